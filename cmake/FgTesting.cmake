@@ -1,0 +1,50 @@
+# fg_add_test(<name> SOURCES <files...> LIBS <targets...> [UMOCKDEV] [LABELS <labels...>] [ENV <VAR=value...>])
+#
+# Builds a test executable and registers it with CTest. Every test runs through
+# scripts/run-isolated, which gives it a fresh HOME, XDG_CONFIG_HOME and
+# XDG_RUNTIME_DIR in a temporary folder and removes that folder afterwards.
+# Widget tests run on the offscreen platform. UMOCKDEV tests run under
+# umockdev-wrapper; they are skipped in the AddressSanitizer build, whose
+# runtime refuses to run under umockdev's preload.
+function(fg_add_test name)
+  cmake_parse_arguments(T "UMOCKDEV" "" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
+  if(T_UMOCKDEV AND FG_SANITIZE STREQUAL "address")
+    return()
+  endif()
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} Qt5::Test)
+  set(cmd ${CMAKE_SOURCE_DIR}/scripts/run-isolated)
+  if(T_UMOCKDEV)
+    list(APPEND cmd umockdev-wrapper)
+    list(APPEND T_LABELS umockdev)
+  endif()
+  add_test(NAME ${name} COMMAND ${cmd} $<TARGET_FILE:${name}>)
+  set(env
+    QT_QPA_PLATFORM=offscreen
+    FG_SOURCE_DIR=${CMAKE_SOURCE_DIR}
+    FG_BINARY_DIR=${CMAKE_BINARY_DIR}
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
+    LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0
+    UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+    TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=${CMAKE_SOURCE_DIR}/tests/tsan.supp
+    ${T_ENV})
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300)
+  if(T_LABELS)
+    set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
+  endif()
+endfunction()
+
+# fg_add_fuzzer(<name> SOURCES <files...> LIBS <targets...>)
+# libFuzzer target, built only in a clang fuzz build (FG_FUZZ=ON). scripts/test
+# runs each one briefly; corpora live in tests/fuzz/corpus/<name>/ when present.
+function(fg_add_fuzzer name)
+  cmake_parse_arguments(F "" "" "SOURCES;LIBS" ${ARGN})
+  if(NOT FG_FUZZ)
+    return()
+  endif()
+  add_executable(${name} ${F_SOURCES})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  target_link_libraries(${name} PRIVATE ${F_LIBS})
+  set_property(GLOBAL APPEND PROPERTY FG_FUZZERS ${name})
+endfunction()
