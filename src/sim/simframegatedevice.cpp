@@ -234,7 +234,19 @@ void SimFramegateDevice::BuildStatus()
     Put16(temp, 2, m_model.u16FanRpm);
     s[KTCAP_HID_TEMPERATURE_FAN] = temp;
 
-    s[KTCAP_HID_PREFERRED_TIMINGS] = Zeros(KTCAP_LEN_PREFERRED_TIMINGS);
+    Payload preferred = Zeros(KTCAP_LEN_PREFERRED_TIMINGS);
+    if (m_model.u32Features & KTCAP_FEATURE_TIMING) {
+        // Analog inputs offer two DMT timings to choose from.
+        const uint16_t modes[][2] = {{1920, 1080}, {1280, 1024}};
+        preferred[0] = 2;
+        for (size_t i = 0; i < 2; ++i) {
+            const size_t r = 1 + 28 * i;
+            Put32(preferred, r, 2);
+            Put16(preferred, r + 12, modes[i][0]);
+            Put16(preferred, r + 20, modes[i][1]);
+        }
+    }
+    s[KTCAP_HID_PREFERRED_TIMINGS] = preferred;
     const bool loop = (m_model.u32VideoCapsFlags & KTCAP_VIDEO_CAPS_LOOP_THROUGH) != 0;
     s[KTCAP_HID_LOOP_THROUGH_EDID] = loop ? DefaultEdid(m_model.u16ProductId) : Zeros(KTCAP_LEN_LOOP_THROUGH_EDID);
     s[KTCAP_HID_LOOP_THROUGH_EDID_VALID] = {uint8_t(loop ? 1 : 0)};
@@ -333,6 +345,10 @@ void SimFramegateDevice::RebuildSignalReportsLocked()
             Put16(spec, 56, vActive);
             Put16(spec, 58, hTotal);
             spec[60] = 8;
+            if (std::any_of(m_timingAdjust.begin(), m_timingAdjust.end(), [](uint8_t b) { return b != 0; })) {
+                std::copy(m_timingAdjust.begin(), m_timingAdjust.begin() + 12, spec.begin() + 5);
+                std::copy(m_timingAdjust.begin() + 12, m_timingAdjust.end(), spec.begin() + 46);
+            }
             break;
         case 16: // composite
         case 32: // Y/C
@@ -660,8 +676,13 @@ HidError SimFramegateDevice::ApplySet(uint8_t id, const uint8_t* p, size_t n)
         m_u64Pending &= m_u64EnableMask;
         return HidError::None;
     case KTCAP_HID_TIMING_SELECT:
+        return HidError::None; // the preferred timing is kept in the last-write record
     case KTCAP_HID_TIMING_ADJUST:
-        return HidError::None; // applied to the analog input; kept in the last-write record
+        // The adjusted analog timing shows in the input-specific status at once; an
+        // all-zero record drops the adjustment.
+        m_timingAdjust.assign(p, p + n);
+        RebuildSignalReportsLocked();
+        return HidError::None;
     case KTCAP_HID_FLASH_ERASE: {
         const uint32_t addr = get32(0);
         const uint32_t len = get32(4);
@@ -876,6 +897,7 @@ void SimFramegateDevice::BootLocked()
     m_nBusyLeft = 0;
     m_u32ReadAddress = 0;
     m_bImageAddrValid = false;
+    m_timingAdjust.assign(KTCAP_LEN_TIMING_ADJUST, 0);
     RebuildSignalReportsLocked();
 }
 

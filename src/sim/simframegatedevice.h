@@ -186,6 +186,7 @@ private:
     std::map<uint8_t, Payload> m_factory;
     std::map<uint8_t, Payload> m_status; // read-only reports
     VideoSignal m_signal;
+    Payload m_timingAdjust = Payload(27, 0); // last analog timing adjustment, all zero for none
     uint64_t m_u64Pending = 0;
     uint64_t m_u64EnableMask = 0;
 

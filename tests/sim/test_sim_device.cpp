@@ -178,6 +178,37 @@ private slots:
             QCOMPARE(rig.dev->Setting(SimFramegateDevice::SettingsCopy::Current, uint8_t(id)), before);
     }
 
+    void analogTimingAdjustShowsInTheInputStatus()
+    {
+        SimTestRig rig("D2");
+        IHidHandle& h = *rig.handle;
+        QCOMPARE(SetReport(h, KTCAP_HID_VIDEO_INPUT_SOURCE, Le32(0x200)), HidError::None); // VGA
+        Bytes status;
+        QCOMPARE(GetReport(h, KTCAP_HID_INPUT_SPECIFIC_STATUS, 61, status), HidError::None);
+        QCOMPARE(U32At(status, 1), 2u);
+        const uint16_t measured = uint16_t(status[54] | status[55] << 8);
+        QCOMPARE(measured, uint16_t(1920));
+
+        // The adjustment record is report 16's bytes 5..16 and 46..60.
+        Bytes rec(27, 0);
+        std::copy(status.begin() + 5, status.begin() + 17, rec.begin());
+        std::copy(status.begin() + 46, status.begin() + 61, rec.begin() + 12);
+        PutLE16(rec.data(), rec.size(), 20, 1900); // H active
+        rec[26] = 12;                              // clamp position
+        QCOMPARE(SetReport(h, KTCAP_HID_TIMING_ADJUST, rec), HidError::None);
+        QCOMPARE(GetReport(h, KTCAP_HID_INPUT_SPECIFIC_STATUS, 61, status), HidError::None);
+        QCOMPARE(int(status[54] | status[55] << 8), 1900);
+        QCOMPARE(int(status[60]), 12);
+        QCOMPARE(SetReport(h, KTCAP_HID_TIMING_ADJUST, Bytes(27, 0)), HidError::None);
+        QCOMPARE(GetReport(h, KTCAP_HID_INPUT_SPECIFIC_STATUS, 61, status), HidError::None);
+        QCOMPARE(uint16_t(status[54] | status[55] << 8), measured);
+
+        Bytes preferred;
+        QCOMPARE(GetReport(h, KTCAP_HID_PREFERRED_TIMINGS, 225, preferred), HidError::None);
+        QCOMPARE(int(preferred[0]), 2);
+        QCOMPARE(int(preferred[1 + 28 + 12] | preferred[1 + 28 + 13] << 8), 1280);
+    }
+
     void volumeKeepsTheDevicesRange()
     {
         SimTestRig rig("H4");
