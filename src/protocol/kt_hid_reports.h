@@ -317,8 +317,6 @@ constexpr uint16_t KTCAP_PRODUCT_ID_FRAMEGATE_S4 = 0x216; // Rev3
 // Firmware from which the older products carry the 32-byte device name and the newer
 // audio interface numbering (2.6.10385).
 constexpr uint32_t KTCAP_NEW_FIRMWARE_VERSION = 0x02062891;
-// Firmware from which the audio volume goes through the computer's audio endpoints (2.6.7180).
-constexpr uint32_t AUDIO_VOLUME_FIRMVER = 0x02061C0C;
 
 // ---- USB speed (KTCAP_HID_USB_MAX_SPEED), mode characters ----
 constexpr uint8_t KTCAP_USB_SPEED_MODE_USB30_5G = '0';  // "USB3.0 5G"
