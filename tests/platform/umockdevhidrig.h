@@ -6,18 +6,14 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 typedef struct _UMockdevTestbed UMockdevTestbed;
 typedef struct _UMockdevIoctlBase UMockdevIoctlBase;
 typedef struct _UMockdevIoctlClient UMockdevIoctlClient;
-typedef struct _GMainContext GMainContext;
-typedef struct _GMainLoop GMainLoop;
 
 // What the rig asks of the device behind a node: the frame-level entry points.
 class IFrameDevice
@@ -81,15 +77,11 @@ public:
 private:
     struct Node;
     static int OnIoctl(UMockdevIoctlBase* handler, UMockdevIoctlClient* client, void* pUser);
-    void RunOnLoop(const std::function<void()>& fn);
     Node* FindByNode(const std::string& node);
     Node* FindByHid(const std::string& hidPath);
     const Node* FindByHid(const std::string& hidPath) const;
 
     UMockdevTestbed* m_pTestbed = nullptr;
-    GMainContext* m_pContext = nullptr;
-    GMainLoop* m_pLoop = nullptr;
-    std::thread m_loopThread;
     bool m_bReady = false;
     int m_nNextIndex = 0;
 
