@@ -57,6 +57,7 @@ private slots:
     void requestCodesAndLengths();
     void framesOutOfRangeAreRefused_data();
     void framesOutOfRangeAreRefused();
+    void shortTransfersFail();
     void serialNumberSources();
     void descriptorProbe_data();
     void descriptorProbe();
@@ -294,6 +295,26 @@ void TestHidrawBackend::framesOutOfRangeAreRefused()
     QVERIFY(std::all_of(frame.begin(), frame.end(), [](uint8_t b) { return b == 0x42; }));
     // Nothing reached the device.
     QVERIFY(rig.Transcript(path).empty());
+}
+
+void TestHidrawBackend::shortTransfersFail()
+{
+    UmockdevHidRig rig;
+    RigDeviceSpec spec = FamilySpec();
+    spec.shortBy = 1;
+    const std::string path = rig.Plug(spec, EchoDevice());
+    HidrawBackend backend;
+    std::shared_ptr<IHidHandle> handle = backend.Open(path);
+    QVERIFY(handle);
+
+    // A reply one byte short is not the report asked for: the caller's frame
+    // keeps what it held, and a write the device took only in part failed.
+    std::vector<uint8_t> frame(225, 0x3C);
+    frame[0] = 0x01;
+    const std::vector<uint8_t> before = frame;
+    QCOMPARE(handle->GetInputReport(frame.data(), frame.size()), HidError::GeneralFailure);
+    QCOMPARE(frame, before);
+    QCOMPARE(handle->SetOutputReport(frame.data(), frame.size()), HidError::GeneralFailure);
 }
 
 void TestHidrawBackend::serialNumberSources()

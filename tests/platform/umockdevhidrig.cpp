@@ -360,14 +360,14 @@ int UmockdevHidRig::OnIoctl(UMockdevIoctlBase* /*handler*/, UMockdevIoctlClient*
             const HidError err = node->device->GetInputReport(p, size);
             nErrno = ErrnoOf(err);
             if (err == HidError::None)
-                result = static_cast<long>(size);
+                result = static_cast<long>(size - std::min(size, node->spec.shortBy));
         }
         else if (nr == _IOC_NR(HIDIOCSOUTPUT(1)) && dir == (_IOC_READ | _IOC_WRITE))
         {
             const HidError err = node->device->SetOutputReport(p, size);
             nErrno = ErrnoOf(err);
             if (err == HidError::None)
-                result = static_cast<long>(size);
+                result = static_cast<long>(size - std::min(size, node->spec.shortBy));
         }
         else
             nErrno = ENOTTY;

@@ -35,6 +35,7 @@ struct RigDeviceSpec
     int descriptorSize = 64;     // what HIDIOCGRDESCSIZE answers
     bool usbParent = true;       // false: a hid device with no USB above it
     bool hidId = true;           // false: the hid record lacks HID_ID
+    size_t shortBy = 0;          // transfers report this many bytes fewer than asked
 };
 
 // One ioctl the handler saw.
