@@ -355,6 +355,22 @@ void TestControls::stackClearTabs()
     QTRY_VERIFY(button.isNull());
     QVERIFY(!page.isNull());
     QCOMPARE(page->parentWidget(), &stack);
+
+    // The page rebuilds its tabs on the same container.
+    stack.AddTab(page, QStringLiteral("again"), 80, true, false);
+    stack.AddTab(new QLabel(QStringLiteral("second")), QStringLiteral("second"), 80, false, true);
+    stack.BuildLayout();
+    QCOMPARE(stack.GetCount(), 2);
+    // One button row, two pages.
+    QCOMPARE(stack.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).size(), 1 + 2);
+    stack.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&stack));
+    QVERIFY(stack.GetTabButton(1)->isVisible());
+    QSignalSpy changed(&stack, &QWrapperStack::sigIndexChanged);
+    QTest::mouseClick(stack.GetTabButton(1), Qt::LeftButton);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(stack.GetCurrentIndex(), 1);
+    QVERIFY(!page->isVisible());
 }
 
 void TestControls::systemButtonHover()
@@ -585,6 +601,15 @@ void TestControls::spinBoxCannotBeTyped()
     pSpin->setValue(10);
     QTest::keyClick(pSpin, Qt::Key_Up);
     QCOMPARE(pSpin->value(), 10);
+    pSpin->setRange(INT_MIN, INT_MAX);
+    pSpin->setSingleStep(1000);
+    pSpin->setValue(INT_MAX - 10);
+    QTest::keyClick(pSpin, Qt::Key_Up);
+    QCOMPARE(pSpin->value(), INT_MAX);
+    pSpin->setValue(INT_MIN + 10);
+    QTest::keyClick(pSpin, Qt::Key_Down);
+    QCOMPARE(pSpin->value(), INT_MIN);
+    pSpin->setRange(0, 10);
     QLineEdit* pEdit = pSpin->findChild<QLineEdit*>();
     QVERIFY(pEdit);
     QVERIFY(pEdit->isReadOnly());

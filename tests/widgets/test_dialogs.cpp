@@ -298,6 +298,9 @@ void TestDialogs::msgBoxLayout()
     QVERIFY(box.GetOkButton()->isDefault());
     box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QApplication::setActiveWindow(&box);
+    // The first button takes the focus when the box shows.
+    QTRY_VERIFY(box.GetOkButton()->hasFocus());
     // Two buttons centred 36 px apart.
     const int nGap = box.GetCancelButton()->x() - (box.GetOkButton()->x() + 124);
     QCOMPARE(nGap, 36);
