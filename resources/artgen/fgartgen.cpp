@@ -525,7 +525,8 @@ void DevicePictures()
             p.drawEllipse(QRectF(258, 45, 7, 7));
             Text(p, QRectF(52, 84, 34, 14), m.port, kGrey, 9, true);
             Text(p, QRectF(238, 80, 30, 14), QStringLiteral("USB"), kGrey, 9, true);
-            Text(p, QRectF(90, 48, 140, 40), QStringLiteral("FRAMEGATE ") + m.label, kLight, 20, true);
+            Text(p, QRectF(92, 42, 142, 16), QStringLiteral("FRAMEGATE"), kGrey, 11, true);
+            Text(p, QRectF(92, 56, 142, 44), m.label, kLight, 30, true);
         });
     Draw(QStringLiteral("Widget"), QStringLiteral("framegate_no_device"), 320, 150, [](QPainter& p) {
         const QRectF body(40, 35, 240, 80);

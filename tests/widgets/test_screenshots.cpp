@@ -235,6 +235,7 @@ QWidget* Panel()
     pPanel->setFixedSize(420, 120);
     pLayout->addWidget(pPanel);
     auto* pGrey = new QGridLayout;
+    pGrey->setContentsMargins(12, 8, 12, 12);
     pGrey->addWidget(Caption(WidgetGallery::T("Signal")), 0, 0);
     auto* pDisabled = new QColorPieceWidget(WidgetGallery::T("Scaling"), pGrey);
     pDisabled->SetTitleColor(QColor(90, 90, 90), false);
@@ -352,6 +353,35 @@ QWidget* MessageBox()
                               WidgetGallery::T("Yes"), WidgetGallery::T("No"), 420, 260);
 }
 
+// Every picture of the resources on one sheet, each at its own size.
+QWidget* Icons()
+{
+    QWidget* pPage = Page();
+    auto* pGrid = new QGridLayout(pPage);
+    pGrid->setContentsMargins(8, 8, 8, 8);
+    pGrid->setSpacing(4);
+    int nIndex = 0;
+    for (const char* group : {"Widget", "app_upgrade", "FramegateUtility", "SettingsButton", "DialogButton",
+                              "PaneButton", "TabButton", "MoveButton", "MoveButtonSmall", "MuteButton"})
+    {
+        QStringList files = QDir(QStringLiteral(":/") + QLatin1String(group)).entryList(QDir::Files);
+        files.sort();
+        for (const QString& file : files)
+        {
+            QPixmap picture(QStringLiteral(":/") + QLatin1String(group) + QLatin1Char('/') + file);
+            if (picture.width() > 160)
+                picture = picture.scaledToWidth(160, Qt::SmoothTransformation);
+            auto* pLabel = new QLabel;
+            pLabel->setPixmap(picture);
+            pLabel->setAlignment(Qt::AlignCenter);
+            pLabel->setToolTip(file);
+            pGrid->addWidget(pLabel, nIndex / 12, nIndex % 12);
+            ++nIndex;
+        }
+    }
+    return pPage;
+}
+
 QWidget* Menu()
 {
     auto* pMenu = new QMenu;
@@ -447,7 +477,8 @@ void WidgetGallery::render()
         {QStringLiteral("dialog_logo"), [] { return SampleDialog(false); }},
         {QStringLiteral("dialog_compact"), [] { return SampleDialog(true); }},
         {QStringLiteral("message_box"), MessageBox},
-        {QStringLiteral("menu"), Menu}};
+        {QStringLiteral("menu"), Menu},
+        {QStringLiteral("icons"), Icons}};
     for (const auto& shot : shots)
     {
         Shoot(shot.second(), language + QLatin1Char('/') + shot.first);
