@@ -61,6 +61,13 @@ AppLogger* AppLogger::Create(QObject* pParent)
     pOld.reset();
     auto* pLogger = new AppLogger(pParent);
     s_pInstance.store(pLogger, std::memory_order_release);
+    // The application object deletes the logger only once it can no longer deliver
+    // queued calls, so what is still queued is written while it still can.
+    static bool s_bDrainRegistered = false;
+    if (!s_bDrainRegistered) {
+        s_bDrainRegistered = true;
+        qAddPostRoutine(&AppLogger::DrainAtApplicationEnd);
+    }
     return pLogger;
 }
 
@@ -85,6 +92,12 @@ AppLogger::~AppLogger()
     AppLogger* pSelf = this;
     s_pInstance.compare_exchange_strong(pSelf, nullptr);
     DrainQueuedLines();
+}
+
+void AppLogger::DrainAtApplicationEnd()
+{
+    if (AppLogger* pLogger = Instance())
+        pLogger->DrainQueuedLines();
 }
 
 void AppLogger::DrainQueuedLines()
