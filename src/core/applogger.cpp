@@ -12,6 +12,7 @@
 #include <QFileInfo>
 
 #include <memory>
+#include <mutex>
 #include <unistd.h>
 
 bool EnableLogLevels[LogLevel_Count] = {true, true, true, true, true, false, false, true};
@@ -29,7 +30,16 @@ std::atomic<AppLogger*> AppLogger::s_pInstance{nullptr};
 
 QString CurrentTimeStamp()
 {
-    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
+    // The C library guards its time-zone state with a lock of its own that
+    // ThreadSanitizer cannot see; taking the local time under ours keeps the
+    // threads that log from being reported as racing there.
+    static std::mutex s_localTimeLock;
+    QDateTime now;
+    {
+        std::lock_guard<std::mutex> guard(s_localTimeLock);
+        now = QDateTime::currentDateTime();
+    }
+    return now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
 }
 
 QString CurrentThreadId()

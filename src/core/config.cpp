@@ -12,7 +12,7 @@ CConfig::~CConfig()
 
 bool CConfig::Open(const QString& strPath)
 {
-    if (!QFileInfo::exists(strPath))
+    if (!QFileInfo(strPath).isFile())
         return false;
     m_pSettings = std::make_unique<QSettings>(strPath, QSettings::IniFormat);
     return true;

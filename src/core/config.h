@@ -16,7 +16,7 @@ public:
     CConfig(const CConfig&) = delete;
     CConfig& operator=(const CConfig&) = delete;
 
-    // False, and no file created, when nothing exists at strPath.
+    // False, and no file created, when no file exists at strPath.
     bool Open(const QString& strPath);
     void Close();
     bool IsOpen() const { return m_pSettings != nullptr; }

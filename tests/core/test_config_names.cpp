@@ -50,6 +50,11 @@ private slots:
         QVERIFY(!QFileInfo::exists(QDir::homePath() + "/absent"));
         QCOMPARE(config.GetInt("SETTINGS/FontSize"), 0);
         QCOMPARE(config.GetString("SETTINGS/Language"), QString());
+        // A folder of that name is no INI file either.
+        const QString strFolder = QDir::homePath() + "/folder.ini";
+        QVERIFY(QDir().mkpath(strFolder));
+        QVERIFY(!config.Open(strFolder));
+        QVERIFY(!config.IsOpen());
     }
 
     void readInt_data()
