@@ -95,10 +95,10 @@ private slots:
             SimRig rig;
             FramegatePresenter presenter;
             rig.Configure(presenter);
-            QVERIFY(!presenter.Init()); // no device, but the thread watches for one
-            rig.Add("H2", "SN-LATE");
             RecordingNotify notify;
             presenter.AddNotify(&notify);
+            QVERIFY(!presenter.Init()); // no device, but the thread watches for one
+            rig.Add("H2", "SN-LATE");
             QTRY_VERIFY_WITH_TIMEOUT(notify.Has("ComeOrLost(0)"), 10000);
             QCOMPARE(presenter.GetDeviceCount(), 1);
             presenter.RemoveNotify(&notify);
