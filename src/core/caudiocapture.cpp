@@ -1,8 +1,10 @@
 #include "caudiocapture.h"
 
 #include "audioendpointmatch.h"
+#include "kt_wire.h"
 
 #include <QDebug>
+#include <algorithm>
 #include <iostream>
 
 namespace
@@ -137,4 +139,52 @@ void CAudioCapture::Close()
 {
     m_nOpenIndex = -1;
     m_nOpenChannels = 0;
+}
+
+bool CAudioCapture::ApplyVolumeRecord(const QString& strParentInstanceId, const QString& strSerial, int nAudioNode,
+                                      int nInterfaceNumber, const uint8_t* pRecord)
+{
+    // Offsets in the node's volume record.
+    constexpr size_t kRecordSize = 56;
+    constexpr size_t kChannelCount = 0;
+    constexpr size_t kMuteFlags = 8;
+    constexpr size_t kLevels = 24;
+    constexpr int kMaxChannels = 16;
+
+    if (!pRecord)
+        return false;
+    bool bDone = false;
+    if (EnumerateEndpoints()) {
+        std::cout << "FramegateDevice::SetAudioVolume for Serial: " << strSerial.toStdString() << std::endl;
+        QString strPath;
+        if (!FindEndpointPath(strParentInstanceId, strSerial, nAudioNode, nInterfaceNumber, strPath)) {
+            qDebug().noquote() << "can't get device id by path:" + strParentInstanceId + ", interface number="
+                                      + QString::number(nInterfaceNumber) + ", audioNode=" + QString::number(nAudioNode)
+                                      + ", check your interface number please.";
+        } else {
+            std::cout << "FramegateDevice::SetAudioVolume for Path: " << strPath.toStdString() << std::endl;
+            if (!Open(strPath, nAudioNode, 10)) {
+                qDebug() << "ERROR: if current product is Rev3 , it is because Rev3 fpga not implemented it yet.";
+            } else {
+                const int nChannels = std::min<int>(pRecord[kChannelCount], kMaxChannels);
+                // The endpoint has one mute; the Volume page sets every channel's flag alike.
+                const int nMute = pRecord[kMuteFlags];
+                bDone = true;
+                for (int i = 0; i < nChannels; ++i) {
+                    int16_t s16Level = 0;
+                    GetLEs16(pRecord, kRecordSize, kLevels + 2 * static_cast<size_t>(i), s16Level);
+                    const float fLevelDB = static_cast<float>(s16Level / 100.0);
+                    std::cout << "SetVolumeLevel nChannel=" << i << ", fLevelDB=" << fLevelDB << ", bMute=" << nMute
+                              << ", audioNode=" << nAudioNode << std::endl;
+                    // Every channel is tried, as far as the endpoint goes.
+                    bDone = SetVolume(i, fLevelDB, nMute, nAudioNode) && bDone;
+                }
+                if (bDone)
+                    std::cout << "FramegateDevice::SetAudioVolume" << "Open OK" << std::endl;
+            }
+        }
+    }
+    Close();
+    ClearEndpoints();
+    return bDone;
 }

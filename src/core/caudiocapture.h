@@ -6,6 +6,7 @@
 #include "iaudioendpoints.h"
 
 #include <QString>
+#include <cstdint>
 #include <vector>
 
 // Type name of an audio node for messages; empty outside 0 to 7.
@@ -45,6 +46,16 @@ public:
     // the sound server does not offer (the caller then uses the device's report).
     bool SetVolume(int nChannel, float fLevelDB, int nMute, int nAudioNode);
     void Close();
+
+    // The whole endpoint route of one volume change: lists the endpoints, finds
+    // the node's endpoint below USB interface nInterfaceNumber of the device,
+    // opens it and sets each channel of the device's 56-byte volume record (at
+    // most 16; levels in 0.01 dB from byte 24, the mute of channel 0 at byte 8
+    // for the endpoint as a whole), then closes and clears. True only when every
+    // channel asked for was set; false means the device's own volume report
+    // must do the job. A record with no channels asks for nothing and is done.
+    bool ApplyVolumeRecord(const QString& strParentInstanceId, const QString& strSerial, int nAudioNode,
+                           int nInterfaceNumber, const uint8_t* pRecord);
 
     bool IsOpen() const { return m_nOpenIndex >= 0; }
     int GetOpenChannelCount() const { return m_nOpenChannels; }

@@ -44,7 +44,12 @@ template <typename Info> bool MakeEndpoint(const Info* pInfo, AudioFlow flow, Au
         return false;
     endpoint.name = pInfo->name;
     endpoint.description = BoundedUtf8(pInfo->description, kMaxDescriptionChars);
-    const char* pszPath = pInfo->proplist ? pa_proplist_gets(pInfo->proplist, "sysfs.path") : nullptr;
+    // PulseAudio names the sound device's path "sysfs.path"; PipeWire's
+    // PulseAudio service may give it only as "device.sysfs.path".
+    const char* pszPath = nullptr;
+    for (const char* pszKey : {"sysfs.path", "device.sysfs.path"})
+        if (!pszPath && pInfo->proplist)
+            pszPath = pa_proplist_gets(pInfo->proplist, pszKey);
     if (pszPath && strnlen(pszPath, kMaxPathBytes + 1) <= kMaxPathBytes)
         endpoint.sysfsPath = pszPath;
     endpoint.flow = flow;

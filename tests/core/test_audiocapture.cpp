@@ -26,7 +26,22 @@ private:
     std::ostringstream m_text;
     std::streambuf* m_pOld;
 };
+// The device's 56-byte volume record of one node.
+std::vector<uint8_t> VolumeRecord(int nChannels, bool bMute, const QList<int>& levels)
+{
+    std::vector<uint8_t> record(56, 0);
+    record[0] = static_cast<uint8_t>(nChannels);
+    for (int i = 0; i < 16; ++i) {
+        record[8 + i] = bMute ? 1 : 0;
+        const int16_t s16Level = static_cast<int16_t>(levels.value(i, levels.isEmpty() ? 0 : levels.last()));
+        record[24 + 2 * i] = static_cast<uint8_t>(s16Level & 0xFF);
+        record[25 + 2 * i] = static_cast<uint8_t>((s16Level >> 8) & 0xFF);
+    }
+    return record;
+}
 } // namespace
+
+Q_DECLARE_METATYPE(QList<double>)
 
 class TestAudioCapture : public QObject
 {
@@ -46,6 +61,8 @@ private slots:
     void channelsBeyondTheEndpointAreNotSet();
     void mixerPartNodesAreNotSetOnTheEndpoint();
     void opensOneEndpointAtATime();
+    void appliesTheDevicesVolumeRecord_data();
+    void appliesTheDevicesVolumeRecord();
 
 private:
     PulseAudioServer m_server;
@@ -103,7 +120,12 @@ void TestAudioCapture::withoutSoundServerNothingIsFound()
         QVERIFY(path.isEmpty());
         QVERIFY(!capture.Open(PulseAudioServer::CardPath("3-1:1.0", 7), 0, 10));
         QVERIFY(!capture.SetVolume(0, -6.0f, 0, 0));
+        const std::vector<uint8_t> record = VolumeRecord(2, true, {-600});
+        QVERIFY(!capture.ApplyVolumeRecord(PulseAudioServer::UsbDevice(), "SN1", 0, 0, record.data()));
     }
+    PulseAudioEndpoints pulse;
+    CAudioCapture capture(&pulse);
+    QVERIFY(!capture.ApplyVolumeRecord(PulseAudioServer::UsbDevice(), "SN1", 2, 0, nullptr));
 }
 
 void TestAudioCapture::findsTheEndpointOfTheInterface_data()
@@ -237,6 +259,80 @@ void TestAudioCapture::opensOneEndpointAtATime()
     QVERIFY(!strModule.isEmpty());
     PulseAudioServer::Pactl({"unload-module", strModule});
     QVERIFY(!capture.Open(PulseAudioServer::CardPath("3-1:1.2", 8), 1, 10));
+    // Later cases share the daemon: put the endpoint back.
+    PulseAudioServer::Pactl({"load-module", "module-null-sink", "sink_name=fg_play_if2", "channels=2",
+                             "sink_properties=sysfs.path=" + PulseAudioServer::CardPath("3-1:1.2", 8)});
+    QVERIFY(PulseAudioServer::Pactl({"list", "short", "sinks"}).contains("fg_play_if2"));
+}
+
+void TestAudioCapture::appliesTheDevicesVolumeRecord_data()
+{
+    QTest::addColumn<int>("node");
+    QTest::addColumn<int>("interfaceNumber");
+    QTest::addColumn<int>("channels");
+    QTest::addColumn<bool>("mute");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("done");
+    QTest::addColumn<QList<double>>("levels"); // what the endpoint has afterwards
+    QTest::addColumn<int>("levelLines");
+
+    QTest::newRow("line in, two channels, muted")
+        << 2 << 0 << 2 << true << "source" << "fg_rec" << true << QList<double>{-12.34, -3.0} << 2;
+    QTest::newRow("headphone on the second interface")
+        << 1 << 2 << 2 << false << "sink" << "fg_play_if2" << true << QList<double>{-12.34, -3.0} << 2;
+    QTest::newRow("no channels asks for nothing")
+        << 2 << 0 << 0 << true << "source" << "fg_rec" << true << QList<double>{0.0, 0.0} << 0;
+    // Sixteen channels at most are tried; those the endpoint lacks leave the job to the device.
+    QTest::newRow("twenty channels on a two-channel endpoint")
+        << 2 << 0 << 20 << false << "source" << "fg_rec" << false << QList<double>{-12.34, -3.0} << 16;
+    QTest::newRow("mixer part of the device")
+        << 5 << 0 << 2 << true << "sink" << "fg_play" << false << QList<double>{0.0, 0.0} << 2;
+    QTest::newRow("interface without sound card")
+        << 2 << 4 << 2 << true << "source" << "fg_rec" << false << QList<double>{0.0, 0.0} << 0;
+}
+
+void TestAudioCapture::appliesTheDevicesVolumeRecord()
+{
+    QFETCH(int, node);
+    QFETCH(int, interfaceNumber);
+    QFETCH(int, channels);
+    QFETCH(bool, mute);
+    QFETCH(QString, kind);
+    QFETCH(QString, name);
+    QFETCH(bool, done);
+    QFETCH(QList<double>, levels);
+    QFETCH(int, levelLines);
+    for (const char* pszKind : {"sink", "source"})
+        for (const char* pszName : {"fg_play", "fg_play_if2", "fg_rec"}) {
+            PulseAudioServer::Pactl({QString("set-%1-volume").arg(pszKind), pszName, "0dB"});
+            PulseAudioServer::Pactl({QString("set-%1-mute").arg(pszKind), pszName, mute ? "0" : "1"});
+        }
+
+    const std::vector<uint8_t> record = VolumeRecord(channels, mute, {-1234, -300});
+    PulseAudioEndpoints pulse;
+    CAudioCapture capture(&pulse);
+    StdoutCapture out;
+    QCOMPARE(capture.ApplyVolumeRecord(PulseAudioServer::UsbDevice(), "SN1", node, interfaceNumber, record.data()),
+             done);
+    const QString text = out.Text();
+    QVERIFY(!capture.IsOpen());
+    QVERIFY(capture.GetEndpoints().empty());
+    QCOMPARE(text.count("SetVolumeLevel nChannel="), levelLines);
+    QCOMPARE(text.contains("FramegateDevice::SetAudioVolumeOpen OK"), done);
+    if (levelLines > 0)
+        QVERIFY2(text.contains(QString("SetVolumeLevel nChannel=0, fLevelDB=-12.34, bMute=%1, audioNode=%2\n")
+                                   .arg(mute ? 1 : 0)
+                                   .arg(node)),
+                 qPrintable(text));
+
+    const QList<double> seen = PulseAudioServer::PactlLevels(kind, name);
+    QCOMPARE(seen.size(), levels.size());
+    for (int i = 0; i < levels.size(); ++i)
+        QVERIFY2(qAbs(seen[i] - levels[i]) < 0.05, qPrintable(QString::number(seen[i])));
+    // The mute follows the record only where the endpoint route did its job.
+    if (levelLines > 0 && node != 5)
+        QCOMPARE(PulseAudioServer::PactlMute(kind, name), mute);
 }
 
 QTEST_GUILESS_MAIN(TestAudioCapture)

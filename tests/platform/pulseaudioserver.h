@@ -22,8 +22,8 @@ class PulseAudioServer
 {
 public:
     // A fake USB device with a sound card on interface 0 (playback and capture),
-    // a second one on interface 2 (playback), and a device whose name only
-    // begins like ours.
+    // a second one on interface 2 (playback), one on interface 5 whose path is
+    // given the way PipeWire gives it, and a device whose name only begins like ours.
     static QString UsbDevice() { return QStringLiteral("/sys/devices/pci0000:00/0000:00:14.0/usb3/3-1"); }
     static QString CardPath(const QString& strInterfaceDir, int nCard)
     {
@@ -36,15 +36,18 @@ public:
         const QString strCard0 = CardPath("3-1:1.0", 7);
         const QString strCard2 = CardPath("3-1:1.2", 8);
         const QString strOther = CardPath("3-10:1.0", 9);
+        const QString strPipeWireForm = CardPath("3-1:1.5", 10);
         return QStringLiteral(
                    "load-module module-native-protocol-unix\n"
                    "load-module module-null-sink sink_name=fg_other_play sink_properties='sysfs.path=%3'\n"
                    "load-module module-null-sink sink_name=fg_play channels=2 sink_properties='sysfs.path=%1'\n"
                    "load-module module-null-sink sink_name=fg_play_if2 channels=2 sink_properties='sysfs.path=%2'\n"
+                   "load-module module-null-sink sink_name=fg_pw_play channels=2 "
+                   "sink_properties='device.sysfs.path=/sys%4'\n"
                    "load-module module-null-source source_name=fg_rec channels=2\n"
                    "update-source-proplist fg_rec sysfs.path=%1\n"
                    "update-source-proplist fg_play.monitor sysfs.path=%1\n")
-            .arg(strCard0, strCard2, strOther);
+            .arg(strCard0, strCard2, strOther, strPipeWireForm);
     }
 
     ~PulseAudioServer() { Stop(); }

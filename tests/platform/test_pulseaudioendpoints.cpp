@@ -119,6 +119,7 @@ void TestPulseAudioEndpoints::listsTheEndpointsOfOneUsbInterface_data()
     QTest::newRow("interface 0") << 0 << QStringList{"fg_play/play", "fg_rec/rec"};
     QTest::newRow("interface 2") << 2 << QStringList{"fg_play_if2/play"};
     QTest::newRow("interface 1 has none") << 1 << QStringList{};
+    QTest::newRow("path under the name PipeWire uses") << 5 << QStringList{"fg_pw_play/play"};
 }
 
 void TestPulseAudioEndpoints::listsTheEndpointsOfOneUsbInterface()
