@@ -429,57 +429,9 @@ bool FramegateDevice::SetAudioVolumeByEndpoints(int nNode, const uint8_t* pRecor
     WriteConsoleLine(QStringLiteral("FramegateDevice::SetAudioVolume for Node: %1").arg(nNode));
     // Null endpoints behave as a computer without a sound server.
     CAudioCapture capture(m_pAudioEndpoints.get());
-    bool bSet = false;
-    if (capture.EnumerateEndpoints())
-    {
-        const QString strSerial = QString::fromStdString(GetSerialNumber());
-        WriteConsoleLine(QStringLiteral("FramegateDevice::SetAudioVolume for Serial: ") + strSerial);
-        const int nInterface = ProductFirmware::GetAudioInterfaceNumber(m_u16ProductId, m_nFirmwareVer, nNode);
-        const QString strParent = QString::fromStdString(m_strParentInstanceId);
-        QString strPath;
-        if (!capture.FindEndpointPath(strParent, strSerial, nNode, nInterface, strPath))
-        {
-            qDebug().noquote() << QStringLiteral("can't get device id by path:%1, interface number=%2, audioNode=%3, "
-                                                 "check your interface number please.")
-                                      .arg(strParent)
-                                      .arg(nInterface)
-                                      .arg(nNode);
-        }
-        else
-        {
-            WriteConsoleLine(QStringLiteral("FramegateDevice::SetAudioVolume for Path: ") + strPath.left(256));
-            if (!capture.Open(strPath, nNode, 10))
-            {
-                qDebug().noquote() << "ERROR: if current product is Rev3 , it is because Rev3 fpga not implemented it yet.";
-            }
-            else
-            {
-                // The endpoint has one mute; the Volume page sets every channel's flag alike.
-                const int nMute = pRecord[8];
-                const int nChannels = std::min<int>(pRecord[0], KTCAP_AUDIO_VOLUME_MAX_CHANNELS);
-                bSet = true;
-                for (int i = 0; i < nChannels; ++i)
-                {
-                    int16_t s16Level = 0;
-                    GetLEs16(pRecord, KTCAP_LEN_AUDIO_VOLUME, 24 + 2 * static_cast<size_t>(i), s16Level);
-                    const double dLevel = s16Level / 100.0;
-                    WriteConsoleLine(QStringLiteral("SetVolumeLevel nChannel=%1, fLevelDB=%2, bMute=%3, audioNode=%4")
-                                         .arg(i)
-                                         .arg(dLevel)
-                                         .arg(nMute)
-                                         .arg(nNode));
-                    // A channel the endpoint did not take sends the whole record
-                    // to the device instead, so what was asked is set somewhere.
-                    if (!capture.SetVolume(i, static_cast<float>(dLevel), nMute, nNode))
-                        bSet = false;
-                }
-                WriteConsoleLine(QStringLiteral("FramegateDevice::SetAudioVolumeOpen OK"));
-            }
-        }
-    }
-    capture.Close();
-    capture.ClearEndpoints();
-    return bSet;
+    const int nInterface = ProductFirmware::GetAudioInterfaceNumber(m_u16ProductId, m_nFirmwareVer, nNode);
+    return capture.ApplyVolumeRecord(QString::fromStdString(m_strParentInstanceId),
+                                     QString::fromStdString(GetSerialNumber()), nNode, nInterface, pRecord);
 }
 
 void FixFrameIntervals(void* pList)
