@@ -45,7 +45,7 @@ bool StartsWithNoCase(const char* text, size_t n, const char* prefix)
     return n >= len && strncasecmp(text, prefix, len) == 0;
 }
 
-// A decimal number at the start of [p, end) after blanks; -1 when there is none or it does not fit.
+// A decimal number at the start of [p, end) after blanks; -1 when there is none.
 long long ParseNumber(const char* p, const char* end)
 {
     while (p < end && (*p == ' ' || *p == '\t'))
@@ -55,8 +55,9 @@ long long ParseNumber(const char* p, const char* end)
     long long value = 0;
     while (p < end && *p >= '0' && *p <= '9')
     {
+        // A number too large to hold counts as the largest: it announces more than any limit.
         if (value > (0x7FFFFFFFFFFFFFFFLL - 9) / 10)
-            return -1;
+            return 0x7FFFFFFFFFFFFFFFLL;
         value = value * 10 + (*p - '0');
         ++p;
     }

@@ -397,6 +397,7 @@ void ScriptedServer::AcceptLoop()
             Connection conn{fd, std::string(), this};
             // Read the request head, giving up when the server stops.
             char buf[4096];
+            bool bClientClosed = false;
             while (conn.request.find("\r\n\r\n") == std::string::npos)
             {
                 pollfd pfds[2] = {{fd, POLLIN, 0}, {m_stopPipe[0], POLLIN, 0}};
@@ -404,11 +405,16 @@ void ScriptedServer::AcceptLoop()
                     break;
                 ssize_t n = recv(fd, buf, sizeof(buf), 0);
                 if (n <= 0)
+                {
+                    bClientClosed = true;
                     break;
+                }
                 conn.request.append(buf, static_cast<size_t>(n));
             }
             if (conn.request.find("\r\n\r\n") != std::string::npos)
                 m_handler(conn);
+            else if (bClientClosed)
+                NoteClientClosed(); // let go before its request was even sent
             close(fd);
         });
     }
