@@ -437,6 +437,8 @@ void HttpClient::StartTick()
     m_nStartTimerId = 0;
     int running = 0;
     curl_multi_socket_action(m_pMulti, CURL_SOCKET_TIMEOUT, 0, &running);
+    for (auto& entry : m_sessions)
+        ReportProgress(entry.second.get());
     AfterSocketAction();
 }
 
@@ -739,6 +741,10 @@ void HttpClient::Complete(BaseHttpRequest* pRequest, CURL* pEasy, int result)
             KTU_LOGD("[%s:%d] curl error info[%ld:%s]\n", osErrno, std::strerror(static_cast<int>(osErrno)));
         if (pEasy == pRequest->m_pWinner)
         {
+            // The last bytes may have arrived while libcurl ran a time-out: report them before
+            // the transfer goes.
+            if (result == 0)
+                ReportProgress(pRequest);
             long code = 0;
             if (curl_easy_getinfo(pEasy, CURLINFO_RESPONSE_CODE, &code) == CURLE_OK)
                 pRequest->m_nHttpCode = code;
