@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -180,6 +181,11 @@ void HttpClient::StopInLoop()
     // Cached connections close here, while their socket polls still belong to a live loop.
     curl_multi_cleanup(m_pMulti);
     m_pMulti = nullptr;
+    std::vector<curl_socket_t> left;
+    for (const auto& entry : m_sockets)
+        left.push_back(entry.first);
+    for (curl_socket_t s : left)
+        ClosePoll(s);
 }
 
 void HttpClient::SetTimeouts(int connectSeconds, int responseSeconds)
@@ -232,6 +238,10 @@ CURL* HttpClient::CreateEasy(BaseHttpRequest* pRequest, const std::string& url,
     curl_easy_setopt(pEasy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(pEasy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(pEasy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(pEasy, CURLOPT_OPENSOCKETFUNCTION, &HttpClient::OnOpenSocket);
+    curl_easy_setopt(pEasy, CURLOPT_OPENSOCKETDATA, this);
+    curl_easy_setopt(pEasy, CURLOPT_CLOSESOCKETFUNCTION, &HttpClient::OnCloseSocket);
+    curl_easy_setopt(pEasy, CURLOPT_CLOSESOCKETDATA, this);
     curl_easy_setopt(pEasy, CURLOPT_HEADERFUNCTION, &HttpClient::OnHeader);
     curl_easy_setopt(pEasy, CURLOPT_HEADERDATA, pEasy);
     std::string fullUrl = pQuery != nullptr ? BuildUrl(url, *pQuery) : url;
@@ -442,22 +452,59 @@ void HttpClient::StartTick()
     AfterSocketAction();
 }
 
-int HttpClient::OnCurlSocket(CURL* pEasy, curl_socket_t s, int what, void* userp, void* socketp)
+void HttpClient::ClosePoll(curl_socket_t s)
+{
+    auto it = m_sockets.find(s);
+    if (it == m_sockets.end())
+        return;
+    SocketContext* ctx = it->second;
+    m_sockets.erase(it);
+    uv_poll_stop(&ctx->poll);
+    uv_close(reinterpret_cast<uv_handle_t*>(&ctx->poll),
+             [](uv_handle_t* h) { delete static_cast<SocketContext*>(h->data); });
+}
+
+curl_socket_t HttpClient::OnOpenSocket(void* clientp, curlsocktype, struct curl_sockaddr* address)
+{
+    HttpClient* self = static_cast<HttpClient*>(clientp);
+    int fd = socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+    if (fd < 0)
+        return CURL_SOCKET_BAD;
+    self->m_liveSockets.insert(fd);
+    return fd;
+}
+
+int HttpClient::OnCloseSocket(void* clientp, curl_socket_t s)
+{
+    // The poll lets go of the socket before its number is free for anyone else; otherwise a
+    // late notice could reach a socket another part of the process has just opened.
+    HttpClient* self = static_cast<HttpClient*>(clientp);
+    self->ClosePoll(s);
+    self->m_liveSockets.erase(s);
+    return close(s);
+}
+
+int HttpClient::OnCurlSocket(CURL* pEasy, curl_socket_t s, int what, void* userp, void*)
 {
     HttpClient* self = static_cast<HttpClient*>(userp);
-    SocketContext* ctx = static_cast<SocketContext*>(socketp);
     if (what == CURL_POLL_REMOVE)
     {
-        if (ctx != nullptr)
-        {
-            uv_poll_stop(&ctx->poll);
-            uv_close(reinterpret_cast<uv_handle_t*>(&ctx->poll),
-                     [](uv_handle_t* h) { delete static_cast<SocketContext*>(h->data); });
-            curl_multi_assign(self->m_pMulti, s, nullptr);
-        }
+        self->ClosePoll(s);
         return 0;
     }
-    if (ctx == nullptr)
+    SocketContext* ctx = nullptr;
+    auto it = self->m_sockets.find(s);
+    if (it != self->m_sockets.end())
+    {
+        ctx = it->second;
+    }
+    else if (self->m_liveSockets.count(s) == 0)
+    {
+        // Not a socket of ours (any more): its number may belong to someone else by now.
+        KTU_LOGD("[%s:%d] notice for socket %d that is not open\n", static_cast<int>(s));
+        return 0;
+    }
+    else
     {
         ctx = new SocketContext();
         ctx->socket = s;
@@ -469,7 +516,7 @@ int HttpClient::OnCurlSocket(CURL* pEasy, curl_socket_t s, int what, void* userp
             return 0;
         }
         ctx->poll.data = ctx;
-        curl_multi_assign(self->m_pMulti, s, ctx);
+        self->m_sockets[s] = ctx;
     }
     ctx->pEasy = pEasy;
     // The winner is not chosen here: a socket waiting for an answer says nothing about

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,9 @@ private:
     bool RunInLoop(F fn);
 
     static int OnCurlSocket(CURL* pEasy, curl_socket_t s, int what, void* userp, void* socketp);
+    static curl_socket_t OnOpenSocket(void* clientp, curlsocktype purpose, struct curl_sockaddr* address);
+    static int OnCloseSocket(void* clientp, curl_socket_t s);
+    void ClosePoll(curl_socket_t s);
     static int OnCurlTimer(CURLM* pMulti, long timeoutMs, void* userp);
     static void OnPoll(uv_poll_t* handle, int status, int events);
     static size_t OnHeader(char* buffer, size_t size, size_t n, void* userdata);
@@ -105,6 +109,10 @@ private:
     int m_nCompletingSession = 0;
     std::vector<int> m_closeAfterCallback;
     bool m_bStopping = false;
+    // Socket polls by socket, so that a socket's poll is found whoever reports its end.
+    std::map<curl_socket_t, SocketContext*> m_sockets;
+    // Sockets libcurl opened through us and has not closed yet.
+    std::set<curl_socket_t> m_liveSockets;
 };
 
 } // namespace BASE
