@@ -418,9 +418,7 @@ void HttpClient::DoRequest(BaseHttpRequest* pRequest, int* pSessionId)
             m_nCompletingSession = session;
             pAdded->m_pCallback->OnError(session, pAdded->m_nStatus, pAdded->m_pUser);
             m_nCompletingSession = 0;
-            for (int closed : m_closeAfterCallback)
-                DestroySession(closed);
-            m_closeAfterCallback.clear();
+            CloseDeferred();
         }
     }
 }
@@ -450,6 +448,7 @@ void HttpClient::StartTick()
     for (auto& entry : m_sessions)
         ReportProgress(entry.second.get());
     AfterSocketAction();
+    CloseDeferred();
 }
 
 void HttpClient::ClosePoll(curl_socket_t s)
@@ -557,6 +556,7 @@ void HttpClient::OnPoll(uv_poll_t* handle, int status, int events)
         self->ReportProgress(pRequest);
     }
     self->AfterSocketAction();
+    self->CloseDeferred();
 }
 
 void HttpClient::ReportProgress(BaseHttpRequest* pRequest)
@@ -578,7 +578,19 @@ void HttpClient::ReportProgress(BaseHttpRequest* pRequest)
     long long now = static_cast<long long>(size) + offset;
     long long all = total > 0 ? static_cast<long long>(total) + offset : 0;
     auto clamp = [](long long v) { return static_cast<int>(v > 0x7FFFFFFFLL ? 0x7FFFFFFFLL : v); };
+    // A callback that closes its own session has it closed once the callback has returned.
+    int outer = m_nCompletingSession;
+    m_nCompletingSession = pRequest->m_nSessionId;
     pRequest->m_pCallback->OnProgress(pRequest->m_nSessionId, clamp(now), clamp(all), pRequest->m_pUser);
+    m_nCompletingSession = outer;
+}
+
+void HttpClient::CloseDeferred()
+{
+    std::vector<int> closed;
+    closed.swap(m_closeAfterCallback);
+    for (int id : closed)
+        DestroySession(id);
 }
 
 void HttpClient::AfterSocketAction()
@@ -848,10 +860,6 @@ void HttpClient::Complete(BaseHttpRequest* pRequest, CURL* pEasy, int result)
             pCallback->OnError(session, status, pRequest->m_pUser);
         }
         m_nCompletingSession = 0;
-        std::vector<int> closed;
-        closed.swap(m_closeAfterCallback);
-        for (int id : closed)
-            DestroySession(id);
     }
 }
 
@@ -962,6 +970,7 @@ void HttpClient::CheckTick()
             }
         }
     }
+    CloseDeferred();
 }
 
 void HttpClient::DestroySession(int session)
@@ -981,8 +990,8 @@ int HttpClient::RemoveSession(int session)
             if (m_sessions.count(session) == 0)
                 return;
             rc = 0;
-            if (session == m_nCompletingSession)
-                m_closeAfterCallback.push_back(session); // closed by its own callback
+            if (m_nCompletingSession != 0)
+                m_closeAfterCallback.push_back(session); // closed from a callback: once it returned
             else
                 DestroySession(session);
         }))

@@ -81,6 +81,7 @@ private:
     void FinishFile(BaseHttpRequest* pRequest, int result);
     void ReportProgress(BaseHttpRequest* pRequest);
     void DestroySession(int session);
+    void CloseDeferred();
     void StopInLoop();
     template <class F>
     bool RunInLoop(F fn);

@@ -5,6 +5,7 @@
 
 #include <QtTest>
 
+#include <atomic>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -398,6 +399,55 @@ void TestKtUpdateDownload::otherProtocolsRefused()
     QVERIFY(!Exists(dest));
     QVERIFY(ReadFile(dest + ".tmp").empty());
     KTU_Close(session);
+}
+
+namespace
+{
+struct Closer
+{
+    std::atomic<int> closeResult{99};
+    std::atomic<int> statusSeen{0};
+    std::atomic<int> receivedSeen{-1};
+    bool bOnProgress = false;
+    static void OnDownload(int session, int status, int, int, void* user)
+    {
+        auto* self = static_cast<Closer*>(user);
+        bool bFinal = status >= KT_UPDATE_END_STATUS;
+        if (bFinal || (self->bOnProgress && status == KT_UPDATE_PROGRESS && self->closeResult.load() == 99))
+        {
+            // Queries from the network thread run at once; the close waits for the callback to end.
+            self->statusSeen = KTU_GetStatus(session);
+            int total = 0;
+            int received = 0;
+            KTU_GetDownloadResult(session, &total, &received);
+            self->receivedSeen = received;
+            self->closeResult = KTU_Close(session);
+        }
+    }
+};
+} // namespace
+
+void TestKtUpdateDownload::callbackMayQueryAndClose()
+{
+    for (bool bOnProgress : {false, true})
+    {
+        Closer closer;
+        closer.bOnProgress = bOnProgress;
+        std::string dest = m_dir + (bOnProgress ? "/p.ktf" : "/f.ktf");
+        int session =
+            KTU_Download(Url("/pkg/fw.ktf").c_str(), dest.c_str(), 0, m_md5.c_str(), &Closer::OnDownload, &closer);
+        QVERIFY(session > 0);
+        QVERIFY(WaitFor([&]() { return closer.closeResult.load() != 99; }, 30000));
+        QCOMPARE(closer.closeResult.load(), 0);
+        QVERIFY(WaitFor([&]() { return KTU_GetStatus(session) == KT_UPDATE_NONE; }, 10000));
+        QCOMPARE(KTU_Close(session), -1);
+        if (!bOnProgress)
+        {
+            QCOMPARE(closer.statusSeen.load(), KT_UPDATE_SUCCESS);
+            QCOMPARE(closer.receivedSeen.load(), int(m_package.size()));
+            QVERIFY(ReadFile(dest) == m_package);
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestKtUpdateDownload)

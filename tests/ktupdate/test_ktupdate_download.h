@@ -34,6 +34,7 @@ private slots:
     void stopsAtTwoGiB_data();
     void stopsAtTwoGiB();
     void otherProtocolsRefused();
+    void callbackMayQueryAndClose();
 
 private:
     std::string Url(const std::string& path) const { return m_http->BaseUrl() + path; }

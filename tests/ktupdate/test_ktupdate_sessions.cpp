@@ -448,4 +448,18 @@ void TestKtUpdateSessions::closeRules()
     QCOMPARE(KTU_Init(), 0);
 }
 
+void TestKtUpdateSessions::unclosedSessionIsDropped()
+{
+    SetServers({m_http->BaseUrl()});
+    KTU_FIRMWARE_CHECK_PARAM param = FirmwareParam();
+    int session = KTU_CheckFirmware(nullptr, &param, nullptr, nullptr);
+    QCOMPARE(WaitFinal(session), KT_UPDATE_SUCCESS);
+    // Results stay readable for a while after the end ...
+    QCOMPARE(KTU_GetCheckResultCount(session), 1);
+    // ... and a session nobody closes goes away on its own about half a minute later.
+    QVERIFY(WaitFor([&]() { return KTU_GetStatus(session) == KT_UPDATE_NONE; }, 90000));
+    QCOMPARE(KTU_GetCheckResultCount(session), -1);
+    QCOMPARE(KTU_Close(session), -1);
+}
+
 QTEST_GUILESS_MAIN(TestKtUpdateSessions)

@@ -29,6 +29,7 @@ private slots:
     void badAnswers_data();
     void badAnswers();
     void closeRules();
+    void unclosedSessionIsDropped();
 
 private:
     std::unique_ptr<ktutest::NginxServer> m_http;
