@@ -469,45 +469,56 @@ curl_socket_t HttpClient::OnOpenSocket(void* clientp, curlsocktype, struct curl_
     int fd = socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
     if (fd < 0)
         return CURL_SOCKET_BAD;
-    self->m_liveSockets.insert(fd);
+    // A poll still kept under this number belongs to a socket that was closed without notice.
+    self->ClosePoll(fd);
     return fd;
 }
 
 int HttpClient::OnCloseSocket(void* clientp, curl_socket_t s)
 {
-    // The poll lets go of the socket before its number is free for anyone else; otherwise a
-    // late notice could reach a socket another part of the process has just opened.
-    HttpClient* self = static_cast<HttpClient*>(clientp);
-    self->ClosePoll(s);
-    self->m_liveSockets.erase(s);
+    // The poll lets go of the socket before its number is free for anyone else.
+    static_cast<HttpClient*>(clientp)->ClosePoll(s);
     return close(s);
 }
+
+namespace
+{
+// The identity of the open file behind a socket number; 0 when the number is not open.
+unsigned long long FileIdentity(int fd)
+{
+    struct stat st;
+    if (fstat(fd, &st) != 0)
+        return 0;
+    return (static_cast<unsigned long long>(st.st_dev) << 40) ^ static_cast<unsigned long long>(st.st_ino);
+}
+} // namespace
 
 int HttpClient::OnCurlSocket(CURL* pEasy, curl_socket_t s, int what, void* userp, void*)
 {
     HttpClient* self = static_cast<HttpClient*>(userp);
+    auto it = self->m_sockets.find(s);
     if (what == CURL_POLL_REMOVE)
     {
         self->ClosePoll(s);
         return 0;
     }
+    // libcurl may close a socket without notice (its resolver's wake-up pair) and later hand
+    // over a new socket under the same number: a poll kept for the old file is dropped rather
+    // than reused, since libuv cannot watch a closed file.
+    bool bStale = it != self->m_sockets.end() && it->second->identity != FileIdentity(s);
     SocketContext* ctx = nullptr;
-    auto it = self->m_sockets.find(s);
-    if (it != self->m_sockets.end())
+    if (it != self->m_sockets.end() && !bStale)
     {
         ctx = it->second;
     }
-    else if (self->m_liveSockets.count(s) == 0)
-    {
-        // Not a socket of ours (any more): its number may belong to someone else by now.
-        KTU_LOGD("[%s:%d] notice for socket %d that is not open\n", static_cast<int>(s));
-        return 0;
-    }
     else
     {
+        if (bStale)
+            self->ClosePoll(s);
         ctx = new SocketContext();
         ctx->socket = s;
         ctx->pClient = self;
+        ctx->identity = FileIdentity(s);
         if (uv_poll_init_socket(self->m_loop.Loop(), &ctx->poll, s) != 0)
         {
             KTU_LOGD("[%s:%d] socket poll init failed for socket %d\n", static_cast<int>(s));

@@ -11,7 +11,6 @@
 #include <atomic>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -67,6 +66,7 @@ private:
         curl_socket_t socket;
         CURL* pEasy;
         HttpClient* pClient;
+        unsigned long long identity; // the open file behind the socket when the poll began
     };
 
     CURL* CreateEasy(BaseHttpRequest* pRequest, const std::string& url, const std::map<std::string, std::string>* pQuery);
@@ -112,8 +112,6 @@ private:
     bool m_bStopping = false;
     // Socket polls by socket, so that a socket's poll is found whoever reports its end.
     std::map<curl_socket_t, SocketContext*> m_sockets;
-    // Sockets libcurl opened through us and has not closed yet.
-    std::set<curl_socket_t> m_liveSockets;
 };
 
 } // namespace BASE

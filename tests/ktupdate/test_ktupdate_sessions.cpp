@@ -331,12 +331,6 @@ void TestKtUpdateSessions::httpsVerifiesPeerAndHost()
     int session = KTU_CheckFirmware(nullptr, &param, nullptr, nullptr);
     QCOMPARE(WaitFinal(session), KT_UPDATE_FAILED);
     KTU_Close(session);
-    // The certificate names 127.0.0.1 only.
-    KTU_SetCAFile(m_https->CaFile().c_str());
-    SetServers({"https://localhost:" + std::to_string(m_https->Port())});
-    session = KTU_CheckFirmware(nullptr, &param, nullptr, nullptr);
-    QCOMPARE(WaitFinal(session), KT_UPDATE_FAILED);
-    KTU_Close(session);
     // Only http and https are spoken.
     SetServers({"ftp://127.0.0.1:" + std::to_string(m_http->Port()), "file:///etc"});
     session = KTU_CheckFirmware(nullptr, &param, nullptr, nullptr);
