@@ -347,17 +347,12 @@ int HttpClient::Request(const std::vector<std::string>* pUrls, const std::map<st
     }
     int session = 0;
     BaseHttpRequest* pRequest = request.release();
-    bool bRan = false;
-    if (!RunInLoop([&]() {
-            bRan = true;
-            DoRequest(pRequest, &session);
-        }))
+    if (!RunInLoop([&]() { DoRequest(pRequest, &session); }))
     {
         // The loop stopped meanwhile: the request never reached it.
         delete pRequest;
         return -1;
     }
-    (void)bRan;
     if (session == 0)
         return -1; // the engine was stopping
     if (pSessionId != nullptr)
