@@ -1,5 +1,14 @@
 #include "framegatepresenter.h"
 
+#include "applogger.h"
+#include "cktautolock.h"
+#include "consoleline.h"
+#include "devicediscovery.h"
+#include "framegatedevice.h"
+#include "kt_hid_reports.h"
+#include "kt_wire.h"
+
+#include <QDebug>
 #include <algorithm>
 
 FramegatePresenter g_presenter;
@@ -10,11 +19,411 @@ bool IsTrackedDialog(const QObject* pDialog)
 {
     return pDialog && (pDialog->inherits("QWrapperMsgBox") || pDialog->inherits("QCustomDialog"));
 }
+
+QString DeviceText(const DeviceEntry& entry)
+{
+    return QString::fromLatin1(entry.channelInfo.strProductName.c_str()) + QLatin1Char(' ') +
+           QString::fromLatin1(entry.channelInfo.strSerialNumber.c_str());
+}
+
+constexpr uint64_t HDMI_INFO_ALL = 0xFFFF;
 } // namespace
+
+FramegatePresenter::~FramegatePresenter()
+{
+    StopThreadsQuietly();
+}
+
+void FramegatePresenter::SetPlatform(const PlatformServices& services)
+{
+    m_platform = services;
+}
+
+bool FramegatePresenter::Init()
+{
+    StopThreadsQuietly();
+    m_nCurrentIndex.store(-1);
+    qDebug().noquote() << "ready to enum devices.";
+    if (!m_platform.pHidBackend)
+        return false;
+    std::vector<HidDeviceRecord> records;
+    if (!EnumHidDevices(*m_platform.pHidBackend, records))
+        return false;
+    qDebug().noquote() << QStringLiteral("enumed %1 divices.").arg(records.size());
+
+    std::vector<DeviceEntry> devices;
+    for (const HidDeviceRecord& record : records)
+    {
+        DeviceEntry entry;
+        if (!CreateDeviceEntry(*m_platform.pHidBackend, record.strDevicePath, record.strParentInstanceId, entry,
+                               m_platform.pAudioEndpoints))
+            continue;
+        entry.record = record;
+        devices.push_back(entry);
+    }
+    bool bAny = false;
+    {
+        CKTAutoLock lock(m_deviceLock);
+        m_devices.swap(devices);
+        bAny = !m_devices.empty();
+    }
+    StartEnumDeviceThread();
+    return bAny;
+}
+
+bool FramegatePresenter::StartEnumDeviceThread()
+{
+    m_u32NotifyMaskLow.store(KTCAP_NOTIFY_ENABLE_MASK_LOW);
+    m_u32NotifyMaskHigh.store(KTCAP_NOTIFY_ENABLE_MASK_HIGH);
+    if (m_enumThread.joinable())
+        return true; // there is one device-list thread at most
+    {
+        std::lock_guard<std::mutex> guard(m_enumWaitLock);
+        m_bStopEnum = false;
+    }
+    m_enumThread = std::thread(&FramegatePresenter::FramegateEnumInternalThreadFun, this);
+    return true;
+}
+
+void FramegatePresenter::StopEnumDeviceThread()
+{
+    WriteConsoleLine(QStringLiteral("FramegatePresenter::StopEnumDeviceThread() begin"));
+    if (m_enumThread.joinable())
+    {
+        {
+            std::lock_guard<std::mutex> guard(m_enumWaitLock);
+            m_bStopEnum = true;
+        }
+        m_enumWake.notify_all();
+        m_enumThread.join();
+    }
+    WriteConsoleLine(QStringLiteral("FramegatePresenter::StopEnumDeviceThread() finished"));
+    StopNotifyThread();
+
+    std::vector<DeviceEntry> devices;
+    {
+        CKTAutoLock lock(m_deviceLock);
+        for (DeviceEntry& entry : m_devices)
+            if (entry.pDevice)
+                entry.pDevice->Close();
+        m_devices.swap(devices);
+        m_nCurrentIndex.store(-1);
+    }
+}
+
+void FramegatePresenter::StopThreadsQuietly()
+{
+    if (m_enumThread.joinable())
+    {
+        {
+            std::lock_guard<std::mutex> guard(m_enumWaitLock);
+            m_bStopEnum = true;
+        }
+        m_enumWake.notify_all();
+        m_enumThread.join();
+    }
+    std::lock_guard<std::mutex> guard(m_notifyThreadLock);
+    if (m_notifyThread.joinable())
+    {
+        {
+            std::lock_guard<std::mutex> wait(m_notifyWaitLock);
+            m_bExitNotifyThreadEvent = true;
+        }
+        m_notifyWake.notify_all();
+        if (m_notifyThread.get_id() == std::this_thread::get_id())
+            m_notifyThread.detach();
+        else
+            m_notifyThread.join();
+    }
+}
+
+void FramegatePresenter::FramegateEnumInternalThreadFun()
+{
+    for (;;)
+    {
+        {
+            std::lock_guard<std::mutex> guard(m_enumWaitLock);
+            if (m_bStopEnum)
+                break;
+        }
+        RunDeviceListPass();
+        std::unique_lock<std::mutex> wait(m_enumWaitLock);
+        if (m_enumWake.wait_for(wait, m_platform.deviceListInterval, [this] { return m_bStopEnum; }))
+            break;
+    }
+}
+
+bool FramegatePresenter::RunDeviceListPass()
+{
+    std::vector<HidDeviceRecord> records;
+    if (!m_platform.pHidBackend || !EnumHidDevices(*m_platform.pHidBackend, records))
+    {
+        m_nPassCount.fetch_add(1);
+        return false;
+    }
+
+    bool bCurrentChanged = false;
+    bool bOtherChanged = false;
+    bool bUIChanged = false;
+    bool bLost = false;
+    QString strProductName;
+    std::vector<DeviceEntry> oldDevices; // released after the lock
+    {
+        CKTAutoLock lock(m_deviceLock);
+        std::vector<DeviceEntry> newDevices;
+        std::vector<bool> marks(records.size(), false);
+        const int nOldCurrent = m_nCurrentIndex.load();
+        int nCurrent = -1;
+
+        for (size_t i = 0; i < m_devices.size(); ++i)
+        {
+            const DeviceEntry& entry = m_devices[i];
+            const bool bWasCurrent = static_cast<int>(i) == nOldCurrent;
+            // A device whose exchanges reported it lost is gone, whatever the
+            // enumeration says: a quick re-plug must never keep a dead handle.
+            bool bStays = false;
+            if (entry.pDevice && !entry.pDevice->IsLost())
+                for (size_t r = 0; r < records.size(); ++r)
+                    if (records[r].strSerialNumber == entry.record.strSerialNumber &&
+                        records[r].strDevicePath == entry.record.strDevicePath)
+                    {
+                        marks[r] = true;
+                        bStays = true;
+                    }
+            if (bStays)
+            {
+                if (bWasCurrent)
+                    nCurrent = static_cast<int>(newDevices.size());
+                newDevices.push_back(entry);
+                continue;
+            }
+            if (bWasCurrent)
+            {
+                APP_LOG(LogLevel_Info, "FramegatePresenter::FramegateEnumInternalThreadFun",
+                        "current device is lost. that is device :" << DeviceText(entry));
+                bCurrentChanged = true;
+                nCurrent = -1;
+                bUIChanged = HasUnsavedChanges();
+            }
+            else
+            {
+                APP_LOG(LogLevel_Info, "FramegatePresenter::FramegateEnumInternalThreadFun",
+                        "other device is lost. that is device :" << DeviceText(entry));
+                bOtherChanged = true;
+                bLost = true;
+                strProductName = QString::fromLatin1(entry.channelInfo.strProductName.c_str());
+            }
+        }
+
+        for (size_t r = 0; r < records.size(); ++r)
+        {
+            if (marks[r])
+                continue;
+            DeviceEntry entry;
+            if (!CreateDeviceEntry(*m_platform.pHidBackend, records[r].strDevicePath,
+                                   records[r].strParentInstanceId, entry, m_platform.pAudioEndpoints))
+                continue; // tried again next pass
+            entry.record = records[r];
+            newDevices.push_back(entry);
+            if (nCurrent == -1)
+            {
+                bCurrentChanged = true;
+                bUIChanged = HasUnsavedChanges();
+                APP_LOG(LogLevel_Info, "FramegatePresenter::FramegateEnumInternalThreadFun",
+                        "Utility showing nothing, and now a new device is inserted. device is :" << DeviceText(entry));
+            }
+            else
+            {
+                bOtherChanged = true;
+                bLost = false;
+                strProductName = QString::fromLatin1(entry.channelInfo.strProductName.c_str());
+                APP_LOG(LogLevel_Info, "FramegatePresenter::FramegateEnumInternalThreadFun",
+                        "originally, on Utility, there was one device at least. now new device come. device is :"
+                            << DeviceText(entry));
+            }
+        }
+
+        m_devices.swap(newDevices);
+        oldDevices.swap(newDevices);
+        m_nCurrentIndex.store(nCurrent);
+    }
+
+    if (bCurrentChanged)
+        WriteConsoleLine(QStringLiteral("bCurrentLost and now there was no device , and now a new one come"));
+    if (bCurrentChanged || bOtherChanged)
+        ForEachNotify([&](IFramegateNotify* pNotify) {
+            if (bCurrentChanged)
+                pNotify->OnDeviceComeOrLost(bUIChanged);
+            else
+                pNotify->OnOtherDeviceChanged(bLost, strProductName);
+        });
+    m_nPassCount.fetch_add(1);
+    return true;
+}
+
+void FramegatePresenter::SetCurrentDevice(int nIndex, bool bRestartNotify)
+{
+    {
+        CKTAutoLock lock(m_deviceLock);
+        const bool bValid = nIndex >= 0 && nIndex < static_cast<int>(m_devices.size());
+        m_nCurrentIndex.store(bValid ? nIndex : -1);
+    }
+    if (bRestartNotify)
+    {
+        StopNotifyThread();
+        StartNotifyThread();
+    }
+}
 
 std::shared_ptr<FramegateDevice> FramegatePresenter::GetCurrentDevice()
 {
-    return nullptr;
+    CKTAutoLock lock(m_deviceLock);
+    const int nIndex = m_nCurrentIndex.load();
+    if (nIndex < 0 || nIndex >= static_cast<int>(m_devices.size()))
+        return nullptr;
+    return m_devices[static_cast<size_t>(nIndex)].pDevice;
+}
+
+DeviceEntry* FramegatePresenter::GetCurrentDeviceEntry()
+{
+    CKTAutoLock lock(m_deviceLock);
+    return GetDeviceEntry(m_nCurrentIndex.load());
+}
+
+DeviceEntry* FramegatePresenter::GetDeviceEntry(int nIndex)
+{
+    CKTAutoLock lock(m_deviceLock);
+    if (nIndex < 0 || nIndex >= static_cast<int>(m_devices.size()))
+        return nullptr;
+    return &m_devices[static_cast<size_t>(nIndex)];
+}
+
+int FramegatePresenter::GetDeviceCount()
+{
+    CKTAutoLock lock(m_deviceLock);
+    return static_cast<int>(m_devices.size());
+}
+
+bool FramegatePresenter::StartNotifyThread()
+{
+    // The device is taken under the device lock before the thread lock, never
+    // the other way round: StopNotifyThread runs with the device lock held.
+    std::shared_ptr<FramegateDevice> pDevice = GetCurrentDevice();
+    if (!pDevice)
+        return false;
+
+    std::lock_guard<std::mutex> guard(m_notifyThreadLock);
+    if (m_notifyThread.joinable())
+        return false; // one notification thread at most; stop the old one first
+
+    uint8_t abyEnable[KTCAP_LEN_NOTIFY_ENABLE] = {};
+    PutLE32(abyEnable, sizeof(abyEnable), 1, m_u32NotifyMaskLow.load());
+    PutLE32(abyEnable, sizeof(abyEnable), 5, m_u32NotifyMaskHigh.load());
+    if (!pDevice->SetData(KTCAP_HID_NOTIFY_ENABLE, abyEnable, sizeof(abyEnable)))
+        return false;
+
+    {
+        std::lock_guard<std::mutex> wait(m_notifyWaitLock);
+        m_bExitNotifyThreadEvent = false;
+    }
+    m_notifyThread = std::thread(&FramegatePresenter::FramegateNotifyInternalThreadFun, this, std::move(pDevice));
+    return true;
+}
+
+void FramegatePresenter::StopNotifyThread()
+{
+    std::lock_guard<std::mutex> guard(m_notifyThreadLock);
+    if (!m_notifyThread.joinable())
+        return;
+    WriteConsoleLine(QStringLiteral(" SetEvent(m_hExitNotifyThreadEvent)"));
+    {
+        std::lock_guard<std::mutex> wait(m_notifyWaitLock);
+        m_bExitNotifyThreadEvent = true;
+    }
+    m_notifyWake.notify_all();
+    if (m_notifyThread.get_id() == std::this_thread::get_id())
+        m_notifyThread.detach(); // a listener on this very thread asked: it ends after this poll
+    else
+        m_notifyThread.join();
+}
+
+void FramegatePresenter::FramegateNotifyInternalThreadFun(std::shared_ptr<FramegateDevice> pDevice)
+{
+    bool bFailureReported = false;
+    for (;;)
+    {
+        {
+            std::unique_lock<std::mutex> wait(m_notifyWaitLock);
+            if (m_notifyWake.wait_for(wait, m_platform.notifyInterval, [this] { return m_bExitNotifyThreadEvent; }))
+            {
+                m_bExitNotifyThreadEvent = false; // the event resets itself
+                wait.unlock();
+                WriteConsoleLine(QStringLiteral("exit notify thread now."));
+                break;
+            }
+        }
+        // A device that reported itself lost is gone for good; the device-list
+        // thread drops it. Any other failed read is tried again at the next tick,
+        // so a passing fault does not end the notices of a present device.
+        if (m_nCurrentIndex.load() < 0 || pDevice->IsLost())
+            continue;
+        uint8_t abyStatus[KTCAP_LEN_NOTIFY_STATUS] = {};
+        if (!pDevice->GetData(KTCAP_HID_NOTIFY_STATUS, abyStatus, sizeof(abyStatus)))
+        {
+            if (!bFailureReported)
+                qDebug().noquote() << "pDevice->GetNotifyStatus return false.";
+            bFailureReported = true;
+            continue;
+        }
+        bFailureReported = false;
+        uint64_t ullStatus = 0;
+        GetLE64(abyStatus, sizeof(abyStatus), 0, ullStatus);
+        DispatchNotifyStatus(ullStatus);
+        m_nNotifyPolls.fetch_add(1);
+    }
+    WriteConsoleLine(QStringLiteral("FramegateNotifyInternalThreadFun exited."));
+}
+
+void FramegatePresenter::DispatchNotifyStatus(uint64_t ullStatus)
+{
+    const uint32_t u32Low = static_cast<uint32_t>(ullStatus);
+    const uint32_t u32High = static_cast<uint32_t>(ullStatus >> 32);
+
+    if (u32Low & 0x4010)
+        ForEachNotify([&](IFramegateNotify* p) { p->OnTimingStatusChanged(ullStatus); });
+    if (u32High & 0x1FF)
+        ForEachNotify([&](IFramegateNotify* p) {
+            p->OnInputStatusChanged(ullStatus);
+            p->OnHDMIInfoStatusChanged(HDMI_INFO_ALL);
+        });
+    if (u32Low & 0x70)
+        ForEachNotify([&](IFramegateNotify* p) {
+            p->OnInputStatusChanged(ullStatus);
+            p->OnHDMIInfoStatusChanged(HDMI_INFO_ALL);
+        });
+    if (u32Low & 0x2F)
+        ForEachNotify([&](IFramegateNotify* p) {
+            p->OnInputSourceChanged(ullStatus);
+            p->OnHDMIInfoStatusChanged(HDMI_INFO_ALL);
+        });
+    if (u32High & 0x00FF0000)
+    {
+        APP_LOG(LogLevel_Info, "FramegatePresenter::FramegateNotifyInternalThreadFun",
+                "signal 5 OnAudioVolumeChanged come.");
+        ForEachNotify([&](IFramegateNotify* p) { p->OnAudioVolumeChanged(ullStatus); });
+    }
+    if (u32Low & 0x18000)
+    {
+        APP_LOG(LogLevel_Info, "FramegatePresenter::FramegateNotifyInternalThreadFun",
+                "signal 6 OnLoopThroughChanged come.");
+        ForEachNotify([&](IFramegateNotify* p) { p->OnLoopThroughChanged(ullStatus); });
+    }
+    if (u32Low & 0x20000)
+    {
+        APP_LOG(LogLevel_Info, "FramegatePresenter::FramegateNotifyInternalThreadFun",
+                "signal 7 OnConnectionFormatChanged come.");
+        ForEachNotify([](IFramegateNotify* p) { p->OnConnectionFormatChanged(); });
+    }
 }
 
 void FramegatePresenter::AddNotify(IFramegateNotify* pNotify)

@@ -1,17 +1,22 @@
 #pragma once
 // The hub between the devices and everything that shows or changes them: the
-// listener registry, the open-dialog list, the device lock, the unsaved flag and
-// change level, and the values the whole user interface shares.
-// The device list, its threads and the flash routine join this class with the
-// device layer.
+// device list and current device kept up to date by the device-list thread, the
+// notification thread of the current device, the listener registry, the
+// open-dialog list, the device lock, the unsaved flag and change level, and the
+// values the whole user interface shares.
 
+#include "deviceentry.h"
 #include "iframegatenotify.h"
+#include "platformservices.h"
 
 #include <QObject>
 #include <QList>
 #include <atomic>
+#include <condition_variable>
+#include <cstdint>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 class FramegateDevice;
@@ -20,11 +25,43 @@ class FramegatePresenter
 {
 public:
     FramegatePresenter() = default;
+    ~FramegatePresenter();
     FramegatePresenter(const FramegatePresenter&) = delete;
     FramegatePresenter& operator=(const FramegatePresenter&) = delete;
 
-    std::recursive_mutex& GetLock() { return m_deviceLock; }
+    // Handed over before Init; touches no device.
+    void SetPlatform(const PlatformServices& services);
+    const PlatformServices& GetPlatform() const { return m_platform; }
+
+    // Builds the device list and starts the device-list thread. True when at
+    // least one device is in the list; no device is current afterwards.
+    bool Init();
+    bool StartEnumDeviceThread();
+    // Stops both threads and closes and empties the device list.
+    void StopEnumDeviceThread();
+    bool StartNotifyThread();
+    void StopNotifyThread();
+
+    // One reconcile of the device list with the present devices; what the
+    // device-list thread runs every interval. False when the present devices
+    // could not be listed (nothing changes then).
+    bool RunDeviceListPass();
+    // Passes completed by the device-list thread or RunDeviceListPass.
+    uint64_t GetDeviceListPassCount() const { return m_nPassCount.load(); }
+    // Polls of the notification thread that read a status word.
+    uint64_t GetNotifyPollCount() const { return m_nNotifyPolls.load(); }
+    // Calls the listener operations of one notification status word, by group.
+    void DispatchNotifyStatus(uint64_t ullStatus);
+
+    // Callers hold the device lock while they use what they get.
+    void SetCurrentDevice(int nIndex, bool bRestartNotify);
+    int GetCurrentIndex() const { return m_nCurrentIndex.load(); }
     std::shared_ptr<FramegateDevice> GetCurrentDevice();
+    DeviceEntry* GetCurrentDeviceEntry();
+    DeviceEntry* GetDeviceEntry(int nIndex);
+    int GetDeviceCount();
+
+    std::recursive_mutex& GetLock() { return m_deviceLock; }
 
     void AddNotify(IFramegateNotify* pNotify);
     void RemoveNotify(IFramegateNotify* pNotify);
@@ -42,7 +79,12 @@ public:
     int GetChangeLevel() const { return m_nChangeLevel.load(); }
     void SetChangeLevel(int nLevel) { m_nChangeLevel.store(nLevel); }
 
+    // Set by the flash routine for the whole of its run.
     bool IsUpgrading() const { return m_bUpgrading.load(); }
+    void SetUpgrading(bool bUpgrading) { m_bUpgrading.store(bUpgrading); }
+
+    uint32_t GetNotifyEnableMaskLow() const { return m_u32NotifyMaskLow.load(); }
+    uint32_t GetNotifyEnableMaskHigh() const { return m_u32NotifyMaskHigh.load(); }
 
     double GetScaleFactor() const { return m_dScaleFactor.load(); }
     void SetScaleFactor(double dScale) { m_dScaleFactor.store(dScale); }
@@ -58,15 +100,41 @@ protected:
             op(pNotify);
     }
 
+    void FramegateEnumInternalThreadFun();
+    void FramegateNotifyInternalThreadFun(std::shared_ptr<FramegateDevice> pDevice);
+    void StopThreadsQuietly();
+
+    PlatformServices m_platform;
+
+    std::atomic<int> m_nCurrentIndex{-1};
+    std::vector<DeviceEntry> m_devices; // under the device lock
+
     std::recursive_mutex m_deviceLock;
     std::mutex m_registryLock;
     std::vector<IFramegateNotify*> m_notifies;
     QList<QObject*> m_dialogs;
+    std::atomic<uint32_t> m_u32NotifyMaskLow{0};
+    std::atomic<uint32_t> m_u32NotifyMaskHigh{0};
     std::atomic<bool> m_bUnsaved{false};
     std::atomic<int> m_nChangeLevel{0};
     std::atomic<bool> m_bUpgrading{false};
     std::atomic<double> m_dScaleFactor{1.0};
     std::atomic<bool> m_bTabBarFocused{false};
+
+    // Device-list thread and its stop request.
+    std::thread m_enumThread;
+    std::mutex m_enumWaitLock;
+    std::condition_variable m_enumWake;
+    bool m_bStopEnum = false; // under m_enumWaitLock
+    std::atomic<uint64_t> m_nPassCount{0};
+
+    // Notification thread and its exit event.
+    std::mutex m_notifyThreadLock; // serialises starting and stopping it
+    std::thread m_notifyThread;
+    std::mutex m_notifyWaitLock;
+    std::condition_variable m_notifyWake;
+    bool m_bExitNotifyThreadEvent = false; // under m_notifyWaitLock
+    std::atomic<uint64_t> m_nNotifyPolls{0};
 };
 
 extern FramegatePresenter g_presenter;

@@ -1,0 +1,143 @@
+#include "devicediscovery.h"
+
+#include "kt_firmware_header.h"
+#include "kt_hid_reports.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace
+{
+std::string Bounded(const std::string& strText)
+{
+    std::string strOut = strText.substr(0, strText.find('\0'));
+    if (strOut.size() > HidDeviceRecord::MAX_TEXT)
+        strOut.resize(HidDeviceRecord::MAX_TEXT);
+    return strOut;
+}
+
+// The HID serial string buffer is 256 bytes of wide characters.
+constexpr size_t MAX_HID_SERIAL = 126;
+} // namespace
+
+bool IsSupportedDevice(uint16_t u16VendorId, uint16_t u16ProductId)
+{
+    if (u16VendorId == FRAMEGATE_FAMILY_VID)
+        return u16ProductId == 1 || (u16ProductId >= 4 && u16ProductId <= 9) ||
+               (u16ProductId >= 0x10 && u16ProductId <= 0x20);
+    return u16VendorId == FRAMEGATE_ALT_VID && u16ProductId == FRAMEGATE_ALT_PID;
+}
+
+bool EnumHidDevices(IHidBackend& backend, std::vector<HidDeviceRecord>& records)
+{
+    std::vector<HidDeviceInfo> infos;
+    if (!backend.Enumerate(infos))
+        return false;
+
+    for (const HidDeviceInfo& info : infos)
+    {
+        // Interfaces of other vendors are not even opened: a keyboard needs no probe.
+        if (info.vendorId != 0 && !IsSupportedDevice(info.vendorId, info.productId))
+            continue;
+        if (info.devicePath.empty())
+            continue;
+        HidDeviceRecord record;
+        record.strDevicePath = Bounded(info.devicePath);
+        if (record.strDevicePath != info.devicePath)
+            continue; // a path that does not fit cannot be opened again by name
+
+        // The probe handle is released on every path out of this block.
+        std::shared_ptr<IHidHandle> pProbe = backend.Open(info.devicePath);
+        if (!pProbe)
+            continue;
+        uint16_t u16Vendor = 0;
+        uint16_t u16Product = 0;
+        if (pProbe->GetAttributes(u16Vendor, u16Product) != HidError::None ||
+            !IsSupportedDevice(u16Vendor, u16Product) || pProbe->ProbeReportDescriptor() != HidError::None)
+            continue;
+        record.u16UsbProductId = u16Product;
+
+        std::string strSerial;
+        if (pProbe->GetSerialNumber(strSerial) != HidError::None)
+            strSerial.clear();
+        uint8_t abyReport[KTCAP_LEN_CHANNEL_INFO_REPORT] = {};
+        abyReport[0] = KTCAP_HID_CHANNEL_INFO;
+        if (pProbe->GetInputReport(abyReport, sizeof(abyReport)) != HidError::None)
+            continue;
+        if ((abyReport[1 + ChannelInfo::OFF_FAMILY_ID] & 0xFF) != KTCAP_FAMILY_ID_FRAMEGATE)
+            continue;
+        record.strSerialNumber = Bounded(strSerial);
+        if (record.strSerialNumber.size() > MAX_HID_SERIAL)
+            record.strSerialNumber.resize(MAX_HID_SERIAL);
+
+        if (info.instanceId.empty() || info.parentInstanceId.empty())
+            continue;
+        record.strInstanceId = Bounded(info.instanceId);
+        record.strParentInstanceId = Bounded(info.parentInstanceId);
+        records.push_back(record);
+    }
+    return true;
+}
+
+uint16_t FirmwareLayoutId(const uint8_t* pHeader, size_t nSize, uint32_t u32RunningVersion)
+{
+    if (!pHeader || nSize < KT_FIRMWARE_HEADER_SIZE)
+        return 0;
+    const int8_t s8Major = static_cast<int8_t>(pHeader[FirmwareImageHeader::OFF_MAJOR_VERSION]);
+    const int8_t s8Minor = static_cast<int8_t>(pHeader[FirmwareImageHeader::OFF_MINOR_VERSION]);
+    if (s8Major != static_cast<int8_t>(u32RunningVersion >> 24) ||
+        s8Minor != static_cast<int8_t>((u32RunningVersion >> 16) & 0xFF))
+        return 0;
+    uint16_t u16Layout = 0;
+    GetLE16(pHeader, nSize, FirmwareImageHeader::OFF_LAYOUT_ID, u16Layout);
+    return u16Layout;
+}
+
+bool CreateDeviceEntry(IHidBackend& backend, const std::string& strPath, const std::string& strParentInstanceId,
+                       DeviceEntry& entry, std::shared_ptr<IAudioEndpoints> pAudioEndpoints)
+{
+    DeviceEntry created;
+    auto pDevice = std::make_shared<FramegateDevice>();
+    if (!pDevice->Open(backend, strPath, strParentInstanceId))
+        return false;
+
+    uint8_t abyInfo[KTCAP_LEN_CHANNEL_INFO] = {};
+    uint8_t abyFlash[KTCAP_LEN_FLASH_INFO] = {};
+    uint8_t abyHeader[KT_FIRMWARE_HEADER_SIZE] = {};
+    if (!pDevice->GetData(KTCAP_HID_CHANNEL_INFO, abyInfo, sizeof(abyInfo)) ||
+        !created.channelInfo.Decode(abyInfo, sizeof(abyInfo)) ||
+        !pDevice->GetData(KTCAP_HID_FLASH_INFO, abyFlash, sizeof(abyFlash)) ||
+        !created.flashInfo.Decode(abyFlash, sizeof(abyFlash)) ||
+        !ReadFlash(*pDevice, created.flashInfo.u32HeaderAddress, abyHeader, sizeof(abyHeader)))
+    {
+        pDevice->Close();
+        return false;
+    }
+    created.u16LayoutId = FirmwareLayoutId(abyHeader, sizeof(abyHeader), created.channelInfo.u32FirmwareVersion);
+    pDevice->SetAudioEndpoints(std::move(pAudioEndpoints));
+    created.pDevice = std::move(pDevice);
+    entry = created;
+    return true;
+}
+
+bool ReadFlash(FramegateDevice& device, uint32_t u32Address, uint8_t* pBuffer, uint16_t u16Length)
+{
+    if (!pBuffer && u16Length > 0)
+        return false;
+    uint32_t nDone = 0;
+    do
+    {
+        uint8_t abyAddress[KTCAP_LEN_FLASH_READ_ADDR] = {};
+        PutLE32(abyAddress, sizeof(abyAddress), 0, u32Address + nDone);
+        if (!device.SetData(KTCAP_HID_FLASH_READ_ADDR, abyAddress, sizeof(abyAddress)))
+            return false;
+        uint8_t abyData[KTCAP_LEN_FLASH_DATA] = {};
+        if (!device.GetData(KTCAP_HID_FLASH_DATA, abyData, sizeof(abyData)))
+            return false;
+        const uint32_t nChunk = std::min<uint32_t>(u16Length - nDone, KTCAP_FLASH_READ_CHUNK);
+        if (nChunk > 0)
+            std::memcpy(pBuffer + nDone, abyData + KTCAP_FLASH_DATA_OFFSET, nChunk);
+        nDone += nChunk;
+    } while (nDone < u16Length);
+    return true;
+}

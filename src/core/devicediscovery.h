@@ -1,0 +1,33 @@
+#pragma once
+// Finds the Framegate devices among the present HID interfaces and turns one of
+// them into a device entry: its identity, flash geometry and the firmware layout
+// of its flash.
+
+#include "deviceentry.h"
+#include "ihidbackend.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class IAudioEndpoints;
+
+// True for the family vendor id with product id 1, 4 to 9 or 0x10 to 0x20, and for
+// the second accepted vendor and product pair.
+bool IsSupportedDevice(uint16_t u16VendorId, uint16_t u16ProductId);
+
+// Appends one record per present interface of the family. False only when the
+// list of present interfaces could not be had.
+bool EnumHidDevices(IHidBackend& backend, std::vector<HidDeviceRecord>& records);
+
+// Opens the device and reads its identity, flash information and stored firmware
+// header. False, with nothing kept open, when any step fails. The caller copies
+// the enumeration record into the entry.
+bool CreateDeviceEntry(IHidBackend& backend, const std::string& strPath, const std::string& strParentInstanceId,
+                       DeviceEntry& entry, std::shared_ptr<IAudioEndpoints> pAudioEndpoints = nullptr);
+
+// Reads u16Length bytes of flash at u32Address, 64 bytes per exchange pair.
+bool ReadFlash(FramegateDevice& device, uint32_t u32Address, uint8_t* pBuffer, uint16_t u16Length);
+
+// Layout id of the stored firmware header when its version is the running one, else 0.
+uint16_t FirmwareLayoutId(const uint8_t* pHeader, size_t nSize, uint32_t u32RunningVersion);

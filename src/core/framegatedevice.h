@@ -1,0 +1,103 @@
+#pragma once
+// One opened Framegate device seen through its vendor HID interface: the report
+// channel (GetData/SetData) and the typed accessors of the device layer's reports.
+// Safe for concurrent calls: every call builds its frame in its own buffer.
+
+#include "ihidbackend.h"
+#include "ihidhandle.h"
+
+#include <QString>
+#include <QTextStream>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+
+class IAudioEndpoints;
+
+class FramegateDevice
+{
+public:
+    // Windows-style codes of the last failed transfer, kept so that the messages
+    // read as the program has always written them.
+    static constexpr uint32_t ERROR_GEN_FAILURE = 31;        // the device failed the transfer
+    static constexpr uint32_t ERROR_NOT_CONNECTED = 1167;    // the device is not connected
+    static constexpr uint32_t ERROR_INVALID_FUNCTION = 1;    // any other failure
+    static constexpr size_t MAX_PARENT_INSTANCE_ID = 199;    // characters kept of the parent id
+
+    FramegateDevice() = default;
+    ~FramegateDevice();
+    FramegateDevice(const FramegateDevice&) = delete;
+    FramegateDevice& operator=(const FramegateDevice&) = delete;
+
+    // Opens the interface at strPath through backend and accepts it by its USB ids;
+    // then reads the running firmware version (a failed read still opens).
+    bool Open(IHidBackend& backend, const std::string& strPath, const std::string& strParentInstanceId);
+    void Close();
+    bool IsOpen() const;
+    // True once any transfer reported that the device is gone; a device object
+    // never comes back (a re-plugged device is a new object).
+    bool IsLost() const { return m_bLost.load(); }
+
+    bool GetData(uint8_t u8Flag, void* pData, uint32_t cbSize);
+    bool SetData(uint8_t u8Flag, const void* pData, uint32_t cbSize);
+
+    // Identity read at open; it decides the report forms of this device.
+    uint32_t GetFirmwareVersion() const { return m_nFirmwareVer; }
+    uint16_t GetProductId() const { return m_u16ProductId; }
+    const std::string& GetParentInstanceId() const { return m_strParentInstanceId; }
+    // The HID serial number string of the interface; empty when it cannot be read.
+    std::string GetSerialNumber();
+
+    // Audio endpoints of the computer, through which SetAudioVolume sets levels on
+    // newer firmware. Without them the device's own volume report is used.
+    void SetAudioEndpoints(std::shared_ptr<IAudioEndpoints> pEndpoints);
+    std::shared_ptr<IAudioEndpoints> GetAudioEndpoints() const;
+
+    // Product-independent accessors.
+    bool GetVideoCaps(void* pCaps);
+    bool GetAudioDeviceDisabled(uint8_t* pMasks);
+    bool SetAudioDeviceDisabled(const uint8_t* pMasks);
+    bool GetCoreTemperature(int16_t* pTemperature);
+    bool GetFanSpeed(uint16_t* pSpeed);
+    bool GetCurrentFps(int* pFps);
+    bool GetUSBMaxSpeedMenu(char* pCurrent, void* pModes, int* pCount);
+    bool SetUSBMaxSpeed(uint8_t u8Mode);
+    bool GetStatusImageMode(uint32_t* pMode);
+    bool SetStatusImage(uint32_t u32Address, const void* pData, uint32_t u32Length);
+    bool SetPostReconfig(uint8_t u8Mode, uint16_t u16DelayMs);
+    bool ResetOptions();
+    bool ReloadOptions();
+    // True when the device accepted the save command.
+    bool SaveOptions();
+
+    // Accessors whose report form or route depends on this device's product and firmware.
+    bool GetAudioNodeCaps(uint32_t* pMask);
+    bool GetDeviceNameMode(int* pMode, std::string* pName);
+    bool SetDeviceNameMode(int nMode, const std::string& strName);
+    bool SetAudioVolume(int nNode, const uint8_t* pRecord);
+
+private:
+    std::shared_ptr<IHidHandle> Handle() const;
+    void NoteError(HidError error);
+    static uint32_t ErrorCode(HidError error);
+    bool IsNewProduct() const;
+    bool SetAudioVolumeByEndpoints(int nNode, const uint8_t* pRecord);
+
+    mutable std::mutex m_handleLock; // guards the handle pointer, not the transfers
+    std::shared_ptr<IHidHandle> m_pHandle;
+    std::shared_ptr<IAudioEndpoints> m_pAudioEndpoints;
+    std::string m_strParentInstanceId;
+    uint32_t m_nFirmwareVer = 0;
+    uint16_t m_u16ProductId = 0;
+    std::atomic<bool> m_bLost{false};
+};
+
+// Replaces the 59.94 Hz interval the device reports as 166834 by 166833 among the
+// first count entries of a frame-interval list (count at byte 0, at most 8).
+void FixFrameIntervals(void* pList);
+// "major.minor.build" of a packed firmware version.
+QString VersionToString(uint32_t nVersion);
+// "enable=xxxxxxxx, disable=xxxxxxxx" of the two audio node mask bytes.
+void WriteAudioDeviceMask(QTextStream& stream, const uint8_t* pMasks);
