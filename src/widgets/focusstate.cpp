@@ -1,0 +1,44 @@
+#include "focusstate.h"
+#include "mainwindowpointer.h"
+
+#include <QPointer>
+#include <QWidget>
+
+QWidget* g_pMainWindow = nullptr;
+
+namespace
+{
+// A guarded pointer: the state outlives the main window at shutdown.
+QPointer<QWidget>& MainWidget()
+{
+    static QPointer<QWidget> s_mainWidget;
+    return s_mainWidget;
+}
+bool s_bKeyboardFocus = false;
+} // namespace
+
+void FocusState::SetMainWidget(QWidget* pWidget)
+{
+    MainWidget() = pWidget;
+}
+
+QWidget* FocusState::GetMainWidget()
+{
+    return MainWidget().data();
+}
+
+void FocusState::FocusMainWidget()
+{
+    if (QWidget* pWidget = MainWidget().data())
+        pWidget->setFocus(Qt::OtherFocusReason);
+}
+
+void FocusState::SetKeyboardFocus(bool bKeyboard)
+{
+    s_bKeyboardFocus = bKeyboard;
+}
+
+bool FocusState::IsKeyboardFocus()
+{
+    return s_bKeyboardFocus;
+}

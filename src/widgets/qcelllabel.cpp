@@ -1,0 +1,25 @@
+#include "qcelllabel.h"
+
+#include <QPainter>
+
+QCellLabel::QCellLabel(const QString& strText, QWidget* pParent, bool bLeftLine)
+    : QLabel(pParent), m_bLeftLine(bLeftLine)
+{
+    setTextFormat(Qt::PlainText);
+    setText(strText);
+}
+
+void QCellLabel::paintEvent(QPaintEvent* pEvent)
+{
+    {
+        QPainter painter(this);
+        painter.setPen(QPen(QColor("#2A2A2A"), 1));
+        painter.drawLine(0, height() - 1, width() - 1, height() - 1);
+        if (m_bLeftLine)
+        {
+            painter.setPen(QPen(QColor("#2A2A2A"), 4));
+            painter.drawLine(0, 0, 0, height() - 1);
+        }
+    }
+    QLabel::paintEvent(pEvent);
+}

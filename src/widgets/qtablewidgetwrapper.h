@@ -1,0 +1,29 @@
+#pragma once
+// Table whose every cell is a widget: its own arrow-key and Space handling,
+// the signal that makes a cell current, and a place in its page's focus ring.
+
+#include "focusitem.h"
+
+#include <QTableWidget>
+
+class QTableWidgetWrapper : public QTableWidget
+{
+    Q_OBJECT
+public:
+    QTableWidgetWrapper(int nRows, int nColumns, QWidget* pParent = nullptr);
+
+    void InitFocusItem(FocusItem* pItem);
+    void SetFocusItem(const FocusItem* pItem);
+    FocusItem* GetFocusItem() { return &m_focusItem; }
+
+signals:
+    void sigKeyNextCell(int nRow, int nColumn);
+
+protected:
+    void keyPressEvent(QKeyEvent* pEvent) override;
+    void mousePressEvent(QMouseEvent* pEvent) override;
+    void focusInEvent(QFocusEvent* pEvent) override;
+
+private:
+    FocusItem m_focusItem;
+};

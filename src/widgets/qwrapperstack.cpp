@@ -1,0 +1,139 @@
+#include "qwrapperstack.h"
+
+#include "wpushbutton.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+QWrapperStack::QWrapperStack(QWidget* pParent)
+    : QWidget(pParent),
+      m_pMainLayout(new QVBoxLayout),
+      m_pButtonLayout(new QHBoxLayout),
+      m_pPageLayout(new QStackedLayout)
+{
+    m_pMainLayout->setContentsMargins(16, 0, 16, 0);
+    m_pMainLayout->setSpacing(0);
+    m_pButtonLayout->setSpacing(0);
+    m_pButtonLayout->setAlignment(Qt::AlignHCenter);
+    m_pButtonLayout->setContentsMargins(16, 0, 16, 0);
+    m_pPageLayout->setContentsMargins(0, 0, 0, 0);
+    m_pPageLayout->setSpacing(0);
+    m_pPageLayout->setStackingMode(QStackedLayout::StackOne);
+}
+
+void QWrapperStack::AddTab(QWidget* pPage, const QString& strText, int nWidth, bool bFirst, bool bLast)
+{
+    if (!pPage)
+        return;
+    auto* pButton = new WPushButton(strText, this);
+    if (bFirst && bLast)
+        pButton->setObjectName(QStringLiteral("btn_tab_only"));
+    else if (bFirst)
+        pButton->setObjectName(QStringLiteral("btn_tab_first"));
+    else if (bLast)
+        pButton->setObjectName(QStringLiteral("btn_tab_last"));
+    else
+        pButton->setObjectName(QStringLiteral("btn_tab_middle"));
+    pButton->SetTabButton(true);
+    pButton->setFixedHeight(32);
+    pButton->setMaximumWidth(188);
+    pButton->setFixedWidth(nWidth);
+    pButton->setCheckable(true);
+    pButton->setChecked(false);
+    pButton->setAutoExclusive(true);
+    connect(pButton, &QPushButton::pressed, this, &QWrapperStack::OnButtonClicked);
+    m_pButtonLayout->addWidget(pButton, 1);
+    m_tabButtons.push_back(pButton);
+
+    pPage->setParent(this);
+    m_pPageLayout->addWidget(pPage);
+    m_pages.push_back(pPage);
+}
+
+void QWrapperStack::BuildLayout()
+{
+    auto* pRow = new QWidget(this);
+    pRow->setStyleSheet(QStringLiteral("QWidget{outline: none;}"));
+    pRow->setLayout(m_pButtonLayout);
+    m_pMainLayout->addWidget(pRow);
+    m_pMainLayout->addSpacing(24);
+    m_pMainLayout->addLayout(m_pPageLayout);
+    setLayout(m_pMainLayout);
+    m_nCurrentIndex = 0;
+    if (!m_pages.empty())
+        m_pPageLayout->setCurrentIndex(0);
+    CheckOnly(0);
+}
+
+void QWrapperStack::CheckOnly(int nIndex)
+{
+    // Auto-exclusive buttons refuse to uncheck the checked one directly.
+    for (size_t i = 0; i < m_tabButtons.size(); ++i)
+        m_tabButtons[i]->setAutoExclusive(false);
+    for (size_t i = 0; i < m_tabButtons.size(); ++i)
+        m_tabButtons[i]->setChecked(static_cast<int>(i) == nIndex);
+    for (size_t i = 0; i < m_tabButtons.size(); ++i)
+        m_tabButtons[i]->setAutoExclusive(true);
+}
+
+void QWrapperStack::ClearTabs()
+{
+    for (WPushButton* pButton : m_tabButtons)
+    {
+        m_pButtonLayout->removeWidget(pButton);
+        pButton->deleteLater();
+        pButton->hide();
+        pButton->setParent(nullptr);
+    }
+    for (QWidget* pPage : m_pages)
+        m_pPageLayout->removeWidget(pPage);
+    m_tabButtons.clear();
+    m_pages.clear();
+    m_nCurrentIndex = -1;
+}
+
+void QWrapperStack::SetCurrentIndex(int nIndex)
+{
+    if (nIndex < 0 || nIndex >= static_cast<int>(m_pages.size()))
+        return;
+    m_nCurrentIndex = nIndex;
+    m_pPageLayout->setCurrentWidget(m_pages[nIndex]);
+    CheckOnly(nIndex);
+}
+
+WPushButton* QWrapperStack::GetTabButton(int nIndex) const
+{
+    if (nIndex < 0 || nIndex >= GetCount())
+        return nullptr;
+    return m_tabButtons[nIndex];
+}
+
+void QWrapperStack::OnButtonClicked()
+{
+    auto* pButton = qobject_cast<QPushButton*>(sender());
+    if (!pButton || m_tabButtons.empty())
+        return;
+    int nIndex = -1;
+    for (size_t i = 0; i < m_tabButtons.size(); ++i)
+        if (m_tabButtons[i] == pButton)
+            nIndex = static_cast<int>(i);
+    if (nIndex < 0 || pButton->isChecked())
+        return;
+    m_nCurrentIndex = nIndex;
+    if (nIndex < static_cast<int>(m_pages.size()))
+        m_pPageLayout->setCurrentWidget(m_pages[nIndex]);
+    CheckOnly(nIndex);
+    update();
+    emit sigIndexChanged(nIndex);
+}
+
+void QWrapperStack::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setBrush(QColor("#2B2B2B"));
+    painter.setPen(QPen(QColor("#151515"), 1));
+    painter.drawRoundedRect(QRect(0, 16, width(), height() - 16), 0, 0);
+}

@@ -1,0 +1,45 @@
+#pragma once
+// Sub-tab container of the pages: a centred row of checkable tab buttons over a
+// stack of pages, on a framed dark panel.
+
+#include <QWidget>
+#include <vector>
+
+class QHBoxLayout;
+class QStackedLayout;
+class QVBoxLayout;
+class WPushButton;
+
+class QWrapperStack : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit QWrapperStack(QWidget* pParent = nullptr);
+
+    void AddTab(QWidget* pPage, const QString& strText, int nWidth, bool bFirst, bool bLast);
+    void BuildLayout();
+    void ClearTabs();
+    void SetCurrentIndex(int nIndex);
+    int GetCurrentIndex() const { return m_nCurrentIndex; }
+    int GetCount() const { return static_cast<int>(m_tabButtons.size()); }
+    WPushButton* GetTabButton(int nIndex) const;
+
+signals:
+    void sigIndexChanged(int nIndex);
+
+public slots:
+    void OnButtonClicked();
+
+protected:
+    void paintEvent(QPaintEvent* pEvent) override;
+
+private:
+    void CheckOnly(int nIndex);
+
+    QVBoxLayout* m_pMainLayout;
+    QHBoxLayout* m_pButtonLayout;
+    QStackedLayout* m_pPageLayout;
+    std::vector<WPushButton*> m_tabButtons;
+    std::vector<QWidget*> m_pages;
+    int m_nCurrentIndex = -1;
+};

@@ -1,0 +1,510 @@
+#include "qwrappertablewidget.h"
+
+#include "qcelllabel.h"
+#include "qtablewidgetwrapper.h"
+#include "richtext.h"
+#include "stylesheetbuilder.h"
+#include "wpushbutton.h"
+
+#include <QDebug>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMovie>
+#include <QProgressBar>
+#include <QScrollBar>
+#include <QTextStream>
+#include <QVBoxLayout>
+
+namespace
+{
+const int OPT_ROW = 3;
+const int OPT_COLUMN = 1;
+
+const QColor kLightGrey(236, 236, 236);
+const QColor kBlue(27, 157, 255);
+const QColor kRed(221, 55, 55);
+
+QString CellLabelStyleText()
+{
+    return QStringLiteral("QLabel{\t\t\tcolor: #a0a0a0;\t\t\tbackground: transparent;\t\t\tpadding-left: 10px;"
+                          "\t\t\tborder-left: 0px solid #2a2a2a;\t\t\tborder-bottom: 0px solid #2a2a2a;"
+                          "\t\t\tborder-right: none;\t\t\tborder-top: none;\t\t\tborder-radius: 0px;\t\t}"
+                          "QToolTip{\t\t\tbackground: white;\t\t\tborder: 1px solid white;\t\t}");
+}
+} // namespace
+
+QWrapperTableWidget::QWrapperTableWidget(bool bNoOptRow, int nHeaderHeight, int nTableHeight, int nRowHeight,
+                                         QStringList names, int nMargin, QWidget* pParent)
+    : QWidget(pParent), m_nRowCount(names.size()), m_nRowHeight(nRowHeight), m_bNoOptRow(bNoOptRow)
+{
+    m_pTable = new QTableWidgetWrapper(m_nRowCount, 2);
+    m_pTable->setFixedHeight(nTableHeight);
+    m_pTable->setColumnWidth(0, 180);
+    m_pTable->setFocusPolicy(Qt::StrongFocus);
+    m_pTable->setTabKeyNavigation(false);
+    m_pTable->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_pTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_pTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_pTable->setShowGrid(false);
+    m_pTable->setHorizontalHeaderLabels({tr("    NAME"), tr("    VALUE")});
+    QHeaderView* pHeader = m_pTable->horizontalHeader();
+    pHeader->setStretchLastSection(true);
+    pHeader->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    pHeader->setFixedHeight(nHeaderHeight);
+    pHeader->setSectionResizeMode(QHeaderView::Fixed);
+    pHeader->setHighlightSections(false);
+    m_pTable->verticalHeader()->hide();
+    m_pTable->verticalScrollBar()->setContextMenuPolicy(Qt::NoContextMenu);
+    m_pTable->horizontalScrollBar()->setContextMenuPolicy(Qt::NoContextMenu);
+    m_pTable->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+    const int nHeight = (m_nRowCount > 10) ? nRowHeight - (m_nRowCount - 10) : nRowHeight;
+    for (int r = 0; r < m_nRowCount; ++r)
+    {
+        m_pTable->setRowHeight(r, nHeight);
+        for (int k = 0; k < 2; ++k)
+        {
+            if (IsOptCell(r, k))
+                continue;
+            auto* pLabel = new QCellLabel(k == 0 ? names[r] : QStringLiteral("hi"), this, k == 1);
+            pLabel->setStyleSheet(CellLabelStyleText());
+            m_pTable->setCellWidget(r, k, pLabel);
+        }
+    }
+
+    if (!m_bNoOptRow && m_nRowCount > OPT_ROW)
+    {
+        m_pValueText = new QLabel;
+        m_pValueText->setTextFormat(Qt::PlainText);
+        SetValueTextColor(QColor("#A0A0A0"));
+        m_pProgressBar = new QProgressBar;
+        m_pProgressBar->setFocusPolicy(Qt::NoFocus);
+        m_pProgressBar->setFixedSize(72, 4);
+        SetProgressBarStyle(m_pProgressBar, 2);
+        m_pProgressBar->setTextVisible(false);
+        m_pProgressBar->setRange(0, 100);
+        m_pProgressBar->setValue(0);
+        m_pStateText = new QLabel;
+        SetStateTextColor(kBlue);
+        m_pMovieLabel = new QLabel;
+        m_pMovieLabel->setFixedSize(20, 20);
+        m_pMovieLabel->setStyleSheet(QStringLiteral("QLabel{border: 0px;}"));
+        m_pMovie = new QMovie(QStringLiteral(":/Widget/update_checking"), QByteArray(), this);
+        m_pMovieLabel->setMovie(m_pMovie);
+        m_pInfoButton = new WPushButton;
+        m_pInfoButton->setToolTip(tr("Release notes"));
+        m_pInfoButton->setFixedSize(16, 16);
+        SetUpdateButtonImages(m_pInfoButton, QStringLiteral("info"));
+        connect(m_pInfoButton, &QPushButton::clicked, this, &QWrapperTableWidget::sigUpgradeInfo);
+        m_pOptButton = new WPushButton;
+        SetOptButton(0, QString());
+        connect(m_pOptButton, &QPushButton::clicked, this, &QWrapperTableWidget::OnOptBtnClicked);
+
+        auto* pRow = new QHBoxLayout;
+        pRow->setSpacing(4);
+        pRow->setContentsMargins(0, 0, 8, 0);
+        pRow->addWidget(m_pValueText);
+        pRow->addStretch(1);
+        pRow->addWidget(m_pProgressBar);
+        pRow->addWidget(m_pStateText);
+        pRow->addWidget(m_pMovieLabel);
+        pRow->addWidget(m_pInfoButton);
+        pRow->addWidget(m_pOptButton);
+        auto* pContainer = new QWidget;
+        pContainer->setObjectName(QStringLiteral("widget_optrow"));
+        pContainer->setStyleSheet(QStringLiteral(
+            "QWidget#widget_optrow{\t\t\tbackground: transparent;\t\t\tborder-left: 2px solid #2a2a2a;"
+            "\t\t\tborder-bottom: 1px solid #2a2a2a;\t\t\tborder-right: none;\t\t\tborder-top: none;\t\t}"));
+        pContainer->setAttribute(Qt::WA_StyledBackground, true);
+        pContainer->setLayout(pRow);
+        m_pTable->setCellWidget(OPT_ROW, OPT_COLUMN, pContainer);
+        m_pInfoButton->hide();
+        m_pOptButton->hide();
+        m_pProgressBar->hide();
+        m_pMovieLabel->hide();
+    }
+
+    m_pTable->setObjectName(QStringLiteral("tablewidget_pane"));
+    pHeader->setObjectName(QStringLiteral("headerview_table"));
+    SetScrollBarStyle(m_pTable->verticalScrollBar(), 0);
+
+    auto* pLayout = new QVBoxLayout(this);
+    pLayout->setContentsMargins(nMargin, nMargin, nMargin, nMargin);
+    pLayout->addWidget(m_pTable);
+    pLayout->addStretch(1);
+
+    connect(m_pTable, &QTableWidget::cellPressed, this, &QWrapperTableWidget::OnCellPressed);
+    connect(m_pTable, &QTableWidget::cellClicked, this, &QWrapperTableWidget::OnCellClicked);
+    connect(m_pTable, &QTableWidget::cellDoubleClicked, this, &QWrapperTableWidget::OnCellDoubleClicked);
+    connect(m_pTable, &QTableWidgetWrapper::sigKeyNextCell, this, &QWrapperTableWidget::OnCellClicked);
+    connect(pHeader, &QHeaderView::sectionClicked, this, &QWrapperTableWidget::OnHeaderViewClicked);
+}
+
+bool QWrapperTableWidget::IsOptCell(int nRow, int nColumn) const
+{
+    return !m_bNoOptRow && nRow == OPT_ROW && nColumn == OPT_COLUMN;
+}
+
+void QWrapperTableWidget::SetNames(QStringList names)
+{
+    for (int r = 0; r < m_pTable->rowCount(); ++r)
+        if (auto* pLabel = qobject_cast<QLabel*>(m_pTable->cellWidget(r, 0)))
+            pLabel->setText(r < names.size() ? names[r] : QString());
+}
+
+void QWrapperTableWidget::SetValues(QStringList values)
+{
+    SetValues(values, true);
+}
+
+void QWrapperTableWidget::SetValues(QStringList values, bool bClearSelection)
+{
+    for (int r = 0; r < m_pTable->rowCount(); ++r)
+    {
+        if (IsOptCell(r, OPT_COLUMN))
+        {
+            if (m_pValueText)
+                m_pValueText->setText(r < values.size() ? values[r] : QString());
+            continue;
+        }
+        auto* pLabel = qobject_cast<QLabel*>(m_pTable->cellWidget(r, 1));
+        if (!pLabel)
+            continue;
+        if (r >= values.size())
+        {
+            pLabel->setText(QString());
+            continue;
+        }
+        const QFontMetrics metrics(pLabel->font());
+        if (metrics.horizontalAdvance(values[r]) <= 300)
+        {
+            pLabel->setText(values[r]);
+        }
+        else
+        {
+            pLabel->setText(metrics.elidedText(values[r], Qt::ElideRight, 260));
+            pLabel->setToolTip(PlainToolTip(values[r]));
+        }
+    }
+    if (bClearSelection)
+        m_pTable->clearSelection();
+    m_nLastRow = -1;
+}
+
+void QWrapperTableWidget::SetRowValue(int nRow, QString strText)
+{
+    if (auto* pLabel = qobject_cast<QLabel*>(m_pTable->cellWidget(nRow, 1)))
+        pLabel->setText(strText);
+}
+
+void QWrapperTableWidget::SetCellLabelStyle(QWidget* pLabel, bool bNameColumn, bool bLastRow)
+{
+    if (!pLabel)
+        return;
+    pLabel->setStyleSheet(QStringLiteral("QLabel{\t\t\tcolor: #a0a0a0;\t\t\tbackground: transparent;"
+                                         "\t\t\tpadding-left: 10px;\t\t\tborder-left: ")
+                          + (bNameColumn ? QStringLiteral("0px") : QStringLiteral("1px"))
+                          + QStringLiteral(" solid #2a2a2a;\t\t\tborder-bottom: ")
+                          + (bLastRow ? QStringLiteral("0px") : QStringLiteral("1px"))
+                          + QStringLiteral(" solid #2a2a2a;\t\t\tborder-right: none;\t\t\tborder-top: none;"
+                                           "\t\t\tborder-radius: 0px;\t\t}"));
+}
+
+void QWrapperTableWidget::SetRowCount(int n)
+{
+    if (n == m_pTable->rowCount() || n < 0)
+        return;
+    m_nRowCount = n;
+    m_pTable->setRowCount(n);
+    for (int r = 0; r < n; ++r)
+    {
+        for (int k = 0; k < 2; ++k)
+        {
+            if (!m_pTable->cellWidget(r, k))
+            {
+                auto* pLabel = new QLabel(this);
+                pLabel->setTextFormat(Qt::PlainText);
+                SetCellLabelStyle(pLabel, k == 0, false);
+                m_pTable->setCellWidget(r, k, pLabel);
+                if (r > 0)
+                    SetCellLabelStyle(qobject_cast<QLabel*>(m_pTable->cellWidget(r - 1, k)), k == 0, false);
+            }
+            if (r == n - 1)
+                SetCellLabelStyle(qobject_cast<QLabel*>(m_pTable->cellWidget(r, k)), k == 0, true);
+        }
+        m_pTable->setRowHeight(r, m_nRowHeight);
+    }
+}
+
+void QWrapperTableWidget::ScrollToTop()
+{
+    m_pTable->verticalScrollBar()->setValue(0);
+}
+
+void QWrapperTableWidget::SetStateTextColor(QColor colour)
+{
+    if (m_pStateText)
+        m_pStateText->setStyleSheet(QStringLiteral("QLabel{\t\t\tcolor: ") + colour.name()
+                                    + QStringLiteral(";\t\t\tbackground: transparent;\t\t\tborder: none;"
+                                                     "\t\t\tpadding-left: 0px;\t\t}"));
+}
+
+void QWrapperTableWidget::SetValueTextColor(QColor colour)
+{
+    if (m_pValueText)
+        m_pValueText->setStyleSheet(QStringLiteral("QLabel{\t\t\tcolor: ") + colour.name()
+                                    + QStringLiteral(";\t\t\tbackground: transparent;\t\t\tborder: none;"
+                                                     "\t\t\tpadding-left: 10px;\t\t}"));
+}
+
+void QWrapperTableWidget::SetUpdateButtonImages(QPushButton* pButton, QString strName)
+{
+    if (!pButton)
+        return;
+    const QString n = QStringLiteral(":/Widget/update_") + strName;
+    pButton->setStyleSheet(
+        QStringLiteral("QPushButton{\t\t\tborder: 0px;\t\t\timage: url(") + n
+        + QStringLiteral(");\t\t}QPushButton:focus{\t\t\toutline: 1px solid #1b9dff;\t\t\toutline-radius: 4px;"
+                         "\t\t\toutline-offset: 2px;\t\t}QPushButton:hover{\t\t\timage: url(")
+        + n + QStringLiteral("_hover);\t\t}QPushButton:pressed{\t\t\timage: url(") + n
+        + QStringLiteral("_press);\t\t}QPushButton:disabled{\t\t\tborder-color: rgb(131,131,131);\t\t\timage: url(")
+        + n
+        + QStringLiteral(");\t\t}QToolTip{\t\t\tcolor: rgb(80, 80, 80);\t\t\tbackground: white;"
+                         "\t\t\tborder: 1px solid white;\t\t\tborder-radius: 4px;\t\t}"));
+}
+
+void QWrapperTableWidget::SetOptButton(int nKind, QString strExtra)
+{
+    if (!m_pOptButton)
+        return;
+    QString strTip;
+    QString strImage;
+    switch (nKind)
+    {
+    case 0:
+        strTip = tr("Check for updates");
+        strImage = QStringLiteral("check");
+        break;
+    case 1:
+        strTip = tr("Download");
+        if (!strExtra.isEmpty())
+            strTip += QStringLiteral("(") + strExtra + QStringLiteral(")");
+        strImage = QStringLiteral("download");
+        break;
+    case 2:
+        strTip = tr("Cancel downloading");
+        strImage = QStringLiteral("cancel");
+        break;
+    case 3:
+        strTip = tr("Update");
+        strImage = QStringLiteral("update");
+        break;
+    case 4:
+        strTip = tr("Retry");
+        strImage = QStringLiteral("retry");
+        break;
+    case 5:
+        strTip = tr("Help");
+        strImage = QStringLiteral("help");
+        break;
+    default:
+        break;
+    }
+    if (!strImage.isEmpty())
+    {
+        m_pOptButton->setToolTip(strTip);
+        SetUpdateButtonImages(m_pOptButton, strImage);
+    }
+    m_pOptButton->setFixedSize(16, 16);
+}
+
+void QWrapperTableWidget::SetOptState(int nState, QString strVersion, QString strExtra, bool bQuiet)
+{
+    if (!m_pStateText)
+        return;
+    if (nState == m_nOptType && (nState == OPT_UI_CHECKING || nState == OPT_UI_DOWNLOADING))
+        return;
+
+    SetValueTextColor(QColor("#A0A0A0"));
+    m_pStateText->show();
+    m_pMovieLabel->hide();
+    m_pMovie->stop();
+
+    // The version comes from the network: it enters the rich text escaped.
+    const QString strSafeVersion = EscapeRichText(strVersion);
+    switch (nState)
+    {
+    case OPT_UI_CHECK:
+        m_pStateText->setText(QString());
+        SetStateTextColor(kLightGrey);
+        m_pInfoButton->hide();
+        m_pOptButton->show();
+        SetOptButton(0, QString());
+        m_pProgressBar->hide();
+        break;
+    case OPT_UI_CHECKING:
+        m_pStateText->setText(bQuiet ? QString() : tr("Checking for updates"));
+        SetStateTextColor(kLightGrey);
+        m_pInfoButton->hide();
+        m_pOptButton->hide();
+        m_pProgressBar->hide();
+        m_pMovieLabel->show();
+        m_pMovie->start();
+        break;
+    case OPT_UI_NEWVER:
+        if (bQuiet)
+            m_pStateText->setText(QString());
+        else if (strVersion.isEmpty())
+            m_pStateText->setText(tr("New version available"));
+        else
+            m_pStateText->setText(QStringLiteral("<font color=") + kLightGrey.name() + QStringLiteral(">")
+                                  + tr("New version available") + QStringLiteral("</font><font color=")
+                                  + kBlue.name() + QStringLiteral("> (") + strSafeVersion
+                                  + QStringLiteral(")</font>"));
+        SetStateTextColor(kLightGrey);
+        m_pInfoButton->show();
+        m_pInfoButton->setToolTip(bQuiet ? PlainToolTip(tr("Release notes") + QStringLiteral(" (") + strVersion
+                                                        + QStringLiteral(")"))
+                                         : tr("Release notes"));
+        m_pOptButton->show();
+        SetOptButton(1, strExtra);
+        m_pProgressBar->hide();
+        break;
+    case OPT_UI_NEWEST:
+        m_pStateText->setText(bQuiet ? QString() : tr("It is the latest version."));
+        SetStateTextColor(kLightGrey);
+        m_pInfoButton->hide();
+        m_pOptButton->show();
+        SetOptButton(0, QString());
+        m_pProgressBar->hide();
+        break;
+    case OPT_UI_RETRY:
+        m_pStateText->setText(tr("Connection failed, please try again"));
+        SetStateTextColor(kLightGrey);
+        m_pInfoButton->hide();
+        m_pOptButton->show();
+        SetOptButton(4, QString());
+        m_pProgressBar->hide();
+        break;
+    case OPT_UI_DOWNLOADING:
+        m_pStateText->setText(QStringLiteral("0.00%"));
+        SetStateTextColor(kBlue);
+        m_pInfoButton->hide();
+        m_pOptButton->show();
+        SetOptButton(2, QString());
+        m_pProgressBar->show();
+        m_pProgressBar->setValue(0);
+        break;
+    case OPT_UI_DOWNFAILED:
+        m_pStateText->setText(tr("Download failed, please try again"));
+        SetStateTextColor(kRed);
+        m_pInfoButton->hide();
+        m_pOptButton->show();
+        SetOptButton(4, QString());
+        m_pProgressBar->hide();
+        break;
+    case OPT_UI_UPGRADE:
+        if (strVersion.isEmpty())
+            m_pStateText->setText(tr("New version prepared"));
+        else
+            m_pStateText->setText(QStringLiteral("<font color=") + kBlue.name() + QStringLiteral(">")
+                                  + tr("New version prepared") + QStringLiteral("</font><font color=")
+                                  + kLightGrey.name() + QStringLiteral("> (") + strSafeVersion
+                                  + QStringLiteral(")</font>"));
+        SetStateTextColor(kBlue);
+        m_pInfoButton->hide();
+        m_pOptButton->show();
+        SetOptButton(3, QString());
+        m_pProgressBar->hide();
+        break;
+    case OPT_UI_UPFAILED:
+        m_pStateText->hide();
+        m_pValueText->setText(tr("The device may have been damaged"));
+        SetValueTextColor(kRed);
+        m_pInfoButton->hide();
+        m_pOptButton->show();
+        SetOptButton(5, QString());
+        m_pProgressBar->hide();
+        break;
+    case OPT_UI_UPSUCCESS:
+        m_pStateText->hide();
+        m_pValueText->setText(tr("Update succeed, unplug and replug the device"));
+        SetValueTextColor(kBlue);
+        m_pInfoButton->hide();
+        m_pOptButton->hide();
+        m_pProgressBar->hide();
+        break;
+    default:
+        m_pStateText->setText(QString());
+        SetStateTextColor(kLightGrey);
+        m_pInfoButton->hide();
+        m_pOptButton->hide();
+        m_pProgressBar->hide();
+        break;
+    }
+    m_nOptType = nState;
+    update();
+}
+
+void QWrapperTableWidget::SetDownloadProgress(float fPercent)
+{
+    if (m_pProgressBar)
+        m_pProgressBar->setValue(static_cast<int>(fPercent));
+    if (m_pStateText)
+        m_pStateText->setText(QString::number(fPercent, 'f', 2) + QStringLiteral("%"));
+}
+
+QTextStream& QWrapperTableWidget::GetOptTypeName(QTextStream& stream, int nState)
+{
+    static const char* const s_names[] = {"OPT_UI_NONE",        "OPT_UI_CHECK",     "OPT_UI_CHECKING",
+                                          "OPT_UI_NEWVER",      "OPT_UI_NEWEST",    "OPT_UI_RETRY",
+                                          "OPT_UI_DOWNLOADING", "OPT_UI_DOWNFAILED", "OPT_UI_UPGRADE",
+                                          "OPT_UI_UPFAILED",    "OPT_UI_UPSUCCESS"};
+    if (nState >= 0 && nState <= OPT_UI_UPSUCCESS)
+        stream << s_names[nState];
+    return stream;
+}
+
+void QWrapperTableWidget::OnOptBtnClicked()
+{
+    qDebug().noquote() << "user clicked the retry connecting to upgrade server button. m_nOptType=" << m_nOptType
+                       << ", now button tool tip=" << m_pOptButton->toolTip();
+    emit sigUpgradeOpt(m_nOptType);
+}
+
+void QWrapperTableWidget::OnCellPressed(int nRow, int nColumn)
+{
+    if (IsOptCell(nRow, nColumn))
+        return;
+    if (auto* pLabel = qobject_cast<QLabel*>(m_pTable->cellWidget(nRow, nColumn)); pLabel && !pLabel->text().isEmpty())
+    {
+        m_nLastRow = nRow;
+        return;
+    }
+    if (m_nLastRow == -1)
+        m_nLastRow = 0;
+    m_pTable->setCurrentCell(m_nLastRow, 0);
+    m_pTable->selectRow(m_nLastRow);
+    auto* pFirst = qobject_cast<QLabel*>(m_pTable->cellWidget(0, 0));
+    if (!m_pTable->cellWidget(0, 0) || (pFirst && pFirst->text().isEmpty()))
+    {
+        m_pTable->clearSelection();
+        m_nLastRow = -1;
+    }
+}
+
+void QWrapperTableWidget::OnCellClicked(int, int)
+{
+}
+
+void QWrapperTableWidget::OnCellDoubleClicked(int, int)
+{
+}
+
+void QWrapperTableWidget::OnHeaderViewClicked(int)
+{
+    m_pTable->selectRow(0);
+    m_pTable->clearSelection();
+}

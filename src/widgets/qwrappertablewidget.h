@@ -1,0 +1,94 @@
+#pragma once
+// Two-column NAME/VALUE information table of the Info and Input pages. On the
+// Info page its fourth VALUE cell is the firmware option row, which shows the
+// state of a firmware update with a progress bar, an animation and two buttons.
+
+#include <QStringList>
+#include <QWidget>
+
+class QLabel;
+class QMovie;
+class QProgressBar;
+class QPushButton;
+class QTableWidgetWrapper;
+class QTextStream;
+class WPushButton;
+
+enum
+{
+    OPT_UI_NONE = 0,
+    OPT_UI_CHECK = 1,
+    OPT_UI_CHECKING = 2,
+    OPT_UI_NEWVER = 3,
+    OPT_UI_NEWEST = 4,
+    OPT_UI_RETRY = 5,
+    OPT_UI_DOWNLOADING = 6,
+    OPT_UI_DOWNFAILED = 7,
+    OPT_UI_UPGRADE = 8,
+    OPT_UI_UPFAILED = 9,
+    OPT_UI_UPSUCCESS = 10
+};
+
+class QWrapperTableWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    QWrapperTableWidget(bool bNoOptRow, int nHeaderHeight, int nTableHeight, int nRowHeight, QStringList names,
+                        int nMargin, QWidget* pParent = nullptr);
+
+    void SetNames(QStringList names);
+    void SetValues(QStringList values);
+    void SetValues(QStringList values, bool bClearSelection);
+    void SetRowValue(int nRow, QString strText);
+    void SetRowCount(int n);
+    void ScrollToTop();
+    // strVersion comes from the update server: it is escaped before it joins
+    // the rich state text.
+    void SetOptState(int nState, QString strVersion, QString strExtra, bool bQuiet);
+    void SetDownloadProgress(float fPercent);
+    static QTextStream& GetOptTypeName(QTextStream& stream, int nState);
+
+    QTableWidgetWrapper* GetTable() const { return m_pTable; }
+    int GetOptType() const { return m_nOptType; }
+    int GetLastRow() const { return m_nLastRow; }
+    QLabel* GetValueText() const { return m_pValueText; }
+    QLabel* GetStateText() const { return m_pStateText; }
+    QLabel* GetMovieLabel() const { return m_pMovieLabel; }
+    QMovie* GetMovie() const { return m_pMovie; }
+    QProgressBar* GetProgressBar() const { return m_pProgressBar; }
+    WPushButton* GetInfoButton() const { return m_pInfoButton; }
+    WPushButton* GetOptButton() const { return m_pOptButton; }
+
+signals:
+    void sigUpgradeOpt(int nType);
+    void sigUpgradeInfo();
+
+public slots:
+    void OnOptBtnClicked();
+    void OnCellPressed(int nRow, int nColumn);
+    virtual void OnCellClicked(int nRow, int nColumn);
+    virtual void OnCellDoubleClicked(int nRow, int nColumn);
+    void OnHeaderViewClicked(int nSection);
+
+private:
+    bool IsOptCell(int nRow, int nColumn) const;
+    static void SetCellLabelStyle(QWidget* pLabel, bool bNameColumn, bool bLastRow);
+    void SetStateTextColor(QColor colour);
+    void SetValueTextColor(QColor colour);
+    void SetOptButton(int nKind, QString strExtra);
+    static void SetUpdateButtonImages(QPushButton* pButton, QString strName);
+
+    QTableWidgetWrapper* m_pTable = nullptr;
+    QLabel* m_pValueText = nullptr;
+    QProgressBar* m_pProgressBar = nullptr;
+    QLabel* m_pStateText = nullptr;
+    QLabel* m_pMovieLabel = nullptr;
+    QMovie* m_pMovie = nullptr;
+    WPushButton* m_pInfoButton = nullptr;
+    WPushButton* m_pOptButton = nullptr;
+    int m_nRowCount = 0;
+    int m_nRowHeight = 0;
+    bool m_bNoOptRow = true;
+    int m_nLastRow = -1;
+    int m_nOptType = OPT_UI_NONE;
+};

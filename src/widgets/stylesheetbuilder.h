@@ -1,0 +1,44 @@
+#pragma once
+// The style sheets composed in code, one builder per control kind. Each sets
+// its text on the given widget, replacing any style sheet the widget had.
+
+#include <QColor>
+#include <QString>
+#include <Qt>
+
+class QLabel;
+class QSpinBox;
+class QWidget;
+
+void SetLabelStyle(QLabel* pLabel, QColor text, QColor background, int nBorderWidth, QColor borderColor,
+                   int nRadius, int nPaddingLeft);
+void SetTextEditStyle(QWidget* pWidget);
+void SetTextEditPanelStyle(QWidget* pWidget);
+void SetTextEditRoundStyle(QWidget* pWidget);
+void SetComboBoxStyle(QWidget* pWidget);
+void SetHeaderViewStyle(QWidget* pWidget);
+// nOrientation 1 is horizontal, any other value vertical.
+void SetScrollBarStyle(QWidget* pWidget, int nOrientation);
+void SetImageButtonStyle(QWidget* pWidget, const QString& strName);
+void SetMenuStyle(QWidget* pWidget);
+void SetFocusImageButtonStyle(QWidget* pWidget, const QString& strName);
+void SetSpinBoxStyle(QSpinBox* pSpinBox);
+void SetProgressBarStyle(QWidget* pBar, int nRadius);
+void SetSliderStyle(QWidget* pSlider, Qt::Orientation orientation);
+
+// The texts themselves, for the builders above and for whoever needs to
+// compare or combine them.
+QString LabelStyleText(QColor text, QColor background, int nBorderWidth, QColor borderColor, int nRadius,
+                       int nPaddingLeft);
+QString TextEditStyleText();
+QString TextEditPanelStyleText();
+QString TextEditRoundStyleText();
+QString ComboBoxStyleText();
+QString HeaderViewStyleText();
+QString ScrollBarStyleText(int nOrientation);
+QString ImageButtonStyleText(const QString& strName);
+QString MenuStyleText();
+QString FocusImageButtonStyleText(const QString& strName);
+QString SpinBoxStyleText();
+QString ProgressBarStyleText(int nRadius);
+QString SliderStyleText(Qt::Orientation orientation);

@@ -1,0 +1,41 @@
+#include "wcombobox.h"
+
+#include "wpagebase.h"
+
+#include <QKeyEvent>
+
+WComboBox::WComboBox(QWidget* pParent) : QComboBox(pParent)
+{
+    ZeroFocusItem(&m_focusItem);
+}
+
+void WComboBox::SetFocusItem(const FocusItem* pItem)
+{
+    if (pItem)
+        m_focusItem = *pItem;
+}
+
+void WComboBox::focusInEvent(QFocusEvent* pEvent)
+{
+    if (!m_focusItem.page)
+        return;
+    m_focusItem.page->SyncFocusItem(&m_focusItem);
+    QComboBox::focusInEvent(pEvent);
+    update();
+}
+
+void WComboBox::keyPressEvent(QKeyEvent* pEvent)
+{
+    WPageBase* pPage = m_focusItem.page;
+    FocusItem* q = pPage ? pPage->GetCurrentFocusItem() : nullptr;
+    if (m_focusItem.type != FOCUS_TYPE_NONE && q)
+    {
+        FocusItem* r = nullptr;
+        FocusItem* s = nullptr;
+        FindGroupEnds(q, r, s);
+        // The only operable member of its group takes no key at all.
+        if (r == s)
+            return;
+    }
+    QComboBox::keyPressEvent(pEvent);
+}

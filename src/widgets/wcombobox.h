@@ -1,0 +1,23 @@
+#pragma once
+// Combo box tied to its page's focus ring.
+
+#include "focusitem.h"
+
+#include <QComboBox>
+
+class WComboBox : public QComboBox
+{
+    Q_OBJECT
+public:
+    explicit WComboBox(QWidget* pParent = nullptr);
+
+    FocusItem* GetFocusItem() { return &m_focusItem; }
+    void SetFocusItem(const FocusItem* pItem);
+
+protected:
+    void focusInEvent(QFocusEvent* pEvent) override;
+    void keyPressEvent(QKeyEvent* pEvent) override;
+
+private:
+    FocusItem m_focusItem;
+};
