@@ -12,6 +12,7 @@
 #include <QFileInfo>
 
 #include <memory>
+#include <mutex>
 #include <unistd.h>
 
 bool EnableLogLevels[LogLevel_Count] = {true, true, true, true, true, false, false, true};
@@ -29,7 +30,16 @@ std::atomic<AppLogger*> AppLogger::s_pInstance{nullptr};
 
 QString CurrentTimeStamp()
 {
-    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
+    // The C library guards its time-zone state with a lock of its own that
+    // ThreadSanitizer cannot see; taking the local time under ours keeps the
+    // threads that log from being reported as racing there.
+    static std::mutex s_localTimeLock;
+    QDateTime now;
+    {
+        std::lock_guard<std::mutex> guard(s_localTimeLock);
+        now = QDateTime::currentDateTime();
+    }
+    return now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
 }
 
 QString CurrentThreadId()
@@ -61,6 +71,13 @@ AppLogger* AppLogger::Create(QObject* pParent)
     pOld.reset();
     auto* pLogger = new AppLogger(pParent);
     s_pInstance.store(pLogger, std::memory_order_release);
+    // The application object deletes the logger only once it can no longer deliver
+    // queued calls, so what is still queued is written while it still can.
+    static bool s_bDrainRegistered = false;
+    if (!s_bDrainRegistered) {
+        s_bDrainRegistered = true;
+        qAddPostRoutine(&AppLogger::DrainAtApplicationEnd);
+    }
     return pLogger;
 }
 
@@ -85,6 +102,12 @@ AppLogger::~AppLogger()
     AppLogger* pSelf = this;
     s_pInstance.compare_exchange_strong(pSelf, nullptr);
     DrainQueuedLines();
+}
+
+void AppLogger::DrainAtApplicationEnd()
+{
+    if (AppLogger* pLogger = Instance())
+        pLogger->DrainQueuedLines();
 }
 
 void AppLogger::DrainQueuedLines()

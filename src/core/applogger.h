@@ -12,7 +12,7 @@
 #include <atomic>
 
 // Levels 0 to 7; a log line shows one letter of "!EWNIDF-" for them.
-enum LogLevel {
+enum LogLevel : int {
     LogLevel_Fatal = 0,
     LogLevel_Error = 1,
     LogLevel_Warning = 2,
@@ -80,7 +80,9 @@ signals:
 
 private:
     explicit AppLogger(QObject* pParent);
+    // Writes the lines other threads queued and the GUI thread has not taken yet.
     void DrainQueuedLines();
+    static void DrainAtApplicationEnd();
 
     SinkConsoleLog* m_pSinkConsole = nullptr;
     SinkQDebugLog* m_pSinkQDebug = nullptr;

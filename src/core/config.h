@@ -1,0 +1,31 @@
+#pragma once
+// Read-only access to the program's INI file; keys are written
+// "SECTION/Key". A reader is a local object of the function that needs it.
+
+#include <QString>
+
+#include <memory>
+
+class QSettings;
+
+class CConfig
+{
+public:
+    CConfig();
+    virtual ~CConfig();
+    CConfig(const CConfig&) = delete;
+    CConfig& operator=(const CConfig&) = delete;
+
+    // False, and no file created, when no file exists at strPath.
+    bool Open(const QString& strPath);
+    void Close();
+    bool IsOpen() const { return m_pSettings != nullptr; }
+
+    // 0 when the key is absent, not a number or the reader is closed.
+    int GetInt(const QString& strKey) const;
+    // Empty when the key is absent or the reader is closed.
+    QString GetString(const QString& strKey) const;
+
+private:
+    std::unique_ptr<QSettings> m_pSettings;
+};
