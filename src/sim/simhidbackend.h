@@ -1,0 +1,72 @@
+#pragma once
+// The HID layer over a set of simulated Framegate devices: each plug-in of a device is
+// a new interface path; unplug, re-plug and the devices' own reboots show in Enumerate.
+
+#include "ihidbackend.h"
+#include "simclock.h"
+#include "simframegatedevice.h"
+#include "simmodel.h"
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+struct SimPlug;
+
+class SimHidBackend : public IHidBackend
+{
+public:
+    // clock: shared by every device the backend makes; null means the steady clock.
+    explicit SimHidBackend(std::shared_ptr<SimClock> clock = nullptr);
+    ~SimHidBackend() override;
+
+    // A backend with the devices a FRAMEGATE_SIMULATE value names: comma-separated model
+    // names ("H4,S2,H3-old"), or "1" for one device of each product. Null, with the reason
+    // in error when given, for an unknown name.
+    static std::unique_ptr<SimHidBackend> FromSimulateValue(const std::string& value, std::string* error = nullptr,
+                                                            std::shared_ptr<SimClock> clock = nullptr);
+
+    // Makes a device of the model and plugs it in. An empty serial gives "SIM<name>-<n>".
+    std::shared_ptr<SimFramegateDevice> AddDevice(const SimModel& model, const std::string& serial = std::string());
+    // The same by model name; null for an unknown name.
+    std::shared_ptr<SimFramegateDevice> AddDevice(const std::string& modelName,
+                                                  const std::string& serial = std::string());
+    // Pulls the device out (it powers down; its handles fail as lost). False for an unknown serial.
+    bool Unplug(const std::string& serial);
+    // Plugs it in again: it boots from its stored settings as a new instance with a new path.
+    bool Replug(const std::string& serial);
+    // Unplugs and forgets the device.
+    bool Remove(const std::string& serial);
+
+    std::vector<std::shared_ptr<SimFramegateDevice>> Devices() const;
+    std::shared_ptr<SimFramegateDevice> Device(const std::string& serial) const;
+    // The device path of the device's present plug; empty while it is not enumerated.
+    std::string CurrentPath(const std::string& serial);
+    // Makes Enumerate fail (the list cannot be had) until called with false.
+    void SetEnumerateFails(bool fails);
+    std::shared_ptr<SimClock> Clock() const { return m_pClock; }
+
+    bool Enumerate(std::vector<HidDeviceInfo>& out) override;
+    std::shared_ptr<IHidHandle> Open(const std::string& devicePath, HidError* error = nullptr) override;
+
+private:
+    struct Slot
+    {
+        std::shared_ptr<SimFramegateDevice> pDevice;
+        std::shared_ptr<SimPlug> pPlug; // null while not plugged in
+        int nPort = 0;                  // stable USB port number of the device
+    };
+
+    void PlugLocked(Slot& slot);
+    void RefreshLocked(Slot& slot);
+    HidDeviceInfo InfoLocked(const Slot& slot) const;
+    Slot* FindLocked(const std::string& serial);
+
+    std::shared_ptr<SimClock> m_pClock;
+    mutable std::mutex m_mutex;
+    std::vector<Slot> m_slots;
+    int m_nNextPlug = 1;
+    int m_nNextPort = 1;
+    bool m_bEnumerateFails = false;
+};
