@@ -59,6 +59,14 @@ QString CSingleInstance::DefaultFolder()
 
 CSingleInstance::StartResult CSingleInstance::Start(const QString& strWord)
 {
+    const StartResult result = Claim(strWord);
+    if (result != StartResult::First)
+        return result;
+    return Listen() ? StartResult::First : StartResult::Failed;
+}
+
+CSingleInstance::StartResult CSingleInstance::Claim(const QString& strWord)
+{
     Release();
     QDir().mkpath(QFileInfo(m_strLockPath).absolutePath());
 
@@ -68,24 +76,33 @@ CSingleInstance::StartResult CSingleInstance::Start(const QString& strWord)
     pLock->setStaleLockTime(0);
     if (pLock->tryLock(0))
     {
-        // Holding the lock, any socket file there is a crash's leftover.
-        QLocalServer::removeServer(m_strSocketPath);
-        auto pServer = std::make_unique<QLocalServer>();
-        pServer->setSocketOptions(QLocalServer::UserAccessOption);
-        if (!pServer->listen(m_strSocketPath))
-        {
-            pLock->unlock();
-            return StartResult::Failed;
-        }
-        pServer->setParent(this);
-        m_pServer = pServer.release();
-        connect(m_pServer, &QLocalServer::newConnection, this, &CSingleInstance::OnNewConnection);
         m_pLock = std::move(pLock);
         return StartResult::First;
     }
     if (pLock->error() != QLockFile::LockFailedError)
         return StartResult::Failed;
     return SendWord(strWord) ? StartResult::SentToRunning : StartResult::NotDelivered;
+}
+
+bool CSingleInstance::Listen()
+{
+    if (!m_pLock)
+        return false;
+    if (m_pServer)
+        return true;
+    // Holding the lock, any socket file there is a crash's leftover.
+    QLocalServer::removeServer(m_strSocketPath);
+    auto pServer = std::make_unique<QLocalServer>();
+    pServer->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!pServer->listen(m_strSocketPath))
+    {
+        Release();
+        return false;
+    }
+    pServer->setParent(this);
+    m_pServer = pServer.release();
+    connect(m_pServer, &QLocalServer::newConnection, this, &CSingleInstance::OnNewConnection);
+    return true;
 }
 
 bool CSingleInstance::SendWord(const QString& strWord)

@@ -35,6 +35,11 @@ public:
 
     // Becomes the first instance, or sends strWord to the running one.
     StartResult Start(const QString& strWord);
+    // The two halves of Start: take the lock or hand over the word (no
+    // application object needed), then, as the first instance, listen once the
+    // application exists. A later start waits a few seconds for the listener.
+    StartResult Claim(const QString& strWord);
+    bool Listen();
     // Lets go of the lock and the socket (the next start becomes first).
     void Release();
 

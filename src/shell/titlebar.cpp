@@ -11,6 +11,7 @@
 #include "focusstate.h"
 #include "mainwindowpointer.h"
 #include "qwrappermsgbox.h"
+#include "richtext.h"
 #include "stylesheetbuilder.h"
 #include "wpushbutton.h"
 #include "allpropertypage.h"
@@ -344,7 +345,7 @@ void TitleBar::OnUpdateOtherDeviceChanged(bool bLost, QString strProductName)
         if (!strProductName.isEmpty())
             strText += QStringLiteral("(") + strProductName + QStringLiteral(")");
         // The tool tip takes rich text; the device's name is shown as plain text.
-        QToolTip::showText(mapToGlobal(QPoint(2 * width() / 3 - 20, 20)), Qt::convertFromPlainText(strText), this, QRect(),
+        QToolTip::showText(mapToGlobal(QPoint(2 * width() / 3 - 20, 20)), PlainToolTip(strText), this, QRect(),
                            4000);
     }
     CKTAutoLock lock(g_presenter.GetLock());
