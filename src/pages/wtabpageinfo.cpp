@@ -28,6 +28,11 @@ QString RowHtml(const QString& strName, const QString& strValue)
 
 WTabPageInfo::WTabPageInfo(QWidget* pParent) : QWidget(pParent)
 {
+    // The page paints its own dark ground, whatever the application style sheet says.
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(QStringLiteral("#2b2b2b")));
+    setPalette(pal);
     auto* pLayout = new QVBoxLayout(this);
     pLayout->setContentsMargins(24, 24, 24, 24);
     m_pNoDevice = new QLabel(tr("No device found. Please connect a Framegate device."), this);

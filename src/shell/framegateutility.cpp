@@ -278,6 +278,7 @@ void FramegateUtility::OnResetFocus()
 
 void FramegateUtility::OnShowMainWindow()
 {
+    APP_LOG(LogLevel_Info, "FramegateUtility::OnShowMainWindow", "show main window");
     showNormal();
     show();
     raise();
