@@ -28,6 +28,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTranslator>
 #include <QUrl>
 
 namespace
@@ -733,6 +734,17 @@ private slots:
         QFETCH(QString, link);
         QFETCH(bool, open);
         QCOMPARE(AboutDialog::IsWebLink(QUrl(link, QUrl::StrictMode)), open);
+    }
+
+    void chineseTranslationCoversTheShell()
+    {
+        QTranslator translator;
+        QVERIFY(translator.load(QStringLiteral(":/Trans/trans_zh")));
+        QCOMPARE(translator.translate("SettingsBar", "Save to Device"), QStringLiteral("保存到设备"));
+        QCOMPARE(translator.translate("TitleBar", "Couldn't detect the device. The changes will be lost."),
+                 QStringLiteral("无法检测到设备，更改将会丢失。"));
+        QCOMPARE(translator.translate("FramegateUtility", "Exit"), QStringLiteral("退出"));
+        QVERIFY(!translator.translate("ShellMessages", "The report could not be saved.").isEmpty());
     }
 
     void trayMenuRowsAndOptions()
