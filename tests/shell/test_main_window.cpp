@@ -801,6 +801,32 @@ private slots:
         QCOMPARE(settings.m_nAutoRun, 0);
     }
 
+    void tabMovesAlongTheSettingsBarToTheTitleBar()
+    {
+        m_pWindow->showNormal();
+        QApplication::setActiveWindow(m_pWindow.get());
+        QVERIFY(QTest::qWaitForWindowActive(m_pWindow.get()));
+        Change(0);
+        QPushButton* pSave = Bar()->GetSaveButton();
+        QVERIFY(pSave->isEnabled());
+        QCOMPARE(Bar()->GetFirstEnabledButton(), pSave);
+        Bar()->GetReportButton()->setFocus(Qt::OtherFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Bar()->GetReportButton()));
+        QTest::keyClick(Bar()->GetReportButton(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Bar()->GetDefaultButton()));
+        QTest::keyClick(Bar()->GetDefaultButton(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(pSave));
+        // From the first enabled button on to the title bar's device name.
+        QTest::keyClick(pSave, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), Title()->GetCenterWidget());
+        QVERIFY(FocusState::IsKeyboardFocus());
+        // Disabling the focused first button hands the focus to the title bar.
+        pSave->setFocus(Qt::OtherFocusReason);
+        g_presenter.NotifySettingChanged(false, 0);
+        QVERIFY(!pSave->isEnabled());
+        QCOMPARE(QApplication::focusWidget(), Title()->GetCenterWidget());
+    }
+
     void escapeHidesWhenNoDialogIsOpen()
     {
         m_pWindow->showNormal();

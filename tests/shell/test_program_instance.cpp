@@ -63,9 +63,9 @@ class TestProgramInstance : public QObject
     }
 
     // Starts the first instance and waits until it listens and has its devices.
-    bool StartFirst(QProcess& proc)
+    bool StartFirst(QProcess& proc, const QStringList& args = {})
     {
-        Prepare(proc, {});
+        Prepare(proc, args);
         proc.start();
         if (!proc.waitForStarted(10000))
             return false;
@@ -126,6 +126,21 @@ private slots:
         QCOMPARE(first.exitStatus(), QProcess::NormalExit);
         QCOMPARE(first.exitCode(), 0);
         QVERIFY(!QFileInfo::exists(LockPath()));
+        Stop(first);
+    }
+
+    void minimizedStartRunsInTheProgramFolder()
+    {
+        QFile::remove(LogPath());
+        QProcess first;
+        first.setWorkingDirectory(m_home.path());
+        QVERIFY(StartFirst(first, {QStringLiteral("/minimized")}));
+        const QString strCwdLink = QStringLiteral("/proc/%1/cwd").arg(first.processId());
+        // The folder changes once the window exists, a moment after the devices.
+        QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(strCwdLink).symLinkTarget(), QFileInfo(m_strProgram).absolutePath(), 10000);
+        QCOMPARE(RunToEnd({QStringLiteral("FORCE_QUIT_ALL")}), 255);
+        QVERIFY(first.waitForFinished(20000));
+        QCOMPARE(first.exitCode(), 0);
         Stop(first);
     }
 
