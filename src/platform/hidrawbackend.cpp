@@ -3,7 +3,6 @@
 #include "hidrawhandle.h"
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -58,8 +57,8 @@ bool ParseHex16(const char* psz, const char* pszEnd, uint16_t& value)
     return true;
 }
 
-// The usb_device above a node, or null (Bluetooth and I2C HID have none).
-// The returned device belongs to child, as libudev hands out parents.
+// The USB interface or device (by devtype) above a node, or null: Bluetooth
+// and I2C HID have none. The parent belongs to child, as libudev hands it out.
 udev_device* UsbParent(udev_device* child, const char* pszDevType)
 {
     return udev_device_get_parent_with_subsystem_devtype(child, "usb", pszDevType);

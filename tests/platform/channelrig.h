@@ -1,6 +1,6 @@
 #pragma once
-// One backend with one device plugged in, as the channel tests see it. The
-// same cases run against every backend through this.
+// One backend with one simulated device plugged in, as the channel tests see
+// it. The same cases run against every backend through this.
 
 #include "ihidbackend.h"
 
@@ -10,6 +10,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+class SimFramegateDevice;
 
 struct ChannelReport
 {
@@ -28,17 +30,8 @@ public:
     virtual std::string DevicePath() const = 0;
     virtual uint16_t VendorId() const = 0;
     virtual uint16_t ProductId() const = 0;
-    virtual std::string Serial() const = 0;
-
-    // A report the device reads back as written.
-    virtual ChannelReport RoundTripReport() const = 0;
-    // A report the device answers; Expected fills what it answers now.
-    virtual ChannelReport ReadReport() const = 0;
-    virtual std::vector<uint8_t> ExpectedRead() const = 0;
-
-    // The next count transfers fail: the device refuses them (GeneralFailure)
-    // or is gone for them (DeviceLost).
-    virtual void FailNextTransfers(HidError kind, int count) = 0;
+    // The device behind the backend, for what it holds and for its faults.
+    virtual SimFramegateDevice& Device() = 0;
     // The device leaves the computer.
     virtual void Unplug() = 0;
 };

@@ -1,13 +1,12 @@
 // The channel rig of HidrawBackend: a fake hidraw node under umockdev whose
-// report ioctls the device answers.
+// report ioctls the simulated device answers.
 
 #include "channelrig.h"
-#include "echoframedevice.h"
 #include "framedeviceadapter.h"
 #include "hidrawbackend.h"
+#include "simframegatedevice.h"
+#include "simmodel.h"
 #include "umockdevhidrig.h"
-
-#include <cerrno>
 
 namespace
 {
@@ -16,11 +15,13 @@ class HidrawChannelRig : public IChannelRig
 public:
     HidrawChannelRig()
     {
-        m_spec.vendorId = FRAMEGATE_FAMILY_VID;
-        m_spec.productId = 0x0215;
-        m_spec.serial = "FG2024A0042";
-        m_spec.interfaceNumber = 4;
-        m_device = std::make_shared<EchoFrameDevice>();
+        SimModel model;
+        SimModel::FromName("H4", model);
+        m_device = std::make_shared<SimFramegateDevice>(model, "FG2024A0042");
+        m_spec.vendorId = model.u16UsbVendorId;
+        m_spec.productId = model.u16UsbProductId;
+        m_spec.serial = m_device->Serial();
+        m_spec.interfaceNumber = model.nInterfaceNumber;
         if (m_rig.IsReady())
             m_strPath = m_rig.Plug(m_spec, MakeFrameDevice(m_device));
     }
@@ -36,29 +37,17 @@ public:
     std::string DevicePath() const override { return m_strPath; }
     uint16_t VendorId() const override { return m_spec.vendorId; }
     uint16_t ProductId() const override { return m_spec.productId; }
-    std::string Serial() const override { return m_spec.serial; }
-
-    ChannelReport RoundTripReport() const override { return ChannelReport{0x21, 33}; }
-    ChannelReport ReadReport() const override { return ChannelReport{0x01, 225}; }
-    std::vector<uint8_t> ExpectedRead() const override
+    SimFramegateDevice& Device() override { return *m_device; }
+    void Unplug() override
     {
-        std::vector<uint8_t> frame(225);
-        frame[0] = 0x01;
-        for (size_t i = 1; i < frame.size(); ++i)
-            frame[i] = EchoFrameDevice::Pattern(0x01, i);
-        return frame;
+        m_device->PowerDown();
+        m_rig.Unplug(m_strPath);
     }
-
-    void FailNextTransfers(HidError kind, int count) override
-    {
-        m_rig.FailNextTransfers(m_strPath, kind == HidError::DeviceLost ? ENODEV : EPIPE, count);
-    }
-    void Unplug() override { m_rig.Unplug(m_strPath); }
 
 private:
     UmockdevHidRig m_rig;
     RigDeviceSpec m_spec;
-    std::shared_ptr<EchoFrameDevice> m_device;
+    std::shared_ptr<SimFramegateDevice> m_device;
     std::string m_strPath;
     HidrawBackend m_backend;
 };

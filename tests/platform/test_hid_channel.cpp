@@ -3,6 +3,8 @@
 // several threads on one handle.
 
 #include "channelrig.h"
+#include "kt_hid_reports.h"
+#include "simframegatedevice.h"
 
 #include <QtTest>
 
@@ -27,6 +29,21 @@ std::unique_ptr<IChannelRig> MakeRig(const QString& backend)
 void AddBackendColumn()
 {
     QTest::addColumn<QString>("backend");
+}
+
+// A setting the device keeps as written and reads back.
+const ChannelReport kRoundTrip{KTCAP_HID_EDID, KTCAP_LEN_EDID + 1};
+// A report the device answers with the same bytes every time.
+const ChannelReport kIdentity{KTCAP_HID_CHANNEL_INFO, KTCAP_LEN_CHANNEL_INFO + 1};
+
+// What the device answers now, asked without any backend in between.
+std::vector<uint8_t> DirectRead(SimFramegateDevice& device, const ChannelReport& report)
+{
+    std::vector<uint8_t> frame(report.length, 0);
+    frame[0] = report.id;
+    if (device.GetInputReport(frame.data(), frame.size()) != HidError::None)
+        return std::vector<uint8_t>();
+    return frame;
 }
 
 std::vector<uint8_t> RoundTripFrame(const ChannelReport& report, uint8_t u8Seed)
@@ -60,6 +77,8 @@ private slots:
     void roundTrip();
     void failedTransfers_data();
     void failedTransfers();
+    void refusedFrames_data();
+    void refusedFrames();
     void unpluggedDevice_data();
     void unpluggedDevice();
     void concurrentCallsOnOneHandle_data();
@@ -91,7 +110,7 @@ void TestHidChannel::enumerateAndOpen()
     QVERIFY(it != records.end());
     QCOMPARE(it->vendorId, rig->VendorId());
     QCOMPARE(it->productId, rig->ProductId());
-    QCOMPARE(it->serial, rig->Serial());
+    QCOMPARE(it->serial, rig->Device().Serial());
     QVERIFY(!it->deviceNode.empty());
 
     HidError error = HidError::Other;
@@ -106,12 +125,14 @@ void TestHidChannel::enumerateAndOpen()
     QCOMPARE(handle->ProbeReportDescriptor(), HidError::None);
     std::string serial;
     QCOMPARE(handle->GetSerialNumber(serial), HidError::None);
-    QCOMPARE(serial, rig->Serial());
+    QCOMPARE(serial, rig->Device().Serial());
 
-    std::vector<uint8_t> frame(rig->ReadReport().length, 0);
-    frame[0] = rig->ReadReport().id;
+    const std::vector<uint8_t> expected = DirectRead(rig->Device(), kIdentity);
+    QCOMPARE(expected.size(), kIdentity.length);
+    std::vector<uint8_t> frame(kIdentity.length, 0);
+    frame[0] = kIdentity.id;
     QCOMPARE(handle->GetInputReport(frame.data(), frame.size()), HidError::None);
-    QCOMPARE(frame, rig->ExpectedRead());
+    QCOMPARE(frame, expected);
 
     // A path nobody enumerated opens nothing.
     QVERIFY(!rig->Backend().Open(rig->DevicePath() + "-not-there", &error));
@@ -128,7 +149,7 @@ void TestHidChannel::roundTrip()
     FG_OPEN_RIG(rig);
     std::shared_ptr<IHidHandle> handle = rig->Backend().Open(rig->DevicePath());
     QVERIFY(handle);
-    const ChannelReport report = rig->RoundTripReport();
+    const ChannelReport report = kRoundTrip;
     for (uint8_t u8Seed : {uint8_t(0x10), uint8_t(0x80)})
     {
         const std::vector<uint8_t> written = RoundTripFrame(report, u8Seed);
@@ -137,6 +158,8 @@ void TestHidChannel::roundTrip()
         read[0] = report.id;
         QCOMPARE(handle->GetInputReport(read.data(), read.size()), HidError::None);
         QCOMPARE(read, written);
+        // The device holds what was sent, byte for byte.
+        QCOMPARE(rig->Device().LastSetPayload(report.id), std::vector<uint8_t>(written.begin() + 1, written.end()));
     }
 }
 
@@ -168,11 +191,11 @@ void TestHidChannel::failedTransfers()
     std::shared_ptr<IHidHandle> handle = rig->Backend().Open(rig->DevicePath());
     QVERIFY(handle);
 
-    const ChannelReport report = rig->RoundTripReport();
+    const ChannelReport report = kRoundTrip;
     const std::vector<uint8_t> written = RoundTripFrame(report, 0x33);
     QCOMPARE(handle->SetOutputReport(written.data(), written.size()), HidError::None);
 
-    rig->FailNextTransfers(kind, 1);
+    rig->Device().FailNext(report.id, 1, kind);
     // The caller's frame holds what it held before a failed read.
     std::vector<uint8_t> frame(report.length, 0xA5);
     frame[0] = report.id;
@@ -194,6 +217,57 @@ void TestHidChannel::failedTransfers()
     QCOMPARE(frame, written);
 }
 
+void TestHidChannel::refusedFrames_data()
+{
+    QTest::addColumn<QString>("backend");
+    QTest::addColumn<int>("id");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<bool>("isRead");
+    for (const auto& entry : ChannelRigFactories())
+    {
+        const QString name = QString::fromStdString(entry.first);
+        auto row = [&](const char* pszCase, int id, int length, bool bRead) {
+            QTest::newRow((name + " " + pszCase).toUtf8().constData()) << name << id << length << bRead;
+        };
+        row("read without the id byte", KTCAP_HID_CHANNEL_INFO, int(KTCAP_LEN_CHANNEL_INFO), true);
+        row("read one byte long", KTCAP_HID_CHANNEL_INFO, int(KTCAP_LEN_CHANNEL_INFO + 2), true);
+        row("read of a write-only report", KTCAP_HID_OPTIONS, int(KTCAP_LEN_OPTIONS + 1), true);
+        row("write of a read-only report", KTCAP_HID_CHANNEL_INFO, int(KTCAP_LEN_CHANNEL_INFO + 1), false);
+        row("largest frame, wrong length", KTCAP_HID_STATUS_IMAGE_DATA, int(KTCAP_MAX_PAYLOAD + 1), false);
+        row("largest frame read, wrong length", KTCAP_HID_EDID, int(KTCAP_MAX_PAYLOAD + 1), true);
+    }
+}
+
+void TestHidChannel::refusedFrames()
+{
+    FG_OPEN_RIG(rig);
+    QFETCH(int, id);
+    QFETCH(int, length);
+    QFETCH(bool, isRead);
+    std::shared_ptr<IHidHandle> handle = rig->Backend().Open(rig->DevicePath());
+    QVERIFY(handle);
+    rig->Device().ClearTranscript();
+
+    std::vector<uint8_t> frame(size_t(length), 0x6B);
+    frame[0] = uint8_t(id);
+    const std::vector<uint8_t> before = frame;
+    if (isRead)
+    {
+        QCOMPARE(handle->GetInputReport(frame.data(), frame.size()), HidError::GeneralFailure);
+        QCOMPARE(frame, before);
+    }
+    else
+        QCOMPARE(handle->SetOutputReport(frame.data(), frame.size()), HidError::GeneralFailure);
+
+    // The frame reached the device whole: id and length as the caller gave them.
+    const std::vector<SimFramegateDevice::FrameRecord> seen = rig->Device().Transcript();
+    QCOMPARE(seen.size(), size_t(1));
+    QCOMPARE(int(seen[0].id), id);
+    QCOMPARE(int(seen[0].length), length);
+    QCOMPARE(seen[0].direction, isRead ? SimFramegateDevice::Direction::Get : SimFramegateDevice::Direction::Set);
+    QCOMPARE(seen[0].result, HidError::GeneralFailure);
+}
+
 void TestHidChannel::unpluggedDevice_data()
 {
     BackendRows();
@@ -207,7 +281,7 @@ void TestHidChannel::unpluggedDevice()
     const std::string path = rig->DevicePath();
     rig->Unplug();
 
-    const ChannelReport report = rig->ReadReport();
+    const ChannelReport report = kIdentity;
     std::vector<uint8_t> frame(report.length, 0x5A);
     frame[0] = report.id;
     const std::vector<uint8_t> before = frame;
@@ -235,9 +309,10 @@ void TestHidChannel::concurrentCallsOnOneHandle()
     std::shared_ptr<IHidHandle> handle = rig->Backend().Open(rig->DevicePath());
     QVERIFY(handle);
 
-    const ChannelReport readReport = rig->ReadReport();
-    const std::vector<uint8_t> expectedRead = rig->ExpectedRead();
-    const ChannelReport writeReport = rig->RoundTripReport();
+    const ChannelReport readReport = kIdentity;
+    const std::vector<uint8_t> expectedRead = DirectRead(rig->Device(), kIdentity);
+    QCOMPARE(expectedRead.size(), kIdentity.length);
+    const ChannelReport writeReport = kRoundTrip;
     // Every writer writes the same frame, so whatever the interleaving, a
     // read-back that differs is a torn or crossed transfer.
     const std::vector<uint8_t> written = RoundTripFrame(writeReport, 0x5C);

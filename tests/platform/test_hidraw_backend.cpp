@@ -1,10 +1,13 @@
 // HidrawBackend against fake sysfs trees and hidraw nodes: what the
 // enumeration finds, the requests it sends and how failures come back.
 
-#include "echoframedevice.h"
 #include "framedeviceadapter.h"
 #include "hidrawbackend.h"
 #include "hidrawhandle.h"
+#include "kt_hid_reports.h"
+#include "kt_wire.h"
+#include "simframegatedevice.h"
+#include "simmodel.h"
 #include "umockdevhidrig.h"
 
 #include <QtTest>
@@ -30,15 +33,22 @@ RigDeviceSpec FamilySpec()
 {
     RigDeviceSpec spec;
     spec.vendorId = FRAMEGATE_FAMILY_VID;
-    spec.productId = 0x0215;
+    spec.productId = 0x0015;
     spec.serial = "FG2024A0001";
     spec.interfaceNumber = 4;
     return spec;
 }
 
-std::shared_ptr<IFrameDevice> EchoDevice()
+std::shared_ptr<SimFramegateDevice> SimDevice(const std::string& serial = "FG2024A0001")
 {
-    return MakeFrameDevice(std::make_shared<EchoFrameDevice>());
+    SimModel model;
+    SimModel::FromName("H4", model);
+    return std::make_shared<SimFramegateDevice>(model, serial);
+}
+
+std::shared_ptr<IFrameDevice> SimFrameDevice()
+{
+    return MakeFrameDevice(SimDevice());
 }
 } // namespace
 
@@ -132,9 +142,9 @@ void TestHidrawBackend::enumerationFields()
     i2c.productId = 0x2A1C;
     i2c.usbParent = false;
     i2c.uniq = "ELAN-UNIQ";
-    const std::string familyPath = rig.Plug(family, EchoDevice());
-    const std::string altPath = rig.Plug(alt, EchoDevice());
-    const std::string i2cPath = rig.Plug(i2c, EchoDevice());
+    const std::string familyPath = rig.Plug(family, SimFrameDevice());
+    const std::string altPath = rig.Plug(alt, SimFrameDevice());
+    const std::string i2cPath = rig.Plug(i2c, SimFrameDevice());
     QVERIFY(!familyPath.empty() && !altPath.empty() && !i2cPath.empty());
 
     HidrawBackend backend;
@@ -149,7 +159,7 @@ void TestHidrawBackend::enumerationFields()
     QCOMPARE(f->parentInstanceId, rig.UsbPathOf(familyPath));
     QCOMPARE(f->serial, std::string("FG2024A0001"));
     QCOMPARE(int(f->vendorId), FRAMEGATE_FAMILY_VID);
-    QCOMPARE(int(f->productId), 0x0215);
+    QCOMPARE(int(f->productId), 0x0015);
     QCOMPARE(f->interfaceNumber, 4);
 
     const HidDeviceInfo* a = FindRecord(records, altPath);
@@ -178,8 +188,8 @@ void TestHidrawBackend::recordWithoutIdsIsSkipped()
     UmockdevHidRig rig;
     RigDeviceSpec broken = FamilySpec();
     broken.hidId = false;
-    rig.Plug(broken, EchoDevice());
-    const std::string goodPath = rig.Plug(FamilySpec(), EchoDevice());
+    rig.Plug(broken, SimFrameDevice());
+    const std::string goodPath = rig.Plug(FamilySpec(), SimFrameDevice());
 
     HidrawBackend backend;
     std::vector<HidDeviceInfo> records;
@@ -192,7 +202,7 @@ void TestHidrawBackend::replugGivesNewPath()
 {
     UmockdevHidRig rig;
     HidrawBackend backend;
-    const std::string firstPath = rig.Plug(FamilySpec(), EchoDevice());
+    const std::string firstPath = rig.Plug(FamilySpec(), SimFrameDevice());
     std::shared_ptr<IHidHandle> handle = backend.Open(firstPath);
     QVERIFY(handle);
 
@@ -201,7 +211,7 @@ void TestHidrawBackend::replugGivesNewPath()
     QVERIFY(backend.Enumerate(records));
     QVERIFY(records.empty());
 
-    const std::string secondPath = rig.Plug(FamilySpec(), EchoDevice());
+    const std::string secondPath = rig.Plug(FamilySpec(), SimFrameDevice());
     QVERIFY(!secondPath.empty());
     QVERIFY(secondPath != firstPath);
     QVERIFY(backend.Enumerate(records));
@@ -213,7 +223,7 @@ void TestHidrawBackend::replugGivesNewPath()
     HidError error = HidError::None;
     QVERIFY(!backend.Open(firstPath, &error));
     QCOMPARE(error, HidError::DeviceLost);
-    uint8_t frame[8] = {0x05};
+    uint8_t frame[KTCAP_LEN_FEATURES + 1] = {KTCAP_HID_FEATURES};
     QCOMPARE(handle->GetInputReport(frame, sizeof(frame)), HidError::DeviceLost);
     QVERIFY(backend.Open(secondPath, &error));
     QCOMPARE(error, HidError::None);
@@ -224,7 +234,8 @@ void TestHidrawBackend::requestCodesAndLengths()
     UmockdevHidRig rig;
     RigDeviceSpec spec = FamilySpec();
     spec.uniq = "FG2024A0001";
-    const std::string path = rig.Plug(spec, EchoDevice());
+    std::shared_ptr<SimFramegateDevice> device = SimDevice();
+    const std::string path = rig.Plug(spec, MakeFrameDevice(device));
     HidrawBackend backend;
     std::shared_ptr<IHidHandle> handle = backend.Open(path);
     QVERIFY(handle);
@@ -233,31 +244,53 @@ void TestHidrawBackend::requestCodesAndLengths()
     uint16_t product = 0;
     QCOMPARE(handle->GetAttributes(vendor, product), HidError::None);
     QCOMPARE(int(vendor), FRAMEGATE_FAMILY_VID);
-    QCOMPARE(int(product), 0x0215);
+    QCOMPARE(int(product), 0x0015);
     QCOMPARE(handle->ProbeReportDescriptor(), HidError::None);
     std::string serial;
     QCOMPARE(handle->GetSerialNumber(serial), HidError::None);
 
-    std::vector<uint8_t> channelInfo(225, 0);
-    channelInfo[0] = 0x01;
+    // The channel information as the enumeration reads it: id and 224 bytes.
+    std::vector<uint8_t> channelInfo(KTCAP_LEN_CHANNEL_INFO_REPORT, 0);
+    channelInfo[0] = KTCAP_HID_CHANNEL_INFO;
     QCOMPARE(handle->GetInputReport(channelInfo.data(), channelInfo.size()), HidError::None);
-    QCOMPARE(channelInfo[0], uint8_t(0x01));
-    QCOMPARE(channelInfo[1], EchoFrameDevice::Pattern(0x01, 1));
-    QCOMPARE(channelInfo[224], EchoFrameDevice::Pattern(0x01, 224));
+    std::vector<uint8_t> direct(KTCAP_LEN_CHANNEL_INFO_REPORT, 0);
+    direct[0] = KTCAP_HID_CHANNEL_INFO;
+    QCOMPARE(device->GetInputReport(direct.data(), direct.size()), HidError::None);
+    QCOMPARE(channelInfo, direct);
 
-    // The largest frame the device layer sends: report id and 1023 payload bytes.
-    std::vector<uint8_t> big(1024);
-    big[0] = 0x2C;
+    // The largest frame the device layer sends, report id and 1023 payload
+    // bytes: all of it reaches the device, which refuses the length.
+    std::vector<uint8_t> big(KTCAP_MAX_PAYLOAD + 1);
+    big[0] = KTCAP_HID_STATUS_IMAGE_DATA;
     for (size_t i = 1; i < big.size(); ++i)
         big[i] = static_cast<uint8_t>(i * 13);
-    QCOMPARE(handle->SetOutputReport(big.data(), big.size()), HidError::None);
-    std::vector<uint8_t> back(1024, 0);
-    back[0] = 0x2C;
-    QCOMPARE(handle->GetInputReport(back.data(), back.size()), HidError::None);
-    QCOMPARE(back, big);
+    device->ClearTranscript();
+    QCOMPARE(handle->SetOutputReport(big.data(), big.size()), HidError::GeneralFailure);
+    std::vector<SimFramegateDevice::FrameRecord> frames = device->Transcript();
+    QCOMPARE(frames.size(), size_t(1));
+    QCOMPARE(frames[0].length, big.size());
+    QCOMPARE(frames[0].bytes, big);
+    std::vector<uint8_t> bigRead(KTCAP_MAX_PAYLOAD + 1, 0x11);
+    bigRead[0] = KTCAP_HID_EDID;
+    const std::vector<uint8_t> bigBefore = bigRead;
+    QCOMPARE(handle->GetInputReport(bigRead.data(), bigRead.size()), HidError::GeneralFailure);
+    QCOMPARE(bigRead, bigBefore);
+
+    // A picture chunk as the device takes it: the address report, then 512 bytes.
+    std::vector<uint8_t> addr(KTCAP_LEN_STATUS_IMAGE_ADDR + 1, 0);
+    addr[0] = KTCAP_HID_STATUS_IMAGE_ADDR;
+    QVERIFY(PutLE32(addr.data() + 1, KTCAP_LEN_STATUS_IMAGE_ADDR, 0, 0));
+    QVERIFY(PutLE32(addr.data() + 1, KTCAP_LEN_STATUS_IMAGE_ADDR, 4, 100));
+    QCOMPARE(handle->SetOutputReport(addr.data(), addr.size()), HidError::None);
+    std::vector<uint8_t> chunk(KTCAP_LEN_STATUS_IMAGE_DATA + 1, 0);
+    chunk[0] = KTCAP_HID_STATUS_IMAGE_DATA;
+    for (size_t i = 1; i <= 100; ++i)
+        chunk[i] = static_cast<uint8_t>(0xC0 + i);
+    QCOMPARE(handle->SetOutputReport(chunk.data(), chunk.size()), HidError::None);
+    QCOMPARE(device->StatusImage(), std::vector<uint8_t>(chunk.begin() + 1, chunk.begin() + 101));
 
     const std::vector<RigIoctl> seen = rig.Transcript(path);
-    QCOMPARE(seen.size(), size_t(6));
+    QCOMPARE(seen.size(), size_t(8));
     auto check = [&](size_t i, unsigned long request, uint8_t firstByte) {
         QCOMPARE(seen[i].nr, unsigned(_IOC_NR(request)));
         QCOMPARE(seen[i].dir, unsigned(_IOC_DIR(request)));
@@ -268,9 +301,11 @@ void TestHidrawBackend::requestCodesAndLengths()
     check(0, HIDIOCGRAWINFO, 0);
     check(1, HIDIOCGRDESCSIZE, 0);
     check(2, HIDIOCGRAWUNIQ(HidrawHandle::KT_MAX_SERIAL), 0);
-    check(3, HIDIOCGINPUT(225), 0x01);
-    check(4, HIDIOCSOUTPUT(1024), 0x2C);
-    check(5, HIDIOCGINPUT(1024), 0x2C);
+    check(3, HIDIOCGINPUT(KTCAP_LEN_CHANNEL_INFO_REPORT), KTCAP_HID_CHANNEL_INFO);
+    check(4, HIDIOCSOUTPUT(1024), KTCAP_HID_STATUS_IMAGE_DATA);
+    check(5, HIDIOCGINPUT(1024), KTCAP_HID_EDID);
+    check(6, HIDIOCSOUTPUT(KTCAP_LEN_STATUS_IMAGE_ADDR + 1), KTCAP_HID_STATUS_IMAGE_ADDR);
+    check(7, HIDIOCSOUTPUT(KTCAP_LEN_STATUS_IMAGE_DATA + 1), KTCAP_HID_STATUS_IMAGE_DATA);
 }
 
 void TestHidrawBackend::framesOutOfRangeAreRefused_data()
@@ -284,7 +319,7 @@ void TestHidrawBackend::framesOutOfRangeAreRefused()
 {
     QFETCH(int, length);
     UmockdevHidRig rig;
-    const std::string path = rig.Plug(FamilySpec(), EchoDevice());
+    const std::string path = rig.Plug(FamilySpec(), SimFrameDevice());
     HidrawBackend backend;
     std::shared_ptr<IHidHandle> handle = backend.Open(path);
     QVERIFY(handle);
@@ -302,15 +337,15 @@ void TestHidrawBackend::shortTransfersFail()
     UmockdevHidRig rig;
     RigDeviceSpec spec = FamilySpec();
     spec.shortBy = 1;
-    const std::string path = rig.Plug(spec, EchoDevice());
+    const std::string path = rig.Plug(spec, SimFrameDevice());
     HidrawBackend backend;
     std::shared_ptr<IHidHandle> handle = backend.Open(path);
     QVERIFY(handle);
 
     // A reply one byte short is not the report asked for: the caller's frame
     // keeps what it held, and a write the device took only in part failed.
-    std::vector<uint8_t> frame(225, 0x3C);
-    frame[0] = 0x01;
+    std::vector<uint8_t> frame(KTCAP_LEN_CHANNEL_INFO_REPORT, 0x3C);
+    frame[0] = KTCAP_HID_CHANNEL_INFO;
     const std::vector<uint8_t> before = frame;
     QCOMPARE(handle->GetInputReport(frame.data(), frame.size()), HidError::GeneralFailure);
     QCOMPARE(frame, before);
@@ -325,13 +360,13 @@ void TestHidrawBackend::serialNumberSources()
     // The kernel's answer comes first when it has one.
     RigDeviceSpec both = FamilySpec();
     both.uniq = "FROM-KERNEL";
-    const std::string bothPath = rig.Plug(both, EchoDevice());
+    const std::string bothPath = rig.Plug(both, SimFrameDevice());
     // A kernel without the request: the USB serial attribute.
-    const std::string sysfsPath = rig.Plug(FamilySpec(), EchoDevice());
+    const std::string sysfsPath = rig.Plug(FamilySpec(), SimFrameDevice());
     // Neither.
     RigDeviceSpec none = FamilySpec();
     none.serial.clear();
-    const std::string nonePath = rig.Plug(none, EchoDevice());
+    const std::string nonePath = rig.Plug(none, SimFrameDevice());
 
     std::string serial;
     std::shared_ptr<IHidHandle> handle = backend.Open(bothPath);
@@ -375,7 +410,7 @@ void TestHidrawBackend::descriptorProbe()
     UmockdevHidRig rig;
     RigDeviceSpec spec = FamilySpec();
     spec.descriptorSize = size;
-    const std::string path = rig.Plug(spec, EchoDevice());
+    const std::string path = rig.Plug(spec, SimFrameDevice());
     HidrawBackend backend;
     std::shared_ptr<IHidHandle> handle = backend.Open(path);
     QVERIFY(handle);
@@ -400,7 +435,7 @@ void TestHidrawBackend::errnoMapping()
     QFETCH(int, errnoValue);
     QFETCH(HidError, expected);
     UmockdevHidRig rig;
-    const std::string path = rig.Plug(FamilySpec(), EchoDevice());
+    const std::string path = rig.Plug(FamilySpec(), SimFrameDevice());
     HidrawBackend backend;
     std::shared_ptr<IHidHandle> handle = backend.Open(path);
     QVERIFY(handle);
@@ -411,7 +446,7 @@ void TestHidrawBackend::errnoMapping()
     QCOMPARE(handle->GetAttributes(vendor, product), expected);
     QCOMPARE(int(vendor), 0x1234);
     QCOMPARE(handle->ProbeReportDescriptor(), expected);
-    uint8_t frame[32] = {0x07};
+    uint8_t frame[KTCAP_LEN_FEATURES + 1] = {KTCAP_HID_FEATURES};
     QCOMPARE(handle->GetInputReport(frame, sizeof(frame)), expected);
     QCOMPARE(handle->SetOutputReport(frame, sizeof(frame)), expected);
 }

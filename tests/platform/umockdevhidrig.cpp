@@ -64,9 +64,9 @@ std::string Lower(std::string s)
     return s;
 }
 
-// Like the kernel, which ends an ioctl that finds its device gone with garbage
-// left in nothing but its own buffers: here the rig scribbles over the
-// argument on failures, so a backend that handed out the caller's frame shows.
+// umockdev copies the argument back to the caller whatever the result, so
+// on failures the rig fills it with junk: a backend that let the device
+// answer into the caller's frame shows at once.
 void Scribble(uint8_t* p, size_t size)
 {
     std::memset(p, 0xEE, size);
