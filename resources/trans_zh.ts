@@ -2,42 +2,74 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
-    <name>QObject</name>
+    <name>QWrapperTableWidget</name>
     <message>
-        <source>Color Format</source>
-        <translation>色彩空间</translation>
+        <source>    NAME</source>
+        <translation>    名称</translation>
     </message>
     <message>
-        <source>Frame Rate</source>
-        <translation>帧率</translation>
+        <source>    VALUE</source>
+        <translation>    值</translation>
     </message>
     <message>
-        <source>Resolution</source>
-        <translation>分辨率</translation>
+        <source>Release notes</source>
+        <translation>发行说明</translation>
     </message>
     <message>
-        <source>Audio Control</source>
-        <translation>声音控制</translation>
+        <source>Check for updates</source>
+        <translation>检查更新</translation>
     </message>
     <message>
-        <source>Line In</source>
-        <translation>线路输入</translation>
+        <source>Download</source>
+        <translation>下载</translation>
     </message>
     <message>
-        <source>Line Out</source>
-        <translation>线路输出</translation>
+        <source>Cancel downloading</source>
+        <translation>取消下载</translation>
     </message>
     <message>
-        <source>Computer</source>
-        <translation>电脑</translation>
+        <source>Update</source>
+        <translation>更新</translation>
     </message>
     <message>
-        <source>Mic</source>
-        <translation>麦克风</translation>
+        <source>Retry</source>
+        <translation>重试</translation>
     </message>
     <message>
-        <source>Headphones</source>
-        <translation>耳机</translation>
+        <source>Help</source>
+        <translation>帮助</translation>
+    </message>
+    <message>
+        <source>Checking for updates</source>
+        <translation>正在检查更新</translation>
+    </message>
+    <message>
+        <source>New version available</source>
+        <translation>有可用的新版本</translation>
+    </message>
+    <message>
+        <source>It is the latest version.</source>
+        <translation>已是最新版本。</translation>
+    </message>
+    <message>
+        <source>Connection failed, please try again</source>
+        <translation>连接失败，请重试</translation>
+    </message>
+    <message>
+        <source>Download failed, please try again</source>
+        <translation>下载失败，请重试</translation>
+    </message>
+    <message>
+        <source>New version prepared</source>
+        <translation>新版本已就绪</translation>
+    </message>
+    <message>
+        <source>The device may have been damaged</source>
+        <translation>设备可能已损坏</translation>
+    </message>
+    <message>
+        <source>Update succeed, unplug and replug the device</source>
+        <translation>更新成功，请拔下并重新插入设备</translation>
     </message>
 </context>
 <context>

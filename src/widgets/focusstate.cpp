@@ -1,10 +1,7 @@
 #include "focusstate.h"
-#include "mainwindowpointer.h"
 
 #include <QPointer>
 #include <QWidget>
-
-QWidget* g_pMainWindow = nullptr;
 
 namespace
 {

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <algorithm>
 
 QWrapperSpinBox::QWrapperSpinBox(QWidget* pParent) : QSpinBox(pParent)
 {
@@ -34,14 +35,11 @@ bool QWrapperSpinBox::eventFilter(QObject* pWatched, QEvent* pEvent)
         if (pEvent->type() == QEvent::KeyPress)
         {
             const int nKey = static_cast<QKeyEvent*>(pEvent)->key();
-            if (nKey == Qt::Key_Up)
+            if (nKey == Qt::Key_Up || nKey == Qt::Key_Down)
             {
-                setValue(value() + singleStep());
-                return true;
-            }
-            if (nKey == Qt::Key_Down)
-            {
-                setValue(value() - singleStep());
+                // In 64 bits: a step past the ends of int must not wrap round.
+                const long long llStep = (nKey == Qt::Key_Up) ? singleStep() : -static_cast<long long>(singleStep());
+                setValue(static_cast<int>(std::clamp<long long>(value() + llStep, minimum(), maximum())));
                 return true;
             }
         }

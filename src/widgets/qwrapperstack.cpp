@@ -21,7 +21,12 @@ QWrapperStack::QWrapperStack(QWidget* pParent)
     m_pPageLayout->setContentsMargins(0, 0, 0, 0);
     m_pPageLayout->setSpacing(0);
     m_pPageLayout->setStackingMode(QStackedLayout::StackOne);
+    m_pendingMainLayout.reset(m_pMainLayout);
+    m_pendingButtonLayout.reset(m_pButtonLayout);
+    m_pendingPageLayout.reset(m_pPageLayout);
 }
+
+QWrapperStack::~QWrapperStack() = default;
 
 void QWrapperStack::AddTab(QWidget* pPage, const QString& strText, int nWidth, bool bFirst, bool bLast)
 {
@@ -54,13 +59,17 @@ void QWrapperStack::AddTab(QWidget* pPage, const QString& strText, int nWidth, b
 
 void QWrapperStack::BuildLayout()
 {
-    auto* pRow = new QWidget(this);
-    pRow->setStyleSheet(QStringLiteral("QWidget{outline: none;}"));
-    pRow->setLayout(m_pButtonLayout);
-    m_pMainLayout->addWidget(pRow);
-    m_pMainLayout->addSpacing(24);
-    m_pMainLayout->addLayout(m_pPageLayout);
-    setLayout(m_pMainLayout);
+    // A page that rebuilds its tabs calls this again: the layouts stay.
+    if (m_pendingMainLayout)
+    {
+        auto* pRow = new QWidget(this);
+        pRow->setStyleSheet(QStringLiteral("QWidget{outline: none;}"));
+        pRow->setLayout(m_pendingButtonLayout.release());
+        m_pMainLayout->addWidget(pRow);
+        m_pMainLayout->addSpacing(24);
+        m_pMainLayout->addLayout(m_pendingPageLayout.release());
+        setLayout(m_pendingMainLayout.release());
+    }
     m_nCurrentIndex = 0;
     if (!m_pages.empty())
         m_pPageLayout->setCurrentIndex(0);

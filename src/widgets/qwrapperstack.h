@@ -3,6 +3,7 @@
 // stack of pages, on a framed dark panel.
 
 #include <QWidget>
+#include <memory>
 #include <vector>
 
 class QHBoxLayout;
@@ -15,6 +16,7 @@ class QWrapperStack : public QWidget
     Q_OBJECT
 public:
     explicit QWrapperStack(QWidget* pParent = nullptr);
+    ~QWrapperStack() override;
 
     void AddTab(QWidget* pPage, const QString& strText, int nWidth, bool bFirst, bool bLast);
     void BuildLayout();
@@ -39,6 +41,10 @@ private:
     QVBoxLayout* m_pMainLayout;
     QHBoxLayout* m_pButtonLayout;
     QStackedLayout* m_pPageLayout;
+    // The layouts belong to the container only once BuildLayout installs them.
+    std::unique_ptr<QVBoxLayout> m_pendingMainLayout;
+    std::unique_ptr<QHBoxLayout> m_pendingButtonLayout;
+    std::unique_ptr<QStackedLayout> m_pendingPageLayout;
     std::vector<WPushButton*> m_tabButtons;
     std::vector<QWidget*> m_pages;
     int m_nCurrentIndex = -1;

@@ -11,7 +11,7 @@ class WPushButton : public QPushButton
 {
     Q_OBJECT
 public:
-    WPushButton(const QString& strText, QWidget* pParent);
+    WPushButton(const QString& strText, QWidget* pParent = nullptr);
     explicit WPushButton(QWidget* pParent = nullptr);
 
     FocusItem* GetFocusItem() { return &m_focusItem; }

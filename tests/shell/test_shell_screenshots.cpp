@@ -220,4 +220,4 @@ int main(int argc, char** argv)
     return nResult;
 }
 
-#include "test_screenshots.moc"
+#include "test_shell_screenshots.moc"

@@ -1,0 +1,3 @@
+#include "mainwindowpointer.h"
+
+QWidget* g_pMainWindow = nullptr;
