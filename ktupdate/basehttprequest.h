@@ -1,0 +1,72 @@
+// One HTTP session: its competing transfers, the one that carries it, what came back, and for
+// downloads the temporary file being written.
+#pragma once
+
+#include "growbuffer.h"
+#include "httpcallback.h"
+
+#include <curl/curl.h>
+
+#include <string>
+#include <vector>
+
+namespace BASE
+{
+
+class HttpClient;
+
+class BaseHttpRequest
+{
+public:
+    explicit BaseHttpRequest(CURLM* pMulti);
+    ~BaseHttpRequest();
+    BaseHttpRequest(const BaseHttpRequest&) = delete;
+    BaseHttpRequest& operator=(const BaseHttpRequest&) = delete;
+
+    bool IsTransferring() const { return m_pWinner != nullptr || !m_candidates.empty(); }
+    bool IsFileRequest() const { return !m_savePath.empty(); }
+    std::string TempPath() const { return m_savePath + ".tmp"; }
+    // Closes the temporary file; false when the last writes could not be made durable.
+    bool CloseFile();
+    void RemoveTempFile();
+
+    CURLM* m_pMulti;
+    HttpClient* m_pClient = nullptr;
+    CURL* m_pWinner = nullptr;
+    std::vector<CURL*> m_candidates;
+    int m_nMethod = 0;
+    std::string m_url;
+    std::string m_savePath;
+    int m_fd = -1;
+    long long m_llResumeOffset = 0;
+    std::string m_md5;
+    curl_slist* m_pHeaders = nullptr;
+    int m_nSessionId = 0;
+    int m_nIdleSeconds = 0;
+    int m_nLingerSeconds = 0;
+    std::vector<std::string> m_responseHeaders;
+    size_t m_cbResponseHeaders = 0;
+    long m_nHttpCode = 0;
+    int m_nStatus = 0;
+    long long m_llContentLength = 0;
+    GrowBuffer m_body;
+    double m_dLastUpload = 0;
+    double m_dLastDownload = 0;
+    HttpCallback* m_pCallback = nullptr;
+    void* m_pUser = nullptr;
+
+    // Download bookkeeping.
+    long long m_llContentRangeStart = -1;
+    long long m_llWritten = 0;
+    bool m_bBodyChecked = false;
+    bool m_bBodyDiscarded = false;
+    bool m_bRangeRefused = false;
+    bool m_bSizeExceeded = false;
+    bool m_bWriteFailed = false;
+    // A final status decided before any transfer starts (a digest that can never match).
+    int m_nPresetStatus = 0;
+    // Set once the transfers were handed to the multi handle (on the network thread).
+    bool m_bInMulti = false;
+};
+
+} // namespace BASE

@@ -1,0 +1,1077 @@
+#include "httpclient.h"
+#include "ktulog.h"
+#include "md5file.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace BASE
+{
+
+namespace
+{
+
+// libcurl's process-wide set-up, once for the process.
+struct CURLInit
+{
+    CURLInit()
+    {
+        if (curl_global_init(CURL_GLOBAL_ALL) != CURLE_OK)
+            KTU_LOGD("[%s:%d] Could not init cURL.\n");
+    }
+    ~CURLInit() { curl_global_cleanup(); }
+};
+CURLInit g_curlInit;
+
+std::atomic<int> g_nSessionCounter{0};
+
+std::mutex g_caLock;
+std::string g_caFile;
+
+std::string CAFile()
+{
+    std::lock_guard<std::mutex> guard(g_caLock);
+    return g_caFile;
+}
+
+bool StartsWithNoCase(const char* text, size_t n, const char* prefix)
+{
+    size_t len = std::strlen(prefix);
+    return n >= len && strncasecmp(text, prefix, len) == 0;
+}
+
+// A decimal number at the start of [p, end) after blanks; -1 when there is none.
+long long ParseNumber(const char* p, const char* end)
+{
+    while (p < end && (*p == ' ' || *p == '\t'))
+        ++p;
+    if (p >= end || *p < '0' || *p > '9')
+        return -1;
+    long long value = 0;
+    while (p < end && *p >= '0' && *p <= '9')
+    {
+        // A number too large to hold counts as the largest: it announces more than any limit.
+        if (value > (0x7FFFFFFFFFFFFFFFLL - 9) / 10)
+            return 0x7FFFFFFFFFFFFFFFLL;
+        value = value * 10 + (*p - '0');
+        ++p;
+    }
+    return value;
+}
+
+int MapResult(int result, long osErrno)
+{
+    switch (result)
+    {
+    case CURLE_COULDNT_CONNECT:
+        if (osErrno == ENETUNREACH)
+            return KT_UPDATE_NETWORK_UNREACHABLE;
+        if (osErrno == ECONNREFUSED)
+            return KT_UPDATE_CONNECT_REFUSED;
+        return KT_UPDATE_FAILED;
+    case CURLE_WRITE_ERROR:
+        return KT_UPDATE_WRITE_ERROR;
+    case CURLE_OPERATION_TIMEDOUT:
+        return KT_UPDATE_CONNECT_TIMEOUT;
+    case CURLE_SEND_ERROR:
+        return KT_UPDATE_SEND_INTERRUPT;
+    case CURLE_RECV_ERROR:
+        return KT_UPDATE_RECV_INTERRUPT;
+    case HttpClient::kResponseTimeoutResult:
+        return KT_UPDATE_RECV_TIMEOUT;
+    default:
+        return KT_UPDATE_FAILED;
+    }
+}
+
+bool WriteAll(int fd, const char* data, size_t n)
+{
+    while (n > 0)
+    {
+        ssize_t w = write(fd, data, n);
+        if (w < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += w;
+        n -= static_cast<size_t>(w);
+    }
+    return true;
+}
+
+} // namespace
+
+void HttpClient::SetCAFile(const std::string& path)
+{
+    std::lock_guard<std::mutex> guard(g_caLock);
+    g_caFile = path;
+}
+
+HttpClient::HttpClient()
+{
+    m_pMulti = curl_multi_init();
+    if (m_pMulti != nullptr)
+    {
+        curl_multi_setopt(m_pMulti, CURLMOPT_SOCKETFUNCTION, &HttpClient::OnCurlSocket);
+        curl_multi_setopt(m_pMulti, CURLMOPT_SOCKETDATA, this);
+        curl_multi_setopt(m_pMulti, CURLMOPT_TIMERFUNCTION, &HttpClient::OnCurlTimer);
+        curl_multi_setopt(m_pMulti, CURLMOPT_TIMERDATA, this);
+    }
+}
+
+HttpClient::~HttpClient()
+{
+    Stop();
+    // Never started: nothing ran on a loop thread, so the caller's thread may clean up.
+    m_sessions.clear();
+    if (m_pMulti != nullptr)
+        curl_multi_cleanup(m_pMulti);
+    m_pMulti = nullptr;
+}
+
+int HttpClient::Start(const std::string& name)
+{
+    if (m_pMulti == nullptr)
+        return -1;
+    int rc = m_loop.Start(name);
+    if (rc == 0)
+        m_bStarted = true;
+    return rc;
+}
+
+template <class F>
+bool HttpClient::RunInLoop(F fn)
+{
+    return m_loop.PostTask(new FunctionTask(std::function<void()>(fn)), true);
+}
+
+void HttpClient::Stop()
+{
+    if (!m_bStarted)
+        return;
+    RunInLoop([this]() { StopInLoop(); });
+    m_loop.Stop();
+    m_bStarted = false;
+}
+
+void HttpClient::StopInLoop()
+{
+    m_bStopping = true;
+    m_sessions.clear();
+    for (CURL* pEasy : m_losers)
+    {
+        curl_multi_remove_handle(m_pMulti, pEasy);
+        curl_easy_cleanup(pEasy);
+    }
+    m_losers.clear();
+    if (m_nStartTimerId != 0)
+        m_loop.RemoveTimerInLoop(m_nStartTimerId);
+    if (m_nCheckTimerId != 0)
+        m_loop.RemoveTimerInLoop(m_nCheckTimerId);
+    m_nStartTimerId = 0;
+    m_nCheckTimerId = 0;
+    // Cached connections close here, while their socket polls still belong to a live loop.
+    curl_multi_cleanup(m_pMulti);
+    m_pMulti = nullptr;
+    std::vector<curl_socket_t> left;
+    for (const auto& entry : m_sockets)
+        left.push_back(entry.first);
+    for (curl_socket_t s : left)
+        ClosePoll(s);
+}
+
+void HttpClient::SetTimeouts(int connectSeconds, int responseSeconds)
+{
+    m_nConnectTimeout.store(connectSeconds < 1 ? 1 : connectSeconds);
+    m_nResponseTimeout.store(responseSeconds < 1 ? 1 : responseSeconds);
+}
+
+std::string HttpClient::BuildUrl(const std::string& url, const std::map<std::string, std::string>& query)
+{
+    if (query.empty())
+        return url;
+    std::string encoded;
+    encoded.reserve(2048);
+    for (const auto& entry : query)
+    {
+        char* key = curl_escape(entry.first.c_str(), static_cast<int>(entry.first.size()));
+        char* value = curl_escape(entry.second.c_str(), static_cast<int>(entry.second.size()));
+        if (!encoded.empty())
+            encoded += '&';
+        encoded += key != nullptr ? key : "";
+        encoded += '=';
+        encoded += value != nullptr ? value : "";
+        curl_free(key);
+        curl_free(value);
+    }
+    std::string result = url;
+    char last = url.empty() ? '\0' : url.back();
+    if (last != '&' && last != '?')
+        result += url.find('?') != std::string::npos ? '&' : '?';
+    return result + encoded;
+}
+
+CURL* HttpClient::CreateEasy(BaseHttpRequest* pRequest, const std::string& url,
+                             const std::map<std::string, std::string>* pQuery)
+{
+    CURL* pEasy = curl_easy_init();
+    if (pEasy == nullptr)
+    {
+        KTU_LOGD("[%s:%d] handle init is null.\n");
+        return nullptr;
+    }
+    curl_easy_setopt(pEasy, CURLOPT_CONNECTTIMEOUT, static_cast<long>(m_nConnectTimeout.load()));
+    curl_easy_setopt(pEasy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(pEasy, CURLOPT_SSL_VERIFYHOST, 2L);
+    std::string caFile = CAFile();
+    if (!caFile.empty())
+        curl_easy_setopt(pEasy, CURLOPT_CAINFO, caFile.c_str());
+    // Update servers speak http or https only; nothing else may be reached through a document.
+    curl_easy_setopt(pEasy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(pEasy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(pEasy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(pEasy, CURLOPT_OPENSOCKETFUNCTION, &HttpClient::OnOpenSocket);
+    curl_easy_setopt(pEasy, CURLOPT_OPENSOCKETDATA, this);
+    curl_easy_setopt(pEasy, CURLOPT_CLOSESOCKETFUNCTION, &HttpClient::OnCloseSocket);
+    curl_easy_setopt(pEasy, CURLOPT_CLOSESOCKETDATA, this);
+    curl_easy_setopt(pEasy, CURLOPT_HEADERFUNCTION, &HttpClient::OnHeader);
+    curl_easy_setopt(pEasy, CURLOPT_HEADERDATA, pEasy);
+    std::string fullUrl = pQuery != nullptr ? BuildUrl(url, *pQuery) : url;
+    CURLcode rc = curl_easy_setopt(pEasy, CURLOPT_URL, fullUrl.c_str());
+    if (rc != CURLE_OK)
+    {
+        KTU_LOGD("[%s:%d] libcurl err code=%d, err:%s\n", static_cast<int>(rc), curl_easy_strerror(rc));
+        curl_easy_cleanup(pEasy);
+        return nullptr;
+    }
+    curl_easy_setopt(pEasy, CURLOPT_PRIVATE, pRequest);
+    curl_easy_setopt(pEasy, CURLOPT_WRITEFUNCTION,
+                     pRequest->IsFileRequest() ? &HttpClient::OnWriteFile : &HttpClient::OnWriteMemory);
+    curl_easy_setopt(pEasy, CURLOPT_WRITEDATA, pEasy);
+    curl_easy_setopt(pEasy, CURLOPT_BUFFERSIZE, 256L * 1024L);
+    if (pRequest->IsFileRequest() && pRequest->m_llResumeOffset >= 1)
+    {
+        char range[32];
+        std::snprintf(range, sizeof(range), "%lld-", pRequest->m_llResumeOffset);
+        curl_easy_setopt(pEasy, CURLOPT_RANGE, range);
+    }
+    if (pRequest->m_pHeaders != nullptr)
+        curl_easy_setopt(pEasy, CURLOPT_HTTPHEADER, pRequest->m_pHeaders);
+    return pEasy;
+}
+
+int HttpClient::Request(const std::vector<std::string>* pUrls, const std::map<std::string, std::string>* pHeaders,
+                        const std::map<std::string, std::string>* pQuery, const char* savePath, bool bResume,
+                        const char* md5, HttpCallback* pCallback, void* pUser, int* pSessionId,
+                        const std::string& url)
+{
+    if (!m_bStarted)
+    {
+        if (pCallback != nullptr)
+            pCallback->Release(0, pUser);
+        return -1;
+    }
+    auto request = std::make_unique<BaseHttpRequest>(m_pMulti);
+    request->m_nMethod = 0;
+    request->m_pClient = this;
+    request->m_pCallback = pCallback;
+    request->m_pUser = pUser;
+    request->m_pHeaders = curl_slist_append(nullptr, "Expect: ");
+    if (pHeaders != nullptr)
+    {
+        for (const auto& entry : *pHeaders)
+        {
+            std::string line = entry.first + ": " + entry.second;
+            curl_slist* pNext = curl_slist_append(request->m_pHeaders, line.c_str());
+            if (pNext != nullptr)
+                request->m_pHeaders = pNext;
+        }
+    }
+    if (savePath != nullptr && savePath[0] != '\0')
+    {
+        request->m_savePath = savePath;
+        if (md5 != nullptr)
+            request->m_md5 = md5;
+        // A digest that is not 32 hexadecimal digits can never vouch for a file: the session
+        // ends at once with the digest error and nothing is fetched or written.
+        if (!request->m_md5.empty() && !Md5File::IsDigestText(request->m_md5.c_str()))
+        {
+            request->m_nPresetStatus = KT_UPDATE_CHECK_FILE_MD5_ERROR;
+        }
+        else
+        {
+            std::string tempPath = request->TempPath();
+            struct stat st;
+            bool bFinalIsLink = lstat(savePath, &st) == 0 && S_ISLNK(st.st_mode);
+            // The temporary file is never reached through a link, and must be a plain file.
+            int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | (bResume ? O_APPEND : O_TRUNC);
+            int fd = bFinalIsLink ? -1 : open(tempPath.c_str(), flags, 0666);
+            if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)))
+            {
+                close(fd);
+                fd = -1;
+            }
+            if (fd < 0)
+            {
+                KTU_LOGD("[%s:%d] file %s not exist or can't write.\n", tempPath.c_str());
+                return -1; // the request's destruction releases the caller's state
+            }
+            request->m_fd = fd;
+            if (bResume)
+                request->m_llResumeOffset = static_cast<long long>(st.st_size);
+        }
+    }
+    if (request->m_nPresetStatus == 0)
+    {
+        if (!url.empty())
+        {
+            request->m_pWinner = CreateEasy(request.get(), url, pQuery);
+        }
+        else if (pUrls != nullptr)
+        {
+            for (const std::string& candidate : *pUrls)
+            {
+                CURL* pEasy = CreateEasy(request.get(), candidate, pQuery);
+                if (pEasy != nullptr)
+                    request->m_candidates.push_back(pEasy);
+            }
+        }
+    }
+    int session = 0;
+    BaseHttpRequest* pRequest = request.release();
+    bool bRan = false;
+    if (!RunInLoop([&]() {
+            bRan = true;
+            DoRequest(pRequest, &session);
+        }))
+    {
+        // The loop stopped meanwhile: the request never reached it.
+        delete pRequest;
+        return -1;
+    }
+    (void)bRan;
+    if (session == 0)
+        return -1; // the engine was stopping
+    if (pSessionId != nullptr)
+        *pSessionId = session;
+    return 0;
+}
+
+void HttpClient::DoRequest(BaseHttpRequest* pRequest, int* pSessionId)
+{
+    std::unique_ptr<BaseHttpRequest> request(pRequest);
+    int session = ++g_nSessionCounter;
+    request->m_nSessionId = session;
+    request->m_nStatus = KT_UPDATE_START;
+    if (m_bStopping)
+        return;
+    if (request->m_pCallback != nullptr)
+        request->m_pCallback->OnStart(session, request->m_pUser);
+    request->m_bInMulti = true;
+    if (request->m_pWinner != nullptr)
+    {
+        CURLMcode rc = curl_multi_add_handle(m_pMulti, request->m_pWinner);
+        if (rc != CURLM_OK)
+        {
+            KTU_LOGD("[%s:%d] curl_multi_add_handle error code=%d, msg:%s\n", static_cast<int>(rc),
+                     curl_multi_strerror(rc));
+            curl_easy_cleanup(request->m_pWinner);
+            request->m_pWinner = nullptr;
+        }
+    }
+    for (auto it = request->m_candidates.begin(); it != request->m_candidates.end();)
+    {
+        CURLMcode rc = curl_multi_add_handle(m_pMulti, *it);
+        if (rc != CURLM_OK)
+        {
+            KTU_LOGD("[%s:%d] curl_multi_add_handle error code=%d, msg:%s\n", static_cast<int>(rc),
+                     curl_multi_strerror(rc));
+            curl_easy_cleanup(*it);
+            it = request->m_candidates.erase(it);
+        }
+        else
+        {
+            ++it;
+        }
+    }
+    m_sessions[session] = std::move(request);
+    if (m_nCheckTimerId == 0)
+    {
+        Runnable* pTick = new Functor<HttpClient>(this, &HttpClient::CheckTick);
+        m_loop.AddTimerInLoop(pTick, "http_check_timer", 1000, 1000, &m_nCheckTimerId);
+    }
+    *pSessionId = session;
+    BaseHttpRequest* pAdded = m_sessions[session].get();
+    if (pAdded->m_nPresetStatus != 0)
+    {
+        pAdded->m_nStatus = pAdded->m_nPresetStatus;
+        if (pAdded->m_pCallback != nullptr)
+        {
+            m_nCompletingSession = session;
+            pAdded->m_pCallback->OnError(session, pAdded->m_nStatus, pAdded->m_pUser);
+            m_nCompletingSession = 0;
+            CloseDeferred();
+        }
+    }
+}
+
+int HttpClient::OnCurlTimer(CURLM*, long timeoutMs, void* userp)
+{
+    HttpClient* self = static_cast<HttpClient*>(userp);
+    if (self->m_nStartTimerId != 0)
+    {
+        self->m_loop.RemoveTimerInLoop(self->m_nStartTimerId);
+        self->m_nStartTimerId = 0;
+    }
+    if (timeoutMs >= 0 && !self->m_bStopping)
+    {
+        Runnable* pTick = new Functor<HttpClient>(self, &HttpClient::StartTick);
+        self->m_loop.AddTimerInLoop(pTick, "http_start_timer", static_cast<unsigned>(timeoutMs), 0,
+                                    &self->m_nStartTimerId);
+    }
+    return 0;
+}
+
+void HttpClient::StartTick()
+{
+    m_nStartTimerId = 0;
+    int running = 0;
+    curl_multi_socket_action(m_pMulti, CURL_SOCKET_TIMEOUT, 0, &running);
+    for (auto& entry : m_sessions)
+        ReportProgress(entry.second.get());
+    AfterSocketAction();
+    CloseDeferred();
+}
+
+void HttpClient::ClosePoll(curl_socket_t s)
+{
+    auto it = m_sockets.find(s);
+    if (it == m_sockets.end())
+        return;
+    SocketContext* ctx = it->second;
+    m_sockets.erase(it);
+    uv_poll_stop(&ctx->poll);
+    uv_close(reinterpret_cast<uv_handle_t*>(&ctx->poll),
+             [](uv_handle_t* h) { delete static_cast<SocketContext*>(h->data); });
+}
+
+curl_socket_t HttpClient::OnOpenSocket(void* clientp, curlsocktype, struct curl_sockaddr* address)
+{
+    HttpClient* self = static_cast<HttpClient*>(clientp);
+    int fd = socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+    if (fd < 0)
+        return CURL_SOCKET_BAD;
+    // A poll still kept under this number belongs to a socket that was closed without notice.
+    self->ClosePoll(fd);
+    return fd;
+}
+
+int HttpClient::OnCloseSocket(void* clientp, curl_socket_t s)
+{
+    // The poll lets go of the socket before its number is free for anyone else.
+    static_cast<HttpClient*>(clientp)->ClosePoll(s);
+    return close(s);
+}
+
+namespace
+{
+// The identity of the open file behind a socket number; 0 when the number is not open.
+unsigned long long FileIdentity(int fd)
+{
+    struct stat st;
+    if (fstat(fd, &st) != 0)
+        return 0;
+    return (static_cast<unsigned long long>(st.st_dev) << 40) ^ static_cast<unsigned long long>(st.st_ino);
+}
+} // namespace
+
+int HttpClient::OnCurlSocket(CURL* pEasy, curl_socket_t s, int what, void* userp, void*)
+{
+    HttpClient* self = static_cast<HttpClient*>(userp);
+    auto it = self->m_sockets.find(s);
+    if (what == CURL_POLL_REMOVE)
+    {
+        self->ClosePoll(s);
+        return 0;
+    }
+    // libcurl may close a socket without notice (its resolver's wake-up pair) and later hand
+    // over a new socket under the same number: a poll kept for the old file is dropped rather
+    // than reused, since libuv cannot watch a closed file.
+    bool bStale = it != self->m_sockets.end() && it->second->identity != FileIdentity(s);
+    SocketContext* ctx = nullptr;
+    if (it != self->m_sockets.end() && !bStale)
+    {
+        ctx = it->second;
+    }
+    else
+    {
+        if (bStale)
+            self->ClosePoll(s);
+        ctx = new SocketContext();
+        ctx->socket = s;
+        ctx->pClient = self;
+        ctx->identity = FileIdentity(s);
+        if (uv_poll_init_socket(self->m_loop.Loop(), &ctx->poll, s) != 0)
+        {
+            KTU_LOGD("[%s:%d] socket poll init failed for socket %d\n", static_cast<int>(s));
+            delete ctx;
+            return 0;
+        }
+        ctx->poll.data = ctx;
+        self->m_sockets[s] = ctx;
+    }
+    ctx->pEasy = pEasy;
+    // The winner is not chosen here: a socket waiting for an answer says nothing about
+    // whether the server will ever send one.
+    int events = 0;
+    if (what == CURL_POLL_IN || what == CURL_POLL_INOUT)
+        events |= UV_READABLE;
+    if (what == CURL_POLL_OUT || what == CURL_POLL_INOUT)
+        events |= UV_WRITABLE;
+    uv_poll_start(&ctx->poll, events, &HttpClient::OnPoll);
+    return 0;
+}
+
+void HttpClient::OnPoll(uv_poll_t* handle, int status, int events)
+{
+    SocketContext* ctx = static_cast<SocketContext*>(handle->data);
+    HttpClient* self = ctx->pClient;
+    CURL* pEasy = ctx->pEasy;
+    int flags = 0;
+    if (status < 0)
+        flags = CURL_CSELECT_IN | CURL_CSELECT_OUT | CURL_CSELECT_ERR;
+    if (events & UV_READABLE)
+        flags |= CURL_CSELECT_IN;
+    if (events & UV_WRITABLE)
+        flags |= CURL_CSELECT_OUT;
+    int running = 0;
+    curl_multi_socket_action(self->m_pMulti, ctx->socket, flags, &running);
+    // ctx may be closing now; the easy handle stays valid until this function cleans it up.
+    BaseHttpRequest* pRequest = nullptr;
+    if (pEasy != nullptr)
+        curl_easy_getinfo(pEasy, CURLINFO_PRIVATE, reinterpret_cast<char**>(&pRequest));
+    if (pRequest != nullptr && self->m_sessions.count(pRequest->m_nSessionId) != 0 &&
+        self->m_sessions[pRequest->m_nSessionId].get() == pRequest)
+    {
+        pRequest->m_nIdleSeconds = 0;
+        if (pRequest->m_nStatus < KT_UPDATE_END_STATUS)
+            pRequest->m_nStatus = KT_UPDATE_PROGRESS;
+        self->ReportProgress(pRequest);
+    }
+    self->AfterSocketAction();
+    self->CloseDeferred();
+}
+
+void HttpClient::ReportProgress(BaseHttpRequest* pRequest)
+{
+    if (pRequest->m_pWinner == nullptr || pRequest->m_pCallback == nullptr)
+        return;
+    curl_off_t total = 0;
+    curl_off_t size = 0;
+    curl_easy_getinfo(pRequest->m_pWinner, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &total);
+    curl_easy_getinfo(pRequest->m_pWinner, CURLINFO_SIZE_DOWNLOAD_T, &size);
+    double dSize = static_cast<double>(size);
+    double dTotal = static_cast<double>(total);
+    if (dSize <= pRequest->m_dLastDownload)
+        return;
+    if (dTotal > 0 && dSize != dTotal && (dSize - pRequest->m_dLastDownload) / dTotal < 0.01)
+        return;
+    pRequest->m_dLastDownload = dSize;
+    long long offset = pRequest->IsFileRequest() ? pRequest->m_llResumeOffset : 0;
+    long long now = static_cast<long long>(size) + offset;
+    long long all = total > 0 ? static_cast<long long>(total) + offset : 0;
+    auto clamp = [](long long v) { return static_cast<int>(v > 0x7FFFFFFFLL ? 0x7FFFFFFFLL : v); };
+    // A callback that closes its own session has it closed once the callback has returned.
+    int outer = m_nCompletingSession;
+    m_nCompletingSession = pRequest->m_nSessionId;
+    pRequest->m_pCallback->OnProgress(pRequest->m_nSessionId, clamp(now), clamp(all), pRequest->m_pUser);
+    m_nCompletingSession = outer;
+}
+
+void HttpClient::CloseDeferred()
+{
+    std::vector<int> closed;
+    closed.swap(m_closeAfterCallback);
+    for (int id : closed)
+        DestroySession(id);
+}
+
+void HttpClient::AfterSocketAction()
+{
+    FlushLosers();
+    ProcessDone();
+}
+
+void HttpClient::FlushLosers()
+{
+    std::vector<CURL*> losers;
+    losers.swap(m_losers);
+    for (CURL* pEasy : losers)
+    {
+        curl_multi_remove_handle(m_pMulti, pEasy);
+        curl_easy_cleanup(pEasy);
+    }
+}
+
+void HttpClient::ProcessDone()
+{
+    int pending = 0;
+    while (CURLMsg* msg = curl_multi_info_read(m_pMulti, &pending))
+    {
+        if (msg->msg != CURLMSG_DONE)
+        {
+            std::fputs("CURLMSG default\n", stderr);
+            continue;
+        }
+        CURL* pEasy = msg->easy_handle;
+        int result = static_cast<int>(msg->data.result);
+        BaseHttpRequest* pRequest = nullptr;
+        curl_easy_getinfo(pEasy, CURLINFO_PRIVATE, reinterpret_cast<char**>(&pRequest));
+        if (pRequest == nullptr)
+            continue;
+        Complete(pRequest, pEasy, result);
+    }
+}
+
+void HttpClient::ChooseWinner(BaseHttpRequest* pRequest, CURL* pEasy)
+{
+    if (pRequest->m_pWinner == nullptr)
+    {
+        pRequest->m_pWinner = pEasy;
+        for (CURL* pOther : pRequest->m_candidates)
+        {
+            if (pOther != pEasy)
+                m_losers.push_back(pOther); // libcurl forbids removing a transfer from its own callback
+        }
+        pRequest->m_candidates.clear();
+    }
+    if (pRequest->m_url.empty() && pRequest->m_pWinner != nullptr)
+    {
+        char* effective = nullptr;
+        curl_easy_getinfo(pRequest->m_pWinner, CURLINFO_EFFECTIVE_URL, &effective);
+        if (effective != nullptr)
+            pRequest->m_url = effective;
+    }
+}
+
+size_t HttpClient::OnHeader(char* buffer, size_t size, size_t n, void* userdata)
+{
+    size_t length = size * n;
+    CURL* pEasy = static_cast<CURL*>(userdata);
+    BaseHttpRequest* pRequest = nullptr;
+    curl_easy_getinfo(pEasy, CURLINFO_PRIVATE, reinterpret_cast<char**>(&pRequest));
+    if (pRequest == nullptr)
+        return 0;
+    // The first server whose answer begins carries the session.
+    pRequest->m_pClient->ChooseWinner(pRequest, pEasy);
+    if (pRequest->m_pWinner != pEasy)
+        return length; // a loser about to be dropped; what it says is not kept
+    if (pRequest->m_responseHeaders.size() >= kMaxHeaderLines ||
+        pRequest->m_cbResponseHeaders + length > kMaxHeaderBytes)
+        return 0;
+    pRequest->m_responseHeaders.emplace_back(buffer, length);
+    pRequest->m_cbResponseHeaders += length;
+    const char* end = buffer + length;
+    if (StartsWithNoCase(buffer, length, "HTTP/"))
+    {
+        // A new status line starts a new header block (after an interim answer).
+        pRequest->m_llContentLength = 0;
+        pRequest->m_llContentRangeStart = -1;
+        if (length >= 12)
+            pRequest->m_nHttpCode = static_cast<long>(ParseNumber(buffer + 9, buffer + 12));
+    }
+    else if (StartsWithNoCase(buffer, length, "Content-Length:"))
+    {
+        long long value = ParseNumber(buffer + 15, end);
+        pRequest->m_llContentLength = value;
+        if (!pRequest->IsFileRequest())
+        {
+            if (value >= 1 && value < kMaxBodySize)
+            {
+                pRequest->m_body.Reserve(static_cast<size_t>(value));
+            }
+            else
+            {
+                KTU_LOGW("[%s:%d] http response content length too long. content length = %lld\n", value);
+            }
+        }
+    }
+    else if (StartsWithNoCase(buffer, length, "Content-Range:"))
+    {
+        const char* p = buffer + 14;
+        while (p < end && (*p == ' ' || *p == '\t'))
+            ++p;
+        if (StartsWithNoCase(p, static_cast<size_t>(end - p), "bytes"))
+            pRequest->m_llContentRangeStart = ParseNumber(p + 5, end);
+    }
+    return length;
+}
+
+size_t HttpClient::OnWriteMemory(char* buffer, size_t size, size_t n, void* userdata)
+{
+    size_t length = size * n;
+    CURL* pEasy = static_cast<CURL*>(userdata);
+    BaseHttpRequest* pRequest = nullptr;
+    curl_easy_getinfo(pEasy, CURLINFO_PRIVATE, reinterpret_cast<char**>(&pRequest));
+    if (pRequest == nullptr)
+        return 0;
+    if (pRequest->m_pWinner != pEasy)
+        return length;
+    if (pRequest->m_llContentLength >= kMaxBodySize ||
+        static_cast<long long>(pRequest->m_body.Size()) + static_cast<long long>(length) > kMaxBodySize)
+    {
+        KTU_LOGD("[%s:%d] http content length to long, drop\n");
+        return 0;
+    }
+    if (pRequest->m_body.Append(buffer, length) < 0)
+        return 0;
+    return length;
+}
+
+size_t HttpClient::OnWriteFile(char* buffer, size_t size, size_t n, void* userdata)
+{
+    size_t length = size * n;
+    CURL* pEasy = static_cast<CURL*>(userdata);
+    BaseHttpRequest* pRequest = nullptr;
+    curl_easy_getinfo(pEasy, CURLINFO_PRIVATE, reinterpret_cast<char**>(&pRequest));
+    if (pRequest == nullptr || pRequest->m_fd < 0)
+        return 0;
+    if (!pRequest->m_bBodyChecked)
+    {
+        pRequest->m_bBodyChecked = true;
+        long code = 0;
+        curl_easy_getinfo(pEasy, CURLINFO_RESPONSE_CODE, &code);
+        if (code == 200)
+        {
+            // The server sent the whole file, not the rest: start the file again from byte 0
+            // instead of appending the whole file after the part already there.
+            if (pRequest->m_llResumeOffset > 0)
+            {
+                if (ftruncate(pRequest->m_fd, 0) != 0)
+                {
+                    pRequest->m_bWriteFailed = true;
+                    return 0;
+                }
+                pRequest->m_llResumeOffset = 0;
+            }
+        }
+        else if (code == 206)
+        {
+            // Bytes from anywhere but the end of what is already there would corrupt the file.
+            if (pRequest->m_llContentRangeStart != pRequest->m_llResumeOffset)
+            {
+                pRequest->m_bRangeRefused = true;
+                return 0;
+            }
+        }
+        else
+        {
+            pRequest->m_bBodyDiscarded = true; // an error page is no part of the package
+        }
+        if (!pRequest->m_bBodyDiscarded && pRequest->m_llContentLength > 0 &&
+            pRequest->m_llResumeOffset + pRequest->m_llContentLength > kMaxFileSize)
+        {
+            pRequest->m_bSizeExceeded = true;
+            return 0;
+        }
+    }
+    if (pRequest->m_bBodyDiscarded)
+        return length;
+    if (pRequest->m_llResumeOffset + pRequest->m_llWritten + static_cast<long long>(length) > kMaxFileSize)
+    {
+        pRequest->m_bSizeExceeded = true;
+        return 0;
+    }
+    if (!WriteAll(pRequest->m_fd, buffer, length))
+    {
+        pRequest->m_bWriteFailed = true;
+        return 0;
+    }
+    pRequest->m_llWritten += static_cast<long long>(length);
+    return length;
+}
+
+void HttpClient::Complete(BaseHttpRequest* pRequest, CURL* pEasy, int result)
+{
+    if (result != 0 && result != kResponseTimeoutResult)
+        KTU_LOGD("[%s:%d] curl error result: [%d:%s]\n", result, curl_easy_strerror(static_cast<CURLcode>(result)));
+    long osErrno = 0;
+    if (pEasy != nullptr)
+    {
+        curl_easy_getinfo(pEasy, CURLINFO_OS_ERRNO, &osErrno);
+        if (osErrno != 0)
+            KTU_LOGD("[%s:%d] curl error info[%ld:%s]\n", osErrno, std::strerror(static_cast<int>(osErrno)));
+        if (pEasy == pRequest->m_pWinner)
+        {
+            // The last bytes may have arrived while libcurl ran a time-out: report them before
+            // the transfer goes.
+            if (result == 0)
+                ReportProgress(pRequest);
+            long code = 0;
+            if (curl_easy_getinfo(pEasy, CURLINFO_RESPONSE_CODE, &code) == CURLE_OK)
+                pRequest->m_nHttpCode = code;
+        }
+        curl_multi_remove_handle(m_pMulti, pEasy);
+        curl_easy_cleanup(pEasy);
+        if (pEasy == pRequest->m_pWinner)
+            pRequest->m_pWinner = nullptr;
+        for (auto it = pRequest->m_candidates.begin(); it != pRequest->m_candidates.end(); ++it)
+        {
+            if (*it == pEasy)
+            {
+                pRequest->m_candidates.erase(it);
+                break;
+            }
+        }
+    }
+    if (pRequest->IsTransferring())
+        return; // other servers are still trying
+    int status = KT_UPDATE_FAILED;
+    if (result != 0)
+    {
+        status = MapResult(result, osErrno);
+    }
+    else if (pRequest->m_nHttpCode == 200 || pRequest->m_nHttpCode == 206)
+    {
+        status = KT_UPDATE_SUCCESS;
+    }
+    else if (pRequest->m_nHttpCode == 404)
+    {
+        status = KT_UPDATE_NOT_FOUND;
+    }
+    pRequest->m_nStatus = status;
+    if (pRequest->IsFileRequest())
+        FinishFile(pRequest, result);
+    status = pRequest->m_nStatus;
+
+    int session = pRequest->m_nSessionId;
+    HttpCallback* pCallback = pRequest->m_pCallback;
+    if (pCallback != nullptr)
+    {
+        m_nCompletingSession = session;
+        if (status == KT_UPDATE_SUCCESS)
+        {
+            size_t size = pRequest->m_body.Size();
+            const uint8_t* body = size > 0 ? pRequest->m_body.Data() : nullptr;
+            int replaced = pCallback->OnResponse(session, KT_UPDATE_SUCCESS, pRequest->m_responseHeaders, body, size,
+                                                 pRequest->m_url, pRequest->m_pUser);
+            if (replaced != 0)
+                pRequest->m_nStatus = replaced;
+        }
+        else
+        {
+            pCallback->OnError(session, status, pRequest->m_pUser);
+        }
+        m_nCompletingSession = 0;
+    }
+}
+
+void HttpClient::FinishFile(BaseHttpRequest* pRequest, int result)
+{
+    if (result != 0)
+    {
+        pRequest->CloseFile();
+        if (pRequest->m_bRangeRefused)
+        {
+            pRequest->m_nStatus = KT_UPDATE_FAILED;
+            pRequest->RemoveTempFile();
+        }
+        else if (pRequest->m_bSizeExceeded)
+        {
+            pRequest->m_nStatus = KT_UPDATE_WRITE_ERROR;
+            pRequest->RemoveTempFile(); // it can never become a whole package
+        }
+        // Otherwise the bytes received so far stay for a later resumed download.
+        return;
+    }
+    std::string tempPath = pRequest->TempPath();
+    if (pRequest->m_nStatus == KT_UPDATE_SUCCESS && pRequest->m_nHttpCode == 206 &&
+        pRequest->m_llContentRangeStart != pRequest->m_llResumeOffset)
+    {
+        pRequest->m_nStatus = KT_UPDATE_FAILED;
+    }
+    bool bClosed = pRequest->CloseFile();
+    if (pRequest->m_nStatus != KT_UPDATE_SUCCESS)
+    {
+        pRequest->RemoveTempFile();
+        return;
+    }
+    if (!bClosed)
+    {
+        pRequest->m_nStatus = KT_UPDATE_WRITE_ERROR;
+        pRequest->RemoveTempFile();
+        return;
+    }
+    if (!pRequest->m_md5.empty())
+    {
+        // The digest is checked before the file takes its final name, so a corrupt or
+        // substituted package never stands there as if it were good.
+        char digest[33] = {0};
+        if (Md5File::Compute(tempPath.c_str(), digest) != 0 || strncasecmp(digest, pRequest->m_md5.c_str(), 32) != 0)
+        {
+            pRequest->m_nStatus = KT_UPDATE_CHECK_FILE_MD5_ERROR;
+            pRequest->RemoveTempFile();
+            return;
+        }
+    }
+    // rename() replaces whatever has the final name in one step; a link there is replaced,
+    // never followed.
+    if (rename(tempPath.c_str(), pRequest->m_savePath.c_str()) != 0)
+    {
+        KTU_LOGD("[%s:%d] rename file:%s err:%d\n", tempPath.c_str(), errno);
+        pRequest->m_nStatus = KT_UPDATE_WRITE_ERROR;
+    }
+}
+
+void HttpClient::CheckTick()
+{
+    int responseTimeout = m_nResponseTimeout.load();
+    std::vector<int> ids;
+    for (const auto& entry : m_sessions)
+        ids.push_back(entry.first);
+    for (int id : ids)
+    {
+        auto it = m_sessions.find(id);
+        if (it == m_sessions.end())
+            continue;
+        BaseHttpRequest* pRequest = it->second.get();
+        if (pRequest->IsTransferring())
+        {
+            if (pRequest->m_nIdleSeconds > 0)
+                KTU_LOGD("[%s:%d] waiting for session:%d timeout:%d\n", id, pRequest->m_nIdleSeconds);
+            if (pRequest->m_nIdleSeconds < responseTimeout)
+            {
+                ++pRequest->m_nIdleSeconds;
+            }
+            else if (pRequest->m_pWinner != nullptr)
+            {
+                Complete(pRequest, pRequest->m_pWinner, kResponseTimeoutResult);
+            }
+            else
+            {
+                // No server has begun to answer and none is moving: end the whole session
+                // instead of waiting for ever on mirrors that accept and stay silent.
+                std::vector<CURL*> candidates = pRequest->m_candidates;
+                for (CURL* pEasy : candidates)
+                {
+                    if (m_sessions.count(id) == 0)
+                        break;
+                    Complete(pRequest, pEasy, kResponseTimeoutResult);
+                }
+            }
+        }
+        else
+        {
+            if (pRequest->m_nLingerSeconds < 30)
+            {
+                ++pRequest->m_nLingerSeconds;
+            }
+            else
+            {
+                KTU_LOGW("[%s:%d] wait removing session:%d timeout:%d\n", id, 30);
+                DestroySession(id);
+            }
+        }
+    }
+    CloseDeferred();
+}
+
+void HttpClient::DestroySession(int session)
+{
+    auto it = m_sessions.find(session);
+    if (it == m_sessions.end())
+        return;
+    std::unique_ptr<BaseHttpRequest> request = std::move(it->second);
+    m_sessions.erase(it);
+    request.reset();
+}
+
+int HttpClient::RemoveSession(int session)
+{
+    int rc = -1;
+    if (!RunInLoop([&]() {
+            if (m_sessions.count(session) == 0)
+                return;
+            rc = 0;
+            if (m_nCompletingSession != 0)
+                m_closeAfterCallback.push_back(session); // closed from a callback: once it returned
+            else
+                DestroySession(session);
+        }))
+        return -1;
+    return rc;
+}
+
+int HttpClient::GetStatus(int session)
+{
+    int status = KT_UPDATE_NONE;
+    RunInLoop([&]() {
+        auto it = m_sessions.find(session);
+        if (it != m_sessions.end())
+            status = it->second->m_nStatus;
+    });
+    return status;
+}
+
+int HttpClient::GetCount(int session, int* pCount)
+{
+    int rc = -1;
+    RunInLoop([&]() {
+        auto it = m_sessions.find(session);
+        if (it == m_sessions.end())
+            return;
+        rc = 0;
+        if (it->second->m_pCallback != nullptr)
+            it->second->m_pCallback->GetCount(session, it->second->m_pUser, pCount);
+    });
+    return rc;
+}
+
+int HttpClient::GetResult(int session, void* a, void* b)
+{
+    int rc = -1;
+    RunInLoop([&]() {
+        auto it = m_sessions.find(session);
+        if (it == m_sessions.end())
+            return;
+        rc = 0;
+        if (it->second->m_pCallback != nullptr)
+            it->second->m_pCallback->GetResult(session, it->second->m_pUser, a, b);
+    });
+    return rc;
+}
+
+int HttpClient::GetCheckResult(int session, int* pIndex, KTU_RESULT_PAIR* pBuffer, int* pCount)
+{
+    int rc = -1;
+    RunInLoop([&]() {
+        auto it = m_sessions.find(session);
+        if (it == m_sessions.end())
+            return;
+        rc = 0;
+        if (it->second->m_pCallback != nullptr)
+            it->second->m_pCallback->GetCheckResult(session, it->second->m_pUser, pIndex, pBuffer, pCount);
+    });
+    return rc;
+}
+
+std::string HttpClient::GetSessionUrl(int session)
+{
+    std::string url;
+    RunInLoop([&]() {
+        auto it = m_sessions.find(session);
+        if (it != m_sessions.end())
+            url = it->second->m_url;
+    });
+    return url;
+}
+
+} // namespace BASE

@@ -1,0 +1,117 @@
+// Runs the library's HTTP GET sessions: one libcurl multi handle driven through the
+// multi-socket interface on the network thread, several servers raced per session.
+#pragma once
+
+#include "basehttprequest.h"
+#include "httpcallback.h"
+#include "runloop.h"
+
+#include <curl/curl.h>
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace BASE
+{
+
+class HttpClient
+{
+public:
+    // The engine's own result for a session whose server stopped answering; chosen outside
+    // libcurl's result codes so that no libcurl failure is taken for it.
+    static constexpr int kResponseTimeoutResult = 0x7FFF0092;
+    // Largest in-memory body and largest downloaded file (the byte counts are 32-bit).
+    static constexpr long long kMaxBodySize = 134217728;
+    static constexpr long long kMaxFileSize = 0x7FFFFFFFLL;
+    static constexpr size_t kMaxHeaderLines = 512;
+    static constexpr size_t kMaxHeaderBytes = 256 * 1024;
+
+    HttpClient();
+    virtual ~HttpClient();
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
+    int Start(const std::string& name);
+    void Stop();
+    bool IsStarted() const { return m_bStarted; }
+    Runloop& Loop() { return m_loop; }
+
+    // Values below 1 second are taken as 1.
+    void SetTimeouts(int connectSeconds, int responseSeconds);
+    int ConnectTimeout() const { return m_nConnectTimeout.load(); }
+    int ResponseTimeout() const { return m_nResponseTimeout.load(); }
+    // Certificate authorities for https; empty selects the system's store.
+    static void SetCAFile(const std::string& path);
+
+    int Request(const std::vector<std::string>* pUrls, const std::map<std::string, std::string>* pHeaders,
+                const std::map<std::string, std::string>* pQuery, const char* savePath, bool bResume,
+                const char* md5, HttpCallback* pCallback, void* pUser, int* pSessionId, const std::string& url);
+    int RemoveSession(int session);
+    int GetStatus(int session);
+    int GetCount(int session, int* pCount);
+    int GetResult(int session, void* a, void* b);
+    int GetCheckResult(int session, int* pIndex, KTU_RESULT_PAIR* pBuffer, int* pCount);
+    std::string GetSessionUrl(int session);
+
+    // The URL with the query map appended, each key and value escaped.
+    static std::string BuildUrl(const std::string& url, const std::map<std::string, std::string>& query);
+
+private:
+    struct SocketContext
+    {
+        uv_poll_t poll;
+        curl_socket_t socket;
+        CURL* pEasy;
+        HttpClient* pClient;
+        unsigned long long identity; // the open file behind the socket when the poll began
+    };
+
+    CURL* CreateEasy(BaseHttpRequest* pRequest, const std::string& url, const std::map<std::string, std::string>* pQuery);
+    void DoRequest(BaseHttpRequest* pRequest, int* pSessionId);
+    void StartTick();
+    void CheckTick();
+    void AfterSocketAction();
+    void FlushLosers();
+    void ProcessDone();
+    void ChooseWinner(BaseHttpRequest* pRequest, CURL* pEasy);
+    void Complete(BaseHttpRequest* pRequest, CURL* pEasy, int result);
+    void FinishFile(BaseHttpRequest* pRequest, int result);
+    void ReportProgress(BaseHttpRequest* pRequest);
+    void DestroySession(int session);
+    void CloseDeferred();
+    void StopInLoop();
+    template <class F>
+    bool RunInLoop(F fn);
+
+    static int OnCurlSocket(CURL* pEasy, curl_socket_t s, int what, void* userp, void* socketp);
+    static curl_socket_t OnOpenSocket(void* clientp, curlsocktype purpose, struct curl_sockaddr* address);
+    static int OnCloseSocket(void* clientp, curl_socket_t s);
+    void ClosePoll(curl_socket_t s);
+    static int OnCurlTimer(CURLM* pMulti, long timeoutMs, void* userp);
+    static void OnPoll(uv_poll_t* handle, int status, int events);
+    static size_t OnHeader(char* buffer, size_t size, size_t n, void* userdata);
+    static size_t OnWriteMemory(char* buffer, size_t size, size_t n, void* userdata);
+    static size_t OnWriteFile(char* buffer, size_t size, size_t n, void* userdata);
+
+    Runloop m_loop;
+    bool m_bStarted = false;
+    std::atomic<int> m_nConnectTimeout{10};
+    std::atomic<int> m_nResponseTimeout{20};
+    CURLM* m_pMulti = nullptr;
+    long m_nStartTimerId = 0;
+    std::map<int, std::unique_ptr<BaseHttpRequest>> m_sessions;
+    long m_nCheckTimerId = 0;
+    // Losing transfers, cleaned up once libcurl's callback that chose the winner has returned.
+    std::vector<CURL*> m_losers;
+    // Sessions closed by their own callback; destroyed once that callback has returned.
+    int m_nCompletingSession = 0;
+    std::vector<int> m_closeAfterCallback;
+    bool m_bStopping = false;
+    // Socket polls by socket, so that a socket's poll is found whoever reports its end.
+    std::map<curl_socket_t, SocketContext*> m_sockets;
+};
+
+} // namespace BASE

@@ -1,0 +1,35 @@
+// Matches an update document's policies against a check's parameters and turns the matched
+// policy's results into name/value pairs, with the package's download address added.
+#pragma once
+
+#include "kt_update.h"
+
+#include <cstddef>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace BASE
+{
+
+using ResultEntry = std::vector<KTU_RESULT_PAIR>;
+
+class UpdateDocument
+{
+public:
+    // Results beyond this many pairs in all make the document unreadable: each pair costs
+    // 2 KiB, and a small hostile document must not claim the memory of a large one.
+    static constexpr size_t kMaxPairs = 4096;
+
+    // The session's final status: KT_UPDATE_SUCCESS with the entries of the matched policy,
+    // KT_UPDATE_NONEED_UPDATE, KT_UPDATE_CONTENT_ERROR or KT_UPDATE_FAILED (empty body).
+    static int Match(const char* text, size_t length, const std::map<std::string, std::string>& params,
+                     const std::string& sessionUrl, std::vector<ResultEntry>* pEntries);
+
+    // The download address of a package on the server that answered: same scheme, host and
+    // port, below the document's folder. False when the package value is no plain relative path
+    // there, or the address would not fit a result value.
+    static bool BuildPackageUrl(const std::string& sessionUrl, const char* package, std::string* pUrl);
+};
+
+} // namespace BASE

@@ -1,0 +1,45 @@
+// Package downloads through the library: resumption, digest checks, what stays on disk after
+// each outcome, against nginx and scripted servers.
+#pragma once
+
+#include "testservers.h"
+
+#include <QObject>
+#include <memory>
+
+class TestKtUpdateDownload : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+
+    void wholeFile_data();
+    void wholeFile();
+    void resumeFromPartialFile();
+    void noResumeTruncates();
+    void serverIgnoringRangeRestarts();
+    void wrongRangeIsRefused();
+    void digestMismatchNeverTakesFinalName();
+    void digestOfWrongForm_data();
+    void digestOfWrongForm();
+    void notFoundKeepsExistingFile();
+    void earlyCloseKeepsPartForResume();
+    void slowBodyReportsProgress();
+    void symlinkDestinations();
+    void unwritableDestination();
+    void writeErrorIsReported();
+    void stopsAtTwoGiB_data();
+    void stopsAtTwoGiB();
+    void otherProtocolsRefused();
+    void callbackMayQueryAndClose();
+
+private:
+    std::string Url(const std::string& path) const { return m_http->BaseUrl() + path; }
+    std::unique_ptr<ktutest::NginxServer> m_http;
+    std::string m_package;
+    std::string m_md5;
+    std::string m_dir;
+};
