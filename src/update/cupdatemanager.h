@@ -3,7 +3,7 @@
 // service is part of the program, Init fails, so every update feature stays
 // hidden for the run and no other operation is ever reached.
 
-#include "ktu_check_param.h"
+#include "kt_update.h"
 
 #include <QObject>
 #include <QString>
