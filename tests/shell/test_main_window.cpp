@@ -28,6 +28,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 #include <QTranslator>
 #include <QUrl>
 
@@ -534,6 +535,9 @@ private slots:
         model.strProductName = "<b>X</b> & Y/..";
         auto pOdd = m_pBackend->AddDevice(model, "../S<1>");
         QTRY_COMPARE_WITH_TIMEOUT(Title()->GetDeviceMenu()->actions().size(), 3, 5000);
+        // The arrival notice shows the name as written, not as markup.
+        QTRY_VERIFY_WITH_TIMEOUT(QToolTip::text().contains(QStringLiteral("New device available(&lt;b&gt;X&lt;/b&gt; &amp; Y/..)")), 5000);
+        QVERIFY(!QToolTip::text().contains(QStringLiteral("<b>X")));
         const QString strRow = QStringLiteral("<b>X</b> & Y/.. (../S<1>)");
         // A '&' in a menu text is doubled so it shows and makes no shortcut.
         QAction* pAction = RowAction(QStringLiteral("<b>X</b> && Y/.. (../S<1>)"));
@@ -580,8 +584,10 @@ private slots:
         QCOMPARE(Title()->GetDeviceMenu()->actions().size(), 1);
 
         // Plugged in again it is only announced: the current device stays.
+        QToolTip::hideText();
         QVERIFY(m_pBackend->Replug("SN-H2"));
         QTRY_COMPARE_WITH_TIMEOUT(Title()->GetDeviceMenu()->actions().size(), 2, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(QToolTip::text().contains(QStringLiteral("New device available(Framegate H2)")), 5000);
         QCOMPARE(CurrentSerial(), QStringLiteral("SN-H4"));
         QVERIFY(RowAction(kRowRev3)->isChecked());
         QCOMPARE(m_pBoxes->m_seen.size(), 1);
