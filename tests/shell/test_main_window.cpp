@@ -722,6 +722,36 @@ private slots:
         QCOMPARE(about.exec(), 0);
     }
 
+    void oneAboutBoxAtATime()
+    {
+        int nAbout = 0;
+        int nAboutWhileOpen = -1;
+        QTimer::singleShot(50, m_pWindow.get(), [&]() {
+            nAbout = m_pWindow->findChildren<AboutDialog*>().size();
+            // A second "About" while the box is open does nothing.
+            m_pWindow->OnShowAboutDialog();
+            nAboutWhileOpen = m_pWindow->findChildren<AboutDialog*>().size();
+            if (auto* pAbout = m_pWindow->findChild<AboutDialog*>())
+                pAbout->reject();
+        });
+        m_pWindow->OnShowAboutDialog();
+        QCOMPARE(nAbout, 1);
+        QCOMPARE(nAboutWhileOpen, 1);
+        QCOMPARE(m_pWindow->findChildren<AboutDialog*>().size(), 0);
+
+        // Not while a message box of the program is open either.
+        int nAboutOverBox = -1;
+        m_pBoxes->Queue({Answer::Cancel});
+        QTimer::singleShot(0, m_pWindow.get(), [&]() {
+            QTimer::singleShot(0, m_pWindow.get(), [&]() {
+                m_pWindow->OnShowAboutDialog();
+                nAboutOverBox = m_pWindow->findChildren<AboutDialog*>().size();
+            });
+        });
+        Bar()->GetDefaultButton()->click();
+        QCOMPARE(nAboutOverBox, 0);
+    }
+
     void onlyWebLinksAreOpened_data()
     {
         QTest::addColumn<QString>("link");
