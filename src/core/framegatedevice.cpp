@@ -1,6 +1,7 @@
 #include "framegatedevice.h"
 
 #include "applogger.h"
+#include "caudiocapture.h"
 #include "consoleline.h"
 #include "devicediscovery.h"
 #include "kt_hid_reports.h"
@@ -8,6 +9,7 @@
 #include "productfirmware.h"
 
 #include <QDebug>
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -424,13 +426,12 @@ bool FramegateDevice::SetAudioVolume(int nNode, const uint8_t* pRecord)
 
 bool FramegateDevice::SetAudioVolumeByEndpoints(int nNode, const uint8_t* pRecord)
 {
-    (void)pRecord;
     WriteConsoleLine(QStringLiteral("FramegateDevice::SetAudioVolume for Node: %1").arg(nNode));
-    // The endpoint route runs through CAudioCapture over the audio endpoints given
-    // at creation; without them the device's own volume report is the route.
-    if (!m_pAudioEndpoints)
-        return false;
-    return false;
+    // Null endpoints behave as a computer without a sound server.
+    CAudioCapture capture(m_pAudioEndpoints.get());
+    const int nInterface = ProductFirmware::GetAudioInterfaceNumber(m_u16ProductId, m_nFirmwareVer, nNode);
+    return capture.ApplyVolumeRecord(QString::fromStdString(m_strParentInstanceId),
+                                     QString::fromStdString(GetSerialNumber()), nNode, nInterface, pRecord);
 }
 
 void FixFrameIntervals(void* pList)

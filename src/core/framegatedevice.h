@@ -16,6 +16,10 @@
 
 class IAudioEndpoints;
 
+// Firmware from which audio levels are set on the computer's audio endpoints of
+// the device (2.6.7180); older firmware takes them through its volume report.
+constexpr uint32_t AUDIO_VOLUME_FIRMVER = 0x02061C0C;
+
 class FramegateDevice
 {
 public:

@@ -1,6 +1,7 @@
 #include "framegatepresenter.h"
 
 #include "applogger.h"
+#include "cflashroutine.h"
 #include "cktautolock.h"
 #include "consoleline.h"
 #include "devicediscovery.h"
@@ -424,6 +425,14 @@ void FramegatePresenter::DispatchNotifyStatus(uint64_t ullStatus)
                 "signal 7 OnConnectionFormatChanged come.");
         ForEachNotify([](IFramegateNotify* p) { p->OnConnectionFormatChanged(); });
     }
+}
+
+int FramegatePresenter::Upgrade(const DeviceEntry& entry, const std::vector<uint8_t>& header,
+                                const std::vector<std::vector<uint8_t>>& sectionData, std::atomic<int>& nResult,
+                                std::atomic<int>& nPercent, bool bFactory)
+{
+    CFlashRoutine routine(m_bUpgrading);
+    return routine.Upgrade(entry, header, sectionData, nResult, nPercent, bFactory) == RESULT_VERIFY_END ? 1 : 0;
 }
 
 void FramegatePresenter::AddNotify(IFramegateNotify* pNotify)

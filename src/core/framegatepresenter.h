@@ -79,6 +79,13 @@ public:
     int GetChangeLevel() const { return m_nChangeLevel.load(); }
     void SetChangeLevel(int nLevel) { m_nChangeLevel.store(nLevel); }
 
+    // The flash routine on the entry's own device (the firmware write thread's
+    // copy); no device lock is taken. Non-zero when the image was written and
+    // verified. The upgrading flag is set for the whole run.
+    int Upgrade(const DeviceEntry& entry, const std::vector<uint8_t>& header,
+                const std::vector<std::vector<uint8_t>>& sectionData, std::atomic<int>& nResult,
+                std::atomic<int>& nPercent, bool bFactory);
+
     // Set by the flash routine for the whole of its run.
     bool IsUpgrading() const { return m_bUpgrading.load(); }
     void SetUpgrading(bool bUpgrading) { m_bUpgrading.store(bUpgrading); }

@@ -3,12 +3,11 @@
 // are found and opened through, the audio endpoints of the computer, and how
 // often the device-list and notification threads wake.
 
+#include "iaudioendpoints.h"
 #include "ihidbackend.h"
 
 #include <chrono>
 #include <memory>
-
-class IAudioEndpoints;
 
 struct PlatformServices
 {

@@ -2,6 +2,7 @@
 
 #include "applogger.h"
 #include "cktautolock.h"
+#include "const_value.h"
 #include "framegatepresenter.h"
 #include "kt_hid_reports.h"
 
@@ -102,7 +103,6 @@ int ProductFirmware::GetAudioInterfaceNumber(uint16_t u16ProductId, uint32_t u32
 
 QString ProductFirmware::GetInputFamilyName(uint16_t u16ProductId)
 {
-    // The two family names read the same in every language.
     switch (u16ProductId)
     {
     case KTCAP_PRODUCT_ID_FRAMEGATE_H2:
@@ -111,12 +111,12 @@ QString ProductFirmware::GetInputFamilyName(uint16_t u16ProductId)
     case KTCAP_PRODUCT_ID_FRAMEGATE_H3:
     case KTCAP_PRODUCT_ID_FRAMEGATE_M1:
     case KTCAP_PRODUCT_ID_FRAMEGATE_H4:
-        return QStringLiteral("HDMI");
+        return g_strHDMI;
     case KTCAP_PRODUCT_ID_FRAMEGATE_S2:
     case KTCAP_PRODUCT_ID_FRAMEGATE_S1:
     case KTCAP_PRODUCT_ID_FRAMEGATE_S3:
     case KTCAP_PRODUCT_ID_FRAMEGATE_S4:
-        return QStringLiteral("SDI");
+        return g_strSDI;
     default:
         return QString();
     }

@@ -37,6 +37,7 @@ public:
     static bool IsNewFirmware(uint16_t u16ProductId, uint32_t u32Firmware);
     static bool IsNewProduct(uint16_t u16ProductId, uint32_t u32Firmware);
     static int GetAudioInterfaceNumber(uint16_t u16ProductId, uint32_t u32Firmware, int nNode);
+    // The shared names "HDMI" or "SDI" (filled at start-up), empty for other products.
     static QString GetInputFamilyName(uint16_t u16ProductId);
 
     static uint32_t GetVersionMajor(uint32_t u32Version) { return u32Version >> 24; }

@@ -1,0 +1,134 @@
+// The device layer's functions that need no device: frame-interval fix, version
+// text, audio mask text, the accepted USB ids, the stored firmware layout check.
+#include "devicediscovery.h"
+#include "framegatedevice.h"
+#include "kt_firmware_header.h"
+#include "kt_hid_reports.h"
+#include "kt_wire.h"
+
+#include <QtTest>
+#include <array>
+
+class TestDeviceFunctions : public QObject
+{
+    Q_OBJECT
+private slots:
+    void fixFrameIntervals()
+    {
+        std::array<uint8_t, KTCAP_LEN_VIDEO_OUTPUT_FRAME_INTERVAL> list{};
+        list[0] = 2;
+        PutLE32(list.data(), list.size(), 2, 166834);
+        PutLE32(list.data(), list.size(), 6, 333333);
+        PutLE32(list.data(), list.size(), 10, 166834); // beyond the count
+        FixFrameIntervals(list.data());
+        uint32_t a = 0, b = 0, c = 0;
+        GetLE32(list.data(), list.size(), 2, a);
+        GetLE32(list.data(), list.size(), 6, b);
+        GetLE32(list.data(), list.size(), 10, c);
+        QCOMPARE(a, 166833u);
+        QCOMPARE(b, 333333u);
+        QCOMPARE(c, 166834u);
+    }
+
+    void fixFrameIntervalsCountIsBounded()
+    {
+        // A count above 8 from a device never reaches past the 34-byte record.
+        std::array<uint8_t, KTCAP_LEN_VIDEO_OUTPUT_FRAME_INTERVAL> list{};
+        list[0] = 0xFF;
+        for (size_t i = 0; i < 8; ++i)
+            PutLE32(list.data(), list.size(), 2 + 4 * i, 166834);
+        FixFrameIntervals(list.data());
+        for (size_t i = 0; i < 8; ++i)
+        {
+            uint32_t v = 0;
+            GetLE32(list.data(), list.size(), 2 + 4 * i, v);
+            QCOMPARE(v, 166833u);
+        }
+        FixFrameIntervals(nullptr);
+    }
+
+    void versionToString_data()
+    {
+        QTest::addColumn<quint32>("version");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("new firmware") << quint32(0x02062891) << "2.6.10385";
+        QTest::newRow("volume firmware") << quint32(0x02061C0C) << "2.6.7180";
+        QTest::newRow("zero") << quint32(0) << "0.0.0";
+        QTest::newRow("all ones") << quint32(0xFFFFFFFF) << "255.255.65535";
+    }
+    void versionToString()
+    {
+        QFETCH(quint32, version);
+        QFETCH(QString, text);
+        QCOMPARE(VersionToString(version), text);
+    }
+
+    void writeAudioDeviceMask()
+    {
+        QString text;
+        QTextStream stream(&text);
+        const uint8_t masks[2] = {0xA5, 0x02};
+        WriteAudioDeviceMask(stream, masks);
+        stream.flush();
+        QCOMPARE(text, QStringLiteral("enable=10100101, disable=00000010"));
+    }
+
+    void supportedIds_data()
+    {
+        QTest::addColumn<int>("vendor");
+        QTest::addColumn<int>("product");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("1") << FRAMEGATE_FAMILY_VID << 1 << true;
+        QTest::newRow("2") << FRAMEGATE_FAMILY_VID << 2 << false;
+        QTest::newRow("3") << FRAMEGATE_FAMILY_VID << 3 << false;
+        QTest::newRow("4") << FRAMEGATE_FAMILY_VID << 4 << true;
+        QTest::newRow("9") << FRAMEGATE_FAMILY_VID << 9 << true;
+        QTest::newRow("0x0a") << FRAMEGATE_FAMILY_VID << 0x0a << false;
+        QTest::newRow("0x0f") << FRAMEGATE_FAMILY_VID << 0x0f << false;
+        QTest::newRow("0x10") << FRAMEGATE_FAMILY_VID << 0x10 << true;
+        QTest::newRow("0x20") << FRAMEGATE_FAMILY_VID << 0x20 << true;
+        QTest::newRow("0x21") << FRAMEGATE_FAMILY_VID << 0x21 << false;
+        QTest::newRow("0") << FRAMEGATE_FAMILY_VID << 0 << false;
+        QTest::newRow("second pair") << FRAMEGATE_ALT_VID << FRAMEGATE_ALT_PID << true;
+        QTest::newRow("second vendor, other product") << FRAMEGATE_ALT_VID << FRAMEGATE_ALT_PID + 1 << false;
+        QTest::newRow("second vendor, family product") << FRAMEGATE_ALT_VID << 4 << false;
+        QTest::newRow("other vendor") << 0x1234 << 1 << false;
+    }
+    void supportedIds()
+    {
+        QFETCH(int, vendor);
+        QFETCH(int, product);
+        QFETCH(bool, accepted);
+        QCOMPARE(IsSupportedDevice(uint16_t(vendor), uint16_t(product)), accepted);
+    }
+
+    void layoutId_data()
+    {
+        QTest::addColumn<quint32>("running");
+        QTest::addColumn<int>("minor");
+        QTest::addColumn<int>("major");
+        QTest::addColumn<int>("layout");
+        QTest::newRow("same version") << quint32(0x02061234) << 6 << 2 << 7;
+        QTest::newRow("other minor") << quint32(0x02061234) << 5 << 2 << 0;
+        QTest::newRow("other major") << quint32(0x02061234) << 6 << 3 << 0;
+        QTest::newRow("high bytes compare as bytes") << quint32(0x80FF0001) << 0xFF << 0x80 << 7;
+        QTest::newRow("erased header") << quint32(0x02060001) << 0xFF << 0xFF << 0;
+    }
+    void layoutId()
+    {
+        QFETCH(quint32, running);
+        QFETCH(int, minor);
+        QFETCH(int, major);
+        QFETCH(int, layout);
+        std::array<uint8_t, KT_FIRMWARE_HEADER_SIZE> header{};
+        header.fill(0xFF);
+        PutLE16(header.data(), header.size(), FirmwareImageHeader::OFF_LAYOUT_ID, 7);
+        header[FirmwareImageHeader::OFF_MINOR_VERSION] = uint8_t(minor);
+        header[FirmwareImageHeader::OFF_MAJOR_VERSION] = uint8_t(major);
+        QCOMPARE(int(FirmwareLayoutId(header.data(), header.size(), running)), layout);
+        QCOMPARE(int(FirmwareLayoutId(header.data(), header.size() - 1, running)), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDeviceFunctions)
+#include "test_device_functions.moc"

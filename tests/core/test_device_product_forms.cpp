@@ -1,0 +1,197 @@
+// Accessors whose report form or route follows the device's own product and
+// firmware: device name, audio node capabilities, audio volume.
+#include "framegatedevice.h"
+#include "kt_hid_reports.h"
+#include "kt_wire.h"
+#include "simrig.h"
+#include "stdoutcapture.h"
+
+#include <QtTest>
+
+class TestDeviceProductForms : public QObject
+{
+    Q_OBJECT
+
+    struct Opened
+    {
+        std::unique_ptr<SimRig> rig;
+        std::shared_ptr<SimFramegateDevice> sim;
+        std::unique_ptr<FramegateDevice> device;
+    };
+
+    static Opened Open(const char* pszModel, uint32_t u32Firmware = 0)
+    {
+        Opened o;
+        o.rig.reset(new SimRig);
+        o.sim = o.rig->Add(pszModel, "SN-FORMS-1");
+        if (u32Firmware)
+            o.sim->SetFirmwareVersion(u32Firmware);
+        o.device.reset(new FramegateDevice);
+        if (o.device->Open(*o.rig->Backend(), o.rig->Path(0), o.rig->ParentId(0)))
+            o.sim->ClearTranscript();
+        else
+            o.device.reset();
+        return o;
+    }
+
+private slots:
+    void nameForms_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<int>("length");
+        QTest::newRow("H3 new firmware") << "H3" << 32;
+        QTest::newRow("H3 old firmware") << "H3-old" << 1;
+        QTest::newRow("H4 Rev3") << "H4" << 32;
+        QTest::newRow("S4 Rev3") << "S4" << 32;
+        QTest::newRow("H0 never new") << "H0" << 1;
+    }
+    void nameForms()
+    {
+        QFETCH(QString, model);
+        QFETCH(int, length);
+        Opened o = Open(model.toLatin1().constData());
+        QVERIFY(o.device);
+        // The simulated device accepts only its product's form: both succeed only
+        // when the form the device object chose is the right one.
+        QVERIFY(o.device->SetDeviceNameMode(KTCAP_DEVICE_NAME_SERIAL_NUMBER, "Studio"));
+        int mode = -1;
+        std::string name = "kept:";
+        QVERIFY(o.device->GetDeviceNameMode(&mode, &name));
+        QCOMPARE(mode, int(KTCAP_DEVICE_NAME_SERIAL_NUMBER));
+        QCOMPARE(QString::fromStdString(name), length == 32 ? QStringLiteral("kept:Studio") : QStringLiteral("kept:"));
+        const auto frames = o.sim->Transcript();
+        QCOMPARE(frames.size(), size_t(2));
+        for (const auto& frame : frames)
+            QCOMPARE(int(frame.length), length + 1);
+        if (length == 32)
+        {
+            std::vector<uint8_t> expected(33, 0);
+            expected[0] = KTCAP_HID_DEVICE_NAME;
+            expected[1] = KTCAP_DEVICE_NAME_SERIAL_NUMBER;
+            memcpy(expected.data() + 2, "Studio", 6);
+            QCOMPARE(frames[0].bytes, expected);
+        }
+    }
+
+    void nameOfThirtyCharactersAtMost()
+    {
+        Opened o = Open("H3");
+        QVERIFY(o.device);
+        QVERIFY(o.device->SetDeviceNameMode(KTCAP_DEVICE_NAME_CUSTOM, std::string(40, 'N')));
+        const std::vector<uint8_t> sent = o.sim->LastSetPayload(KTCAP_HID_DEVICE_NAME);
+        QCOMPARE(sent.size(), size_t(32));
+        QCOMPARE(std::count(sent.begin() + 1, sent.end(), uint8_t('N')), 30L);
+        QCOMPARE(sent[31], uint8_t(0));
+
+        std::vector<uint8_t> reply(32, 'Z');
+        reply[0] = KTCAP_DEVICE_NAME_CUSTOM;
+        o.sim->SetReplyOverride(KTCAP_HID_DEVICE_NAME, reply); // unterminated
+        int mode = 0;
+        std::string name;
+        QVERIFY(o.device->GetDeviceNameMode(&mode, &name));
+        QCOMPARE(name, std::string(30, 'Z'));
+        QCOMPARE(mode, int(KTCAP_DEVICE_NAME_CUSTOM));
+    }
+
+    void failedNameReadTouchesNothing()
+    {
+        for (const char* pszModel : {"H3", "H3-old"})
+        {
+            Opened o = Open(pszModel);
+            QVERIFY(o.device);
+            o.sim->FailNext(KTCAP_HID_DEVICE_NAME, 1, HidError::Other);
+            int mode = 42;
+            std::string name = "same";
+            QVERIFY(!o.device->GetDeviceNameMode(&mode, &name));
+            QCOMPARE(mode, 42);
+            QCOMPARE(name, std::string("same"));
+        }
+    }
+
+    void audioNodeCaps_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<bool>("disableReadFails");
+        QTest::addColumn<quint32>("mask");
+        QTest::newRow("new product drops disabled nodes") << "H3" << false << quint32(0xFA);
+        QTest::newRow("older product keeps the mask") << "H3-old" << false << quint32(0xFF);
+        QTest::newRow("failed disable read clears nothing") << "H4" << true << quint32(0xFF);
+    }
+    void audioNodeCaps()
+    {
+        QFETCH(QString, model);
+        QFETCH(bool, disableReadFails);
+        QFETCH(quint32, mask);
+        Opened o = Open(model.toLatin1().constData());
+        QVERIFY(o.device);
+        o.sim->SetReplyOverride(KTCAP_HID_AUDIO_CAPS, {0xFF, 0, 0, 0});
+        o.sim->SetReplyOverride(KTCAP_HID_AUDIO_DEVICE_DISABLE, {0xFF, 0x05});
+        if (disableReadFails)
+            o.sim->FailNext(KTCAP_HID_AUDIO_DEVICE_DISABLE, 1, HidError::GeneralFailure);
+        uint32_t out = 0;
+        QVERIFY(o.device->GetAudioNodeCaps(&out));
+        QCOMPARE(out, mask);
+
+        o.sim->FailNext(KTCAP_HID_AUDIO_CAPS, 1, HidError::Other);
+        out = 0x1234;
+        QVERIFY(!o.device->GetAudioNodeCaps(&out));
+        QCOMPARE(out, 0x1234u);
+    }
+
+    void audioVolumeRoute_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<quint32>("firmware"); // 0: the preset's
+        QTest::addColumn<int>("node");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("Rev3 line out goes to the device")
+            << "H4" << quint32(0) << 3 << QStringList{"FramegateDevice::SetAudioVolume"};
+        QTest::newRow("below the volume firmware")
+            << "H3-old" << quint32(0x02061C0B) << 2
+            << QStringList{"FramegateDevice::SetAudioVolume",
+                           "111 m_nFirmwareVer=2.6.7179 < AUDIO_VOLUME_FIRMVER 2.6.7180"};
+        QTest::newRow("newer firmware without endpoints falls back")
+            << "H3" << quint32(0) << 0
+            << QStringList{"FramegateDevice::SetAudioVolume", "FramegateDevice::SetAudioVolume for Node: 0",
+                           "FramegateDevice::SetAudioVolume By SetData"};
+        QTest::newRow("volume firmware exactly")
+            << "H3-old" << quint32(0x02061C0C) << 4
+            << QStringList{"FramegateDevice::SetAudioVolume", "FramegateDevice::SetAudioVolume for Node: 4",
+                           "FramegateDevice::SetAudioVolume By SetData"};
+    }
+    void audioVolumeRoute()
+    {
+        QFETCH(QString, model);
+        QFETCH(quint32, firmware);
+        QFETCH(int, node);
+        QFETCH(QStringList, lines);
+        Opened o = Open(model.toLatin1().constData(), firmware);
+        QVERIFY(o.device);
+        std::vector<uint8_t> record(KTCAP_LEN_AUDIO_VOLUME, 0);
+        record[0] = 2;
+        PutLE16(record.data(), record.size(), 24, uint16_t(-600));
+        PutLE16(record.data(), record.size(), 26, uint16_t(-700));
+        StdoutCapture out;
+        const bool ok = o.device->SetAudioVolume(node, record.data());
+        QCOMPARE(out.Lines(), lines);
+        QVERIFY(ok);
+        const auto frames = o.sim->Transcript();
+        QCOMPARE(frames.size(), size_t(1));
+        QCOMPARE(frames[0].id, uint8_t(KTCAP_HID_AUDIO_VOLUME + node));
+        QCOMPARE(int(frames[0].length), 57);
+    }
+
+    void audioVolumeRefusesNodesOutOfRange()
+    {
+        Opened o = Open("H3");
+        QVERIFY(o.device);
+        std::vector<uint8_t> record(KTCAP_LEN_AUDIO_VOLUME, 0);
+        QVERIFY(!o.device->SetAudioVolume(8, record.data()));
+        QVERIFY(!o.device->SetAudioVolume(-1, record.data()));
+        QVERIFY(!o.device->SetAudioVolume(0, nullptr));
+        QVERIFY(o.sim->Transcript().empty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDeviceProductForms)
+#include "test_device_product_forms.moc"

@@ -1,0 +1,347 @@
+// The device list as devices come and go: reconcile passes and the current
+// index, the calls the listeners get, the device-list thread itself.
+#include "cktautolock.h"
+#include "framegatepresenter.h"
+#include "kt_hid_reports.h"
+#include "logcapture.h"
+#include "recordingnotify.h"
+#include "simrig.h"
+#include "stdoutcapture.h"
+
+#include <QtTest>
+
+namespace
+{
+QStringList Serials(FramegatePresenter& presenter)
+{
+    CKTAutoLock lock(presenter.GetLock());
+    QStringList out;
+    for (int i = 0; i < presenter.GetDeviceCount(); ++i)
+        out.append(QString::fromStdString(presenter.GetDeviceEntry(i)->channelInfo.strSerialNumber));
+    return out;
+}
+
+QString ProductName(const std::shared_ptr<SimFramegateDevice>& sim)
+{
+    return QString::fromStdString(sim->Model().strProductName);
+}
+} // namespace
+
+class TestPresenterDevices : public QObject
+{
+    Q_OBJECT
+
+    // A presenter whose list is built by passes the test runs itself.
+    struct Fixture
+    {
+        SimRig rig;
+        FramegatePresenter presenter;
+        RecordingNotify notify;
+        std::unique_ptr<StdoutCapture> out{new StdoutCapture};
+        Fixture() { rig.Configure(presenter); presenter.AddNotify(&notify); }
+        ~Fixture() { presenter.StopEnumDeviceThread(); }
+        bool Pass()
+        {
+            notify.Clear();
+            return presenter.RunDeviceListPass();
+        }
+    };
+
+private slots:
+    void initBuildsTheListWithNothingCurrent()
+    {
+        SimRig rig;
+        rig.Add("H3", "SN-1");
+        rig.Add("S4", "SN-2");
+        FramegatePresenter presenter;
+        rig.Configure(presenter);
+        QTest::ignoreMessage(QtDebugMsg, "ready to enum devices.");
+        QTest::ignoreMessage(QtDebugMsg, "enumed 2 divices.");
+        QVERIFY(presenter.Init());
+        QCOMPARE(Serials(presenter), (QStringList{"SN-1", "SN-2"}));
+        QCOMPARE(presenter.GetCurrentIndex(), -1);
+        QVERIFY(!presenter.GetCurrentDevice());
+        QVERIFY(!presenter.GetCurrentDeviceEntry());
+        QCOMPARE(presenter.GetNotifyEnableMaskLow(), 0x0003C07Fu);
+        QCOMPARE(presenter.GetNotifyEnableMaskHigh(), 0x00FF01FFu);
+        {
+            CKTAutoLock lock(presenter.GetLock());
+            const DeviceEntry* pEntry = presenter.GetDeviceEntry(0);
+            QVERIFY(pEntry && pEntry->pDevice);
+            QCOMPARE(pEntry->record.strDevicePath, rig.Path(0));
+            QVERIFY(!presenter.GetDeviceEntry(2));
+            QVERIFY(!presenter.GetDeviceEntry(-1));
+        }
+        // The device-list thread runs.
+        const uint64_t passes = presenter.GetDeviceListPassCount();
+        QTRY_VERIFY_WITH_TIMEOUT(presenter.GetDeviceListPassCount() > passes, 10000);
+
+        std::shared_ptr<FramegateDevice> kept;
+        {
+            CKTAutoLock lock(presenter.GetLock());
+            kept = presenter.GetDeviceEntry(0)->pDevice;
+        }
+        StdoutCapture out;
+        presenter.StopEnumDeviceThread();
+        QCOMPARE(out.Lines(), (QStringList{"FramegatePresenter::StopEnumDeviceThread() begin",
+                                           "FramegatePresenter::StopEnumDeviceThread() finished"}));
+        QCOMPARE(presenter.GetDeviceCount(), 0);
+        QVERIFY(!kept->IsOpen()); // closed even though someone still holds it
+    }
+
+    void initWithoutDevicesOrList()
+    {
+        {
+            SimRig rig;
+            FramegatePresenter presenter;
+            rig.Configure(presenter);
+            RecordingNotify notify;
+            presenter.AddNotify(&notify);
+            QVERIFY(!presenter.Init()); // no device, but the thread watches for one
+            rig.Add("H2", "SN-LATE");
+            QTRY_VERIFY_WITH_TIMEOUT(notify.Has("ComeOrLost(0)"), 10000);
+            QCOMPARE(presenter.GetDeviceCount(), 1);
+            presenter.RemoveNotify(&notify);
+            StdoutCapture out;
+            presenter.StopEnumDeviceThread();
+        }
+        {
+            SimRig rig;
+            rig.Add("H2", "SN-NOLIST");
+            rig.FailEnumerations(1);
+            FramegatePresenter presenter;
+            rig.Configure(presenter);
+            QVERIFY(!presenter.Init());
+            QCOMPARE(presenter.GetDeviceCount(), 0);
+            StdoutCapture out;
+            presenter.StopEnumDeviceThread();
+            QCOMPARE(presenter.GetDeviceListPassCount(), 0u); // no thread was started
+        }
+        {
+            FramegatePresenter presenter; // never given a platform
+            QVERIFY(!presenter.Init());
+        }
+    }
+
+    void losingAnotherDeviceMovesTheCurrentOne()
+    {
+        Fixture f;
+        auto a = f.rig.Add("H3", "SN-A");
+        f.rig.Add("S3", "SN-B");
+        f.rig.Add("M1", "SN-C");
+        QVERIFY(f.Pass());
+        QCOMPARE(f.notify.Calls(), QStringList{"ComeOrLost(0)"}); // nothing was current
+        QCOMPARE(f.presenter.GetCurrentIndex(), -1);
+        f.presenter.SetCurrentDevice(1, false);
+
+        f.rig.Unplug(0);
+        LogCapture log;
+        QVERIFY(f.Pass());
+        QCOMPARE(Serials(f.presenter), (QStringList{"SN-B", "SN-C"}));
+        QCOMPARE(f.presenter.GetCurrentIndex(), 0);
+        QCOMPARE(f.notify.Calls(), QStringList{QStringLiteral("Other(1,%1)").arg(ProductName(a))});
+        QVERIFY(log.Has(LogLevel_Info, "FramegatePresenter::FramegateEnumInternalThreadFun",
+                        "other device is lost. that is device :" + ProductName(a) + " SN-A"));
+        {
+            CKTAutoLock lock(f.presenter.GetLock());
+            QCOMPARE(f.presenter.GetCurrentDeviceEntry()->channelInfo.strSerialNumber, std::string("SN-B"));
+        }
+    }
+
+    void losingTheCurrentDevice_data()
+    {
+        QTest::addColumn<bool>("unsaved");
+        QTest::newRow("saved") << false;
+        QTest::newRow("unsaved") << true;
+    }
+    void losingTheCurrentDevice()
+    {
+        QFETCH(bool, unsaved);
+        Fixture f;
+        auto a = f.rig.Add("H3", "SN-A");
+        f.rig.Add("S3", "SN-B");
+        QVERIFY(f.Pass());
+        f.presenter.SetCurrentDevice(0, false);
+        f.presenter.NotifySettingChanged(unsaved, 0);
+
+        f.rig.Unplug(0);
+        f.rig.Add("H4", "SN-NEW"); // another device comes in the same pass
+        LogCapture log;
+        QVERIFY(f.Pass());
+        QCOMPARE(f.presenter.GetCurrentIndex(), -1);
+        QCOMPARE(Serials(f.presenter), (QStringList{"SN-B", "SN-NEW"}));
+        QCOMPARE(f.notify.Calls(), QStringList{QStringLiteral("ComeOrLost(%1)").arg(unsaved)});
+        QVERIFY(log.Has(LogLevel_Info, "FramegatePresenter::FramegateEnumInternalThreadFun",
+                        "current device is lost. that is device :" + ProductName(a) + " SN-A"));
+    }
+
+    void newDeviceWhileOneIsCurrent()
+    {
+        Fixture f;
+        f.rig.Add("H3", "SN-A");
+        QVERIFY(f.Pass());
+        f.presenter.SetCurrentDevice(0, false);
+        auto b = f.rig.Add("S2", "SN-B");
+        LogCapture log;
+        QVERIFY(f.Pass());
+        QCOMPARE(f.notify.Calls(), QStringList{QStringLiteral("Other(0,%1)").arg(ProductName(b))});
+        QCOMPARE(f.presenter.GetCurrentIndex(), 0);
+        QVERIFY(log.Has(LogLevel_Info, "FramegatePresenter::FramegateEnumInternalThreadFun",
+                        "originally, on Utility, there was one device at least. now new device come. device is :" +
+                            ProductName(b) + " SN-B"));
+        QVERIFY(f.Pass());
+        QVERIFY(f.notify.Calls().isEmpty()); // a quiet pass calls nobody
+    }
+
+    void newDeviceWithNothingCurrent()
+    {
+        Fixture f;
+        auto a = f.rig.Add("H3", "SN-A");
+        LogCapture log;
+        QVERIFY(f.Pass());
+        QCOMPARE(f.notify.Calls(), QStringList{"ComeOrLost(0)"});
+        QCOMPARE(f.presenter.GetCurrentIndex(), -1);
+        QVERIFY(log.Has(LogLevel_Info, "FramegatePresenter::FramegateEnumInternalThreadFun",
+                        "Utility showing nothing, and now a new device is inserted. device is :" + ProductName(a) +
+                            " SN-A"));
+        QVERIFY(f.out->Lines().contains("bCurrentLost and now there was no device , and now a new one come"));
+    }
+
+    void listUnavailableChangesNothing()
+    {
+        Fixture f;
+        f.rig.Add("H3", "SN-A");
+        QVERIFY(f.Pass());
+        f.presenter.SetCurrentDevice(0, false);
+        f.rig.Unplug(0);
+        f.rig.FailEnumerations(1);
+        QVERIFY(!f.Pass());
+        QCOMPARE(f.presenter.GetDeviceCount(), 1);
+        QCOMPARE(f.presenter.GetCurrentIndex(), 0);
+        QVERIFY(f.notify.Calls().isEmpty());
+    }
+
+    void rePlugIsOneLostAndOneNewDevice()
+    {
+        Fixture f;
+        f.rig.Add("H3", "SN-A");
+        auto b = f.rig.Add("S3", "SN-B");
+        QVERIFY(f.Pass());
+        f.presenter.SetCurrentDevice(0, false);
+        std::shared_ptr<FramegateDevice> before;
+        {
+            CKTAutoLock lock(f.presenter.GetLock());
+            before = f.presenter.GetDeviceEntry(1)->pDevice;
+        }
+        f.rig.Replug(1); // same serial, new path
+        QVERIFY(f.Pass());
+        QCOMPARE(Serials(f.presenter), (QStringList{"SN-A", "SN-B"}));
+        CKTAutoLock lock(f.presenter.GetLock());
+        QVERIFY(f.presenter.GetDeviceEntry(1)->pDevice != before);
+        QCOMPARE(f.presenter.GetDeviceEntry(1)->record.strDevicePath, f.rig.Path(1));
+        // Lost and then new within one pass: the call carries the last one.
+        QCOMPARE(f.notify.Calls(), QStringList{QStringLiteral("Other(0,%1)").arg(ProductName(b))});
+    }
+
+    void sameSerialOnTwoPathsIsTwoEntries()
+    {
+        Fixture f;
+        f.rig.Add("H3", "SN-TWIN");
+        f.rig.Add("H3", "SN-TWIN");
+        QVERIFY(f.Pass());
+        QCOMPARE(Serials(f.presenter), (QStringList{"SN-TWIN", "SN-TWIN"}));
+        QVERIFY(f.Pass());
+        QCOMPARE(f.presenter.GetDeviceCount(), 2);
+    }
+
+    void lostHandleIsGoneAtTheNextPass()
+    {
+        Fixture f;
+        auto a = f.rig.Add("H3", "SN-A");
+        QVERIFY(f.Pass());
+        f.presenter.SetCurrentDevice(0, false);
+        std::shared_ptr<FramegateDevice> dead;
+        {
+            CKTAutoLock lock(f.presenter.GetLock());
+            dead = f.presenter.GetCurrentDevice();
+        }
+        // The device dropped off for a moment: one exchange says lost, then it
+        // enumerates again under the same path and serial.
+        a->FailNext(KTCAP_HID_STATUS_IMAGE_MODE, 1, HidError::DeviceLost);
+        uint32_t mode = 0;
+        QTest::ignoreMessage(QtDebugMsg, "GetData HidD_GetInputReport failed. device is lost. command u8Flag=252");
+        QVERIFY(!dead->GetStatusImageMode(&mode));
+        QVERIFY(dead->IsLost());
+
+        QVERIFY(f.Pass());
+        QCOMPARE(f.presenter.GetCurrentIndex(), -1);
+        QCOMPARE(f.notify.Calls(), QStringList{"ComeOrLost(0)"});
+        QCOMPARE(f.presenter.GetDeviceCount(), 1); // opened again as a new device object
+        CKTAutoLock lock(f.presenter.GetLock());
+        QVERIFY(f.presenter.GetDeviceEntry(0)->pDevice != dead);
+        QVERIFY(!f.presenter.GetDeviceEntry(0)->pDevice->IsLost());
+    }
+
+    void vanishMidReconcile()
+    {
+        Fixture f;
+        f.rig.Add("H3", "SN-A");
+        f.rig.Add("S2", "SN-B");
+        QVERIFY(f.Pass());
+        f.presenter.SetCurrentDevice(0, false);
+        f.rig.Add("H4", "SN-C");
+        // SN-C is listed, then unplugged while the pass opens it.
+        f.rig.UnplugOnOpen(2);
+        QVERIFY(f.Pass());
+        QCOMPARE(Serials(f.presenter), (QStringList{"SN-A", "SN-B"}));
+        QVERIFY(f.notify.Calls().isEmpty());
+        QCOMPARE(f.rig.OpenHandles(), 2);
+        QVERIFY(f.Pass());
+        QCOMPARE(f.presenter.GetDeviceCount(), 2);
+    }
+
+    void setCurrentDeviceBounds()
+    {
+        Fixture f;
+        f.rig.Add("H3", "SN-A");
+        f.rig.Add("S2", "SN-B");
+        f.rig.Add("H4", "SN-C");
+        QVERIFY(f.Pass());
+        f.presenter.SetCurrentDevice(2, false);
+        QCOMPARE(f.presenter.GetCurrentIndex(), 2);
+        f.presenter.SetCurrentDevice(5, false);
+        QCOMPARE(f.presenter.GetCurrentIndex(), -1);
+        QVERIFY(!f.presenter.GetCurrentDevice());
+        f.presenter.SetCurrentDevice(-7, true); // the notification thread stops, none starts
+        QCOMPARE(f.presenter.GetCurrentIndex(), -1);
+        QVERIFY(!f.presenter.StartNotifyThread());
+    }
+
+    void threadFollowsPlugAndUnplug()
+    {
+        SimRig rig;
+        rig.Add("H3", "SN-A");
+        FramegatePresenter presenter;
+        rig.Configure(presenter);
+        RecordingNotify notify;
+        presenter.AddNotify(&notify);
+        StdoutCapture out;
+        QVERIFY(presenter.Init());
+        presenter.SetCurrentDevice(0, false);
+        auto b = rig.Add("S2", "SN-B");
+        QTRY_VERIFY_WITH_TIMEOUT(notify.Has(QStringLiteral("Other(0,%1)").arg(ProductName(b))), 10000);
+        rig.Unplug(0);
+        QTRY_VERIFY_WITH_TIMEOUT(notify.Has("ComeOrLost(0)"), 10000);
+        QCOMPARE(presenter.GetCurrentIndex(), -1);
+        QCOMPARE(Serials(presenter), QStringList{"SN-B"});
+        presenter.SetCurrentDevice(0, false);
+        rig.Replug(0);
+        QTRY_COMPARE_WITH_TIMEOUT(presenter.GetDeviceCount(), 2, 10000);
+        QCOMPARE(presenter.GetCurrentIndex(), 0);
+        presenter.StopEnumDeviceThread();
+        presenter.RemoveNotify(&notify);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPresenterDevices)
+#include "test_presenter_devices.moc"
