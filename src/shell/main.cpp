@@ -10,7 +10,7 @@
 #include "focusstate.h"
 #include "framegatepresenter.h"
 #include "framegateutility.h"
-#include "hidbackendchoice.h"
+#include "platformchoice.h"
 #include "mainwindowpointer.h"
 #include "screenscale.h"
 #include "startarguments.h"
@@ -95,8 +95,7 @@ int main(int argc, char** argv)
 
     QString strBackendError;
     PlatformServices services;
-    services.pHidBackend = CreateHidBackend(qgetenv("FRAMEGATE_SIMULATE"), &strBackendError);
-    if (!services.pHidBackend)
+    if (!CreatePlatformServices(qgetenv("FRAMEGATE_SIMULATE"), services, &strBackendError))
     {
         std::fprintf(stderr, "FRAMEGATE_SIMULATE: %s\n", qPrintable(strBackendError));
         APP_LOG(LogLevel_Error, "main", "FRAMEGATE_SIMULATE: " << strBackendError);

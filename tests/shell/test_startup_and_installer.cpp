@@ -1,5 +1,9 @@
 // What start-up takes from the INI file, and the hand-off to the installer.
 #include "cinstallerhandoff.h"
+#include "hidrawbackend.h"
+#include "nullaudioendpoints.h"
+#include "platformchoice.h"
+#include "simhidbackend.h"
 #include "startupsettings.h"
 
 #include <QDir>
@@ -80,6 +84,43 @@ private slots:
     void iniPathIsBesideTheProgram()
     {
         QCOMPARE(StartupSettings::IniPath(), QCoreApplication::applicationDirPath() + QStringLiteral("/FramegateUtility.ini"));
+    }
+
+    void backendChoice_data()
+    {
+        QTest::addColumn<QByteArray>("simulate");
+        QTest::addColumn<int>("devices"); // -1: the real hidraw devices, -2: refused
+        QTest::newRow("unset") << QByteArray() << -1;
+        QTest::newRow("blank") << QByteArray("  ") << -1;
+        QTest::newRow("one of each product") << QByteArray("1") << 12;
+        QTest::newRow("two models") << QByteArray("H4,S2") << 2;
+        QTest::newRow("unknown model") << QByteArray("H4,XX9") << -2;
+    }
+    void backendChoice()
+    {
+        QFETCH(QByteArray, simulate);
+        QFETCH(int, devices);
+        PlatformServices services;
+        QString strError;
+        const bool bMade = CreatePlatformServices(simulate, services, &strError);
+        if (devices == -2)
+        {
+            QVERIFY(!bMade);
+            QVERIFY(!strError.isEmpty());
+            return;
+        }
+        QVERIFY(bMade);
+        QVERIFY(services.pAudioEndpoints);
+        if (devices == -1)
+        {
+            QVERIFY(std::dynamic_pointer_cast<HidrawBackend>(services.pHidBackend));
+            return;
+        }
+        QVERIFY(std::dynamic_pointer_cast<SimHidBackend>(services.pHidBackend));
+        QVERIFY(std::dynamic_pointer_cast<NullAudioEndpoints>(services.pAudioEndpoints));
+        std::vector<HidDeviceInfo> infos;
+        QVERIFY(services.pHidBackend->Enumerate(infos));
+        QCOMPARE(int(infos.size()), devices);
     }
 
     void installerArguments_data()
