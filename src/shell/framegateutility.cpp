@@ -483,8 +483,10 @@ bool FramegateUtility::eventFilter(QObject* pWatched, QEvent* pEvent)
             m_bForward = true;
             FocusState::SetKeyboardFocus(true);
         }
-        else if (pKey->key() == Qt::Key_Escape)
+        else if (pKey->key() == Qt::Key_Escape && IsOwnKeyTarget(pWatched))
         {
+            // Only Escape pressed in this window or its device menu: another
+            // window (a file dialog, say) closes by its own Escape.
             m_pTitleBar->GetDeviceMenu()->hide();
             if (!g_presenter.HasOpenDialog())
             {
@@ -494,6 +496,15 @@ bool FramegateUtility::eventFilter(QObject* pWatched, QEvent* pEvent)
         }
     }
     return QDialog::eventFilter(pWatched, pEvent);
+}
+
+bool FramegateUtility::IsOwnKeyTarget(QObject* pWatched) const
+{
+    auto* pWidget = qobject_cast<QWidget*>(pWatched);
+    if (!pWidget)
+        return false;
+    QWidget* pWindow = pWidget->window();
+    return pWindow == this || pWindow == m_pTitleBar->GetDeviceMenu();
 }
 
 bool FramegateUtility::focusNextPrevChild(bool bNext)

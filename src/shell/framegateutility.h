@@ -81,6 +81,8 @@ protected:
 private:
     void BuildTray();
     QWidgetAction* AddTrayRow(const QString& strText, const QString& strIconPath, CustomActionWidget** ppRow);
+    // Whether a key event's receiver lies in this window or its device menu.
+    bool IsOwnKeyTarget(QObject* pWatched) const;
     // The exit question with unsaved changes; true when the program may end.
     bool ConfirmExitWithChanges();
 

@@ -873,6 +873,17 @@ private slots:
         QVERIFY(!m_pWindow->isMinimized());
     }
 
+    void escapeInAnotherWindowLeavesTheMainWindow()
+    {
+        m_pWindow->showNormal();
+        QWidget other; // a window of its own, as a file dialog is
+        other.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&other));
+        QTest::keyClick(&other, Qt::Key_Escape);
+        QVERIFY(m_pWindow->isVisible());
+        QVERIFY(!m_pWindow->isMinimized());
+    }
+
     // Last: the window really closes.
     void exitWithChanges_data()
     {
