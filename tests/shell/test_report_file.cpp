@@ -32,7 +32,7 @@ private slots:
         QCOMPARE(CReportFile::DefaultFileName(product, serial), name);
     }
 
-    void frameHasItsPieces()
+    void frameHoldsHeadHeaderOpenerAndFooter()
     {
         const QDateTime when(QDate(2024, 1, 31), QTime(13, 5, 9));
         const QString strPage = CReportFile::Compose(QStringLiteral("<div class=\"mod\">BODY</div>\r\n"), when);
