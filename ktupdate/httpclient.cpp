@@ -9,6 +9,7 @@
 #include <mutex>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace BASE
@@ -347,17 +348,12 @@ int HttpClient::Request(const std::vector<std::string>* pUrls, const std::map<st
     }
     int session = 0;
     BaseHttpRequest* pRequest = request.release();
-    bool bRan = false;
-    if (!RunInLoop([&]() {
-            bRan = true;
-            DoRequest(pRequest, &session);
-        }))
+    if (!RunInLoop([&]() { DoRequest(pRequest, &session); }))
     {
         // The loop stopped meanwhile: the request never reached it.
         delete pRequest;
         return -1;
     }
-    (void)bRan;
     if (session == 0)
         return -1; // the engine was stopping
     if (pSessionId != nullptr)
@@ -451,6 +447,20 @@ void HttpClient::StartTick()
     CloseDeferred();
 }
 
+namespace
+{
+// The identity of the open file behind a socket number; 0 when the number is not open.
+// Asked with the plain system call: the number may belong to another part of the process
+// by now, and only what it names is looked at, never the file itself.
+unsigned long long FileIdentity(int fd)
+{
+    struct stat st;
+    if (syscall(SYS_fstat, fd, &st) != 0)
+        return 0;
+    return (static_cast<unsigned long long>(st.st_dev) << 40) ^ static_cast<unsigned long long>(st.st_ino);
+}
+} // namespace
+
 void HttpClient::ClosePoll(curl_socket_t s)
 {
     auto it = m_sockets.find(s);
@@ -459,8 +469,11 @@ void HttpClient::ClosePoll(curl_socket_t s)
     SocketContext* ctx = it->second;
     m_sockets.erase(it);
     uv_poll_stop(&ctx->poll);
-    uv_close(reinterpret_cast<uv_handle_t*>(&ctx->poll),
-             [](uv_handle_t* h) { delete static_cast<SocketContext*>(h->data); });
+    uv_close(reinterpret_cast<uv_handle_t*>(&ctx->poll), [](uv_handle_t* h) {
+        SocketContext* done = static_cast<SocketContext*>(h->data);
+        close(done->pollFd);
+        delete done;
+    });
 }
 
 curl_socket_t HttpClient::OnOpenSocket(void* clientp, curlsocktype, struct curl_sockaddr* address)
@@ -481,17 +494,6 @@ int HttpClient::OnCloseSocket(void* clientp, curl_socket_t s)
     return close(s);
 }
 
-namespace
-{
-// The identity of the open file behind a socket number; 0 when the number is not open.
-unsigned long long FileIdentity(int fd)
-{
-    struct stat st;
-    if (fstat(fd, &st) != 0)
-        return 0;
-    return (static_cast<unsigned long long>(st.st_dev) << 40) ^ static_cast<unsigned long long>(st.st_ino);
-}
-} // namespace
 
 int HttpClient::OnCurlSocket(CURL* pEasy, curl_socket_t s, int what, void* userp, void*)
 {
@@ -519,9 +521,14 @@ int HttpClient::OnCurlSocket(CURL* pEasy, curl_socket_t s, int what, void* userp
         ctx->socket = s;
         ctx->pClient = self;
         ctx->identity = FileIdentity(s);
-        if (uv_poll_init_socket(self->m_loop.Loop(), &ctx->poll, s) != 0)
+        // The poll watches a number of its own: libcurl sometimes closes a socket before it
+        // reports the socket's end, and that number may belong to another file by then.
+        ctx->pollFd = fcntl(s, F_DUPFD_CLOEXEC, 0);
+        if (ctx->pollFd < 0 || uv_poll_init_socket(self->m_loop.Loop(), &ctx->poll, ctx->pollFd) != 0)
         {
             KTU_LOGD("[%s:%d] socket poll init failed for socket %d\n", static_cast<int>(s));
+            if (ctx->pollFd >= 0)
+                close(ctx->pollFd);
             delete ctx;
             return 0;
         }
@@ -545,6 +552,12 @@ void HttpClient::OnPoll(uv_poll_t* handle, int status, int events)
     SocketContext* ctx = static_cast<SocketContext*>(handle->data);
     HttpClient* self = ctx->pClient;
     CURL* pEasy = ctx->pEasy;
+    if (FileIdentity(ctx->socket) != ctx->identity)
+    {
+        // libcurl closed this socket already; its end is reported later.
+        self->ClosePoll(ctx->socket);
+        return;
+    }
     int flags = 0;
     if (status < 0)
         flags = CURL_CSELECT_IN | CURL_CSELECT_OUT | CURL_CSELECT_ERR;

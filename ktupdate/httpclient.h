@@ -64,6 +64,7 @@ private:
     {
         uv_poll_t poll;
         curl_socket_t socket;
+        int pollFd; // a duplicate of the socket, owned by the poll
         CURL* pEasy;
         HttpClient* pClient;
         unsigned long long identity; // the open file behind the socket when the poll began
