@@ -27,6 +27,7 @@
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QMouseEvent>
 #include <QTest>
 #include <QToolTip>
 #include <QTranslator>
@@ -871,6 +872,45 @@ private slots:
         m_pWindow->OnShowMainWindow();
         QVERIFY(m_pWindow->isVisible());
         QVERIFY(!m_pWindow->isMinimized());
+    }
+
+    void dragByTheTitleBar_data()
+    {
+        QTest::addColumn<int>("pressY");
+        QTest::addColumn<bool>("moves");
+        // The grip is the title bar's area moved 6 pixels down.
+        QTest::newRow("3 px below the top edge") << 3 << false;
+        QTest::newRow("6 px below the top edge") << 6 << true;
+        QTest::newRow("3 px below the title bar") << 43 << true;
+        QTest::newRow("7 px below the title bar") << 47 << false;
+    }
+    void dragByTheTitleBar()
+    {
+        QFETCH(int, pressY);
+        QFETCH(bool, moves);
+        m_pWindow->showNormal();
+        m_pWindow->move(100, 100);
+        QTRY_COMPARE(m_pWindow->pos(), QPoint(100, 100));
+        const QPoint start = m_pWindow->mapToGlobal(QPoint(300, pressY));
+        auto send = [this](QEvent::Type type, const QPoint& global, Qt::MouseButton button, Qt::MouseButtons buttons) {
+            QMouseEvent event(type, m_pWindow->mapFromGlobal(global), global, button, buttons, Qt::NoModifier);
+            QApplication::sendEvent(m_pWindow.get(), &event);
+        };
+        send(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+        send(QEvent::MouseMove, start + QPoint(30, 20), Qt::NoButton, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, start + QPoint(30, 20), Qt::LeftButton, Qt::NoButton);
+        QCoreApplication::processEvents();
+        QCOMPARE(m_pWindow->pos(), moves ? QPoint(130, 120) : QPoint(100, 100));
+    }
+
+    void firmwareWriteDisablesTheTrayMenu()
+    {
+        m_pWindow->OnUpgradeFirmwareStatus(1);
+        QVERIFY(!m_pWindow->GetTrayMenu()->isEnabled());
+        m_pWindow->OnUpgradeFirmwareStatus(7); // not a status of the page: ignored
+        QVERIFY(!m_pWindow->GetTrayMenu()->isEnabled());
+        m_pWindow->OnUpgradeFirmwareStatus(2);
+        QVERIFY(m_pWindow->GetTrayMenu()->isEnabled());
     }
 
     void escapeInAnotherWindowLeavesTheMainWindow()
