@@ -1,0 +1,28 @@
+#pragma once
+// The HDMI page of the property pages. Until its controls arrive it shows
+// nothing, writes no report section and takes no keyboard focus.
+
+#include "iframegatenotify.h"
+
+#include "wpagebase.h"
+
+#include <QString>
+#include <QWidget>
+
+class WTabPageHdmi : public QWidget, public WPageBase, public IFramegateNotify
+{
+    Q_OBJECT
+public:
+    explicit WTabPageHdmi(QWidget* pParent = nullptr);
+    ~WTabPageHdmi() override;
+
+    // Reloads the controls from the current device.
+    void ReloadPage(int nMask, bool bDefault);
+    // The page's section of the HTML report (empty: nothing to report yet).
+    QString GetReportHtml() override;
+
+signals:
+    void videoSignalChanged(bool bHDMI);
+    // The page disabled its controls while one of them had the keyboard focus.
+    void signal_resetFocus();
+};

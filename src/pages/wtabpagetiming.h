@@ -1,0 +1,26 @@
+#pragma once
+// The Timing page of the property pages. Until its controls arrive it shows
+// nothing, writes no report section and takes no keyboard focus.
+
+#include "iframegatenotify.h"
+
+#include "wpagebase.h"
+
+#include <QString>
+#include <QWidget>
+
+class WTabPageTiming : public QWidget, public WPageBase, public IFramegateNotify
+{
+    Q_OBJECT
+public:
+    explicit WTabPageTiming(QWidget* pParent = nullptr);
+    ~WTabPageTiming() override;
+
+    // Reloads the controls from the current device.
+    void ReloadPage(int nMask, bool bDefault);
+    // The page's section of the HTML report (empty: nothing to report yet).
+    QString GetReportHtml() override;
+
+signals:
+    void signal_resetFocus();
+};

@@ -1,0 +1,24 @@
+#pragma once
+// The Video page of the property pages. Until its controls arrive it shows
+// nothing, writes no report section and takes no keyboard focus.
+
+#include "iframegatenotify.h"
+
+#include "wpagebase.h"
+
+#include <QString>
+#include <QWidget>
+
+class WTabPageVideo : public QWidget, public WPageBase, public IFramegateNotify
+{
+    Q_OBJECT
+public:
+    explicit WTabPageVideo(QWidget* pParent = nullptr);
+    ~WTabPageVideo() override;
+
+    // Reloads the controls from the current device.
+    void ReloadPage(int nMask, bool bDefault);
+    // The page's section of the HTML report (empty: nothing to report yet).
+    QString GetReportHtml() override;
+
+};

@@ -1,0 +1,69 @@
+#include "customactionwidget.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPixmap>
+
+CustomActionWidget::CustomActionWidget(const QString& strText, QWidget* pParent, const QString& strIconPath)
+    : QWidget(pParent)
+{
+    setFixedHeight(32);
+    setAutoFillBackground(true);
+    m_pCheckLabel = new QLabel(this);
+    m_pCheckLabel->setFixedSize(12, 10);
+    m_pTextLabel = new QLabel(strText, this);
+    m_pTextLabel->setTextFormat(Qt::PlainText);
+    m_pIconLabel = new QLabel(this);
+    m_pIconLabel->setPixmap(strIconPath.isEmpty() ? QPixmap() : QPixmap(strIconPath));
+    m_pIconLabel->hide();
+
+    auto* pLayout = new QHBoxLayout(this);
+    pLayout->setContentsMargins(0, 4, 0, 4);
+    pLayout->setSpacing(0);
+    pLayout->addSpacing(10);
+    pLayout->addWidget(m_pCheckLabel);
+    pLayout->addSpacing(8);
+    pLayout->addWidget(m_pTextLabel, 1);
+    pLayout->addWidget(m_pIconLabel);
+    UpdateCheckMark();
+    SetBackground(QColor(QStringLiteral("#393939")));
+}
+
+QString CustomActionWidget::GetText() const
+{
+    return m_pTextLabel->text();
+}
+
+void CustomActionWidget::UpdateCheckMark()
+{
+    QColor colour(QStringLiteral("#B9B9B9"));
+    if (m_bCheckable && m_bChecked)
+    {
+        m_pCheckLabel->setPixmap(QPixmap(QStringLiteral(":/app_upgrade/check")));
+        colour = QColor(27, 157, 255);
+    }
+    else
+    {
+        m_pCheckLabel->setPixmap(QPixmap());
+    }
+    m_pTextLabel->setStyleSheet(QStringLiteral("color: ") + colour.name() + QStringLiteral(";"));
+}
+
+void CustomActionWidget::SetBackground(const QColor& colour)
+{
+    QPalette pal = palette();
+    pal.setColor(QPalette::All, QPalette::Window, colour);
+    setPalette(pal);
+}
+
+void CustomActionWidget::enterEvent(QEvent* pEvent)
+{
+    SetBackground(QColor(QStringLiteral("#4e4e4e")));
+    QWidget::enterEvent(pEvent);
+}
+
+void CustomActionWidget::leaveEvent(QEvent* pEvent)
+{
+    SetBackground(QColor(QStringLiteral("#393939")));
+    QWidget::leaveEvent(pEvent);
+}

@@ -1,0 +1,639 @@
+#include "framegateutility.h"
+
+#include "aboutdialog.h"
+#include "allpropertypage.h"
+#include "applogger.h"
+#include "cinstallerhandoff.h"
+#include "cktautolock.h"
+#include "creportfile.h"
+#include "cscreenfacts.h"
+#include "cupdatemanager.h"
+#include "customactionwidget.h"
+#include "deviceentry.h"
+#include "displayscale.h"
+#include "framegatepresenter.h"
+#include "screenscale.h"
+#include "settingsbar.h"
+#include "shellmessages.h"
+#include "titlebar.h"
+#include "csystembutton.h"
+#include "focusstate.h"
+#include "mainwindowpointer.h"
+#include "qwrappermsgbox.h"
+#include "stylesheetbuilder.h"
+#include "wpushbutton.h"
+#include "wtabpagehdmi.h"
+#include "wtabpageinfo.h"
+#include "wtabpagetiming.h"
+#include "wtabpagevolume.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QDir>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <QWidgetAction>
+#include <cstdio>
+
+namespace
+{
+// The four texts of a firmware check, each at most 31 characters.
+struct FirmwareCheckTexts
+{
+    char szProductId[32] = {};
+    char szFirmwareId[32] = {};
+    char szHardwareVersion[32] = {};
+    char szFirmwareVersion[32] = {};
+};
+
+void FillFirmwareCheckTexts(const ChannelInfo& info, FirmwareCheckTexts& texts)
+{
+    std::snprintf(texts.szProductId, sizeof(texts.szProductId), "%d", static_cast<int>(info.u16ProductId));
+    std::snprintf(texts.szFirmwareId, sizeof(texts.szFirmwareId), "%d", static_cast<int>(info.u8FirmwareId));
+    std::snprintf(texts.szHardwareVersion, sizeof(texts.szHardwareVersion), "%c", info.chHardwareVersion);
+    std::snprintf(texts.szFirmwareVersion, sizeof(texts.szFirmwareVersion), "%d.%d.%d",
+                  static_cast<int>(info.FirmwareMajor()), static_cast<int>(info.FirmwareMinor()),
+                  static_cast<int>(info.FirmwareBuild()));
+}
+
+bool HasTrayHost()
+{
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
+} // namespace
+
+FramegateUtility::FramegateUtility(QWidget* pParent) : QDialog(pParent)
+{
+    setFixedSize(592, 720);
+    setFocusPolicy(Qt::NoFocus);
+    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint);
+    setWindowTitle(QStringLiteral("Framegate Utility"));
+    m_settings.LoadSettings();
+
+    m_pTitleBar = new TitleBar(this);
+    connect(m_pTitleBar, &TitleBar::allDevicesRemoved, this, &FramegateUtility::OnAllDeviceRemoved);
+    connect(m_pTitleBar, &TitleBar::minBtnClicked, this, &FramegateUtility::OnMinBtnClicked);
+    connect(m_pTitleBar, &TitleBar::closeBtnClicked, this, &FramegateUtility::OnCloseBtnClicked);
+    connect(m_pTitleBar, &TitleBar::reloadAllTabPages, this, &FramegateUtility::OnReloadAllTabPages);
+
+    m_pPropertyPage = new AllPropertyPage();
+    connect(m_pPropertyPage->m_pInfoPage, &WTabPageInfo::sigUpgradeStatus, this, &FramegateUtility::OnUpgradeFirmwareStatus);
+    connect(m_pPropertyPage->m_pTimingPage, &WTabPageTiming::signal_resetFocus, this, &FramegateUtility::OnResetFocus);
+    connect(m_pPropertyPage->m_pHdmiPage, &WTabPageHdmi::signal_resetFocus, this, &FramegateUtility::OnResetFocus);
+
+    m_pSettingsBar = new SettingsBar(this);
+    connect(m_pSettingsBar, &SettingsBar::exportBtnClicked, this, &FramegateUtility::OnExportBtnClicked);
+    connect(m_pSettingsBar, &SettingsBar::defaultBtnClicked, this, &FramegateUtility::OnDefaultBtnClicked);
+
+    BuildTray();
+
+    m_pPropertyPage->m_pSettingsBar = m_pSettingsBar;
+    m_pPropertyPage->m_pTitleCenter = m_pTitleBar->GetCenterWidget();
+    m_pSettingsBar->SetForwardTarget(m_pTitleBar->GetCenterWidget());
+    m_pSettingsBar->SetBackwardTarget(m_pPropertyPage->GetTabWidget());
+
+    auto* pLayout = new QVBoxLayout(this);
+    pLayout->setContentsMargins(0, 0, 0, 0);
+    pLayout->setSpacing(0);
+    pLayout->addWidget(m_pTitleBar, 32);
+    pLayout->addWidget(m_pPropertyPage);
+    pLayout->addWidget(m_pSettingsBar);
+
+    if (g_updateManager.m_bInitOk)
+    {
+        g_updateManager.StartRegularCheckSoftware();
+        connect(&g_updateManager, &CUpdateManager::statusChangedCheckSoftware, this,
+                &FramegateUtility::OnCheckingSoftwareStatus);
+    }
+
+    emit m_pTitleBar->titleBarDeviceComeOrLost(false);
+    emit m_pSettingsBar->settingBarDeviceComeOrLostSignal();
+
+    connect(this, &FramegateUtility::signal_showMainWindow, this, &FramegateUtility::OnShowMainWindow);
+    connect(this, &FramegateUtility::signal_closeMainWindow, this, &FramegateUtility::OnExitClicked);
+
+    auto* pScreenFacts = new CScreenFacts(this);
+    connect(pScreenFacts, &CScreenFacts::dpiChanged, this, &FramegateUtility::OnDpiChanged);
+}
+
+FramegateUtility::~FramegateUtility()
+{
+    if (!m_settings.SaveSettings())
+        APP_LOG(LogLevel_Error, "FramegateUtility::~FramegateUtility", "per-user settings could not be written");
+}
+
+FramegateUtility* FramegateUtility::Instance()
+{
+    return qobject_cast<FramegateUtility*>(g_pMainWindow);
+}
+
+QWidgetAction* FramegateUtility::AddTrayRow(const QString& strText, const QString& strIconPath, CustomActionWidget** ppRow)
+{
+    auto* pAction = new QWidgetAction(this);
+    auto* pRow = new CustomActionWidget(strText, nullptr, strIconPath);
+    pAction->setDefaultWidget(pRow);
+    *ppRow = pRow;
+    return pAction;
+}
+
+void FramegateUtility::BuildTray()
+{
+    m_pTrayMenu = new QMenu(this);
+    m_pTrayMenu->setFixedWidth(220);
+    SetMenuStyle(m_pTrayMenu);
+
+    m_pOpenAction = AddTrayRow(tr("Open main window"), QString(), &m_pOpenRow);
+    m_pAutoRunAction = AddTrayRow(tr("Boot to run"), QString(), &m_pAutoRunRow);
+    m_pAutoRunRow->m_bCheckable = true;
+    m_pAutoRunRow->m_bChecked = m_settings.m_nAutoRun != 0;
+    m_pAutoRunRow->UpdateCheckMark();
+    m_pAcceptMessageAction = AddTrayRow(tr("Accept prompt message"), QString(), &m_pAcceptMessageRow);
+    m_pAcceptMessageRow->m_bCheckable = true;
+    m_pAcceptMessageRow->m_bChecked = m_settings.m_nAcceptMessage != 0;
+    m_pAcceptMessageRow->UpdateCheckMark();
+    m_pUpdateAction = AddTrayRow(tr("Check for updates..."), QStringLiteral(":/app_upgrade/update_tips"), &m_pUpdateRow);
+    m_pAboutAction = AddTrayRow(tr("About"), QString(), &m_pAboutRow);
+    m_pExitAction = AddTrayRow(tr("Exit"), QString(), &m_pExitRow);
+
+    m_pTrayMenu->addAction(m_pOpenAction);
+    m_pTrayMenu->addSeparator();
+    m_pTrayMenu->addAction(m_pAutoRunAction);
+    m_pTrayMenu->addAction(m_pAcceptMessageAction);
+    m_pTrayMenu->addSeparator();
+    if (g_updateManager.m_bInitOk)
+        m_pTrayMenu->addAction(m_pUpdateAction);
+    m_pTrayMenu->addAction(m_pAboutAction);
+    m_pTrayMenu->addSeparator();
+    m_pTrayMenu->addAction(m_pExitAction);
+
+    connect(m_pOpenAction, &QAction::triggered, this, &FramegateUtility::OnShowMainWindow);
+    connect(m_pAutoRunAction, &QAction::triggered, this, &FramegateUtility::OnSetAutoRun);
+    connect(m_pAcceptMessageAction, &QAction::triggered, this, &FramegateUtility::OnSetAcceptMessage);
+    connect(m_pUpdateAction, &QAction::triggered, this, &FramegateUtility::OnUpgradeDialog);
+    connect(m_pAboutAction, &QAction::triggered, this, &FramegateUtility::OnShowAboutDialog);
+    connect(m_pExitAction, &QAction::triggered, this, &FramegateUtility::OnExitClicked);
+
+    m_pTrayIcon = new QSystemTrayIcon(this);
+    m_pTrayIcon->setToolTip(tr("Kestrine Framegate Utility"));
+    m_pTrayIcon->setIcon(QIcon(QStringLiteral(":/FramegateUtility/framegateutility_24")));
+    m_pTrayIcon->setContextMenu(m_pTrayMenu);
+    m_pTrayIcon->setVisible(true);
+    connect(m_pTrayIcon, &QSystemTrayIcon::activated, this, &FramegateUtility::OnActivedSysTrayIcon);
+    connect(m_pTrayIcon, &QSystemTrayIcon::messageClicked, this, &FramegateUtility::OnMessageClicked);
+}
+
+QList<CustomActionWidget*> FramegateUtility::GetTrayRows() const
+{
+    QList<CustomActionWidget*> rows;
+    for (QAction* pAction : m_pTrayMenu->actions())
+    {
+        if (auto* pWidgetAction = qobject_cast<QWidgetAction*>(pAction))
+            rows << qobject_cast<CustomActionWidget*>(pWidgetAction->defaultWidget());
+    }
+    return rows;
+}
+
+void FramegateUtility::OnUpgradeFirmwareStatus(int nStatus)
+{
+    if (nStatus == 1)
+        m_pTrayMenu->setEnabled(false);
+    else if (nStatus == 2)
+        m_pTrayMenu->setEnabled(true);
+    else if (nStatus == 3)
+        showMinimized();
+}
+
+void FramegateUtility::OnAllDeviceRemoved()
+{
+    m_pPropertyPage->ReloadAllTabPages(true);
+}
+
+void FramegateUtility::OnMinBtnClicked()
+{
+    showMinimized();
+}
+
+void FramegateUtility::OnCloseBtnClicked()
+{
+    if (!HasTrayHost())
+    {
+        // Without a tray there would be no way back to a hidden window.
+        showMinimized();
+        return;
+    }
+    hide();
+    if (m_settings.m_nAcceptMessage)
+        m_pTrayIcon->showMessage(QString(),
+                                 tr("Click on the icon to restore the window.\n(Click here to disable showing this message.)"),
+                                 QSystemTrayIcon::Information, 10000);
+}
+
+void FramegateUtility::OnExportBtnClicked()
+{
+    QString strDefaultPath;
+    {
+        CKTAutoLock lock(g_presenter.GetLock());
+        const DeviceEntry* pEntry = g_presenter.GetCurrentDeviceEntry();
+        if (!pEntry)
+            return;
+        const QString strDocuments = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        strDefaultPath = strDocuments + QStringLiteral("/") +
+                         CReportFile::DefaultFileName(QString::fromStdString(pEntry->channelInfo.strProductName),
+                                                      QString::fromStdString(pEntry->channelInfo.strSerialNumber));
+    }
+    const QString strPath = m_fnAskReportPath
+                                ? m_fnAskReportPath(strDefaultPath)
+                                : QFileDialog::getSaveFileName(this, tr("Export"), strDefaultPath, QStringLiteral("HTML Files(*.htm)"));
+    if (strPath.isEmpty())
+        return;
+    QString strError;
+    if (!CReportFile::Write(strPath, m_pPropertyPage->ExportHtml(), QDateTime::currentDateTime(), &strError))
+    {
+        APP_LOG(LogLevel_Error, "FramegateUtility::OnExportBtnClicked", "report not written: " << strPath << ": " << strError);
+        ShowShellMessage(this, ShellMessage::ReportFailed);
+    }
+}
+
+void FramegateUtility::OnDefaultBtnClicked()
+{
+    if (m_pPropertyPage->HasVolumePage())
+        m_pPropertyPage->m_pVolumePage->SetDefaultVolume();
+    m_pPropertyPage->ReloadPropertyPage(true);
+    g_presenter.NotifySettingChanged(false, 0);
+}
+
+void FramegateUtility::OnResetFocus()
+{
+    QPushButton* pButton = m_pSettingsBar->GetFirstEnabledButton();
+    if (pButton && pButton->isEnabled() && pButton->isVisible())
+        pButton->setFocus(Qt::OtherFocusReason);
+}
+
+void FramegateUtility::OnShowMainWindow()
+{
+    APP_LOG(LogLevel_Info, "FramegateUtility::OnShowMainWindow", "show main window");
+    showNormal();
+    show();
+    raise();
+    activateWindow();
+    if (auto* pBox = findChild<QWidget*>(QStringLiteral("dialog_msgbox")))
+        pBox->activateWindow();
+    if (auto* pDialog = findChild<QWidget*>(QStringLiteral("dialog_customdlg")))
+        pDialog->activateWindow();
+}
+
+void FramegateUtility::OnExitClicked()
+{
+    // A firmware write must never be cut off.
+    if (g_presenter.IsUpgrading())
+        return;
+    m_bExit = true;
+    close();
+}
+
+void FramegateUtility::OnReloadAllTabPages()
+{
+    {
+        CKTAutoLock lock(g_presenter.GetLock());
+        const DeviceEntry* pEntry = g_presenter.GetCurrentDeviceEntry();
+        if (pEntry && g_updateManager.m_bInitOk)
+        {
+            g_updateManager.StopCheck(0);
+            g_updateManager.StopDownload();
+            g_updateManager.StopUpgradeFirmwareThread();
+            if (pEntry->bFirmwareUpdated)
+            {
+                g_updateManager.StopRegularCheck(0);
+            }
+            else
+            {
+                FirmwareCheckTexts texts;
+                FillFirmwareCheckTexts(pEntry->channelInfo, texts);
+                const KTU_FIRMWARE_CHECK_PARAM param{texts.szProductId, texts.szFirmwareId, texts.szHardwareVersion,
+                                                     texts.szFirmwareVersion};
+                g_updateManager.StartRegularCheckFirmware(&param);
+            }
+        }
+    }
+    m_pPropertyPage->ReloadAllTabPages(true);
+}
+
+void FramegateUtility::OnShowAboutDialog()
+{
+    if (g_presenter.HasOpenDialog() || m_bAboutOpen)
+        return;
+    m_bAboutOpen = true;
+    {
+        AboutDialog about(this);
+        if (!isVisible())
+            showNormal();
+        about.exec();
+    }
+    m_bAboutOpen = false;
+}
+
+bool FramegateUtility::ConfirmExitWithChanges()
+{
+    const int nLevel = g_presenter.GetChangeLevel();
+    QString strText = tr("Are you sure to discard these changes?");
+    int nHeight = 240;
+    if (nLevel == 1)
+    {
+        strText = tr("Are you sure to discard these changes? If you clicked \"No\" and some options will only take effect after reconnecting the device.");
+        nHeight = 260;
+    }
+    else if (nLevel == 2)
+    {
+        strText = tr("Are you sure to discard these changes? If you clicked \"No\" and some options will only take effect after uninstalling and reconnecting the device.");
+        nHeight = 260;
+    }
+    int nResult = 0;
+    {
+        QWrapperMsgBox box(4, strText, tr("Yes"), tr("No"), 420, nHeight, this);
+        box.exec();
+        nResult = box.GetResult();
+    }
+    if (nResult != 1 && nResult != 2)
+    {
+        std::fputs("do not exit main\n", stdout);
+        std::fflush(stdout);
+        return false;
+    }
+    bool bDone = true;
+    {
+        CKTAutoLock lock(g_presenter.GetLock());
+        if (auto pDevice = g_presenter.GetCurrentDevice())
+            bDone = (nResult == 1) ? pDevice->ReloadOptions() : pDevice->SaveOptions();
+    }
+    if (!bDone)
+    {
+        APP_LOG(LogLevel_Error, "FramegateUtility::closeEvent", (nResult == 1 ? "reload" : "save") << " options failed at exit");
+        ShowShellMessage(this, nResult == 1 ? ShellMessage::ReloadFailed : ShellMessage::SaveFailed);
+        return false;
+    }
+    return true;
+}
+
+void FramegateUtility::closeEvent(QCloseEvent* pEvent)
+{
+    if (!m_bExit)
+    {
+        OnCloseBtnClicked();
+        pEvent->ignore();
+        return;
+    }
+    // An exit that does not happen leaves the next close a plain hide again.
+    if (g_presenter.IsUpgrading())
+    {
+        m_bExit = false;
+        pEvent->ignore();
+        return;
+    }
+    if (!g_presenter.HasUnsavedChanges() || ConfirmExitWithChanges())
+    {
+        pEvent->accept();
+        return;
+    }
+    m_bExit = false;
+    pEvent->ignore();
+}
+
+void FramegateUtility::mousePressEvent(QMouseEvent* pEvent)
+{
+    if (pEvent->button() != Qt::LeftButton)
+        return;
+    const QPoint offset = pEvent->globalPos() - frameGeometry().topLeft();
+    m_nDragX = offset.x();
+    m_nDragY = offset.y();
+    m_bDragging = QRect(0, 0, m_pTitleBar->width(), m_pTitleBar->height()).contains(m_nDragX, m_nDragY - 6);
+}
+
+void FramegateUtility::mouseMoveEvent(QMouseEvent* pEvent)
+{
+    if (m_bDragging && (pEvent->buttons() & Qt::LeftButton))
+    {
+        move(pEvent->globalPos() - QPoint(m_nDragX, m_nDragY));
+        pEvent->accept();
+    }
+}
+
+void FramegateUtility::mouseReleaseEvent(QMouseEvent* pEvent)
+{
+    if (pEvent->button() == Qt::LeftButton)
+        m_bDragging = false;
+}
+
+void FramegateUtility::keyPressEvent(QKeyEvent* pEvent)
+{
+    // Escape in particular never rejects the window.
+    pEvent->ignore();
+}
+
+void FramegateUtility::paintEvent(QPaintEvent* pEvent)
+{
+    (void)pEvent;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillRect(rect(), QColor(QStringLiteral("#161719")));
+}
+
+bool FramegateUtility::eventFilter(QObject* pWatched, QEvent* pEvent)
+{
+    if (pEvent->type() == QEvent::KeyPress)
+    {
+        auto* pKey = static_cast<QKeyEvent*>(pEvent);
+        const Qt::KeyboardModifiers mods = pKey->modifiers();
+        QTabWidget* pTabs = m_pPropertyPage->GetTabWidget();
+        if (pKey->key() == Qt::Key_Backtab && (mods & Qt::ControlModifier) && (mods & Qt::ShiftModifier))
+        {
+            FocusState::SetKeyboardFocus(true);
+            if (!g_presenter.HasOpenDialog() && pTabs->count() > 0)
+            {
+                const int nBefore = pTabs->currentIndex();
+                pTabs->setCurrentIndex((nBefore + pTabs->count() - 1) % pTabs->count());
+                if (pTabs->currentIndex() != nBefore)
+                    return true;
+            }
+        }
+        else if (pKey->key() == Qt::Key_Tab && mods == Qt::ControlModifier)
+        {
+            FocusState::SetKeyboardFocus(true);
+            if (!g_presenter.HasOpenDialog() && pTabs->count() > 0)
+            {
+                const int nBefore = pTabs->currentIndex();
+                pTabs->setCurrentIndex((nBefore + 1) % pTabs->count());
+                if (pTabs->currentIndex() != nBefore)
+                    return true;
+            }
+        }
+        else if (pKey->key() == Qt::Key_Backtab && mods == Qt::ShiftModifier)
+        {
+            m_bForward = false;
+            FocusState::SetKeyboardFocus(true);
+        }
+        else if (pKey->key() == Qt::Key_Tab)
+        {
+            m_bForward = true;
+            FocusState::SetKeyboardFocus(true);
+        }
+        else if (pKey->key() == Qt::Key_Escape && IsOwnKeyTarget(pWatched))
+        {
+            // Only Escape pressed in this window or its device menu: another
+            // window (a file dialog, say) closes by its own Escape.
+            m_pTitleBar->GetDeviceMenu()->hide();
+            if (!g_presenter.HasOpenDialog())
+            {
+                OnCloseBtnClicked();
+                return true;
+            }
+        }
+    }
+    return QDialog::eventFilter(pWatched, pEvent);
+}
+
+bool FramegateUtility::IsOwnKeyTarget(QObject* pWatched) const
+{
+    auto* pWidget = qobject_cast<QWidget*>(pWatched);
+    if (!pWidget)
+        return false;
+    QWidget* pWindow = pWidget->window();
+    return pWindow == this || pWindow == m_pTitleBar->GetDeviceMenu();
+}
+
+bool FramegateUtility::focusNextPrevChild(bool bNext)
+{
+    QWidget* pFocus = QApplication::focusWidget();
+    QTabWidget* pTabs = m_pPropertyPage->GetTabWidget();
+    if (!pFocus || pTabs->count() == 0)
+        return QDialog::focusNextPrevChild(bNext);
+    if (m_pTitleBar->isAncestorOf(pFocus))
+    {
+        if (bNext)
+        {
+            pTabs->setFocus(Qt::OtherFocusReason);
+        }
+        else if (QPushButton* pFirst = m_pSettingsBar->GetFirstEnabledButton())
+        {
+            pFirst->setFocus(Qt::OtherFocusReason);
+        }
+        return true;
+    }
+    if (!m_bForward && isAncestorOf(pFocus))
+    {
+        QPushButton* pFirst = m_pSettingsBar->GetFirstEnabledButton();
+        if (pFirst && !m_pSettingsBar->isAncestorOf(pFocus))
+        {
+            pFirst->setFocus(Qt::OtherFocusReason);
+            return true;
+        }
+        return QDialog::focusNextPrevChild(bNext);
+    }
+    if (m_bForward && isAncestorOf(pFocus))
+    {
+        m_pTitleBar->GetCenterWidget()->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    return QDialog::focusNextPrevChild(bNext);
+}
+
+void FramegateUtility::OnDpiChanged(int nDpi)
+{
+    double dScale = ScaleFromDpi(nDpi);
+    const QRect area = CScreenFacts::PrimaryAvailableGeometry();
+    FitScaleToScreen(&dScale, area.width(), area.height());
+    const double dKept = g_presenter.GetScaleFactor();
+    if (dScale == dKept)
+        return;
+    ApplyPrimaryScreenScale(dScale);
+    if (dScale > dKept)
+    {
+        setFixedSize(static_cast<int>(608 * dScale), static_cast<int>(736 * dScale));
+        repaint();
+    }
+    setFixedSize(608, 736);
+    repaint();
+    move(static_cast<int>((area.width() / dScale - width()) * 0.5), static_cast<int>((area.height() / dScale - height()) * 0.5));
+    g_presenter.SetScaleFactor(dScale);
+    m_pTrayIcon->setIcon(m_pTrayIcon->icon());
+}
+
+void FramegateUtility::OnCheckingSoftwareStatus(int nStatus)
+{
+    if (nStatus == 3)
+    {
+        m_pUpdateRow->GetIconLabel()->show();
+        m_pUpdateRow->GetIconLabel()->repaint();
+        g_updateManager.StopRegularCheck(1);
+        return;
+    }
+    m_pUpdateRow->GetIconLabel()->hide();
+    m_pUpdateRow->GetIconLabel()->repaint();
+}
+
+void FramegateUtility::OnActivedSysTrayIcon(QSystemTrayIcon::ActivationReason reason)
+{
+    if (reason == QSystemTrayIcon::Context)
+    {
+        m_pAutoRunRow->m_bChecked = m_settings.m_nAutoRun != 0;
+        m_pAutoRunRow->UpdateCheckMark();
+    }
+    else if (reason == QSystemTrayIcon::Trigger)
+    {
+        OnShowMainWindow();
+    }
+}
+
+void FramegateUtility::OnSetAutoRun()
+{
+    QString strError;
+    if (!m_settings.SetAutoRun(m_settings.m_nAutoRun == 0, &strError))
+    {
+        APP_LOG(LogLevel_Error, "FramegateUtility::OnSetAutoRun", "start at login not changed: " << strError);
+        ShowShellMessage(this, ShellMessage::AutoRunFailed);
+    }
+}
+
+void FramegateUtility::OnSetAcceptMessage()
+{
+    m_settings.m_nAcceptMessage = m_settings.m_nAcceptMessage ? 0 : 1;
+    m_pAcceptMessageRow->m_bChecked = m_settings.m_nAcceptMessage != 0;
+    m_pAcceptMessageRow->UpdateCheckMark();
+}
+
+void FramegateUtility::OnMessageClicked()
+{
+    m_settings.m_nAcceptMessage = 0;
+    m_pAcceptMessageRow->m_bChecked = false;
+    m_pAcceptMessageRow->UpdateCheckMark();
+    m_pAutoRunRow->m_bChecked = m_settings.m_nAutoRun != 0;
+    m_pAutoRunRow->UpdateCheckMark();
+}
+
+void FramegateUtility::OnUpgradeDialog()
+{
+    if (g_presenter.HasOpenDialog() || !g_updateManager.m_bInitOk)
+        return;
+    // The program-update dialog comes with the update workflow; it ends in
+    // StartInstaller with the package it downloaded and verified.
+}
+
+bool FramegateUtility::StartInstaller(const QString& strPath)
+{
+    QString strError;
+    if (!CInstallerHandOff::Start(strPath, g_updateManager.GetLanguage(), CInstallerHandOff::DownloadFolder(), &strError))
+    {
+        APP_LOG(LogLevel_Error, "FramegateUtility::OnUpgradeDialog", "installer not started: " << strError);
+        ShowShellMessage(this, ShellMessage::InstallerFailed);
+        return false;
+    }
+    m_bExit = true;
+    close();
+    return true;
+}

@@ -1,0 +1,115 @@
+#pragma once
+// The program's one main window: title bar, page container and settings bar,
+// the tray icon and its menu, the per-user settings. It routes the keyboard
+// between its three zones and runs the close, exit and report flows.
+
+#include "registrysettings.h"
+
+#include <QDialog>
+#include <QSystemTrayIcon>
+#include <functional>
+
+class AllPropertyPage;
+class CustomActionWidget;
+class QMenu;
+class QWidgetAction;
+class SettingsBar;
+class TitleBar;
+
+class FramegateUtility : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit FramegateUtility(QWidget* pParent = nullptr);
+    ~FramegateUtility() override;
+
+    // The main window published as g_pMainWindow, or null.
+    static FramegateUtility* Instance();
+
+    AllPropertyPage* GetPropertyPage() const { return m_pPropertyPage; }
+    SettingsBar* GetSettingsBar() const { return m_pSettingsBar; }
+    TitleBar* GetTitleBar() const { return m_pTitleBar; }
+    QSystemTrayIcon* GetTrayIcon() const { return m_pTrayIcon; }
+    QMenu* GetTrayMenu() const { return m_pTrayMenu; }
+    RegistrySettings& GetSettings() { return m_settings; }
+    bool IsExitMarked() const { return m_bExit; }
+    // The tray rows in menu order (the update row only when it is shown).
+    QList<CustomActionWidget*> GetTrayRows() const;
+
+    // Asks for the report file name (the save dialog unless replaced, by tests).
+    std::function<QString(const QString& strDefaultPath)> m_fnAskReportPath;
+
+signals:
+    void signal_closeMainWindow();
+    void signal_showMainWindow();
+
+public slots:
+    void OnUpgradeFirmwareStatus(int nStatus);
+    void OnAllDeviceRemoved();
+    void OnMinBtnClicked();
+    void OnCloseBtnClicked();
+    void OnExportBtnClicked();
+    void OnDefaultBtnClicked();
+    void OnResetFocus();
+    void OnShowMainWindow();
+    void OnExitClicked();
+    void OnReloadAllTabPages();
+    void OnShowAboutDialog();
+    // Tray.
+    void OnCheckingSoftwareStatus(int nStatus);
+    void OnActivedSysTrayIcon(QSystemTrayIcon::ActivationReason reason);
+    void OnSetAutoRun();
+    void OnSetAcceptMessage();
+    void OnMessageClicked();
+    void OnUpgradeDialog();
+    // Starts the verified installer and ends the program; false (and a notice)
+    // when it could not be started.
+    bool StartInstaller(const QString& strPath);
+    // The primary screen's DPI changed.
+    void OnDpiChanged(int nDpi);
+
+protected:
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
+    void mousePressEvent(QMouseEvent* pEvent) override;
+    void mouseReleaseEvent(QMouseEvent* pEvent) override;
+    void mouseMoveEvent(QMouseEvent* pEvent) override;
+    void keyPressEvent(QKeyEvent* pEvent) override;
+    void paintEvent(QPaintEvent* pEvent) override;
+    void closeEvent(QCloseEvent* pEvent) override;
+    bool focusNextPrevChild(bool bNext) override;
+
+private:
+    void BuildTray();
+    QWidgetAction* AddTrayRow(const QString& strText, const QString& strIconPath, CustomActionWidget** ppRow);
+    // Whether a key event's receiver lies in this window or its device menu.
+    bool IsOwnKeyTarget(QObject* pWatched) const;
+    // The exit question with unsaved changes; true when the program may end.
+    bool ConfirmExitWithChanges();
+
+    AllPropertyPage* m_pPropertyPage = nullptr;
+    SettingsBar* m_pSettingsBar = nullptr;
+    TitleBar* m_pTitleBar = nullptr;
+
+    QSystemTrayIcon* m_pTrayIcon = nullptr;
+    QWidgetAction* m_pOpenAction = nullptr;
+    QWidgetAction* m_pAutoRunAction = nullptr;
+    QWidgetAction* m_pAcceptMessageAction = nullptr;
+    QWidgetAction* m_pUpdateAction = nullptr;
+    QWidgetAction* m_pAboutAction = nullptr;
+    QWidgetAction* m_pExitAction = nullptr;
+    CustomActionWidget* m_pOpenRow = nullptr;
+    CustomActionWidget* m_pAutoRunRow = nullptr;
+    CustomActionWidget* m_pAcceptMessageRow = nullptr;
+    CustomActionWidget* m_pUpdateRow = nullptr;
+    CustomActionWidget* m_pAboutRow = nullptr;
+    CustomActionWidget* m_pExitRow = nullptr;
+    QMenu* m_pTrayMenu = nullptr;
+
+    RegistrySettings m_settings;
+    bool m_bDragging = false;
+    int m_nDragX = 0;
+    int m_nDragY = 0;
+    bool m_bAboutOpen = false;
+    bool m_bExit = false;
+    bool m_bForward = true;
+};

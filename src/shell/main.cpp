@@ -1,0 +1,151 @@
+// The program entry: a start either hands its request to the running instance
+// or becomes the running application, and later tears it down in a fixed order.
+
+#include "applogger.h"
+#include "const_value.h"
+#include "csingleinstance.h"
+#include "cscreenfacts.h"
+#include "cupdatemanager.h"
+#include "displayscale.h"
+#include "focusstate.h"
+#include "framegatepresenter.h"
+#include "framegateutility.h"
+#include "platformchoice.h"
+#include "mainwindowpointer.h"
+#include "screenscale.h"
+#include "startarguments.h"
+#include "startupsettings.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFont>
+#include <QTranslator>
+#include <cstdio>
+
+namespace
+{
+const char* const kShowEvent = "KESTRINE Framegate Utility 3.0";
+const char* const kQuitEvent = "KESTRINE_Framegate_Utility_3.0_FORCE_QUIT";
+} // namespace
+
+void InitLog(QApplication& app)
+{
+    applog::AppLogger* pLogger = applog::AppLogger::Create(&app);
+    pLogger->SetLogFormats(QStringLiteral("<TS> [<LL>] <TEXT> [<FUNC>@<FILE>:<LINE>]"), QStringLiteral("<TS> [<LL>] <TEXT>"));
+    SetDefaultLogLevels();
+    pLogger->SetLogLevels(EnableLogLevels);
+    pLogger->SetLogFile(applog::PrepareLogFilePath(), 10485760, 10);
+    APP_LOG(LogLevel_Info, "InitLog",
+            ">>>>>>>>>>>>>>>>>>>>>>>>>>>> FramegateUtility log started <<<<<<<<<<<<<1<<<<<<<<<<<<<<<<");
+}
+
+void print_current_version_to_log()
+{
+    const QString strVersion = QStringLiteral("Kestrine Framegate Utility V%1.%2.%3.%4").arg(3).arg(0).arg(5).arg(48315);
+    APP_LOG(LogLevel_Info, "print_current_version_to_log", "current version is : " << strVersion);
+}
+
+int main(int argc, char** argv)
+{
+    const StartArguments args = StartArguments::Parse(argc, argv);
+
+    // The instance check comes before anything else of the program exists.
+    CSingleInstance instance(QString::fromLatin1(kShowEvent), QString::fromLatin1(kQuitEvent));
+    const QString strWord = QString::fromLatin1(args.bForceQuitAll ? CSingleInstance::WordQuit : CSingleInstance::WordShow);
+    if (instance.Claim(strWord) != CSingleInstance::StartResult::First)
+        return -1;
+    if (args.bForceQuitAll)
+        return -1; // nobody to ask to quit
+
+    QApplication app(argc, argv);
+    if (!instance.Listen())
+        return -1;
+
+    InitLog(app);
+    print_current_version_to_log();
+
+    const QString strIniPath = StartupSettings::IniPath();
+    g_updateManager.Init(strIniPath);
+
+    {
+        QFile styleSheet(QStringLiteral(":/framegateutility.qss"));
+        if (styleSheet.open(QIODevice::ReadOnly))
+        {
+            QByteArray bytes = styleSheet.readAll();
+            const int nNul = bytes.indexOf('\0');
+            if (nNul >= 0)
+                bytes.truncate(nNul);
+            app.setStyleSheet(QString::fromUtf8(bytes));
+        }
+    }
+
+    const StartupSettings settings = StartupSettings::Read(strIniPath);
+    QTranslator translator;
+    if (settings.bChinese)
+    {
+        translator.load(QStringLiteral(":/Trans/trans_zh"));
+        app.installTranslator(&translator);
+    }
+    InitTranslatedNames();
+    QFont font(QStringLiteral("Arial"));
+    font.setWeight(settings.bBold ? 75 : 50);
+    font.setPixelSize(settings.nFontPixelSize);
+    app.setFont(font);
+
+    QString strBackendError;
+    PlatformServices services;
+    if (!CreatePlatformServices(qgetenv("FRAMEGATE_SIMULATE"), services, &strBackendError))
+    {
+        std::fprintf(stderr, "FRAMEGATE_SIMULATE: %s\n", qPrintable(strBackendError));
+        APP_LOG(LogLevel_Error, "main", "FRAMEGATE_SIMULATE: " << strBackendError);
+        return 2;
+    }
+    g_presenter.SetPlatform(services);
+    APP_LOG(LogLevel_Info, "main", "call g_presenter.Init() begin");
+    g_presenter.Init();
+    APP_LOG(LogLevel_Info, "main", "call g_presenter.Init() finished");
+
+    double dScale = ScaleFromDpi(CScreenFacts::PrimaryDpi());
+    const QRect area = CScreenFacts::PrimaryAvailableGeometry();
+    FitScaleToScreen(&dScale, area.width(), area.height());
+    ApplyPrimaryScreenScale(dScale);
+    g_presenter.SetScaleFactor(dScale);
+
+    int nResult = 0;
+    {
+        FramegateUtility window;
+        window.setFocus(Qt::OtherFocusReason);
+        g_pMainWindow = &window;
+        FocusState::SetMainWidget(&window);
+        app.installEventFilter(&window);
+        QObject::connect(&instance, &CSingleInstance::showRequested, &window, &FramegateUtility::signal_showMainWindow,
+                         Qt::QueuedConnection);
+        QObject::connect(&instance, &CSingleInstance::quitRequested, &window, &FramegateUtility::signal_closeMainWindow,
+                         Qt::QueuedConnection);
+
+        if (args.bMinimized)
+        {
+            QDir::setCurrent(QCoreApplication::applicationDirPath());
+            // Without a tray the window must stay reachable.
+            if (QSystemTrayIcon::isSystemTrayAvailable())
+                window.setVisible(false);
+            else
+                window.showMinimized();
+        }
+        else
+        {
+            window.show();
+        }
+
+        nResult = app.exec();
+
+        instance.Release();
+        g_presenter.StopEnumDeviceThread();
+        app.removeEventFilter(&window);
+        FocusState::SetMainWidget(nullptr);
+        g_pMainWindow = nullptr;
+        g_updateManager.UnInit();
+    }
+    return nResult;
+}

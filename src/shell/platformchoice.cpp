@@ -1,0 +1,31 @@
+#include "platformchoice.h"
+
+#include "hidrawbackend.h"
+#include "nullaudioendpoints.h"
+#include "pulseaudioendpoints.h"
+#include "simhidbackend.h"
+
+std::shared_ptr<IHidBackend> CreateHidBackend(const QByteArray& simulate, QString* pStrError)
+{
+    if (simulate.trimmed().isEmpty())
+        return std::make_shared<HidrawBackend>();
+    std::string strError;
+    std::shared_ptr<IHidBackend> pBackend = SimHidBackend::FromSimulateValue(simulate.trimmed().toStdString(), &strError);
+    if (!pBackend && pStrError)
+        *pStrError = QString::fromStdString(strError);
+    return pBackend;
+}
+
+bool CreatePlatformServices(const QByteArray& simulate, PlatformServices& services, QString* pStrError)
+{
+    services.pHidBackend = CreateHidBackend(simulate, pStrError);
+    if (!services.pHidBackend)
+        return false;
+    // Simulated devices have no sound endpoints on this computer: their volumes
+    // go through the device's own report.
+    if (simulate.trimmed().isEmpty())
+        services.pAudioEndpoints = std::make_shared<PulseAudioEndpoints>();
+    else
+        services.pAudioEndpoints = std::make_shared<NullAudioEndpoints>();
+    return true;
+}

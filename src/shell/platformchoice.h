@@ -1,0 +1,18 @@
+#pragma once
+// Which platform the program's devices come through: the simulated devices
+// FRAMEGATE_SIMULATE names, else the computer's hidraw devices with the sound
+// server's audio endpoints.
+
+#include "platformservices.h"
+
+#include <QByteArray>
+#include <QString>
+#include <memory>
+
+// simulate: the value of FRAMEGATE_SIMULATE ("1", or model names such as
+// "H4,S2"); empty means the real devices. Null, with the reason, for a value
+// that names an unknown model.
+std::shared_ptr<IHidBackend> CreateHidBackend(const QByteArray& simulate, QString* pStrError = nullptr);
+// The whole set handed to the presenter; false, with the reason, when the
+// simulated devices could not be made.
+bool CreatePlatformServices(const QByteArray& simulate, PlatformServices& services, QString* pStrError = nullptr);

@@ -1,0 +1,360 @@
+#include "settingsbar.h"
+
+#include "allpropertypage.h"
+#include "applogger.h"
+#include "cktautolock.h"
+#include "consoleline.h"
+#include "deviceentry.h"
+#include "framegatepresenter.h"
+#include "framegateutility.h"
+#include "kt_hid_reports.h"
+#include "productfirmware.h"
+#include "shellmessages.h"
+#include "csystembutton.h"
+#include "focusstate.h"
+#include "mainwindowpointer.h"
+#include "qwrappermsgbox.h"
+#include "stylesheetbuilder.h"
+#include "wpushbutton.h"
+#include "wsetbtn.h"
+#include "wtabpageadvanced.h"
+#include "wtabpagehdmi.h"
+#include "wtabpageinfo.h"
+#include "wtabpageinput.h"
+#include "wtabpagetiming.h"
+#include "wtabpagevideo.h"
+#include "wtabpagevolume.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QTabWidget>
+
+namespace
+{
+QString ResetText()
+{
+    // The blanks make the box wrap the text into its three sentences.
+    return SettingsBar::tr("This operation will use default settings.") + QString(37, QLatin1Char(' ')) +
+           SettingsBar::tr("Some options will only take effect after uninstalling and reconnecting the device.") +
+           QString(21, QLatin1Char(' ')) + SettingsBar::tr("Do you want to continue this operation?");
+}
+} // namespace
+
+SettingsBar::SettingsBar(QWidget* pParent) : QWidget(pParent)
+{
+    setFixedHeight(40);
+    setStyleSheet(QStringLiteral("QWidget{outline: none;}"));
+    m_pReportBtn = new WSetBtn(tr("Save Report..."), this);
+    m_pDefaultBtn = new WSetBtn(tr("Reset to Defaults"), this);
+    m_pSaveBtn = new WSetBtn(tr("Save to Device"), this);
+    for (WSetBtn* pButton : {m_pReportBtn, m_pDefaultBtn, m_pSaveBtn})
+        connect(pButton, &QPushButton::clicked, this, &SettingsBar::OnButtonClicked);
+    m_pSaveBtn->SetButtonEnabled(false);
+
+    auto* pLayout = new QHBoxLayout(this);
+    pLayout->setSpacing(12);
+    pLayout->setContentsMargins(12, 0, 12, 4);
+    pLayout->addWidget(m_pReportBtn);
+    pLayout->addWidget(m_pDefaultBtn);
+    pLayout->addStretch();
+    pLayout->addWidget(m_pSaveBtn);
+
+    g_presenter.AddNotify(this);
+    connect(this, &SettingsBar::settingBarDeviceComeOrLostSignal, this, &SettingsBar::OnSettingBarDeviceComeOrLost,
+            Qt::QueuedConnection);
+}
+
+SettingsBar::~SettingsBar()
+{
+    g_presenter.RemoveNotify(this);
+}
+
+QPushButton* SettingsBar::GetSaveButton() const
+{
+    return m_pSaveBtn;
+}
+
+QPushButton* SettingsBar::GetReportButton() const
+{
+    return m_pReportBtn;
+}
+
+QPushButton* SettingsBar::GetDefaultButton() const
+{
+    return m_pDefaultBtn;
+}
+
+void SettingsBar::OnDeviceComeOrLost(bool bUIChanged)
+{
+    (void)bUIChanged;
+    emit settingBarDeviceComeOrLostSignal();
+}
+
+void SettingsBar::OnOtherDeviceChanged(bool bLost, const QString& strProductName)
+{
+    (void)bLost;
+    (void)strProductName;
+    emit settingBarDeviceComeOrLostSignal();
+}
+
+void SettingsBar::OnSettingsModified(bool bModified)
+{
+    m_pSaveBtn->SetButtonEnabled(bModified);
+}
+
+QPushButton* SettingsBar::GetFirstEnabledButton() const
+{
+    for (WSetBtn* pButton : {m_pSaveBtn, m_pDefaultBtn, m_pReportBtn})
+    {
+        if (pButton->isEnabled())
+            return pButton;
+    }
+    return nullptr;
+}
+
+void SettingsBar::OnSettingBarDeviceComeOrLost()
+{
+    int nCount = 0;
+    {
+        CKTAutoLock lock(g_presenter.GetLock());
+        nCount = g_presenter.GetDeviceCount();
+    }
+    if (nCount > 0)
+    {
+        m_pReportBtn->SetButtonEnabled(true);
+        m_pDefaultBtn->SetButtonEnabled(true);
+        return;
+    }
+    m_pReportBtn->SetButtonEnabled(false);
+    m_pDefaultBtn->SetButtonEnabled(false);
+    m_pSaveBtn->SetButtonEnabled(false);
+}
+
+void SettingsBar::OnButtonClicked()
+{
+    QObject* pSender = sender();
+    if (pSender == m_pReportBtn)
+        emit exportBtnClicked();
+    else if (pSender == m_pDefaultBtn)
+        OnResetClicked();
+    else if (pSender == m_pSaveBtn)
+        OnSaveClicked();
+}
+
+void SettingsBar::OnResetClicked()
+{
+    {
+        QWrapperMsgBox box(3, ResetText(), tr("Yes"), tr("No"), 420, 260, this);
+        if (!box.exec())
+            return;
+    }
+    bool bReset = false;
+    bool bSaved = false;
+    bool bRestarted = true;
+    {
+        CKTAutoLock lock(g_presenter.GetLock());
+        auto pDevice = g_presenter.GetCurrentDevice();
+        if (!pDevice)
+            return;
+        bReset = pDevice->ResetOptions();
+        if (bReset)
+        {
+            bSaved = pDevice->SaveOptions();
+            // The device now runs with its defaults: the pages show them either way.
+            emit defaultBtnClicked();
+            if (bSaved)
+            {
+                g_presenter.NotifySettingChanged(false, 2);
+                bRestarted = DoAfterSaveOption();
+            }
+            else
+            {
+                // The defaults are in use but not stored: they are unsaved changes.
+                g_presenter.NotifySettingChanged(true, 2);
+            }
+        }
+    }
+    if (!bReset)
+    {
+        APP_LOG(LogLevel_Error, "SettingsBar::OnButtonClicked", "reset to defaults failed.");
+        ShowShellMessage(this, ShellMessage::ResetFailed);
+    }
+    else if (!bSaved)
+    {
+        APP_LOG(LogLevel_Error, "SettingsBar::OnButtonClicked", "save after reset to defaults failed.");
+        ShowShellMessage(this, ShellMessage::SaveFailed);
+    }
+    else if (!bRestarted)
+    {
+        ShowShellMessage(this, ShellMessage::RebootFailed);
+    }
+}
+
+void SettingsBar::OnSaveClicked()
+{
+    if (!ConfirmSave())
+    {
+        APP_LOG(LogLevel_Info, "SettingsBar::OnButtonClicked", "user rejected save to device.");
+        return;
+    }
+    bool bSaved = false;
+    bool bRestarted = true;
+    {
+        CKTAutoLock lock(g_presenter.GetLock());
+        auto pDevice = g_presenter.GetCurrentDevice();
+        if (!pDevice)
+        {
+            APP_LOG(LogLevel_Error, "SettingsBar::OnButtonClicked", "oh NO! pDevice is null before save options to device.");
+            return;
+        }
+        bSaved = pDevice->SaveOptions();
+        if (bSaved)
+        {
+            if (g_productFirmware.IsRev3Product())
+                bRestarted = DoAfterSaveOption();
+            g_presenter.NotifySettingChanged(false, 0);
+        }
+    }
+    if (!bSaved)
+    {
+        // "Save to Device" stays enabled: the changes are still unsaved.
+        APP_LOG(LogLevel_Error, "SettingsBar::OnButtonClicked", "save options to device failed.");
+        ShowShellMessage(this, ShellMessage::SaveFailed);
+    }
+    else if (!bRestarted)
+    {
+        ShowShellMessage(this, ShellMessage::RebootFailed);
+    }
+}
+
+bool SettingsBar::ConfirmSave()
+{
+    int nMode = 0;
+    std::string strName;
+    bool bNameRead = false;
+    bool bRev3 = false;
+    {
+        CKTAutoLock lock(g_presenter.GetLock());
+        const DeviceEntry* pEntry = g_presenter.GetCurrentDeviceEntry();
+        if (!pEntry || !pEntry->pDevice || !pEntry->pDevice->IsOpen())
+            return false;
+        bNameRead = pEntry->pDevice->GetDeviceNameMode(&nMode, &strName);
+        bRev3 = g_productFirmware.IsRev3Product();
+    }
+    if (bNameRead && nMode == 2 && strName.size() < 2)
+    {
+        QWrapperMsgBox box(3, tr("The device name does not meet the requirements!"), tr("OK"), QString(), 420, 240, this);
+        box.exec();
+        return false;
+    }
+    const int nLevel = g_presenter.GetChangeLevel();
+    if (nLevel == 0)
+        return true;
+    QString strText;
+    if (nLevel == 1 || nLevel == 2)
+        strText = bRev3 ? tr("Now the device is about to reboot.")
+                        : tr("Some options will only take effect after reconnecting the device.");
+    QWrapperMsgBox box(3, strText, tr("OK"), QString(), 420, 240, this);
+    return box.exec() != 0;
+}
+
+bool SettingsBar::DoAfterSaveOption()
+{
+    APP_LOG(LogLevel_Debug, "SettingsBar::DoAfterSaveOption", "begin");
+    CKTAutoLock lock(g_presenter.GetLock());
+    auto pDevice = g_presenter.GetCurrentDevice();
+    if (!pDevice)
+        return true;
+    const int nLevel = g_presenter.GetChangeLevel();
+    if ((nLevel == 1 || nLevel == 2) && g_productFirmware.IsRev3Product())
+    {
+        g_presenter.StopNotifyThread();
+        WTabPageInfo* pInfo = nullptr;
+        if (FramegateUtility* pMain = FramegateUtility::Instance())
+            pInfo = pMain->GetPropertyPage()->m_pInfoPage;
+        if (pInfo)
+            pInfo->StopTimers();
+        APP_LOG(LogLevel_Info, "SettingsBar::DoAfterSaveOption", "reboot device now");
+        if (!pDevice->SetPostReconfig(KTCAP_POST_RECONFIG_MODE_REBOOT, KTCAP_POST_RECONFIG_DELAY_MS))
+        {
+            // The device keeps running: follow it again as before.
+            APP_LOG(LogLevel_Error, "SettingsBar::DoAfterSaveOption", "reboot request failed");
+            g_presenter.StartNotifyThread();
+            if (pInfo)
+                pInfo->StartTimers();
+            return false;
+        }
+        WriteConsoleLine(QStringLiteral("reboot now ") + QString(42, QLatin1Char('>')));
+    }
+    APP_LOG(LogLevel_Debug, "SettingsBar::DoAfterSaveOption", "end");
+    return true;
+}
+
+bool SettingsBar::focusNextPrevChild(bool bNext)
+{
+    QWidget* pFocus = QApplication::focusWidget();
+    if (!pFocus)
+        return QWidget::focusNextPrevChild(bNext);
+    QPushButton* pFirst = GetFirstEnabledButton();
+    if (bNext)
+    {
+        if (pFocus != pFirst)
+        {
+            if (!pFocus->isEnabled())
+                return false;
+            if (pFocus == m_pReportBtn)
+            {
+                m_pDefaultBtn->setFocus(Qt::OtherFocusReason);
+                return true;
+            }
+            if (pFocus == m_pDefaultBtn)
+            {
+                m_pSaveBtn->setFocus(Qt::OtherFocusReason);
+                return true;
+            }
+            return QWidget::focusNextPrevChild(bNext);
+        }
+        if (m_pForwardTarget)
+        {
+            m_pForwardTarget->setFocus(Qt::OtherFocusReason);
+            return true;
+        }
+        return QWidget::focusNextPrevChild(bNext);
+    }
+    if (pFocus == m_pSaveBtn)
+    {
+        m_pDefaultBtn->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    if (pFocus == m_pDefaultBtn)
+    {
+        m_pReportBtn->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    auto* pTabs = qobject_cast<QTabWidget*>(m_pBackwardTarget);
+    if (pFocus == m_pReportBtn && pTabs)
+    {
+        QWidget* pPage = pTabs->currentWidget();
+        if (auto* p = qobject_cast<WTabPageInfo*>(pPage))
+            return p->FocusLast();
+        if (auto* p = qobject_cast<WTabPageVideo*>(pPage))
+            return p->FocusLast();
+        if (auto* p = qobject_cast<WTabPageVolume*>(pPage))
+            return p->FocusLast();
+        if (auto* p = qobject_cast<WTabPageInput*>(pPage))
+            return p->FocusLast();
+        if (auto* p = qobject_cast<WTabPageAdvanced*>(pPage))
+            return p->FocusLast();
+        bool bFocused = false;
+        if (auto* p = qobject_cast<WTabPageHdmi*>(pPage))
+            bFocused = p->FocusLast();
+        else if (auto* p = qobject_cast<WTabPageTiming*>(pPage))
+            bFocused = p->FocusLast();
+        else
+            return QWidget::focusNextPrevChild(bNext);
+        if (!bFocused)
+            pTabs->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    return QWidget::focusNextPrevChild(bNext);
+}

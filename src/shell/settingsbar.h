@@ -1,0 +1,63 @@
+#pragma once
+// The bottom strip of the main window: "Save Report...", "Reset to Defaults" and
+// "Save to Device". The enabled "Save to Device" shows that changes are unsaved;
+// a save or reset makes them permanent and restarts a Rev3 device when needed.
+
+#include "iframegatenotify.h"
+
+#include <QWidget>
+
+class QPushButton;
+class WSetBtn;
+
+class SettingsBar : public QWidget, public IFramegateNotify
+{
+    Q_OBJECT
+public:
+    explicit SettingsBar(QWidget* pParent = nullptr);
+    ~SettingsBar() override;
+
+    void OnDeviceComeOrLost(bool bUIChanged) override;
+    void OnOtherDeviceChanged(bool bLost, const QString& strProductName) override;
+    void OnSettingsModified(bool bModified) override;
+
+    // "Save to Device", else "Reset to Defaults", else "Save Report...", when
+    // enabled; null when none is.
+    QPushButton* GetFirstEnabledButton() const;
+    // The checks and the notice before a save; false when the save must not happen.
+    bool ConfirmSave();
+    // Restarts a Rev3 device whose pending changes need a reconnection. False
+    // when the restart was needed and could not be requested.
+    bool DoAfterSaveOption();
+
+    void SetForwardTarget(QWidget* pWidget) { m_pForwardTarget = pWidget; }
+    void SetBackwardTarget(QWidget* pWidget) { m_pBackwardTarget = pWidget; }
+    QWidget* GetForwardTarget() const { return m_pForwardTarget; }
+    QWidget* GetBackwardTarget() const { return m_pBackwardTarget; }
+
+    QPushButton* GetSaveButton() const;
+    QPushButton* GetReportButton() const;
+    QPushButton* GetDefaultButton() const;
+
+signals:
+    void exportBtnClicked();
+    void defaultBtnClicked();
+    void settingBarDeviceComeOrLostSignal();
+
+public slots:
+    void OnButtonClicked();
+    void OnSettingBarDeviceComeOrLost();
+
+protected:
+    bool focusNextPrevChild(bool bNext) override;
+
+private:
+    void OnSaveClicked();
+    void OnResetClicked();
+
+    WSetBtn* m_pSaveBtn = nullptr;
+    WSetBtn* m_pReportBtn = nullptr;
+    WSetBtn* m_pDefaultBtn = nullptr;
+    QWidget* m_pForwardTarget = nullptr;
+    QWidget* m_pBackwardTarget = nullptr;
+};

@@ -1,0 +1,353 @@
+#include "titlebar.h"
+
+#include "applogger.h"
+#include "cktautolock.h"
+#include "deviceentry.h"
+#include "framegatepresenter.h"
+#include "framegateutility.h"
+#include "shellmessages.h"
+#include "wcenterwid.h"
+#include "csystembutton.h"
+#include "focusstate.h"
+#include "mainwindowpointer.h"
+#include "qwrappermsgbox.h"
+#include "richtext.h"
+#include "stylesheetbuilder.h"
+#include "wpushbutton.h"
+#include "allpropertypage.h"
+#include "wtabpageadvanced.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPixmap>
+#include <QToolTip>
+
+namespace
+{
+// A product name is shown as it is: a '&' in it is no menu shortcut.
+QString MenuText(const QString& strRow)
+{
+    QString strText = strRow;
+    strText.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    return strText;
+}
+
+void RestoreMainWindow()
+{
+    QWidget* pMain = g_pMainWindow;
+    if (pMain && !pMain->isVisible())
+        pMain->showNormal();
+}
+} // namespace
+
+TitleBar::TitleBar(QWidget* pParent) : QWidget(pParent)
+{
+    setFixedHeight(40);
+
+    m_pLogo = new QLabel(this);
+    m_pLogo->setFixedSize(QPixmap(QStringLiteral(":/Widget/logo")).size());
+    m_pLogo->setFocusPolicy(Qt::NoFocus);
+    m_pLogo->setStyleSheet(QStringLiteral("QLabel{border-image: url(:/Widget/logo)}"));
+
+    m_pMinButton = new CSystemButton(this);
+    m_pMinButton->setFixedSize(QPixmap(QStringLiteral(":/Widget/min")).size());
+    m_pMinButton->setFocusPolicy(Qt::NoFocus);
+    SetImageButtonStyle(m_pMinButton, QStringLiteral("min"));
+    m_pCloseButton = new CSystemButton(this);
+    m_pCloseButton->setFixedSize(QPixmap(QStringLiteral(":/Widget/close")).size());
+    m_pCloseButton->setFocusPolicy(Qt::NoFocus);
+    SetImageButtonStyle(m_pCloseButton, QStringLiteral("close"));
+    connect(m_pMinButton, &QPushButton::clicked, this, &TitleBar::minBtnClicked);
+    connect(m_pCloseButton, &QPushButton::clicked, this, &TitleBar::closeBtnClicked);
+
+    m_pCenter = new WCenterWid(this);
+    m_pCenter->setFixedHeight(24);
+    m_pCenter->setFocusPolicy(Qt::TabFocus);
+    const QString strColour = QColor(27, 157, 255).name();
+    m_pCenter->setStyleSheet(QStringLiteral("QWidget{\t\t\tpadding-left: 2px;\t\t}QWidget:focus{\t\t\toutline: 1px;\t\t\toutline-color: ") +
+                             QColor(Qt::white).name() +
+                             QStringLiteral(";\t\t\toutline-style: dotted;\t\t\toutline-radius: 0px;\t\t\toutline-offset: 0px;\t\t\tborder-radius: 2px;\t\t\tborder: 1px solid ") +
+                             strColour + QStringLiteral(";\t\t\tborder-image: none;\t\t}"));
+
+    m_pDeviceLabel = new QLabel(m_pCenter);
+    m_pDeviceLabel->setTextFormat(Qt::PlainText); // a device string, never markup
+    m_pDeviceLabel->setFixedHeight(16);
+    m_pDeviceLabel->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+    QFont labelFont = font();
+    labelFont.setWeight(63);
+    m_pDeviceLabel->setFont(labelFont);
+    SetLabelStyle(m_pDeviceLabel, QColor(QStringLiteral("#A0A0A0")), QColor(QStringLiteral("#24272C")), 0,
+                  QColor(39, 39, 39), 0, 0);
+    m_pDeviceLabel->setFocusPolicy(Qt::NoFocus);
+
+    m_pDropButton = new WPushButton(m_pCenter);
+    m_pDropButton->setFixedSize(QPixmap(QStringLiteral(":/Widget/btn_drop")).size());
+    SetFocusImageButtonStyle(m_pDropButton, QStringLiteral("btn_drop"));
+    m_pDropButton->setFocusPolicy(Qt::NoFocus);
+    m_pCenter->SetReturnButton(m_pDropButton);
+    connect(m_pDropButton, &QPushButton::clicked, this, &TitleBar::OnDropBtnClicked);
+
+    m_pMenu = new QMenu(this);
+    SetMenuStyle(m_pMenu);
+    connect(m_pMenu, &QMenu::triggered, this, &TitleBar::OnSelectMenuItem);
+
+    g_presenter.AddNotify(this);
+    connect(this, &TitleBar::titleBarDeviceComeOrLost, this, &TitleBar::OnTitleBarDeviceComeOrLost, Qt::QueuedConnection);
+    connect(this, &TitleBar::updateOtherDeviceChanged, this, &TitleBar::OnUpdateOtherDeviceChanged, Qt::QueuedConnection);
+
+    auto* pCenterLayout = new QHBoxLayout(m_pCenter);
+    pCenterLayout->setContentsMargins(4, 0, 0, 0);
+    pCenterLayout->addWidget(m_pDeviceLabel);
+    pCenterLayout->addWidget(m_pDropButton);
+
+    auto* pRight = new QWidget(this);
+    auto* pRightLayout = new QHBoxLayout(pRight);
+    pRightLayout->setSpacing(0);
+    pRightLayout->setContentsMargins(2, 4, 4, 0);
+    pRightLayout->addStretch();
+    pRightLayout->addWidget(m_pMinButton, 0, Qt::AlignTop);
+    pRightLayout->addWidget(m_pCloseButton, 0, Qt::AlignTop);
+
+    auto* pLayout = new QHBoxLayout(this);
+    pLayout->setSpacing(4);
+    pLayout->setContentsMargins(10, 0, 0, 0);
+    pLayout->addWidget(m_pLogo, 1, Qt::AlignLeft | Qt::AlignVCenter);
+    pLayout->addWidget(m_pCenter);
+    pLayout->addWidget(pRight, 1);
+    ShowDevicePresent(false);
+}
+
+TitleBar::~TitleBar()
+{
+    g_presenter.RemoveNotify(this);
+}
+
+QWidget* TitleBar::GetCenterWidget() const
+{
+    return m_pCenter;
+}
+
+void TitleBar::OnDeviceComeOrLost(bool bUIChanged)
+{
+    emit titleBarDeviceComeOrLost(bUIChanged);
+}
+
+void TitleBar::OnOtherDeviceChanged(bool bLost, const QString& strProductName)
+{
+    emit updateOtherDeviceChanged(bLost, strProductName);
+}
+
+QString TitleBar::DeviceRowText(const DeviceEntry& entry)
+{
+    return QStringLiteral("%1 (%2)").arg(QString::fromStdString(entry.channelInfo.strProductName),
+                                        QString::fromStdString(entry.channelInfo.strSerialNumber));
+}
+
+void TitleBar::paintEvent(QPaintEvent* pEvent)
+{
+    (void)pEvent;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(QStringLiteral("#24272C")));
+    painter.drawRect(rect());
+}
+
+void TitleBar::OnDropBtnClicked()
+{
+    const QPoint where = m_pDropButton->mapToGlobal(
+        QPoint(m_pDropButton->width() - m_pMenu->sizeHint().width(), m_pDropButton->height()));
+    m_pMenu->exec(where);
+}
+
+void TitleBar::RebuildMenu(int nCheckIndex)
+{
+    m_pMenu->hide();
+    m_pMenu->clear();
+    m_pSelectedAction = nullptr;
+    const int nCount = g_presenter.GetDeviceCount();
+    for (int i = 0; i < nCount; ++i)
+    {
+        const DeviceEntry* pEntry = g_presenter.GetDeviceEntry(i);
+        if (!pEntry)
+            continue;
+        const QString strRow = DeviceRowText(*pEntry);
+        auto* pAction = new QAction(MenuText(strRow), this);
+        pAction->setData(i);
+        m_pMenu->addAction(pAction);
+        if (i == nCheckIndex)
+        {
+            pAction->setCheckable(true);
+            pAction->setChecked(true);
+            m_pSelectedAction = pAction;
+        }
+    }
+}
+
+void TitleBar::ShowDevicePresent(bool bPresent)
+{
+    if (!bPresent)
+        m_pDeviceLabel->clear();
+    m_pDropButton->setVisible(bPresent);
+    m_pCenter->setVisible(bPresent);
+}
+
+bool TitleBar::SaveBeforeSwitch()
+{
+    if (!g_presenter.HasUnsavedChanges())
+        return true;
+    const int nLevel = g_presenter.GetChangeLevel();
+    QString strText = tr("Proceed with saving changes?");
+    int nHeight = 240;
+    if (nLevel == 1)
+    {
+        strText = tr("Proceed with saving changes? Some options will only take effect after reconnecting the device.");
+        nHeight = 260;
+    }
+    else if (nLevel == 2)
+    {
+        strText = tr("Proceed with saving changes? Some options will only take effect after uninstalling and reconnecting the device.");
+        nHeight = 260;
+    }
+    {
+        QWrapperMsgBox box(4, strText, tr("Yes"), tr("No"), 420, nHeight, this);
+        box.exec();
+        if (box.GetResult() != 1)
+            return false;
+    }
+    bool bSaved = true;
+    {
+        CKTAutoLock lock(g_presenter.GetLock());
+        if (auto pDevice = g_presenter.GetCurrentDevice())
+            bSaved = pDevice->SaveOptions();
+    }
+    if (!bSaved)
+    {
+        // The changes stay unsaved and the device stays current.
+        APP_LOG(LogLevel_Error, "TitleBar::OnSelectMenuItem", "save before switching devices failed");
+        ShowShellMessage(this, ShellMessage::SaveFailed);
+        return false;
+    }
+    return true;
+}
+
+void TitleBar::OnSelectMenuItem(QAction* pAction)
+{
+    if (!pAction)
+        return;
+    if (pAction == m_pSelectedAction)
+    {
+        pAction->setChecked(true);
+        return;
+    }
+    if (!SaveBeforeSwitch())
+    {
+        pAction->setChecked(false);
+        if (m_pSelectedAction)
+            m_pSelectedAction->setChecked(true);
+        return;
+    }
+    if (m_pSelectedAction)
+        m_pSelectedAction->setChecked(false);
+    pAction->setCheckable(true);
+    pAction->setChecked(true);
+    m_pSelectedAction = pAction;
+    int nIndex = pAction->data().toInt();
+    {
+        CKTAutoLock lock(g_presenter.GetLock());
+        const int nCount = g_presenter.GetDeviceCount();
+        if (nCount > 0)
+        {
+            if (nIndex >= nCount)
+                nIndex = nCount - 1;
+            if (nIndex < 0)
+                nIndex = 0;
+            RebuildMenu(nIndex);
+            if (const DeviceEntry* pEntry = g_presenter.GetDeviceEntry(nIndex))
+                m_pDeviceLabel->setText(DeviceRowText(*pEntry));
+            ShowDevicePresent(true);
+            g_presenter.SetCurrentDevice(nIndex, true);
+            if (auto* pMain = FramegateUtility::Instance())
+                pMain->GetPropertyPage()->m_pAdvancedPage->UpdateUI_ByProduct();
+        }
+        else
+        {
+            m_pSelectedAction = nullptr;
+            ShowDevicePresent(false);
+            emit allDevicesRemoved();
+            update();
+        }
+        g_presenter.SetChangeLevel(0);
+    }
+    emit reloadAllTabPages();
+}
+
+void TitleBar::OnTitleBarDeviceComeOrLost(bool bUIChanged)
+{
+    if (bUIChanged && !g_presenter.IsUpgrading())
+    {
+        g_presenter.NotifySettingChanged(false, 0);
+        RestoreMainWindow();
+        APP_LOG(LogLevel_Error, "TitleBar::OnTitleBarDeviceComeOrLost",
+                "TitleBar::OnTitleBarDeviceComeOrLost bUIChanged=" << (bUIChanged ? 1 : 0)
+                                                                  << " Couldn't detect the device. The changes will be lost.");
+        QWrapperMsgBox box(4, tr("Couldn't detect the device. The changes will be lost."), tr("OK"), QString(), 420, 240, this);
+        box.setObjectName(QStringLiteral("msgbox_device_lost"));
+        box.exec();
+    }
+
+    CKTAutoLock lock(g_presenter.GetLock());
+    m_pMenu->hide();
+    m_pMenu->clear();
+    m_pSelectedAction = nullptr;
+    const int nCount = g_presenter.GetDeviceCount();
+    if (nCount < 1)
+    {
+        ShowDevicePresent(false);
+        APP_LOG(LogLevel_Info, "TitleBar::OnTitleBarDeviceComeOrLost", "no device found.");
+        emit allDevicesRemoved();
+        update();
+        return;
+    }
+    RebuildMenu(0);
+    for (int i = 0; i < nCount; ++i)
+    {
+        const DeviceEntry* pEntry = g_presenter.GetDeviceEntry(i);
+        if (!pEntry)
+            continue;
+        const ChannelInfo& info = pEntry->channelInfo;
+        APP_LOG(LogLevel_Info, "TitleBar::OnTitleBarDeviceComeOrLost",
+                "new device come : " << DeviceRowText(*pEntry) << "\n Kestrine product id = " << info.u16ProductId
+                                     << "\n Kestrine family id = " << info.u16FamilyId << "\n HardwareVersion = "
+                                     << QString(QChar::fromLatin1(info.chHardwareVersion)) << "\n FirmwareVersion = "
+                                     << info.FirmwareMajor() << "." << info.FirmwareMinor() << "." << info.FirmwareBuild()
+                                     << "\n FirmwareName = " << QString::fromStdString(info.strFirmwareName)
+                                     << "\n USB product id = " << pEntry->record.u16UsbProductId);
+    }
+    if (const DeviceEntry* pFirst = g_presenter.GetDeviceEntry(0))
+        m_pDeviceLabel->setText(DeviceRowText(*pFirst));
+    g_presenter.SetCurrentDevice(0, true);
+    if (auto* pMain = FramegateUtility::Instance())
+        pMain->GetPropertyPage()->m_pAdvancedPage->UpdateUI_ByProduct();
+    ShowDevicePresent(true);
+    emit reloadAllTabPages();
+}
+
+void TitleBar::OnUpdateOtherDeviceChanged(bool bLost, QString strProductName)
+{
+    setStyleSheet(QStringLiteral("QToolTip{background: white; color: rgb(80, 80, 80); border: 1px solid white}"));
+    if (!bLost)
+    {
+        QString strText = tr("New device available");
+        if (!strProductName.isEmpty())
+            strText += QStringLiteral("(") + strProductName + QStringLiteral(")");
+        // The tool tip takes rich text; the device's name is shown as plain text.
+        QToolTip::showText(mapToGlobal(QPoint(2 * width() / 3 - 20, 20)), PlainToolTip(strText), this, QRect(),
+                           4000);
+    }
+    CKTAutoLock lock(g_presenter.GetLock());
+    RebuildMenu(g_presenter.GetCurrentIndex());
+}

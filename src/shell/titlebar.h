@@ -1,0 +1,71 @@
+#pragma once
+// The top strip of the main window: logo, the current device with the device
+// menu, minimise and close. It decides which device is current: it switches
+// devices when the user picks one and follows devices arriving and leaving.
+
+#include "iframegatenotify.h"
+
+#include <QString>
+#include <QWidget>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QPushButton;
+class WCenterWid;
+struct DeviceEntry;
+
+class TitleBar : public QWidget, public IFramegateNotify
+{
+    Q_OBJECT
+public:
+    explicit TitleBar(QWidget* pParent = nullptr);
+    ~TitleBar() override;
+
+    // Device-list thread: only queued signals.
+    void OnDeviceComeOrLost(bool bUIChanged) override;
+    void OnOtherDeviceChanged(bool bLost, const QString& strProductName) override;
+
+    QWidget* GetCenterWidget() const;
+    QMenu* GetDeviceMenu() const { return m_pMenu; }
+    QLabel* GetDeviceLabel() const { return m_pDeviceLabel; }
+    QPushButton* GetDropButton() const { return m_pDropButton; }
+    QAction* GetSelectedAction() const { return m_pSelectedAction; }
+
+    // "%1 (%2)": product name and serial number of an entry.
+    static QString DeviceRowText(const DeviceEntry& entry);
+
+signals:
+    void minBtnClicked();
+    void closeBtnClicked();
+    void reloadAllTabPages();
+    void allDevicesRemoved();
+    void titleBarDeviceComeOrLost(bool bUIChanged);
+    void updateOtherDeviceChanged(bool bLost, QString strProductName);
+
+public slots:
+    void OnDropBtnClicked();
+    void OnSelectMenuItem(QAction* pAction);
+    void OnTitleBarDeviceComeOrLost(bool bUIChanged);
+    void OnUpdateOtherDeviceChanged(bool bLost, QString strProductName);
+
+protected:
+    void paintEvent(QPaintEvent* pEvent) override;
+
+private:
+    // Rebuilds the menu from the device list (device lock held); the row of
+    // nCheckIndex becomes the selected one.
+    void RebuildMenu(int nCheckIndex);
+    void ShowDevicePresent(bool bPresent);
+    // Asks Save first; false when the switch is abandoned.
+    bool SaveBeforeSwitch();
+
+    QLabel* m_pLogo = nullptr;
+    WCenterWid* m_pCenter = nullptr;
+    QLabel* m_pDeviceLabel = nullptr;
+    QPushButton* m_pDropButton = nullptr;
+    QPushButton* m_pMinButton = nullptr;
+    QPushButton* m_pCloseButton = nullptr;
+    QMenu* m_pMenu = nullptr;
+    QAction* m_pSelectedAction = nullptr;
+};

@@ -1,0 +1,959 @@
+// The shell over simulated devices: device menu, switching with unsaved
+// changes, save and reset on Rev3 and other products, the exit flow, the report
+// and the tray options.
+#include "shellfixture.h"
+
+#include "aboutdialog.h"
+#include "allpropertypage.h"
+#include "cktautolock.h"
+#include "customactionwidget.h"
+#include "focusstate.h"
+#include "framegatepresenter.h"
+#include "kt_hid_reports.h"
+#include "mainwindowpointer.h"
+#include "settingsbar.h"
+#include "simmodel.h"
+#include "titlebar.h"
+#include "wtabpageinfo.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QMouseEvent>
+#include <QTest>
+#include <QToolTip>
+#include <QTranslator>
+#include <QUrl>
+
+namespace
+{
+using Frame = SimFramegateDevice::FrameRecord;
+
+// The output reports of one id the device received, in order.
+std::vector<std::vector<uint8_t>> Sets(const std::shared_ptr<SimFramegateDevice>& pDevice, uint8_t id)
+{
+    std::vector<std::vector<uint8_t>> out;
+    for (const Frame& f : pDevice->Transcript())
+    {
+        if (f.direction == SimFramegateDevice::Direction::Set && f.id == id && f.result == HidError::None)
+            out.emplace_back(f.bytes.begin() + 1, f.bytes.end());
+    }
+    return out;
+}
+
+// The option codes (reset 0, reload 1, save 2) the device received, in order.
+QList<int> OptionCodes(const std::shared_ptr<SimFramegateDevice>& pDevice)
+{
+    QList<int> codes;
+    for (const auto& payload : Sets(pDevice, KTCAP_HID_OPTIONS))
+        codes << (payload.empty() ? -1 : payload[0]);
+    return codes;
+}
+
+// Report ids of the device's successful output reports, in order.
+QList<int> SetIds(const std::shared_ptr<SimFramegateDevice>& pDevice)
+{
+    QList<int> ids;
+    for (const Frame& f : pDevice->Transcript())
+        if (f.direction == SimFramegateDevice::Direction::Set && f.result == HidError::None)
+            ids << f.id;
+    return ids;
+}
+
+const QString kRowRev3 = QStringLiteral("Framegate H4 (SN-H4)");
+const QString kRowOther = QStringLiteral("Framegate H2 (SN-H2)");
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+    std::shared_ptr<SimHidBackend> m_pBackend;
+    std::shared_ptr<SimFramegateDevice> m_pRev3;
+    std::shared_ptr<SimFramegateDevice> m_pOther;
+    std::unique_ptr<FramegateUtility> m_pWindow;
+    BoxWatcher* m_pBoxes = nullptr;
+
+    TitleBar* Title() { return m_pWindow->GetTitleBar(); }
+    SettingsBar* Bar() { return m_pWindow->GetSettingsBar(); }
+
+    QAction* RowAction(const QString& strText)
+    {
+        for (QAction* pAction : Title()->GetDeviceMenu()->actions())
+            if (pAction->text() == strText)
+                return pAction;
+        return nullptr;
+    }
+
+    QString CurrentSerial()
+    {
+        CKTAutoLock lock(g_presenter.GetLock());
+        const DeviceEntry* pEntry = g_presenter.GetCurrentDeviceEntry();
+        return pEntry ? QString::fromStdString(pEntry->channelInfo.strSerialNumber) : QString();
+    }
+
+    // Makes the device with that row current (no unsaved changes, so no question).
+    void Select(const QString& strRow)
+    {
+        g_presenter.NotifySettingChanged(false, 0);
+        QAction* pAction = RowAction(strRow);
+        QVERIFY2(pAction, qPrintable(strRow));
+        if (pAction != Title()->GetSelectedAction())
+            Title()->OnSelectMenuItem(pAction);
+        QCOMPARE(Title()->GetDeviceLabel()->text(), strRow);
+        QCoreApplication::processEvents();
+    }
+
+    // Waits until the presenter's list holds exactly the plugged devices with
+    // their present paths and every notice about them has been handled.
+    void WaitSettled()
+    {
+        auto settled = [this]() {
+            CKTAutoLock lock(g_presenter.GetLock());
+            int nPlugged = 0;
+            for (const auto& pDevice : m_pBackend->Devices())
+            {
+                const std::string strPath = m_pBackend->CurrentPath(pDevice->Serial());
+                if (strPath.empty())
+                    continue;
+                ++nPlugged;
+                bool bFound = false;
+                for (int i = 0; i < g_presenter.GetDeviceCount(); ++i)
+                    bFound = bFound || g_presenter.GetDeviceEntry(i)->record.strDevicePath == strPath;
+                if (!bFound)
+                    return false;
+            }
+            return nPlugged == g_presenter.GetDeviceCount();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(settled(), 5000);
+        // Two more passes, so that their queued notices have been delivered.
+        const uint64_t nPass = g_presenter.GetDeviceListPassCount();
+        QTRY_VERIFY_WITH_TIMEOUT(g_presenter.GetDeviceListPassCount() >= nPass + 2, 5000);
+        QCoreApplication::processEvents();
+        QTRY_COMPARE_WITH_TIMEOUT(Title()->GetDeviceMenu()->actions().size(), g_presenter.GetDeviceCount(), 5000);
+    }
+
+    // A setting change the way pages announce it.
+    void Change(int nLevel) { g_presenter.NotifySettingChanged(true, nLevel); }
+
+    void ClearTranscripts()
+    {
+        m_pRev3->ClearTranscript();
+        m_pOther->ClearTranscript();
+        m_pBoxes->Clear();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_pBackend = std::make_shared<SimHidBackend>();
+        m_pRev3 = m_pBackend->AddDevice("H4", "SN-H4");
+        m_pOther = m_pBackend->AddDevice("H2", "SN-H2");
+        QVERIFY(m_pRev3 && m_pOther);
+        m_pRev3->SetRebootDownTimeMs(60000); // stays away once asked to restart, until the test brings it back
+        PlatformServices services;
+        services.pHidBackend = m_pBackend;
+        services.deviceListInterval = std::chrono::milliseconds(20);
+        services.notifyInterval = std::chrono::milliseconds(20);
+        g_presenter.SetPlatform(services);
+        QVERIFY(g_presenter.Init());
+        m_pWindow = std::make_unique<FramegateUtility>();
+        g_pMainWindow = m_pWindow.get();
+        FocusState::SetMainWidget(m_pWindow.get());
+        qApp->installEventFilter(m_pWindow.get());
+        m_pWindow->show();
+        m_pBoxes = new BoxWatcher();
+        // The queued first notice makes the first device current.
+        QTRY_COMPARE_WITH_TIMEOUT(Title()->GetDeviceLabel()->text(), kRowRev3, 5000);
+    }
+
+    void cleanupTestCase()
+    {
+        g_presenter.StopEnumDeviceThread();
+        qApp->removeEventFilter(m_pWindow.get());
+        g_pMainWindow = nullptr;
+        FocusState::SetMainWidget(nullptr);
+        m_pWindow.reset();
+        delete m_pBoxes;
+    }
+
+    void init()
+    {
+        WaitSettled();
+        Select(kRowRev3);
+        ClearTranscripts();
+    }
+
+    void deviceMenuListsEveryDeviceInOrder()
+    {
+        const QList<QAction*> actions = Title()->GetDeviceMenu()->actions();
+        QCOMPARE(actions.size(), 2);
+        QCOMPARE(actions.at(0)->text(), kRowRev3);
+        QCOMPARE(actions.at(1)->text(), kRowOther);
+        QVERIFY(actions.at(0)->isChecked());
+        QVERIFY(!actions.at(1)->isCheckable());
+        QCOMPARE(actions.at(0)->data().toInt(), 0);
+        QCOMPARE(actions.at(1)->data().toInt(), 1);
+        QVERIFY(Title()->GetCenterWidget()->isVisible());
+        QCOMPARE(CurrentSerial(), QStringLiteral("SN-H4"));
+        // The pages show the current device.
+        QCOMPARE(m_pWindow->GetPropertyPage()->m_pInfoPage->SerialText(), QStringLiteral("SN-H4"));
+        QVERIFY(m_pWindow->GetPropertyPage()->GetTabWidget()->isEnabled());
+    }
+
+    void selectingTheCheckedRowDoesNothing()
+    {
+        QAction* pAction = RowAction(kRowRev3);
+        Change(1);
+        Title()->OnSelectMenuItem(pAction);
+        QVERIFY(pAction->isChecked());
+        QVERIFY(m_pBoxes->m_seen.isEmpty());
+        QVERIFY(g_presenter.HasUnsavedChanges());
+        QVERIFY(OptionCodes(m_pRev3).isEmpty());
+    }
+
+    void switchWithoutChangesAsksNothing()
+    {
+        Title()->OnSelectMenuItem(RowAction(kRowOther));
+        QCOMPARE(CurrentSerial(), QStringLiteral("SN-H2"));
+        QCOMPARE(Title()->GetDeviceLabel()->text(), kRowOther);
+        QVERIFY(RowAction(kRowOther)->isChecked());
+        QVERIFY(!RowAction(kRowRev3)->isChecked());
+        QVERIFY(m_pBoxes->m_seen.isEmpty());
+        QCOMPARE(m_pWindow->GetPropertyPage()->m_pInfoPage->SerialText(), QStringLiteral("SN-H2"));
+    }
+
+    void switchWithChanges_data()
+    {
+        QTest::addColumn<int>("level");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("height");
+        QTest::newRow("level 0") << 0 << "Proceed with saving changes?" << 240;
+        QTest::newRow("level 1") << 1
+                                 << "Proceed with saving changes? Some options will only take effect after reconnecting the device."
+                                 << 260;
+        QTest::newRow("level 2") << 2
+                                 << "Proceed with saving changes? Some options will only take effect after uninstalling and reconnecting the device."
+                                 << 260;
+    }
+    void switchWithChanges()
+    {
+        QFETCH(int, level);
+        QFETCH(QString, text);
+        QFETCH(int, height);
+
+        // "No" keeps everything as it was.
+        Change(level);
+        m_pBoxes->Queue({Answer::Cancel});
+        Title()->OnSelectMenuItem(RowAction(kRowOther));
+        QCOMPARE(m_pBoxes->m_seen.size(), 1);
+        QCOMPARE(m_pBoxes->m_seen.at(0).strText, text);
+        QCOMPARE(m_pBoxes->m_seen.at(0).nWidth, 420);
+        QCOMPARE(m_pBoxes->m_seen.at(0).nHeight, height);
+        QCOMPARE(m_pBoxes->m_seen.at(0).strOk, QStringLiteral("Yes"));
+        QCOMPARE(m_pBoxes->m_seen.at(0).strCancel, QStringLiteral("No"));
+        QCOMPARE(CurrentSerial(), QStringLiteral("SN-H4"));
+        QVERIFY(RowAction(kRowRev3)->isChecked());
+        QVERIFY(!RowAction(kRowOther)->isChecked());
+        QVERIFY(g_presenter.HasUnsavedChanges());
+        QCOMPARE(g_presenter.GetChangeLevel(), level);
+        QVERIFY(OptionCodes(m_pRev3).isEmpty());
+
+        // Escape is no answer either.
+        m_pBoxes->Queue({Answer::Escape});
+        Title()->OnSelectMenuItem(RowAction(kRowOther));
+        QCOMPARE(CurrentSerial(), QStringLiteral("SN-H4"));
+        QVERIFY(OptionCodes(m_pRev3).isEmpty());
+
+        // "Yes" saves on the old device, without a restart, then switches.
+        m_pBoxes->Queue({Answer::Ok});
+        Title()->OnSelectMenuItem(RowAction(kRowOther));
+        QCOMPARE(OptionCodes(m_pRev3), QList<int>{KTCAP_OPTIONS_SAVE});
+        QVERIFY(Sets(m_pRev3, KTCAP_HID_POST_RECONFIG).empty());
+        QCOMPARE(CurrentSerial(), QStringLiteral("SN-H2"));
+        QCOMPARE(g_presenter.GetChangeLevel(), 0);
+        QVERIFY(!g_presenter.HasUnsavedChanges());
+        QVERIFY(!Bar()->GetSaveButton()->isEnabled());
+    }
+
+    void failedSaveBeforeSwitchKeepsDeviceAndChanges()
+    {
+        Change(1);
+        m_pRev3->FailNext(KTCAP_HID_OPTIONS, 1, HidError::GeneralFailure);
+        m_pBoxes->Queue({Answer::Ok, Answer::Ok});
+        Title()->OnSelectMenuItem(RowAction(kRowOther));
+        QCOMPARE(m_pBoxes->m_seen.size(), 2);
+        QCOMPARE(m_pBoxes->m_seen.at(1).strObjectName, QStringLiteral("msgbox_shell_failure"));
+        QCOMPARE(CurrentSerial(), QStringLiteral("SN-H4"));
+        QVERIFY(RowAction(kRowRev3)->isChecked());
+        QVERIFY(g_presenter.HasUnsavedChanges());
+        QCOMPARE(g_presenter.GetChangeLevel(), 1);
+        QVERIFY(Bar()->GetSaveButton()->isEnabled());
+    }
+
+    void saveFlow_data()
+    {
+        QTest::addColumn<bool>("rev3");
+        QTest::addColumn<int>("level");
+        QTest::addColumn<QString>("notice");
+        QTest::addColumn<bool>("reboot");
+        QTest::newRow("Rev3 level 0") << true << 0 << QString() << false;
+        QTest::newRow("Rev3 level 1") << true << 1 << "Now the device is about to reboot." << true;
+        QTest::newRow("Rev3 level 2") << true << 2 << "Now the device is about to reboot." << true;
+        QTest::newRow("other level 0") << false << 0 << QString() << false;
+        QTest::newRow("other level 1") << false << 1 << "Some options will only take effect after reconnecting the device." << false;
+        QTest::newRow("other level 2") << false << 2 << "Some options will only take effect after reconnecting the device." << false;
+    }
+    void saveFlow()
+    {
+        QFETCH(bool, rev3);
+        QFETCH(int, level);
+        QFETCH(QString, notice);
+        QFETCH(bool, reboot);
+        auto pDevice = rev3 ? m_pRev3 : m_pOther;
+        Select(rev3 ? kRowRev3 : kRowOther);
+        ClearTranscripts();
+        Change(level);
+        QVERIFY(Bar()->GetSaveButton()->isEnabled());
+        m_pBoxes->Queue({Answer::Ok});
+        Bar()->GetSaveButton()->click();
+        if (notice.isEmpty())
+        {
+            QVERIFY(m_pBoxes->m_seen.isEmpty());
+        }
+        else
+        {
+            QCOMPARE(m_pBoxes->m_seen.size(), 1);
+            QCOMPARE(m_pBoxes->m_seen.at(0).strText, notice);
+            QCOMPARE(m_pBoxes->m_seen.at(0).nHeight, 240);
+        }
+        QCOMPARE(OptionCodes(pDevice), QList<int>{KTCAP_OPTIONS_SAVE});
+        const auto reconfig = Sets(pDevice, KTCAP_HID_POST_RECONFIG);
+        if (reboot)
+        {
+            // The save comes first, then the restart request: mode 0 after 1500 ms.
+            QCOMPARE(reconfig.size(), size_t(1));
+            const std::vector<uint8_t> expected{0xDC, 0x05, 0x00, KTCAP_POST_RECONFIG_MODE_REBOOT};
+            QCOMPARE(reconfig.at(0), expected);
+            const QList<int> ids = SetIds(pDevice);
+            QVERIFY(ids.lastIndexOf(KTCAP_HID_OPTIONS) < ids.lastIndexOf(KTCAP_HID_POST_RECONFIG));
+            QVERIFY(pDevice->IsRebootPending());
+            QVERIFY(!m_pWindow->GetPropertyPage()->m_pInfoPage->AreTimersActive());
+        }
+        else
+        {
+            QVERIFY(reconfig.empty());
+        }
+        QVERIFY(!Bar()->GetSaveButton()->isEnabled());
+        QVERIFY(!g_presenter.HasUnsavedChanges());
+        if (reboot)
+        {
+            // The restarted device comes back as a new arrival and becomes current again.
+            // It comes back as a new arrival, last in the list; the first device becomes current.
+            pDevice->CompletePendingReboot();
+            WaitSettled();
+            QCOMPARE(Title()->GetDeviceMenu()->actions().last()->text(), kRowRev3);
+            QCOMPARE(CurrentSerial(), QStringLiteral("SN-H2"));
+        }
+    }
+
+    void rejectedNoticeSavesNothing()
+    {
+        Change(1);
+        m_pBoxes->Queue({Answer::Escape});
+        Bar()->GetSaveButton()->click();
+        QCOMPARE(m_pBoxes->m_seen.size(), 1);
+        QVERIFY(OptionCodes(m_pRev3).isEmpty());
+        QVERIFY(Bar()->GetSaveButton()->isEnabled());
+        QVERIFY(g_presenter.HasUnsavedChanges());
+    }
+
+    void failedSaveIsReportedAndKeepsTheChanges()
+    {
+        Change(1);
+        m_pRev3->FailNext(KTCAP_HID_OPTIONS, 1, HidError::GeneralFailure);
+        m_pBoxes->Queue({Answer::Ok, Answer::Ok});
+        Bar()->GetSaveButton()->click();
+        QCOMPARE(m_pBoxes->m_seen.size(), 2);
+        QCOMPARE(m_pBoxes->m_seen.at(1).strObjectName, QStringLiteral("msgbox_shell_failure"));
+        QVERIFY(Sets(m_pRev3, KTCAP_HID_POST_RECONFIG).empty());
+        QVERIFY(Bar()->GetSaveButton()->isEnabled());
+        QVERIFY(g_presenter.HasUnsavedChanges());
+        QCOMPARE(g_presenter.GetChangeLevel(), 1);
+    }
+
+    void failedRebootIsReportedAndTheDeviceIsFollowedAgain()
+    {
+        Change(2);
+        m_pRev3->FailNext(KTCAP_HID_POST_RECONFIG, 1, HidError::GeneralFailure);
+        m_pBoxes->Queue({Answer::Ok, Answer::Ok});
+        const uint64_t nPolls = g_presenter.GetNotifyPollCount();
+        Bar()->GetSaveButton()->click();
+        QCOMPARE(m_pBoxes->m_seen.size(), 2);
+        QCOMPARE(m_pBoxes->m_seen.at(1).strObjectName, QStringLiteral("msgbox_shell_failure"));
+        QCOMPARE(OptionCodes(m_pRev3), QList<int>{KTCAP_OPTIONS_SAVE});
+        QVERIFY(!m_pRev3->IsRebootPending());
+        QVERIFY(m_pWindow->GetPropertyPage()->m_pInfoPage->AreTimersActive());
+        QTRY_VERIFY_WITH_TIMEOUT(g_presenter.GetNotifyPollCount() > nPolls + 2, 5000);
+    }
+
+    void shortCustomNameRefusesTheSave()
+    {
+        std::vector<uint8_t> name(KTCAP_LEN_DEVICE_NAME, 0);
+        name[0] = 2;
+        name[1] = 'A';
+        m_pRev3->SetSetting(SimFramegateDevice::SettingsCopy::Current, KTCAP_HID_DEVICE_NAME, name);
+        Change(0);
+        m_pBoxes->Queue({Answer::Ok});
+        Bar()->GetSaveButton()->click();
+        QCOMPARE(m_pBoxes->m_seen.size(), 1);
+        QCOMPARE(m_pBoxes->m_seen.at(0).strText, QStringLiteral("The device name does not meet the requirements!"));
+        QVERIFY(OptionCodes(m_pRev3).isEmpty());
+        QVERIFY(g_presenter.HasUnsavedChanges());
+        name[2] = 'B';
+        m_pRev3->SetSetting(SimFramegateDevice::SettingsCopy::Current, KTCAP_HID_DEVICE_NAME, name);
+        Bar()->GetSaveButton()->click();
+        QCOMPARE(OptionCodes(m_pRev3), QList<int>{KTCAP_OPTIONS_SAVE});
+    }
+
+    void resetFlow_data()
+    {
+        QTest::addColumn<bool>("rev3");
+        QTest::addColumn<int>("levelBefore");
+        QTest::newRow("Rev3, nothing changed") << true << 0;
+        QTest::newRow("Rev3, level 1") << true << 1;
+        QTest::newRow("other product") << false << 2;
+    }
+    void resetFlow()
+    {
+        QFETCH(bool, rev3);
+        QFETCH(int, levelBefore);
+        auto pDevice = rev3 ? m_pRev3 : m_pOther;
+        Select(rev3 ? kRowRev3 : kRowOther);
+        ClearTranscripts();
+        if (levelBefore > 0)
+            Change(levelBefore);
+
+        // Declined: nothing is sent.
+        m_pBoxes->Queue({Answer::Cancel});
+        Bar()->GetDefaultButton()->click();
+        QCOMPARE(m_pBoxes->m_seen.size(), 1);
+        const SeenBox confirm = m_pBoxes->m_seen.at(0);
+        QCOMPARE(confirm.strText.size(), 220);
+        QVERIFY(confirm.strText.startsWith(QStringLiteral("This operation will use default settings.") + QString(37, QLatin1Char(' ')) + QStringLiteral("Some")));
+        QVERIFY(confirm.strText.endsWith(QString(21, QLatin1Char(' ')) + QStringLiteral("Do you want to continue this operation?")));
+        QCOMPARE(confirm.nHeight, 260);
+        QVERIFY(OptionCodes(pDevice).isEmpty());
+
+        // Confirmed: defaults, then save; a Rev3 device restarts whatever the level was.
+        m_pBoxes->Queue({Answer::Ok});
+        Bar()->GetDefaultButton()->click();
+        const QList<int> expected{KTCAP_OPTIONS_RESET_DEFAULT, KTCAP_OPTIONS_SAVE};
+        QCOMPARE(OptionCodes(pDevice), expected);
+        QCOMPARE(Sets(pDevice, KTCAP_HID_POST_RECONFIG).size(), size_t(rev3 ? 1 : 0));
+        QVERIFY(!g_presenter.HasUnsavedChanges());
+        QCOMPARE(g_presenter.GetChangeLevel(), 2);
+        QVERIFY(!Bar()->GetSaveButton()->isEnabled());
+        if (rev3)
+        {
+            pDevice->CompletePendingReboot();
+            WaitSettled();
+        }
+    }
+
+    void failedResetChangesNothing()
+    {
+        Change(1);
+        m_pRev3->FailNext(KTCAP_HID_OPTIONS, 1, HidError::GeneralFailure);
+        m_pBoxes->Queue({Answer::Ok, Answer::Ok});
+        Bar()->GetDefaultButton()->click();
+        QCOMPARE(m_pBoxes->m_seen.size(), 2);
+        QCOMPARE(m_pBoxes->m_seen.at(1).strObjectName, QStringLiteral("msgbox_shell_failure"));
+        QVERIFY(OptionCodes(m_pRev3).isEmpty()); // no save after a failed reset
+        QVERIFY(Sets(m_pRev3, KTCAP_HID_POST_RECONFIG).empty());
+        QVERIFY(g_presenter.HasUnsavedChanges());
+        QCOMPARE(g_presenter.GetChangeLevel(), 1);
+    }
+
+    void reportFileOfTheCurrentDevice()
+    {
+        QTemporaryDir dir;
+        QString strProposed;
+        const QString strPath = dir.filePath(QStringLiteral("report.htm"));
+        m_pWindow->m_fnAskReportPath = [&](const QString& strDefault) {
+            strProposed = strDefault;
+            return strPath;
+        };
+        Bar()->GetReportButton()->click();
+        m_pWindow->m_fnAskReportPath = nullptr;
+        QCOMPARE(strProposed, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
+                                  QStringLiteral("/Framegate H4 (SN-H4).htm"));
+        QFile file(strPath);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString strText = QString::fromUtf8(file.readAll());
+        QVERIFY(strText.startsWith(QStringLiteral("<!DOCTYPE html>")));
+        QVERIFY(strText.contains(QStringLiteral("<td>SN-H4</td>")));
+        QVERIFY(strText.contains(QStringLiteral("<li><a href=\"#Info\" class=\"focus\">Info</a></li>")));
+        QVERIFY(strText.contains(QStringLiteral("<p>Top</p>")));
+        QVERIFY(strText.endsWith(QStringLiteral("</html>\r\n")));
+    }
+
+    void cancelledReportWritesNothing()
+    {
+        bool bAsked = false;
+        m_pWindow->m_fnAskReportPath = [&](const QString&) {
+            bAsked = true;
+            return QString();
+        };
+        Bar()->GetReportButton()->click();
+        m_pWindow->m_fnAskReportPath = nullptr;
+        QVERIFY(bAsked);
+        QVERIFY(m_pBoxes->m_seen.isEmpty());
+    }
+
+    void failedReportIsReported()
+    {
+        QTemporaryDir dir;
+        m_pWindow->m_fnAskReportPath = [&](const QString&) { return dir.filePath(QStringLiteral("missing/report.htm")); };
+        m_pBoxes->Queue({Answer::Ok});
+        Bar()->GetReportButton()->click();
+        m_pWindow->m_fnAskReportPath = nullptr;
+        QCOMPARE(m_pBoxes->m_seen.size(), 1);
+        QCOMPARE(m_pBoxes->m_seen.at(0).strObjectName, QStringLiteral("msgbox_shell_failure"));
+    }
+
+    void deviceStringsAreEscapedAndSanitised()
+    {
+        SimModel model;
+        QVERIFY(SimModel::FromName("H2", model));
+        model.strProductName = "<b>X</b> & Y/..";
+        auto pOdd = m_pBackend->AddDevice(model, "../S<1>");
+        QTRY_COMPARE_WITH_TIMEOUT(Title()->GetDeviceMenu()->actions().size(), 3, 5000);
+        // The arrival notice shows the name as written, not as markup.
+        QTRY_VERIFY_WITH_TIMEOUT(QToolTip::text().contains(QStringLiteral("New device available(&lt;b&gt;X&lt;/b&gt; &amp; Y/..)")), 5000);
+        QVERIFY(!QToolTip::text().contains(QStringLiteral("<b>X")));
+        const QString strRow = QStringLiteral("<b>X</b> & Y/.. (../S<1>)");
+        // A '&' in a menu text is doubled so it shows and makes no shortcut.
+        QAction* pAction = RowAction(QStringLiteral("<b>X</b> && Y/.. (../S<1>)"));
+        QVERIFY(pAction);
+        Title()->OnSelectMenuItem(pAction);
+        QCOMPARE(Title()->GetDeviceLabel()->text(), strRow);
+        QCOMPARE(Title()->GetDeviceLabel()->textFormat(), Qt::PlainText);
+
+        QTemporaryDir dir;
+        QString strProposed;
+        m_pWindow->m_fnAskReportPath = [&](const QString& strDefault) {
+            strProposed = strDefault;
+            return dir.filePath(QStringLiteral("odd.htm"));
+        };
+        Bar()->GetReportButton()->click();
+        m_pWindow->m_fnAskReportPath = nullptr;
+        const QString strDocuments = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        QCOMPARE(QFileInfo(strProposed).absolutePath(), QFileInfo(strDocuments).absoluteFilePath());
+        QCOMPARE(QFileInfo(strProposed).fileName(), QStringLiteral("_b_X__b_ & Y_.. (_S_1_).htm"));
+        QFile file(dir.filePath(QStringLiteral("odd.htm")));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString strText = QString::fromUtf8(file.readAll());
+        QVERIFY(strText.contains(QStringLiteral("<td>&lt;b&gt;X&lt;/b&gt; &amp; Y/..</td>")));
+        QVERIFY(!strText.contains(QStringLiteral("<b>X</b>")));
+
+        QVERIFY(m_pBackend->Remove("../S<1>"));
+        WaitSettled();
+        QCOMPARE(Title()->GetDeviceMenu()->actions().size(), 2);
+    }
+
+    void lostCurrentDeviceWithChanges()
+    {
+        Select(kRowOther);
+        Change(1);
+        m_pBoxes->Clear();
+        m_pBoxes->Queue({Answer::Ok});
+        QVERIFY(m_pBackend->Unplug("SN-H2"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_pBoxes->m_seen.size(), 1, 5000);
+        QCOMPARE(m_pBoxes->m_seen.at(0).strText, QStringLiteral("Couldn't detect the device. The changes will be lost."));
+        QCOMPARE(m_pBoxes->m_seen.at(0).strObjectName, QStringLiteral("msgbox_device_lost"));
+        QTRY_COMPARE_WITH_TIMEOUT(Title()->GetDeviceLabel()->text(), kRowRev3, 5000);
+        QCOMPARE(CurrentSerial(), QStringLiteral("SN-H4"));
+        QVERIFY(!g_presenter.HasUnsavedChanges());
+        QCOMPARE(Title()->GetDeviceMenu()->actions().size(), 1);
+
+        // Plugged in again it is only announced: the current device stays.
+        QToolTip::hideText();
+        QVERIFY(m_pBackend->Replug("SN-H2"));
+        QTRY_COMPARE_WITH_TIMEOUT(Title()->GetDeviceMenu()->actions().size(), 2, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(QToolTip::text().contains(QStringLiteral("New device available(Framegate H2)")), 5000);
+        QCOMPARE(CurrentSerial(), QStringLiteral("SN-H4"));
+        QVERIFY(RowAction(kRowRev3)->isChecked());
+        QCOMPARE(m_pBoxes->m_seen.size(), 1);
+    }
+
+    void lastDeviceGoneShowsTheEmptyState()
+    {
+        QVERIFY(m_pBackend->Unplug("SN-H2"));
+        QVERIFY(m_pBackend->Unplug("SN-H4"));
+        QTRY_VERIFY_WITH_TIMEOUT(Title()->GetDeviceLabel()->text().isEmpty(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_pWindow->GetPropertyPage()->GetTabWidget()->isEnabled(), 5000);
+        QVERIFY(!Title()->GetCenterWidget()->isVisible());
+        QTabWidget* pTabs = m_pWindow->GetPropertyPage()->GetTabWidget();
+        QCOMPARE(pTabs->count(), 1);
+        QCOMPARE(pTabs->tabText(0), QStringLiteral("Info"));
+        QTRY_VERIFY_WITH_TIMEOUT(!Bar()->GetReportButton()->isEnabled(), 5000);
+        QVERIFY(!Bar()->GetDefaultButton()->isEnabled());
+        QVERIFY(!Bar()->GetSaveButton()->isEnabled());
+        // No device: no report is proposed.
+        bool bAsked = false;
+        m_pWindow->m_fnAskReportPath = [&](const QString&) {
+            bAsked = true;
+            return QString();
+        };
+        m_pWindow->OnExportBtnClicked();
+        m_pWindow->m_fnAskReportPath = nullptr;
+        QVERIFY(!bAsked);
+
+        QVERIFY(m_pBackend->Replug("SN-H4"));
+        QVERIFY(m_pBackend->Replug("SN-H2"));
+        QTRY_COMPARE_WITH_TIMEOUT(Title()->GetDeviceMenu()->actions().size(), 2, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(Title()->GetDeviceLabel()->text(), kRowRev3, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(Bar()->GetReportButton()->isEnabled(), 5000);
+    }
+
+    void closeWithoutTrayHostMinimises()
+    {
+        if (QSystemTrayIcon::isSystemTrayAvailable())
+            QSKIP("a tray host is present");
+        m_pWindow->showNormal();
+        QVERIFY(!m_pWindow->close()); // a plain close never ends the program
+        QVERIFY(m_pWindow->isVisible());
+        QVERIFY(m_pWindow->isMinimized());
+        m_pWindow->showNormal();
+    }
+
+    void exitRefusedWhileFirmwareIsWritten()
+    {
+        g_presenter.SetUpgrading(true);
+        m_pWindow->OnExitClicked();
+        g_presenter.SetUpgrading(false);
+        QVERIFY(m_pWindow->isVisible());
+        QVERIFY(!m_pWindow->IsExitMarked());
+    }
+
+    void exitQuestion_data()
+    {
+        QTest::addColumn<int>("level");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("height");
+        QTest::newRow("level 0") << 0 << "Are you sure to discard these changes?" << 240;
+        QTest::newRow("level 1") << 1
+                                 << "Are you sure to discard these changes? If you clicked \"No\" and some options will only take effect after reconnecting the device."
+                                 << 260;
+        QTest::newRow("level 2") << 2
+                                 << "Are you sure to discard these changes? If you clicked \"No\" and some options will only take effect after uninstalling and reconnecting the device."
+                                 << 260;
+    }
+    void exitQuestion()
+    {
+        QFETCH(int, level);
+        QFETCH(QString, text);
+        QFETCH(int, height);
+        m_pWindow->showNormal();
+        Change(level);
+        m_pBoxes->Queue({Answer::Escape});
+        m_pWindow->OnExitClicked();
+        QCOMPARE(m_pBoxes->m_seen.size(), 1);
+        QCOMPARE(m_pBoxes->m_seen.at(0).strText, text);
+        QCOMPARE(m_pBoxes->m_seen.at(0).nWidth, 420);
+        QCOMPARE(m_pBoxes->m_seen.at(0).nHeight, height);
+        // Escape: the program goes on, and the exit is over.
+        QVERIFY(m_pWindow->isVisible());
+        QVERIFY(!m_pWindow->IsExitMarked());
+        QVERIFY(OptionCodes(m_pRev3).isEmpty());
+        // So the next close only hides (or minimises) and asks nothing.
+        m_pWindow->close();
+        QCOMPARE(m_pBoxes->m_seen.size(), 1);
+        QVERIFY(m_pWindow->isMinimized() || !m_pWindow->isVisible());
+        m_pWindow->showNormal();
+        QVERIFY(g_presenter.HasUnsavedChanges());
+    }
+
+    void failedSaveAtExitKeepsTheProgram()
+    {
+        Change(2);
+        m_pRev3->FailNext(KTCAP_HID_OPTIONS, 1, HidError::GeneralFailure);
+        m_pBoxes->Queue({Answer::Cancel, Answer::Ok});
+        m_pWindow->OnExitClicked();
+        QCOMPARE(m_pBoxes->m_seen.size(), 2);
+        QCOMPARE(m_pBoxes->m_seen.at(1).strObjectName, QStringLiteral("msgbox_shell_failure"));
+        QVERIFY(m_pWindow->isVisible());
+        QVERIFY(!m_pWindow->IsExitMarked());
+        QVERIFY(g_presenter.HasUnsavedChanges());
+    }
+
+    void aboutBox()
+    {
+        QTemporaryDir dir;
+        const QString strIni = dir.filePath(QStringLiteral("FramegateUtility.ini"));
+        QCOMPARE(AboutDialog::WebAddress(strIni), AboutDialog::WebAddress(QString()));
+        QFile ini(strIni);
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[SETTINGS]\nLanguage=Chinese\n");
+        ini.close();
+        const QString strRegional = AboutDialog::WebAddress(strIni);
+        QVERIFY(strRegional != AboutDialog::WebAddress(QString()));
+        QFile lower(dir.filePath(QStringLiteral("lower.ini")));
+        QVERIFY(lower.open(QIODevice::WriteOnly));
+        lower.write("[SETTINGS]\nLanguage=chinese\n");
+        lower.close();
+        QCOMPARE(AboutDialog::WebAddress(lower.fileName()), AboutDialog::WebAddress(QString()));
+
+        AboutDialog about(m_pWindow.get());
+        QCOMPARE(about.size(), QSize(420, 300));
+        QCOMPARE(about.GetVersionLabel()->text(), QStringLiteral("Kestrine Framegate Utility V3.0.5.48315"));
+        QVERIFY(about.GetCopyrightLabel()->text().contains(QStringLiteral("-") +
+                                                           QDate::currentDate().toString(QStringLiteral("yyyy")) + QLatin1Char(' ')));
+        QVERIFY(!about.GetLinkLabel()->openExternalLinks());
+        // Return closes the box as Escape does.
+        QTimer::singleShot(0, &about, [&about]() { QTest::keyClick(&about, Qt::Key_Return); });
+        QCOMPARE(about.exec(), 0);
+    }
+
+    void oneAboutBoxAtATime()
+    {
+        int nAbout = 0;
+        int nAboutWhileOpen = -1;
+        QTimer::singleShot(50, m_pWindow.get(), [&]() {
+            nAbout = m_pWindow->findChildren<AboutDialog*>().size();
+            // A second "About" while the box is open does nothing.
+            m_pWindow->OnShowAboutDialog();
+            nAboutWhileOpen = m_pWindow->findChildren<AboutDialog*>().size();
+            if (auto* pAbout = m_pWindow->findChild<AboutDialog*>())
+                pAbout->reject();
+        });
+        m_pWindow->OnShowAboutDialog();
+        QCOMPARE(nAbout, 1);
+        QCOMPARE(nAboutWhileOpen, 1);
+        QCOMPARE(m_pWindow->findChildren<AboutDialog*>().size(), 0);
+
+        // Not while a message box of the program is open either.
+        int nAboutOverBox = -1;
+        m_pBoxes->Queue({Answer::Cancel});
+        QTimer::singleShot(0, m_pWindow.get(), [&]() {
+            QTimer::singleShot(0, m_pWindow.get(), [&]() {
+                m_pWindow->OnShowAboutDialog();
+                nAboutOverBox = m_pWindow->findChildren<AboutDialog*>().size();
+            });
+        });
+        Bar()->GetDefaultButton()->click();
+        QCOMPARE(nAboutOverBox, 0);
+    }
+
+    void onlyWebLinksAreOpened_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<bool>("open");
+        QTest::newRow("https") << "https://www.kestrine.example/" << true;
+        QTest::newRow("http") << "http://www.kestrine.example/help" << true;
+        QTest::newRow("upper case scheme") << "HTTPS://www.kestrine.example/" << true;
+        QTest::newRow("file") << "file:///etc/passwd" << false;
+        QTest::newRow("javascript") << "javascript:alert(1)" << false;
+        QTest::newRow("custom scheme") << "smb://host/share" << false;
+        QTest::newRow("no host") << "http:///x" << false;
+        QTest::newRow("relative") << "www.kestrine.example" << false;
+    }
+    void onlyWebLinksAreOpened()
+    {
+        QFETCH(QString, link);
+        QFETCH(bool, open);
+        QCOMPARE(AboutDialog::IsWebLink(QUrl(link, QUrl::StrictMode)), open);
+    }
+
+    void chineseTranslationCoversTheShell()
+    {
+        QTranslator translator;
+        QVERIFY(translator.load(QStringLiteral(":/Trans/trans_zh")));
+        QCOMPARE(translator.translate("SettingsBar", "Save to Device"), QStringLiteral("保存到设备"));
+        QCOMPARE(translator.translate("TitleBar", "Couldn't detect the device. The changes will be lost."),
+                 QStringLiteral("无法检测到设备，更改将会丢失。"));
+        QCOMPARE(translator.translate("FramegateUtility", "Exit"), QStringLiteral("退出"));
+        QVERIFY(!translator.translate("ShellMessages", "The report could not be saved.").isEmpty());
+    }
+
+    void trayMenuRowsAndOptions()
+    {
+        QList<CustomActionWidget*> rows = m_pWindow->GetTrayRows();
+        QStringList texts;
+        for (CustomActionWidget* pRow : rows)
+            texts << pRow->GetText();
+        // Without an update service there is no "Check for updates..." row.
+        QCOMPARE(texts, (QStringList{"Open main window", "Boot to run", "Accept prompt message", "About", "Exit"}));
+        QCOMPARE(m_pWindow->GetTrayMenu()->width(), 220);
+        QCOMPARE(m_pWindow->GetTrayIcon()->toolTip(), QStringLiteral("Kestrine Framegate Utility"));
+
+        // Accept prompt message on a clean profile, off by the balloon click, saved as 0.
+        RegistrySettings& settings = m_pWindow->GetSettings();
+        QCOMPARE(settings.m_nAcceptMessage, 1);
+        QVERIFY(rows.at(2)->m_bChecked);
+        m_pWindow->OnMessageClicked();
+        QCOMPARE(settings.m_nAcceptMessage, 0);
+        QVERIFY(!rows.at(2)->m_bChecked);
+        QVERIFY(settings.SaveSettings());
+        QSettings raw(QStringLiteral("Kestrine"), QStringLiteral("Framegate Utility V3.0"));
+        QCOMPARE(raw.value(QStringLiteral("AcceptMessage")).toInt(), 0);
+        m_pWindow->OnSetAcceptMessage();
+        QCOMPARE(settings.m_nAcceptMessage, 1);
+        QVERIFY(rows.at(2)->m_bChecked);
+
+        // Boot to run writes the autostart entry; the mark follows when the menu opens.
+        QVERIFY(!rows.at(1)->m_bChecked);
+        m_pWindow->OnSetAutoRun();
+        QCOMPARE(settings.m_nAutoRun, 1);
+        QVERIFY(QFileInfo::exists(settings.AutoStartFilePath()));
+        QVERIFY(!rows.at(1)->m_bChecked);
+        m_pWindow->OnActivedSysTrayIcon(QSystemTrayIcon::Context);
+        QVERIFY(rows.at(1)->m_bChecked);
+        m_pWindow->OnSetAutoRun();
+        QCOMPARE(settings.m_nAutoRun, 0);
+        QVERIFY(!QFileInfo::exists(settings.AutoStartFilePath()));
+    }
+
+    void failedBootToRunIsReported()
+    {
+        RegistrySettings& settings = m_pWindow->GetSettings();
+        const QString strDir = QFileInfo(settings.AutoStartFilePath()).absolutePath();
+        QDir(strDir).removeRecursively();
+        QFile blocker(strDir);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        m_pBoxes->Queue({Answer::Ok});
+        m_pWindow->OnSetAutoRun();
+        QFile::remove(strDir);
+        QCOMPARE(m_pBoxes->m_seen.size(), 1);
+        QCOMPARE(m_pBoxes->m_seen.at(0).strObjectName, QStringLiteral("msgbox_shell_failure"));
+        QCOMPARE(settings.m_nAutoRun, 0);
+    }
+
+    void tabMovesAlongTheSettingsBarToTheTitleBar()
+    {
+        m_pWindow->showNormal();
+        QApplication::setActiveWindow(m_pWindow.get());
+        QVERIFY(QTest::qWaitForWindowActive(m_pWindow.get()));
+        Change(0);
+        QPushButton* pSave = Bar()->GetSaveButton();
+        QVERIFY(pSave->isEnabled());
+        QCOMPARE(Bar()->GetFirstEnabledButton(), pSave);
+        Bar()->GetReportButton()->setFocus(Qt::OtherFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Bar()->GetReportButton()));
+        QTest::keyClick(Bar()->GetReportButton(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Bar()->GetDefaultButton()));
+        QTest::keyClick(Bar()->GetDefaultButton(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(pSave));
+        // From the first enabled button on to the title bar's device name.
+        QTest::keyClick(pSave, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), Title()->GetCenterWidget());
+        QVERIFY(FocusState::IsKeyboardFocus());
+        // Disabling the focused first button hands the focus to the title bar.
+        pSave->setFocus(Qt::OtherFocusReason);
+        g_presenter.NotifySettingChanged(false, 0);
+        QVERIFY(!pSave->isEnabled());
+        QCOMPARE(QApplication::focusWidget(), Title()->GetCenterWidget());
+    }
+
+    void escapeHidesWhenNoDialogIsOpen()
+    {
+        m_pWindow->showNormal();
+        QTest::keyClick(Title()->GetCenterWidget(), Qt::Key_Escape);
+        QVERIFY(m_pWindow->isMinimized() || !m_pWindow->isVisible());
+        m_pWindow->OnShowMainWindow();
+        QVERIFY(m_pWindow->isVisible());
+        QVERIFY(!m_pWindow->isMinimized());
+    }
+
+    void dragByTheTitleBar_data()
+    {
+        QTest::addColumn<int>("pressY");
+        QTest::addColumn<bool>("moves");
+        // The grip is the title bar's area moved 6 pixels down.
+        QTest::newRow("3 px below the top edge") << 3 << false;
+        QTest::newRow("6 px below the top edge") << 6 << true;
+        QTest::newRow("3 px below the title bar") << 43 << true;
+        QTest::newRow("7 px below the title bar") << 47 << false;
+    }
+    void dragByTheTitleBar()
+    {
+        QFETCH(int, pressY);
+        QFETCH(bool, moves);
+        m_pWindow->showNormal();
+        m_pWindow->move(100, 100);
+        QTRY_COMPARE(m_pWindow->pos(), QPoint(100, 100));
+        const QPoint start = m_pWindow->mapToGlobal(QPoint(300, pressY));
+        auto send = [this](QEvent::Type type, const QPoint& global, Qt::MouseButton button, Qt::MouseButtons buttons) {
+            QMouseEvent event(type, m_pWindow->mapFromGlobal(global), global, button, buttons, Qt::NoModifier);
+            QApplication::sendEvent(m_pWindow.get(), &event);
+        };
+        send(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+        send(QEvent::MouseMove, start + QPoint(30, 20), Qt::NoButton, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, start + QPoint(30, 20), Qt::LeftButton, Qt::NoButton);
+        QCoreApplication::processEvents();
+        QCOMPARE(m_pWindow->pos(), moves ? QPoint(130, 120) : QPoint(100, 100));
+    }
+
+    void firmwareWriteDisablesTheTrayMenu()
+    {
+        m_pWindow->OnUpgradeFirmwareStatus(1);
+        QVERIFY(!m_pWindow->GetTrayMenu()->isEnabled());
+        m_pWindow->OnUpgradeFirmwareStatus(7); // not a status of the page: ignored
+        QVERIFY(!m_pWindow->GetTrayMenu()->isEnabled());
+        m_pWindow->OnUpgradeFirmwareStatus(2);
+        QVERIFY(m_pWindow->GetTrayMenu()->isEnabled());
+    }
+
+    void escapeInAnotherWindowLeavesTheMainWindow()
+    {
+        m_pWindow->showNormal();
+        QWidget other; // a window of its own, as a file dialog is
+        other.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&other));
+        QTest::keyClick(&other, Qt::Key_Escape);
+        QVERIFY(m_pWindow->isVisible());
+        QVERIFY(!m_pWindow->isMinimized());
+    }
+
+    // Last: the window really closes.
+    void exitWithChanges_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("code");
+        QTest::newRow("No keeps: save") << int(Answer::Cancel) << int(KTCAP_OPTIONS_SAVE);
+        QTest::newRow("Yes discards: reload") << int(Answer::Ok) << int(KTCAP_OPTIONS_RELOAD);
+    }
+    void exitWithChanges()
+    {
+        QFETCH(int, answer);
+        QFETCH(int, code);
+        m_pWindow->showNormal();
+        Change(2);
+        m_pBoxes->Queue({static_cast<Answer>(answer)});
+        m_pWindow->OnExitClicked();
+        QCOMPARE(m_pBoxes->m_seen.size(), 1);
+        QCOMPARE(OptionCodes(m_pRev3), QList<int>{code});
+        QVERIFY(Sets(m_pRev3, KTCAP_HID_POST_RECONFIG).empty()); // no restart on the way out
+        QVERIFY(!m_pWindow->isVisible());
+    }
+
+    void exitWithoutChangesEndsAtOnce()
+    {
+        m_pWindow->showNormal();
+        m_pWindow->OnExitClicked();
+        QVERIFY(m_pBoxes->m_seen.isEmpty());
+        QVERIFY(!m_pWindow->isVisible());
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "test_main_window.moc"

@@ -1,0 +1,170 @@
+// The built program started as real processes: one instance runs, a second
+// start shows it and exits with -1, "FORCE_QUIT_ALL" ends it, and what a killed
+// instance leaves behind does not block the next start.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <signal.h>
+
+class TestProgramInstance : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir m_home;
+    QString m_strProgram;
+
+    QString RuntimeDir() const { return m_home.filePath(QStringLiteral("runtime")); }
+    QString SocketPath() const
+    {
+        return QDir(RuntimeDir()).filePath(QStringLiteral("KESTRINE_Framegate_Utility_3.0_FORCE_QUIT.socket"));
+    }
+    QString LockPath() const { return QDir(RuntimeDir()).filePath(QStringLiteral("KESTRINE_Framegate_Utility_3.0.lock")); }
+    QString LogPath() const { return m_home.filePath(QStringLiteral("Documents/FramegateUtility.log")); }
+
+    void Prepare(QProcess& proc, const QStringList& args)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), m_home.path());
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), RuntimeDir());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), m_home.filePath(QStringLiteral("cache")));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("FRAMEGATE_SIMULATE"), QStringLiteral("H4,S2"));
+        proc.setProcessEnvironment(env);
+        proc.setProgram(m_strProgram);
+        proc.setArguments(args);
+        proc.setProcessChannelMode(QProcess::MergedChannels);
+    }
+
+    // Runs a start to its end; its exit code.
+    int RunToEnd(const QStringList& args)
+    {
+        QProcess proc;
+        Prepare(proc, args);
+        proc.start();
+        if (!proc.waitForFinished(30000))
+        {
+            proc.kill();
+            proc.waitForFinished();
+            return -1000;
+        }
+        return proc.exitStatus() == QProcess::NormalExit ? proc.exitCode() : -2000;
+    }
+
+    int LogCount(const QString& strText) const
+    {
+        QFile log(LogPath());
+        if (!log.open(QIODevice::ReadOnly))
+            return 0;
+        return QString::fromUtf8(log.readAll()).count(strText);
+    }
+
+    // Starts the first instance and waits until it listens and has its devices.
+    bool StartFirst(QProcess& proc, const QStringList& args = {})
+    {
+        Prepare(proc, args);
+        proc.start();
+        if (!proc.waitForStarted(10000))
+            return false;
+        QDeadlineTimer deadline(30000);
+        while (!deadline.hasExpired())
+        {
+            if (QFileInfo::exists(SocketPath()) && LogCount(QStringLiteral("call g_presenter.Init() finished")) > 0)
+                return true;
+            if (proc.state() == QProcess::NotRunning)
+                return false;
+            QTest::qWait(20);
+        }
+        return false;
+    }
+
+    static void Stop(QProcess& proc)
+    {
+        if (proc.state() != QProcess::NotRunning)
+        {
+            proc.kill();
+            proc.waitForFinished(10000);
+        }
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_home.isValid());
+        m_strProgram = qEnvironmentVariable("FG_BINARY_DIR") + QStringLiteral("/src/shell/framegate-utility");
+        QVERIFY2(QFileInfo(m_strProgram).isExecutable(), qPrintable(m_strProgram));
+        QVERIFY(QDir().mkpath(RuntimeDir()));
+        QFile::setPermissions(RuntimeDir(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    void forceQuitWithoutRunningInstance()
+    {
+        QCOMPARE(RunToEnd({QStringLiteral("FORCE_QUIT_ALL")}), 255);
+        // It never started: no log, and nothing left that would block a start.
+        QVERIFY(!QFileInfo::exists(LogPath()));
+        QVERIFY(!QFileInfo::exists(LockPath()));
+    }
+
+    void secondStartShowsTheFirst()
+    {
+        QProcess first;
+        QVERIFY(StartFirst(first));
+        QCOMPARE(LogCount(QStringLiteral("show main window")), 0);
+        QCOMPARE(RunToEnd({}), 255);
+        QTRY_COMPARE_WITH_TIMEOUT(LogCount(QStringLiteral("show main window")), 1, 10000);
+        // "/minimized" or anything else makes no difference to a second start.
+        QCOMPARE(RunToEnd({QStringLiteral("/minimized")}), 255);
+        QTRY_COMPARE_WITH_TIMEOUT(LogCount(QStringLiteral("show main window")), 2, 10000);
+        QVERIFY(first.state() == QProcess::Running);
+
+        // FORCE_QUIT_ALL, also as a later argument, ends the running instance.
+        QCOMPARE(RunToEnd({QStringLiteral("x"), QStringLiteral("FORCE_QUIT_ALL")}), 255);
+        QVERIFY(first.waitForFinished(20000));
+        QCOMPARE(first.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(first.exitCode(), 0);
+        QVERIFY(!QFileInfo::exists(LockPath()));
+        Stop(first);
+    }
+
+    void minimizedStartRunsInTheProgramFolder()
+    {
+        QFile::remove(LogPath());
+        QProcess first;
+        first.setWorkingDirectory(m_home.path());
+        QVERIFY(StartFirst(first, {QStringLiteral("/minimized")}));
+        const QString strCwdLink = QStringLiteral("/proc/%1/cwd").arg(first.processId());
+        // The folder changes once the window exists, a moment after the devices.
+        QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(strCwdLink).symLinkTarget(), QFileInfo(m_strProgram).absolutePath(), 10000);
+        QCOMPARE(RunToEnd({QStringLiteral("FORCE_QUIT_ALL")}), 255);
+        QVERIFY(first.waitForFinished(20000));
+        QCOMPARE(first.exitCode(), 0);
+        Stop(first);
+    }
+
+    void killedInstanceDoesNotBlock()
+    {
+        QFile::remove(LogPath());
+        QProcess first;
+        QVERIFY(StartFirst(first));
+        ::kill(static_cast<pid_t>(first.processId()), SIGKILL);
+        QVERIFY(first.waitForFinished(10000));
+        QVERIFY(QFileInfo::exists(LockPath()));
+        QVERIFY(QFileInfo::exists(SocketPath()));
+
+        QFile::remove(LogPath());
+        QProcess next;
+        QVERIFY(StartFirst(next));
+        QCOMPARE(RunToEnd({}), 255);
+        QTRY_COMPARE_WITH_TIMEOUT(LogCount(QStringLiteral("show main window")), 1, 10000);
+        QCOMPARE(RunToEnd({QStringLiteral("FORCE_QUIT_ALL")}), 255);
+        QVERIFY(next.waitForFinished(20000));
+        QCOMPARE(next.exitCode(), 0);
+        Stop(next);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestProgramInstance)
+#include "test_program_instance.moc"

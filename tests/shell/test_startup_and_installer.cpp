@@ -1,0 +1,200 @@
+// What start-up takes from the INI file, and the hand-off to the installer.
+#include "cinstallerhandoff.h"
+#include "hidrawbackend.h"
+#include "nullaudioendpoints.h"
+#include "platformchoice.h"
+#include "simhidbackend.h"
+#include "startupsettings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace
+{
+QString WriteIni(const QTemporaryDir& dir, const QString& strName, const QByteArray& content)
+{
+    const QString strPath = dir.filePath(strName);
+    QFile file(strPath);
+    file.open(QIODevice::WriteOnly);
+    file.write(content);
+    return strPath;
+}
+
+// A small installer stand-in: writes its arguments, one a line, beside itself.
+QString WriteInstaller(const QString& strPath)
+{
+    QFile file(strPath);
+    file.open(QIODevice::WriteOnly);
+    file.write("#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > \"$(dirname \"$0\")/args.txt\"\n");
+    file.close();
+    QFile::setPermissions(strPath, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return strPath;
+}
+} // namespace
+
+class TestStartupAndInstaller : public QObject
+{
+    Q_OBJECT
+private slots:
+    void iniValues_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<bool>("bold");
+        QTest::addColumn<bool>("chinese");
+        QTest::newRow("empty") << QByteArray() << 14 << false << false;
+        QTest::newRow("all set") << QByteArray("[SETTINGS]\nFontSize=18\nIsBold=true\nLanguage=Chinese\n") << 18 << true << true;
+        QTest::newRow("size 1") << QByteArray("[SETTINGS]\nFontSize=1\n") << 1 << false << false;
+        QTest::newRow("size 20") << QByteArray("[SETTINGS]\nFontSize=20\n") << 20 << false << false;
+        QTest::newRow("size 0") << QByteArray("[SETTINGS]\nFontSize=0\n") << 14 << false << false;
+        QTest::newRow("size 21") << QByteArray("[SETTINGS]\nFontSize=21\n") << 14 << false << false;
+        QTest::newRow("size text") << QByteArray("[SETTINGS]\nFontSize=big\n") << 14 << false << false;
+        QTest::newRow("size negative") << QByteArray("[SETTINGS]\nFontSize=-5\n") << 14 << false << false;
+        QTest::newRow("bold True") << QByteArray("[SETTINGS]\nIsBold=True\n") << 14 << false << false;
+        QTest::newRow("bold 1") << QByteArray("[SETTINGS]\nIsBold=1\n") << 14 << false << false;
+        QTest::newRow("lower-case chinese") << QByteArray("[SETTINGS]\nLanguage=chinese\n") << 14 << false << false;
+        QTest::newRow("other section") << QByteArray("[UPGRADE]\nLanguage=Chinese\nFontSize=18\n") << 14 << false << false;
+    }
+    void iniValues()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(int, size);
+        QFETCH(bool, bold);
+        QFETCH(bool, chinese);
+        QTemporaryDir dir;
+        const StartupSettings settings = StartupSettings::Read(WriteIni(dir, QStringLiteral("FramegateUtility.ini"), content));
+        QCOMPARE(settings.nFontPixelSize, size);
+        QCOMPARE(settings.bBold, bold);
+        QCOMPARE(settings.bChinese, chinese);
+    }
+
+    void missingIniGivesTheDefaults()
+    {
+        QTemporaryDir dir;
+        const StartupSettings settings = StartupSettings::Read(dir.filePath(QStringLiteral("none.ini")));
+        QCOMPARE(settings.nFontPixelSize, 14);
+        QVERIFY(!settings.bBold);
+        QVERIFY(!settings.bChinese);
+        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("none.ini")))); // not created by reading
+    }
+
+    void iniPathIsBesideTheProgram()
+    {
+        QCOMPARE(StartupSettings::IniPath(), QCoreApplication::applicationDirPath() + QStringLiteral("/FramegateUtility.ini"));
+    }
+
+    void backendChoice_data()
+    {
+        QTest::addColumn<QByteArray>("simulate");
+        QTest::addColumn<int>("devices"); // -1: the real hidraw devices, -2: refused
+        QTest::newRow("unset") << QByteArray() << -1;
+        QTest::newRow("blank") << QByteArray("  ") << -1;
+        QTest::newRow("one of each product") << QByteArray("1") << 12;
+        QTest::newRow("two models") << QByteArray("H4,S2") << 2;
+        QTest::newRow("unknown model") << QByteArray("H4,XX9") << -2;
+    }
+    void backendChoice()
+    {
+        QFETCH(QByteArray, simulate);
+        QFETCH(int, devices);
+        PlatformServices services;
+        QString strError;
+        const bool bMade = CreatePlatformServices(simulate, services, &strError);
+        if (devices == -2)
+        {
+            QVERIFY(!bMade);
+            QVERIFY(!strError.isEmpty());
+            return;
+        }
+        QVERIFY(bMade);
+        QVERIFY(services.pAudioEndpoints);
+        if (devices == -1)
+        {
+            QVERIFY(std::dynamic_pointer_cast<HidrawBackend>(services.pHidBackend));
+            return;
+        }
+        QVERIFY(std::dynamic_pointer_cast<SimHidBackend>(services.pHidBackend));
+        QVERIFY(std::dynamic_pointer_cast<NullAudioEndpoints>(services.pAudioEndpoints));
+        std::vector<HidDeviceInfo> infos;
+        QVERIFY(services.pHidBackend->Enumerate(infos));
+        QCOMPARE(int(infos.size()), devices);
+    }
+
+    void installerArguments_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("lang");
+        QTest::newRow("Chinese") << "Chinese" << "/LANG=zh_CN";
+        QTest::newRow("chinese") << "chinese" << "/LANG=en_US";
+        QTest::newRow("none") << "" << "/LANG=en_US";
+        QTest::newRow("English") << "English" << "/LANG=en_US";
+    }
+    void installerArguments()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, lang);
+        QCOMPARE(CInstallerHandOff::Arguments(language), (QStringList{"/upgrade", "/SILENT", lang}));
+    }
+
+    void downloadFolderIsPrivate()
+    {
+        const QString strDir = CInstallerHandOff::DownloadFolder();
+        QVERIFY(QFileInfo(strDir).isDir());
+        QCOMPARE(QFileInfo(strDir).permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                                                   QFile::WriteOther | QFile::ExeOther),
+                 QFile::Permissions());
+    }
+
+    void installerStartsWithoutAShell()
+    {
+        QTemporaryDir dir;
+        // A name a shell would run a command from.
+        const QString strInstaller = WriteInstaller(dir.filePath(QStringLiteral("setup $(touch pwned); x.sh")));
+        QString strError;
+        QVERIFY2(CInstallerHandOff::Start(strInstaller, QStringLiteral("Chinese"), dir.path(), &strError), qPrintable(strError));
+        const QString strArgs = dir.filePath(QStringLiteral("args.txt"));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(strArgs).size() > 0, 10000);
+        QFile args(strArgs);
+        QVERIFY(args.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(args.readAll()), QStringLiteral("/upgrade\n/SILENT\n/LANG=zh_CN\n"));
+        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("pwned"))));
+        QVERIFY(!QFileInfo::exists(QDir::current().filePath(QStringLiteral("pwned"))));
+    }
+
+    void onlyAPackageOfTheDownloadFolderIsStarted()
+    {
+        QTemporaryDir folder;
+        QTemporaryDir elsewhere;
+        QString strError;
+        // Outside the download folder.
+        const QString strOutside = WriteInstaller(elsewhere.filePath(QStringLiteral("setup.sh")));
+        QVERIFY(!CInstallerHandOff::Start(strOutside, QString(), folder.path(), &strError));
+        QVERIFY(!strError.isEmpty());
+        // A link in the folder pointing outside.
+        const QString strLink = folder.filePath(QStringLiteral("link.sh"));
+        QVERIFY(QFile::link(strOutside, strLink));
+        QVERIFY(!CInstallerHandOff::IsTrustedPackage(strLink, folder.path()));
+        // A file others may change.
+        const QString strShared = WriteInstaller(folder.filePath(QStringLiteral("shared.sh")));
+        QFile::setPermissions(strShared, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::WriteOther);
+        QVERIFY(!CInstallerHandOff::IsTrustedPackage(strShared, folder.path()));
+        // A folder, a missing file, a relative path, a path leaving the folder.
+        QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("sub")));
+        QVERIFY(!CInstallerHandOff::IsTrustedPackage(folder.filePath(QStringLiteral("sub")), folder.path()));
+        QVERIFY(!CInstallerHandOff::IsTrustedPackage(folder.filePath(QStringLiteral("missing.sh")), folder.path()));
+        QVERIFY(!CInstallerHandOff::IsTrustedPackage(QStringLiteral("setup.sh"), folder.path()));
+        QVERIFY(!CInstallerHandOff::IsTrustedPackage(folder.filePath(QStringLiteral("sub/../../x.sh")), folder.path()));
+        QVERIFY(!CInstallerHandOff::IsTrustedPackage(QString(), folder.path()));
+        // None of them ran.
+        QVERIFY(!QFileInfo::exists(elsewhere.filePath(QStringLiteral("args.txt"))));
+        QVERIFY(!QFileInfo::exists(folder.filePath(QStringLiteral("args.txt"))));
+        // The package itself, in its folder, is trusted.
+        QVERIFY(CInstallerHandOff::IsTrustedPackage(WriteInstaller(folder.filePath(QStringLiteral("ok.sh"))), folder.path()));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStartupAndInstaller)
+#include "test_startup_and_installer.moc"
