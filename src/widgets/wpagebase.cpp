@@ -102,7 +102,7 @@ FocusItem* WPageBase::TabStepBack(FocusItem* pNode) const
     return n;
 }
 
-FocusItem* WPageBase::IntoContainerForward(FocusItem* pNode) const
+FocusItem* WPageBase::IntoContainerForward(FocusItem* pNode)
 {
     if (!IsMultiTab(pNode) || !pNode->stack)
         return pNode;
@@ -110,7 +110,10 @@ FocusItem* WPageBase::IntoContainerForward(FocusItem* pNode) const
     FocusItem* n = pNode;
     for (int i = 0; i < c; ++i)
         n = TabStepForward(n);
-    return n;
+    // Reached from a later tab button of the same container (its shown page had
+    // nothing to enter), the steps can run past the container onto a control
+    // that cannot take the focus: the tab button reached stays the result then.
+    return IsFocusable(n) ? n : pNode;
 }
 
 FocusItem* WPageBase::IntoContainerBackward(FocusItem* pNode)

@@ -48,7 +48,7 @@ private:
     static bool IsMultiTab(const FocusItem* pNode);
     FocusItem* TabStepForward(FocusItem* pNode) const;
     FocusItem* TabStepBack(FocusItem* pNode) const;
-    FocusItem* IntoContainerForward(FocusItem* pNode) const;
+    FocusItem* IntoContainerForward(FocusItem* pNode);
     FocusItem* IntoContainerBackward(FocusItem* pNode);
     // Moves current forward (back) while its control cannot take the focus;
     // false when no node of the ring can.

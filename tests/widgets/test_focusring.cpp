@@ -23,6 +23,7 @@ private slots:
     void tableWithEmptyFirstCellIsSkipped();
     void steppingOntoTableSelectsFirstCell();
     void hiddenAndDisabledAreSkipped();
+    void containerRuleNeverLandsOnDisabledControl();
     void syncFollowsFocusOnlyForOwnControls();
     void setCurrentOnHiddenControlChangesNothing();
     void enabledKeepFocus();
@@ -230,6 +231,28 @@ void TestFocusRing::hiddenAndDisabledAreSkipped()
     QVERIFY(p.group[3]->hasFocus());
     QVERIFY(p.page.FocusPrevious());
     QVERIFY(p.group[0]->hasFocus());
+}
+
+void TestFocusRing::containerRuleNeverLandsOnDisabledControl()
+{
+    // Tab 1 is shown but its table has nothing to enter, and the control after
+    // the container is disabled: stepping on from tab 1's button reaches tab
+    // 2's button, and the container rule must not carry the focus on to the
+    // disabled control.
+    InputLikePage p;
+    Show(p.page);
+    p.stack->SetCurrentIndex(1);
+    qobject_cast<QLabel*>(p.tables[1]->cellWidget(0, 0))->clear();
+    p.after->setEnabled(false);
+    p.page.SetCurrentFocusItem(p.tabNodes[1]);
+    QTRY_VERIFY(p.stack->GetTabButton(1)->hasFocus());
+
+    QVERIFY(p.page.FocusNext());
+    FocusItem* pCurrent = p.page.GetCurrentFocusItem();
+    QVERIFY(pCurrent);
+    QVERIFY(pCurrent->widget->isEnabled());
+    QVERIFY(pCurrent->widget->hasFocus());
+    QCOMPARE(pCurrent, p.tabNodes[2]);
 }
 
 void TestFocusRing::syncFollowsFocusOnlyForOwnControls()
