@@ -37,6 +37,10 @@ FramegatePresenter::~FramegatePresenter()
 
 void FramegatePresenter::SetPlatform(const PlatformServices& services)
 {
+    // The threads read the services on every pass and poll: a hand-over while
+    // they run would pull the backend from under them. They end here, and Init
+    // starts them again on the new services.
+    StopThreadsQuietly();
     m_platform = services;
 }
 

@@ -29,7 +29,8 @@ public:
     FramegatePresenter(const FramegatePresenter&) = delete;
     FramegatePresenter& operator=(const FramegatePresenter&) = delete;
 
-    // Handed over before Init; touches no device.
+    // Handed over before Init; touches no device. A presenter that already
+    // runs its threads ends them first (not to be called under the device lock).
     void SetPlatform(const PlatformServices& services);
     const PlatformServices& GetPlatform() const { return m_platform; }
 
