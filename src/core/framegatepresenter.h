@@ -109,7 +109,7 @@ protected:
     }
 
     void FramegateEnumInternalThreadFun();
-    void FramegateNotifyInternalThreadFun(std::shared_ptr<FramegateDevice> pDevice);
+    void FramegateNotifyInternalThreadFun(std::shared_ptr<FramegateDevice> pDevice, uint64_t nGeneration);
     void StopThreadsQuietly();
 
     PlatformServices m_platform;
@@ -141,7 +141,10 @@ protected:
     std::thread m_notifyThread;
     std::mutex m_notifyWaitLock;
     std::condition_variable m_notifyWake;
-    bool m_bExitNotifyThreadEvent = false; // under m_notifyWaitLock
+    // Under m_notifyWaitLock: the generation of the latest notification thread,
+    // and the generation up to which threads are asked to end.
+    uint64_t m_nNotifyThreadGeneration = 0;
+    uint64_t m_nExitNotifyThreadEvent = 0;
     std::atomic<uint64_t> m_nNotifyPolls{0};
 };
 
