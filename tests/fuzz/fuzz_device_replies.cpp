@@ -114,7 +114,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
 
     // A volume record with any channel count, written back the way this device takes it.
     uint8_t abyRecord[KTCAP_LEN_AUDIO_VOLUME] = {};
-    std::memcpy(abyRecord, reply.data(), std::min(reply.size(), sizeof(abyRecord)));
+    if (!reply.empty())
+        std::memcpy(abyRecord, reply.data(), std::min(reply.size(), sizeof(abyRecord)));
     device.SetAudioVolume(nNode, abyRecord);
 
     for (uint8_t u8Id : kReadIds)
