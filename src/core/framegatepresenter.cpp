@@ -37,6 +37,10 @@ FramegatePresenter::~FramegatePresenter()
 
 void FramegatePresenter::SetPlatform(const PlatformServices& services)
 {
+    // The threads read the services on every pass and poll: a hand-over while
+    // they run would pull the backend from under them. They end here, and Init
+    // starts them again on the new services.
+    StopThreadsQuietly();
     m_platform = services;
 }
 
@@ -128,7 +132,7 @@ void FramegatePresenter::StopThreadsQuietly()
     {
         {
             std::lock_guard<std::mutex> wait(m_notifyWaitLock);
-            m_bExitNotifyThreadEvent = true;
+            m_nExitNotifyThreadEvent = m_nNotifyThreadGeneration;
         }
         m_notifyWake.notify_all();
         if (m_notifyThread.get_id() == std::this_thread::get_id())
@@ -323,11 +327,13 @@ bool FramegatePresenter::StartNotifyThread()
     if (!pDevice->SetData(KTCAP_HID_NOTIFY_ENABLE, abyEnable, sizeof(abyEnable)))
         return false;
 
+    uint64_t nGeneration = 0;
     {
         std::lock_guard<std::mutex> wait(m_notifyWaitLock);
-        m_bExitNotifyThreadEvent = false;
+        nGeneration = ++m_nNotifyThreadGeneration;
     }
-    m_notifyThread = std::thread(&FramegatePresenter::FramegateNotifyInternalThreadFun, this, std::move(pDevice));
+    m_notifyThread =
+        std::thread(&FramegatePresenter::FramegateNotifyInternalThreadFun, this, std::move(pDevice), nGeneration);
     return true;
 }
 
@@ -339,7 +345,7 @@ void FramegatePresenter::StopNotifyThread()
     WriteConsoleLine(QStringLiteral(" SetEvent(m_hExitNotifyThreadEvent)"));
     {
         std::lock_guard<std::mutex> wait(m_notifyWaitLock);
-        m_bExitNotifyThreadEvent = true;
+        m_nExitNotifyThreadEvent = m_nNotifyThreadGeneration;
     }
     m_notifyWake.notify_all();
     if (m_notifyThread.get_id() == std::this_thread::get_id())
@@ -348,16 +354,20 @@ void FramegatePresenter::StopNotifyThread()
         m_notifyThread.join();
 }
 
-void FramegatePresenter::FramegateNotifyInternalThreadFun(std::shared_ptr<FramegateDevice> pDevice)
+void FramegatePresenter::FramegateNotifyInternalThreadFun(std::shared_ptr<FramegateDevice> pDevice,
+                                                          uint64_t nGeneration)
 {
+    // Each thread waits for the end of its own generation: a thread that was let
+    // go from within its own poll (and replaced there) must still end, even when
+    // its successor has started before it looks again.
+    const auto exitRequested = [this, nGeneration] { return m_nExitNotifyThreadEvent >= nGeneration; };
     bool bFailureReported = false;
     for (;;)
     {
         {
             std::unique_lock<std::mutex> wait(m_notifyWaitLock);
-            if (m_notifyWake.wait_for(wait, m_platform.notifyInterval, [this] { return m_bExitNotifyThreadEvent; }))
+            if (m_notifyWake.wait_for(wait, m_platform.notifyInterval, exitRequested))
             {
-                m_bExitNotifyThreadEvent = false; // the event resets itself
                 wait.unlock();
                 WriteConsoleLine(QStringLiteral("exit notify thread now."));
                 break;

@@ -29,7 +29,8 @@ public:
     FramegatePresenter(const FramegatePresenter&) = delete;
     FramegatePresenter& operator=(const FramegatePresenter&) = delete;
 
-    // Handed over before Init; touches no device.
+    // Handed over before Init; touches no device. A presenter that already
+    // runs its threads ends them first (not to be called under the device lock).
     void SetPlatform(const PlatformServices& services);
     const PlatformServices& GetPlatform() const { return m_platform; }
 
@@ -108,7 +109,7 @@ protected:
     }
 
     void FramegateEnumInternalThreadFun();
-    void FramegateNotifyInternalThreadFun(std::shared_ptr<FramegateDevice> pDevice);
+    void FramegateNotifyInternalThreadFun(std::shared_ptr<FramegateDevice> pDevice, uint64_t nGeneration);
     void StopThreadsQuietly();
 
     PlatformServices m_platform;
@@ -140,7 +141,10 @@ protected:
     std::thread m_notifyThread;
     std::mutex m_notifyWaitLock;
     std::condition_variable m_notifyWake;
-    bool m_bExitNotifyThreadEvent = false; // under m_notifyWaitLock
+    // Under m_notifyWaitLock: the generation of the latest notification thread,
+    // and the generation up to which threads are asked to end.
+    uint64_t m_nNotifyThreadGeneration = 0;
+    uint64_t m_nExitNotifyThreadEvent = 0;
     std::atomic<uint64_t> m_nNotifyPolls{0};
 };
 

@@ -30,6 +30,25 @@ public:
         return m_lines;
     }
 
+    // The lines written so far, while the capture goes on. The file offset that
+    // the writers share is left where it is.
+    QStringList Peek()
+    {
+        if (m_nSaved < 0 || !m_pFile)
+            return m_lines;
+        std::fflush(stdout);
+        QByteArray abyText;
+        char achBuf[4096];
+        off_t nOffset = 0;
+        ssize_t n = 0;
+        while ((n = pread(fileno(m_pFile), achBuf, sizeof(achBuf), nOffset)) > 0)
+        {
+            abyText.append(achBuf, static_cast<int>(n));
+            nOffset += n;
+        }
+        return QString::fromLocal8Bit(abyText).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
 private:
     void Restore()
     {

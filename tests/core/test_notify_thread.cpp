@@ -9,6 +9,27 @@
 
 #include <QtTest>
 
+namespace
+{
+// Chooses the device again, with a restart of the notification thread, from
+// within the first signal change it hears of: from the notification thread itself.
+class RestartingNotify : public IFramegateNotify
+{
+public:
+    explicit RestartingNotify(FramegatePresenter& presenter) : m_presenter(presenter) {}
+    void OnInputStatusChanged(uint64_t) override
+    {
+        if (m_nRestarts.fetch_add(1) == 0)
+            m_presenter.SetCurrentDevice(0, true);
+    }
+    int Restarts() const { return m_nRestarts.load(); }
+
+private:
+    FramegatePresenter& m_presenter;
+    std::atomic<int> m_nRestarts{0};
+};
+} // namespace
+
 class TestNotifyThread : public QObject
 {
     Q_OBJECT
@@ -138,6 +159,27 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(f.notify.Has("AudioVolume(0x80000000000000)"), 10000);
         QVERIFY(!f.notify.Has("InputStatus(0x40)"));
         QCOMPARE(f.sim->PendingNotify(), KTCAP_NOTIFY_AUDIO_SIGNAL_CHANGE);
+    }
+
+    void restartFromItsOwnThreadEndsTheOldThread()
+    {
+        Fixture f;
+        RestartingNotify restart(f.presenter);
+        f.presenter.AddNotify(&restart);
+        StdoutCapture out;
+        QVERIFY(f.presenter.Init());
+        f.presenter.SetCurrentDevice(0, true);
+        QVERIFY(f.WaitPolls(1));
+        f.sim->RaiseNotify(KTCAP_NOTIFY_VIDEO_SIGNAL_CHANGE);
+        // The thread that ran the restart ends after that poll, although its
+        // successor was already running when it looked again.
+        QTRY_COMPARE_WITH_TIMEOUT(out.Peek().count("FramegateNotifyInternalThreadFun exited."), 1, 10000);
+        QCOMPARE(restart.Restarts(), 1);
+        QVERIFY(f.WaitPolls(2)); // the new thread polls on
+        f.presenter.StopNotifyThread();
+        QCOMPARE(out.Peek().count("FramegateNotifyInternalThreadFun exited."), 2);
+        f.presenter.RemoveNotify(&restart);
+        QCOMPARE(out.Lines().count("FramegateNotifyInternalThreadFun exited."), 2);
     }
 
     void stopsWhileTheCurrentDeviceIsLost()

@@ -317,6 +317,43 @@ private slots:
         QVERIFY(!f.presenter.StartNotifyThread());
     }
 
+    void setPlatformAgainEndsTheRunningThreads()
+    {
+        // The presenter set up a second time for other devices, as tests of the
+        // one global presenter do: what runs on the first services must be over
+        // before the second ones are in place, and Init starts afresh on them.
+        FramegatePresenter presenter;
+        RecordingNotify notify;
+        presenter.AddNotify(&notify);
+        SimRig first;
+        first.Add("H3", "SN-FIRST");
+        first.Configure(presenter, std::chrono::milliseconds(1));
+        std::unique_ptr<StdoutCapture> out(new StdoutCapture);
+        QVERIFY(presenter.Init());
+        presenter.SetCurrentDevice(0, true);
+        const uint64_t nPasses = presenter.GetDeviceListPassCount();
+        QTRY_VERIFY_WITH_TIMEOUT(presenter.GetDeviceListPassCount() > nPasses + 1, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(presenter.GetNotifyPollCount() > 0, 10000);
+
+        SimRig second;
+        second.Add("S2", "SN-SECOND");
+        second.Configure(presenter, std::chrono::milliseconds(1));
+        // Both threads have ended by now: the notification thread said so on its way out.
+        const QStringList lines = out->Lines();
+        QCOMPARE(lines.count("FramegateNotifyInternalThreadFun exited."), 1);
+        const uint64_t nAfter = presenter.GetDeviceListPassCount();
+        QVERIFY(presenter.RunDeviceListPass());
+        QCOMPARE(presenter.GetDeviceListPassCount(), nAfter + 1);
+
+        out.reset(new StdoutCapture);
+        QVERIFY(presenter.Init());
+        QCOMPARE(Serials(presenter), QStringList{"SN-SECOND"});
+        const uint64_t nSecond = presenter.GetDeviceListPassCount();
+        QTRY_VERIFY_WITH_TIMEOUT(presenter.GetDeviceListPassCount() > nSecond + 1, 10000);
+        presenter.StopEnumDeviceThread();
+        presenter.RemoveNotify(&notify);
+    }
+
     void threadFollowsPlugAndUnplug()
     {
         SimRig rig;
