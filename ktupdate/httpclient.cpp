@@ -2,6 +2,7 @@
 #include "ktulog.h"
 #include "md5file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -585,7 +586,7 @@ void HttpClient::OnPoll(uv_poll_t* handle, int status, int events)
 
 void HttpClient::ReportProgress(BaseHttpRequest* pRequest)
 {
-    if (pRequest->m_pWinner == nullptr || pRequest->m_pCallback == nullptr)
+    if (pRequest->m_pWinner == nullptr || pRequest->m_pCallback == nullptr || IsClosed(pRequest->m_nSessionId))
         return;
     curl_off_t total = 0;
     curl_off_t size = 0;
@@ -867,7 +868,8 @@ void HttpClient::Complete(BaseHttpRequest* pRequest, CURL* pEasy, int result)
 
     int session = pRequest->m_nSessionId;
     HttpCallback* pCallback = pRequest->m_pCallback;
-    if (pCallback != nullptr)
+    // An owner that closed its session hears nothing more of it.
+    if (pCallback != nullptr && !IsClosed(session))
     {
         m_nCompletingSession = session;
         if (status == KT_UPDATE_SUCCESS)
@@ -997,6 +999,19 @@ void HttpClient::CheckTick()
     CloseDeferred();
 }
 
+bool HttpClient::IsClosed(int session) const
+{
+    return std::find(m_closeAfterCallback.begin(), m_closeAfterCallback.end(), session) != m_closeAfterCallback.end();
+}
+
+BaseHttpRequest* HttpClient::FindOpen(int session)
+{
+    auto it = m_sessions.find(session);
+    if (it == m_sessions.end() || IsClosed(session))
+        return nullptr;
+    return it->second.get();
+}
+
 void HttpClient::DestroySession(int session)
 {
     auto it = m_sessions.find(session);
@@ -1011,7 +1026,7 @@ int HttpClient::RemoveSession(int session)
 {
     int rc = -1;
     if (!RunInLoop([&]() {
-            if (m_sessions.count(session) == 0)
+            if (FindOpen(session) == nullptr)
                 return;
             rc = 0;
             if (m_nCompletingSession != 0)
@@ -1027,9 +1042,8 @@ int HttpClient::GetStatus(int session)
 {
     int status = KT_UPDATE_NONE;
     RunInLoop([&]() {
-        auto it = m_sessions.find(session);
-        if (it != m_sessions.end())
-            status = it->second->m_nStatus;
+        if (BaseHttpRequest* pRequest = FindOpen(session))
+            status = pRequest->m_nStatus;
     });
     return status;
 }
@@ -1038,12 +1052,12 @@ int HttpClient::GetCount(int session, int* pCount)
 {
     int rc = -1;
     RunInLoop([&]() {
-        auto it = m_sessions.find(session);
-        if (it == m_sessions.end())
+        BaseHttpRequest* pRequest = FindOpen(session);
+        if (pRequest == nullptr)
             return;
         rc = 0;
-        if (it->second->m_pCallback != nullptr)
-            it->second->m_pCallback->GetCount(session, it->second->m_pUser, pCount);
+        if (pRequest->m_pCallback != nullptr)
+            pRequest->m_pCallback->GetCount(session, pRequest->m_pUser, pCount);
     });
     return rc;
 }
@@ -1052,12 +1066,12 @@ int HttpClient::GetResult(int session, void* a, void* b)
 {
     int rc = -1;
     RunInLoop([&]() {
-        auto it = m_sessions.find(session);
-        if (it == m_sessions.end())
+        BaseHttpRequest* pRequest = FindOpen(session);
+        if (pRequest == nullptr)
             return;
         rc = 0;
-        if (it->second->m_pCallback != nullptr)
-            it->second->m_pCallback->GetResult(session, it->second->m_pUser, a, b);
+        if (pRequest->m_pCallback != nullptr)
+            pRequest->m_pCallback->GetResult(session, pRequest->m_pUser, a, b);
     });
     return rc;
 }
@@ -1066,12 +1080,12 @@ int HttpClient::GetCheckResult(int session, int* pIndex, KTU_RESULT_PAIR* pBuffe
 {
     int rc = -1;
     RunInLoop([&]() {
-        auto it = m_sessions.find(session);
-        if (it == m_sessions.end())
+        BaseHttpRequest* pRequest = FindOpen(session);
+        if (pRequest == nullptr)
             return;
         rc = 0;
-        if (it->second->m_pCallback != nullptr)
-            it->second->m_pCallback->GetCheckResult(session, it->second->m_pUser, pIndex, pBuffer, pCount);
+        if (pRequest->m_pCallback != nullptr)
+            pRequest->m_pCallback->GetCheckResult(session, pRequest->m_pUser, pIndex, pBuffer, pCount);
     });
     return rc;
 }
@@ -1080,9 +1094,8 @@ std::string HttpClient::GetSessionUrl(int session)
 {
     std::string url;
     RunInLoop([&]() {
-        auto it = m_sessions.find(session);
-        if (it != m_sessions.end())
-            url = it->second->m_url;
+        if (BaseHttpRequest* pRequest = FindOpen(session))
+            url = pRequest->m_url;
     });
     return url;
 }

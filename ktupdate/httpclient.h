@@ -110,6 +110,9 @@ private:
     // Sessions closed by their own callback; destroyed once that callback has returned.
     int m_nCompletingSession = 0;
     std::vector<int> m_closeAfterCallback;
+    // The live session with this id, or null: one closed from its callback is gone for its owner.
+    BaseHttpRequest* FindOpen(int session);
+    bool IsClosed(int session) const;
     bool m_bStopping = false;
     // Socket polls by socket, so that a socket's poll is found whoever reports its end.
     std::map<curl_socket_t, SocketContext*> m_sockets;

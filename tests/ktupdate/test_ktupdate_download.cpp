@@ -408,10 +408,18 @@ struct Closer
     std::atomic<int> closeResult{99};
     std::atomic<int> statusSeen{0};
     std::atomic<int> receivedSeen{-1};
+    std::atomic<int> secondClose{99};
+    std::atomic<int> statusAfterClose{99};
+    std::atomic<int> callsAfterClose{0};
     bool bOnProgress = false;
     static void OnDownload(int session, int status, int, int, void* user)
     {
         auto* self = static_cast<Closer*>(user);
+        if (self->closeResult.load() != 99)
+        {
+            ++self->callsAfterClose; // the owner may have freed what user points to by now
+            return;
+        }
         bool bFinal = status >= KT_UPDATE_END_STATUS;
         if (bFinal || (self->bOnProgress && status == KT_UPDATE_PROGRESS && self->closeResult.load() == 99))
         {
@@ -422,6 +430,9 @@ struct Closer
             KTU_GetDownloadResult(session, &total, &received);
             self->receivedSeen = received;
             self->closeResult = KTU_Close(session);
+            // Closed is closed, even while the callback still runs.
+            self->secondClose = KTU_Close(session);
+            self->statusAfterClose = KTU_GetStatus(session);
         }
     }
 };
@@ -437,10 +448,13 @@ void TestKtUpdateDownload::callbackMayQueryAndClose()
         int session =
             KTU_Download(Url("/pkg/fw.ktf").c_str(), dest.c_str(), 0, m_md5.c_str(), &Closer::OnDownload, &closer);
         QVERIFY(session > 0);
-        QVERIFY(WaitFor([&]() { return closer.closeResult.load() != 99; }, 30000));
+        QVERIFY(WaitFor([&]() { return closer.statusAfterClose.load() != 99; }, 30000));
         QCOMPARE(closer.closeResult.load(), 0);
+        QCOMPARE(closer.secondClose.load(), -1);
+        QCOMPARE(closer.statusAfterClose.load(), KT_UPDATE_NONE);
         QVERIFY(WaitFor([&]() { return KTU_GetStatus(session) == KT_UPDATE_NONE; }, 10000));
         QCOMPARE(KTU_Close(session), -1);
+        QCOMPARE(closer.callsAfterClose.load(), 0);
         if (!bOnProgress)
         {
             QCOMPARE(closer.statusSeen.load(), KT_UPDATE_SUCCESS);
