@@ -208,6 +208,26 @@ private slots:
         QVERIFY(m_pWindow->GetPropertyPage()->GetTabWidget()->isEnabled());
     }
 
+    void rebuiltMenuKeepsNoOldRows()
+    {
+        // Every rebuild of the device menu (switches, arrivals, other devices)
+        // must let the old rows go, or a long run collects them without end.
+        for (int i = 0; i < 3; ++i)
+        {
+            Select(kRowOther);
+            Select(kRowRev3);
+            Title()->OnUpdateOtherDeviceChanged(true, QString());
+        }
+        emit Title()->titleBarDeviceComeOrLost(false);
+        QCoreApplication::processEvents();
+        QCOMPARE(Title()->GetDeviceLabel()->text(), kRowRev3);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const QList<QAction*> rows = Title()->findChildren<QAction*>(QString(), Qt::FindDirectChildrenOnly);
+        QCOMPARE(rows.size(), Title()->GetDeviceMenu()->actions().size());
+        QCOMPARE(rows.size(), 2);
+        QVERIFY(RowAction(kRowRev3)->isChecked());
+    }
+
     void selectingTheCheckedRowDoesNothing()
     {
         QAction* pAction = RowAction(kRowRev3);
