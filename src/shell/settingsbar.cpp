@@ -233,6 +233,7 @@ bool SettingsBar::ConfirmSave()
     std::string strName;
     bool bNameRead = false;
     bool bRev3 = false;
+    bool bNameKept = false;
     {
         CKTAutoLock lock(g_presenter.GetLock());
         const DeviceEntry* pEntry = g_presenter.GetCurrentDeviceEntry();
@@ -240,8 +241,10 @@ bool SettingsBar::ConfirmSave()
             return false;
         bNameRead = pEntry->pDevice->GetDeviceNameMode(&nMode, &strName);
         bRev3 = g_productFirmware.IsRev3Product();
+        // Only these products keep a name text; the others store the mode alone.
+        bNameKept = g_productFirmware.IsNewProduct();
     }
-    if (bNameRead && nMode == 2 && strName.size() < 2)
+    if (bNameRead && bNameKept && nMode == 2 && strName.size() < 2)
     {
         QWrapperMsgBox box(3, tr("The device name does not meet the requirements!"), tr("OK"), QString(), 420, 240, this);
         box.exec();

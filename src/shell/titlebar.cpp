@@ -163,11 +163,21 @@ void TitleBar::OnDropBtnClicked()
     m_pMenu->exec(where);
 }
 
-void TitleBar::RebuildMenu(int nCheckIndex)
+void TitleBar::ClearMenu()
 {
     m_pMenu->hide();
+    // The rows belong to the bar, so clearing the menu alone would keep every
+    // row ever built. A row may be the one whose trigger runs now: it goes later.
+    const QList<QAction*> rows = m_pMenu->actions();
     m_pMenu->clear();
+    for (QAction* pRow : rows)
+        pRow->deleteLater();
     m_pSelectedAction = nullptr;
+}
+
+void TitleBar::RebuildMenu(int nCheckIndex)
+{
+    ClearMenu();
     const int nCount = g_presenter.GetDeviceCount();
     for (int i = 0; i < nCount; ++i)
     {
@@ -300,9 +310,7 @@ void TitleBar::OnTitleBarDeviceComeOrLost(bool bUIChanged)
     }
 
     CKTAutoLock lock(g_presenter.GetLock());
-    m_pMenu->hide();
-    m_pMenu->clear();
-    m_pSelectedAction = nullptr;
+    ClearMenu();
     const int nCount = g_presenter.GetDeviceCount();
     if (nCount < 1)
     {

@@ -56,6 +56,8 @@ private:
     // Rebuilds the menu from the device list (device lock held); the row of
     // nCheckIndex becomes the selected one.
     void RebuildMenu(int nCheckIndex);
+    // Empties the device menu and lets its rows go.
+    void ClearMenu();
     void ShowDevicePresent(bool bPresent);
     // Asks Save first; false when the switch is abandoned.
     bool SaveBeforeSwitch();

@@ -11,6 +11,7 @@
 #include "framegatepresenter.h"
 #include "kt_hid_reports.h"
 #include "mainwindowpointer.h"
+#include "productfirmware.h"
 #include "settingsbar.h"
 #include "simmodel.h"
 #include "titlebar.h"
@@ -206,6 +207,26 @@ private slots:
         // The pages show the current device.
         QCOMPARE(m_pWindow->GetPropertyPage()->m_pInfoPage->SerialText(), QStringLiteral("SN-H4"));
         QVERIFY(m_pWindow->GetPropertyPage()->GetTabWidget()->isEnabled());
+    }
+
+    void rebuiltMenuKeepsNoOldRows()
+    {
+        // Every rebuild of the device menu (switches, arrivals, other devices)
+        // must let the old rows go, or a long run collects them without end.
+        for (int i = 0; i < 3; ++i)
+        {
+            Select(kRowOther);
+            Select(kRowRev3);
+            Title()->OnUpdateOtherDeviceChanged(true, QString());
+        }
+        emit Title()->titleBarDeviceComeOrLost(false);
+        QCoreApplication::processEvents();
+        QCOMPARE(Title()->GetDeviceLabel()->text(), kRowRev3);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const QList<QAction*> rows = Title()->findChildren<QAction*>(QString(), Qt::FindDirectChildrenOnly);
+        QCOMPARE(rows.size(), Title()->GetDeviceMenu()->actions().size());
+        QCOMPARE(rows.size(), 2);
+        QVERIFY(RowAction(kRowRev3)->isChecked());
     }
 
     void selectingTheCheckedRowDoesNothing()
@@ -421,6 +442,30 @@ private slots:
         m_pRev3->SetSetting(SimFramegateDevice::SettingsCopy::Current, KTCAP_HID_DEVICE_NAME, name);
         Bar()->GetSaveButton()->click();
         QCOMPARE(OptionCodes(m_pRev3), QList<int>{KTCAP_OPTIONS_SAVE});
+    }
+
+    void customNameModeWithoutNameTextSaves()
+    {
+        // A product that keeps only the name mode has no name text to check:
+        // its custom mode must not block every save.
+        auto pOld = m_pBackend->AddDevice("H2-old", "SN-OLD");
+        QVERIFY(pOld);
+        WaitSettled();
+        Select(QStringLiteral("Framegate H2 (SN-OLD)"));
+        QVERIFY(!g_productFirmware.IsNewProduct());
+        pOld->SetSetting(SimFramegateDevice::SettingsCopy::Current, KTCAP_HID_DEVICE_NAME,
+                         std::vector<uint8_t>{KTCAP_DEVICE_NAME_CUSTOM});
+        pOld->ClearTranscript();
+        m_pBoxes->Clear();
+        Change(0);
+        Bar()->GetSaveButton()->click();
+        QVERIFY(m_pBoxes->m_seen.isEmpty());
+        QCOMPARE(OptionCodes(pOld), QList<int>{KTCAP_OPTIONS_SAVE});
+        QVERIFY(!g_presenter.HasUnsavedChanges());
+
+        Select(kRowRev3);
+        QVERIFY(m_pBackend->Remove("SN-OLD"));
+        WaitSettled();
     }
 
     void resetFlow_data()
