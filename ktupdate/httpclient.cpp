@@ -48,6 +48,15 @@ bool StartsWithNoCase(const char* text, size_t n, const char* prefix)
     return n >= len && strncasecmp(text, prefix, len) == 0;
 }
 
+// The request an easy handle works for, kept in the handle's private pointer; nullptr when none.
+BaseHttpRequest* RequestOf(CURL* pEasy)
+{
+    BaseHttpRequest* pRequest = nullptr;
+    if (pEasy != nullptr)
+        curl_easy_getinfo(pEasy, CURLINFO_PRIVATE, reinterpret_cast<char**>(&pRequest));
+    return pRequest;
+}
+
 // A decimal number at the start of [p, end) after blanks; -1 when there is none.
 long long ParseNumber(const char* p, const char* end)
 {
@@ -569,9 +578,7 @@ void HttpClient::OnPoll(uv_poll_t* handle, int status, int events)
     int running = 0;
     curl_multi_socket_action(self->m_pMulti, ctx->socket, flags, &running);
     // ctx may be closing now; the easy handle stays valid until this function cleans it up.
-    BaseHttpRequest* pRequest = nullptr;
-    if (pEasy != nullptr)
-        curl_easy_getinfo(pEasy, CURLINFO_PRIVATE, reinterpret_cast<char**>(&pRequest));
+    BaseHttpRequest* pRequest = RequestOf(pEasy);
     if (pRequest != nullptr && self->m_sessions.count(pRequest->m_nSessionId) != 0 &&
         self->m_sessions[pRequest->m_nSessionId].get() == pRequest)
     {
@@ -647,8 +654,7 @@ void HttpClient::ProcessDone()
         }
         CURL* pEasy = msg->easy_handle;
         int result = static_cast<int>(msg->data.result);
-        BaseHttpRequest* pRequest = nullptr;
-        curl_easy_getinfo(pEasy, CURLINFO_PRIVATE, reinterpret_cast<char**>(&pRequest));
+        BaseHttpRequest* pRequest = RequestOf(pEasy);
         if (pRequest == nullptr)
             continue;
         Complete(pRequest, pEasy, result);
@@ -680,8 +686,7 @@ size_t HttpClient::OnHeader(char* buffer, size_t size, size_t n, void* userdata)
 {
     size_t length = size * n;
     CURL* pEasy = static_cast<CURL*>(userdata);
-    BaseHttpRequest* pRequest = nullptr;
-    curl_easy_getinfo(pEasy, CURLINFO_PRIVATE, reinterpret_cast<char**>(&pRequest));
+    BaseHttpRequest* pRequest = RequestOf(pEasy);
     if (pRequest == nullptr)
         return 0;
     // The first server whose answer begins carries the session.
@@ -733,8 +738,7 @@ size_t HttpClient::OnWriteMemory(char* buffer, size_t size, size_t n, void* user
 {
     size_t length = size * n;
     CURL* pEasy = static_cast<CURL*>(userdata);
-    BaseHttpRequest* pRequest = nullptr;
-    curl_easy_getinfo(pEasy, CURLINFO_PRIVATE, reinterpret_cast<char**>(&pRequest));
+    BaseHttpRequest* pRequest = RequestOf(pEasy);
     if (pRequest == nullptr)
         return 0;
     if (pRequest->m_pWinner != pEasy)
@@ -754,8 +758,7 @@ size_t HttpClient::OnWriteFile(char* buffer, size_t size, size_t n, void* userda
 {
     size_t length = size * n;
     CURL* pEasy = static_cast<CURL*>(userdata);
-    BaseHttpRequest* pRequest = nullptr;
-    curl_easy_getinfo(pEasy, CURLINFO_PRIVATE, reinterpret_cast<char**>(&pRequest));
+    BaseHttpRequest* pRequest = RequestOf(pEasy);
     if (pRequest == nullptr || pRequest->m_fd < 0)
         return 0;
     if (!pRequest->m_bBodyChecked)

@@ -257,9 +257,9 @@ bool PulseAudioEndpoints::WaitLocked(pa_operation* pOperation, Deadline& deadlin
     return bDone;
 }
 
-AudioStatus PulseAudioEndpoints::ListEndpoints(std::vector<AudioEndpoint>& out)
+template <typename Operation>
+AudioStatus PulseAudioEndpoints::Request(Operation&& operation)
 {
-    out.clear();
     if (!m_pMainloop)
         return AudioStatus::Unavailable;
     std::lock_guard<std::mutex> guard(m_requestLock);
@@ -267,20 +267,29 @@ AudioStatus PulseAudioEndpoints::ListEndpoints(std::vector<AudioEndpoint>& out)
     if (!ConnectLocked())
         return AudioStatus::Unavailable;
     Deadline deadline(m_pMainloop, m_pContext, m_nTimeoutMs);
+    return operation(deadline);
+}
 
-    std::vector<AudioEndpoint> playback;
-    std::vector<AudioEndpoint> capture;
-    InfoListReply<pa_sink_info> sinks{m_pMainloop, AudioFlow::Playback, &playback};
-    InfoListReply<pa_source_info> sources{m_pMainloop, AudioFlow::Capture, &capture};
-    if (!WaitLocked(pa_context_get_sink_info_list(m_pContext, &InfoListReply<pa_sink_info>::OnInfo, &sinks), deadline)
-        || !WaitLocked(pa_context_get_source_info_list(m_pContext, &InfoListReply<pa_source_info>::OnInfo, &sources),
-                       deadline))
-        return AudioStatus::Failed;
-    if (sinks.bFailed || sources.bFailed)
-        return AudioStatus::Failed;
-    out = std::move(playback);
-    out.insert(out.end(), std::make_move_iterator(capture.begin()), std::make_move_iterator(capture.end()));
-    return AudioStatus::Ok;
+AudioStatus PulseAudioEndpoints::ListEndpoints(std::vector<AudioEndpoint>& out)
+{
+    out.clear();
+    return Request([&](Deadline& deadline) {
+        std::vector<AudioEndpoint> playback;
+        std::vector<AudioEndpoint> capture;
+        InfoListReply<pa_sink_info> sinks{m_pMainloop, AudioFlow::Playback, &playback};
+        InfoListReply<pa_source_info> sources{m_pMainloop, AudioFlow::Capture, &capture};
+        if (!WaitLocked(pa_context_get_sink_info_list(m_pContext, &InfoListReply<pa_sink_info>::OnInfo, &sinks),
+                        deadline)
+            || !WaitLocked(
+                pa_context_get_source_info_list(m_pContext, &InfoListReply<pa_source_info>::OnInfo, &sources),
+                deadline))
+            return AudioStatus::Failed;
+        if (sinks.bFailed || sources.bFailed)
+            return AudioStatus::Failed;
+        out = std::move(playback);
+        out.insert(out.end(), std::make_move_iterator(capture.begin()), std::make_move_iterator(capture.end()));
+        return AudioStatus::Ok;
+    });
 }
 
 AudioStatus PulseAudioEndpoints::ReadVolumeLocked(const AudioEndpoint& endpoint, Deadline& deadline,
@@ -311,26 +320,28 @@ AudioStatus PulseAudioEndpoints::ReadVolumeLocked(const AudioEndpoint& endpoint,
     return pa_cvolume_valid(&volume) ? AudioStatus::Ok : AudioStatus::Failed;
 }
 
+template <typename Operation>
+AudioStatus PulseAudioEndpoints::RequestVolume(const AudioEndpoint& endpoint, Operation&& operation)
+{
+    return Request([&](Deadline& deadline) {
+        pa_cvolume volume{};
+        bool bMute = false;
+        const AudioStatus status = ReadVolumeLocked(endpoint, deadline, volume, bMute);
+        if (status != AudioStatus::Ok)
+            return status;
+        return operation(deadline, volume, bMute);
+    });
+}
+
 AudioStatus PulseAudioEndpoints::GetVolume(const AudioEndpoint& endpoint, std::vector<float>& levelsDB, bool& bMute)
 {
     levelsDB.clear();
-    if (!m_pMainloop)
-        return AudioStatus::Unavailable;
-    std::lock_guard<std::mutex> guard(m_requestLock);
-    MainloopLock lock(m_pMainloop);
-    if (!ConnectLocked())
-        return AudioStatus::Unavailable;
-    Deadline deadline(m_pMainloop, m_pContext, m_nTimeoutMs);
-
-    pa_cvolume volume{};
-    bool bServerMute = false;
-    const AudioStatus status = ReadVolumeLocked(endpoint, deadline, volume, bServerMute);
-    if (status != AudioStatus::Ok)
-        return status;
-    bMute = bServerMute;
-    for (unsigned i = 0; i < volume.channels && i < PA_CHANNELS_MAX; ++i)
-        levelsDB.push_back(static_cast<float>(pa_sw_volume_to_dB(volume.values[i])));
-    return AudioStatus::Ok;
+    return RequestVolume(endpoint, [&](Deadline&, pa_cvolume& volume, bool bServerMute) {
+        bMute = bServerMute;
+        for (unsigned i = 0; i < volume.channels && i < PA_CHANNELS_MAX; ++i)
+            levelsDB.push_back(static_cast<float>(pa_sw_volume_to_dB(volume.values[i])));
+        return AudioStatus::Ok;
+    });
 }
 
 AudioStatus PulseAudioEndpoints::SetChannelLevel(const AudioEndpoint& endpoint, int nChannel, float fLevelDB)
@@ -341,55 +352,42 @@ AudioStatus PulseAudioEndpoints::SetChannelLevel(const AudioEndpoint& endpoint, 
         return AudioStatus::Failed;
     if (nChannel < 0)
         return AudioStatus::NotFound;
-    std::lock_guard<std::mutex> guard(m_requestLock);
-    MainloopLock lock(m_pMainloop);
-    if (!ConnectLocked())
-        return AudioStatus::Unavailable;
-    Deadline deadline(m_pMainloop, m_pContext, m_nTimeoutMs);
-
     // The server sets all channels at once: read them, change the one asked for.
-    pa_cvolume volume{};
-    bool bMute = false;
-    const AudioStatus status = ReadVolumeLocked(endpoint, deadline, volume, bMute);
-    if (status != AudioStatus::Ok)
-        return status;
-    if (static_cast<unsigned>(nChannel) >= volume.channels)
-        return AudioStatus::NotFound;
+    return RequestVolume(endpoint, [&](Deadline& deadline, pa_cvolume& volume, bool) {
+        if (static_cast<unsigned>(nChannel) >= volume.channels)
+            return AudioStatus::NotFound;
 
-    pa_volume_t value = pa_sw_volume_from_dB(fLevelDB);
-    if (value > PA_VOLUME_MAX)
-        value = PA_VOLUME_MAX;
-    volume.values[nChannel] = value;
+        pa_volume_t value = pa_sw_volume_from_dB(fLevelDB);
+        if (value > PA_VOLUME_MAX)
+            value = PA_VOLUME_MAX;
+        volume.values[nChannel] = value;
 
-    SuccessReply reply{m_pMainloop};
-    pa_operation* pOperation =
-        endpoint.flow == AudioFlow::Playback
-            ? pa_context_set_sink_volume_by_name(m_pContext, endpoint.name.c_str(), &volume, &SuccessReply::OnDone, &reply)
-            : pa_context_set_source_volume_by_name(m_pContext, endpoint.name.c_str(), &volume, &SuccessReply::OnDone,
-                                                   &reply);
-    if (!WaitLocked(pOperation, deadline))
-        return AudioStatus::Failed;
-    return reply.bSuccess ? AudioStatus::Ok : AudioStatus::Failed;
+        SuccessReply reply{m_pMainloop};
+        pa_operation* pOperation =
+            endpoint.flow == AudioFlow::Playback
+                ? pa_context_set_sink_volume_by_name(m_pContext, endpoint.name.c_str(), &volume,
+                                                     &SuccessReply::OnDone, &reply)
+                : pa_context_set_source_volume_by_name(m_pContext, endpoint.name.c_str(), &volume,
+                                                       &SuccessReply::OnDone, &reply);
+        if (!WaitLocked(pOperation, deadline))
+            return AudioStatus::Failed;
+        return reply.bSuccess ? AudioStatus::Ok : AudioStatus::Failed;
+    });
 }
 
 AudioStatus PulseAudioEndpoints::SetMute(const AudioEndpoint& endpoint, bool bMute)
 {
-    if (!m_pMainloop)
-        return AudioStatus::Unavailable;
-    std::lock_guard<std::mutex> guard(m_requestLock);
-    MainloopLock lock(m_pMainloop);
-    if (!ConnectLocked())
-        return AudioStatus::Unavailable;
-    Deadline deadline(m_pMainloop, m_pContext, m_nTimeoutMs);
-
-    SuccessReply reply{m_pMainloop};
-    pa_operation* pOperation = endpoint.flow == AudioFlow::Playback
-                                   ? pa_context_set_sink_mute_by_name(m_pContext, endpoint.name.c_str(), bMute ? 1 : 0,
-                                                                      &SuccessReply::OnDone, &reply)
-                                   : pa_context_set_source_mute_by_name(m_pContext, endpoint.name.c_str(),
-                                                                        bMute ? 1 : 0, &SuccessReply::OnDone, &reply);
-    if (!WaitLocked(pOperation, deadline))
-        return AudioStatus::Failed;
-    // The server answers an unknown name with a failure, not with silence.
-    return reply.bSuccess ? AudioStatus::Ok : AudioStatus::Failed;
+    return Request([&](Deadline& deadline) {
+        SuccessReply reply{m_pMainloop};
+        pa_operation* pOperation =
+            endpoint.flow == AudioFlow::Playback
+                ? pa_context_set_sink_mute_by_name(m_pContext, endpoint.name.c_str(), bMute ? 1 : 0,
+                                                   &SuccessReply::OnDone, &reply)
+                : pa_context_set_source_mute_by_name(m_pContext, endpoint.name.c_str(), bMute ? 1 : 0,
+                                                     &SuccessReply::OnDone, &reply);
+        if (!WaitLocked(pOperation, deadline))
+            return AudioStatus::Failed;
+        // The server answers an unknown name with a failure, not with silence.
+        return reply.bSuccess ? AudioStatus::Ok : AudioStatus::Failed;
+    });
 }

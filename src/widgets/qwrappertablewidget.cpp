@@ -320,6 +320,39 @@ void QWrapperTableWidget::SetOptButton(int nKind, QString strExtra)
     m_pOptButton->setFixedSize(16, 16);
 }
 
+void QWrapperTableWidget::ShowOptControls(bool bInfo, int nOptButton, const QString& strExtra, bool bProgress)
+{
+    m_pInfoButton->setVisible(bInfo);
+    // A negative kind means the row offers no action in this state.
+    if (nOptButton >= 0)
+    {
+        m_pOptButton->show();
+        SetOptButton(nOptButton, strExtra);
+    }
+    else
+    {
+        m_pOptButton->hide();
+    }
+    m_pProgressBar->setVisible(bProgress);
+}
+
+void QWrapperTableWidget::ShowOptState(const QString& strText, QColor colour, bool bInfo, int nOptButton,
+                                       const QString& strExtra, bool bProgress)
+{
+    m_pStateText->setText(strText);
+    SetStateTextColor(colour);
+    ShowOptControls(bInfo, nOptButton, strExtra, bProgress);
+}
+
+void QWrapperTableWidget::ShowOptValue(const QString& strText, QColor colour, int nOptButton)
+{
+    // The outcome of an update replaces the version in the value column; the state text goes away.
+    m_pStateText->hide();
+    m_pValueText->setText(strText);
+    SetValueTextColor(colour);
+    ShowOptControls(false, nOptButton, QString(), false);
+}
+
 void QWrapperTableWidget::SetOptState(int nState, QString strVersion, QString strExtra, bool bQuiet)
 {
     if (!m_pStateText)
@@ -337,111 +370,61 @@ void QWrapperTableWidget::SetOptState(int nState, QString strVersion, QString st
     switch (nState)
     {
     case OPT_UI_CHECK:
-        m_pStateText->setText(QString());
-        SetStateTextColor(kLightGrey);
-        m_pInfoButton->hide();
-        m_pOptButton->show();
-        SetOptButton(0, QString());
-        m_pProgressBar->hide();
+        ShowOptState(QString(), kLightGrey, false, 0, QString(), false);
         break;
     case OPT_UI_CHECKING:
-        m_pStateText->setText(bQuiet ? QString() : tr("Checking for updates"));
-        SetStateTextColor(kLightGrey);
-        m_pInfoButton->hide();
-        m_pOptButton->hide();
-        m_pProgressBar->hide();
+        ShowOptState(bQuiet ? QString() : tr("Checking for updates"), kLightGrey, false, -1, QString(),
+                     false);
         m_pMovieLabel->show();
         m_pMovie->start();
         break;
     case OPT_UI_NEWVER:
-        if (bQuiet)
-            m_pStateText->setText(QString());
-        else if (strVersion.isEmpty())
-            m_pStateText->setText(tr("New version available"));
-        else
-            m_pStateText->setText(QStringLiteral("<font color=") + kLightGrey.name() + QStringLiteral(">")
-                                  + tr("New version available") + QStringLiteral("</font><font color=")
-                                  + kBlue.name() + QStringLiteral("> (") + strSafeVersion
-                                  + QStringLiteral(")</font>"));
-        SetStateTextColor(kLightGrey);
-        m_pInfoButton->show();
+    {
+        QString strText;
+        if (!bQuiet && strVersion.isEmpty())
+            strText = tr("New version available");
+        else if (!bQuiet)
+            strText = QStringLiteral("<font color=") + kLightGrey.name() + QStringLiteral(">")
+                      + tr("New version available") + QStringLiteral("</font><font color=") + kBlue.name()
+                      + QStringLiteral("> (") + strSafeVersion + QStringLiteral(")</font>");
+        ShowOptState(strText, kLightGrey, true, 1, strExtra, false);
         m_pInfoButton->setToolTip(bQuiet ? PlainToolTip(tr("Release notes") + QStringLiteral(" (") + strVersion
                                                         + QStringLiteral(")"))
                                          : tr("Release notes"));
-        m_pOptButton->show();
-        SetOptButton(1, strExtra);
-        m_pProgressBar->hide();
         break;
+    }
     case OPT_UI_NEWEST:
-        m_pStateText->setText(bQuiet ? QString() : tr("It is the latest version."));
-        SetStateTextColor(kLightGrey);
-        m_pInfoButton->hide();
-        m_pOptButton->show();
-        SetOptButton(0, QString());
-        m_pProgressBar->hide();
+        ShowOptState(bQuiet ? QString() : tr("It is the latest version."), kLightGrey, false, 0, QString(),
+                     false);
         break;
     case OPT_UI_RETRY:
-        m_pStateText->setText(tr("Connection failed, please try again"));
-        SetStateTextColor(kLightGrey);
-        m_pInfoButton->hide();
-        m_pOptButton->show();
-        SetOptButton(4, QString());
-        m_pProgressBar->hide();
+        ShowOptState(tr("Connection failed, please try again"), kLightGrey, false, 4, QString(), false);
         break;
     case OPT_UI_DOWNLOADING:
-        m_pStateText->setText(QStringLiteral("0.00%"));
-        SetStateTextColor(kBlue);
-        m_pInfoButton->hide();
-        m_pOptButton->show();
-        SetOptButton(2, QString());
-        m_pProgressBar->show();
+        ShowOptState(QStringLiteral("0.00%"), kBlue, false, 2, QString(), true);
         m_pProgressBar->setValue(0);
         break;
     case OPT_UI_DOWNFAILED:
-        m_pStateText->setText(tr("Download failed, please try again"));
-        SetStateTextColor(kRed);
-        m_pInfoButton->hide();
-        m_pOptButton->show();
-        SetOptButton(4, QString());
-        m_pProgressBar->hide();
+        ShowOptState(tr("Download failed, please try again"), kRed, false, 4, QString(), false);
         break;
     case OPT_UI_UPGRADE:
         if (strVersion.isEmpty())
-            m_pStateText->setText(tr("New version prepared"));
+            ShowOptState(tr("New version prepared"), kBlue, false, 3, QString(), false);
         else
-            m_pStateText->setText(QStringLiteral("<font color=") + kBlue.name() + QStringLiteral(">")
-                                  + tr("New version prepared") + QStringLiteral("</font><font color=")
-                                  + kLightGrey.name() + QStringLiteral("> (") + strSafeVersion
-                                  + QStringLiteral(")</font>"));
-        SetStateTextColor(kBlue);
-        m_pInfoButton->hide();
-        m_pOptButton->show();
-        SetOptButton(3, QString());
-        m_pProgressBar->hide();
+            ShowOptState(QStringLiteral("<font color=") + kBlue.name() + QStringLiteral(">")
+                             + tr("New version prepared") + QStringLiteral("</font><font color=")
+                             + kLightGrey.name() + QStringLiteral("> (") + strSafeVersion
+                             + QStringLiteral(")</font>"),
+                         kBlue, false, 3, QString(), false);
         break;
     case OPT_UI_UPFAILED:
-        m_pStateText->hide();
-        m_pValueText->setText(tr("The device may have been damaged"));
-        SetValueTextColor(kRed);
-        m_pInfoButton->hide();
-        m_pOptButton->show();
-        SetOptButton(5, QString());
-        m_pProgressBar->hide();
+        ShowOptValue(tr("The device may have been damaged"), kRed, 5);
         break;
     case OPT_UI_UPSUCCESS:
-        m_pStateText->hide();
-        m_pValueText->setText(tr("Update succeed, unplug and replug the device"));
-        SetValueTextColor(kBlue);
-        m_pInfoButton->hide();
-        m_pOptButton->hide();
-        m_pProgressBar->hide();
+        ShowOptValue(tr("Update succeed, unplug and replug the device"), kBlue, -1);
         break;
     default:
-        m_pStateText->setText(QString());
-        SetStateTextColor(kLightGrey);
-        m_pInfoButton->hide();
-        m_pOptButton->hide();
-        m_pProgressBar->hide();
+        ShowOptState(QString(), kLightGrey, false, -1, QString(), false);
         break;
     }
     m_nOptType = nState;

@@ -76,6 +76,12 @@ private:
     void SetStateTextColor(QColor colour);
     void SetValueTextColor(QColor colour);
     void SetOptButton(int nKind, QString strExtra);
+    // One option-row state: its text and colour, which controls it shows, and the option button's kind
+    // (negative: hidden).
+    void ShowOptControls(bool bInfo, int nOptButton, const QString& strExtra, bool bProgress);
+    void ShowOptState(const QString& strText, QColor colour, bool bInfo, int nOptButton, const QString& strExtra,
+                      bool bProgress);
+    void ShowOptValue(const QString& strText, QColor colour, int nOptButton);
     static void SetUpdateButtonImages(QPushButton* pButton, QString strName);
 
     QTableWidgetWrapper* m_pTable = nullptr;
