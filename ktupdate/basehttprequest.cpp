@@ -5,9 +5,7 @@
 namespace BASE
 {
 
-BaseHttpRequest::BaseHttpRequest(CURLM* pMulti) : m_pMulti(pMulti)
-{
-}
+BaseHttpRequest::BaseHttpRequest(CURLM* pMulti) : m_pMulti(pMulti) {}
 
 BaseHttpRequest::~BaseHttpRequest()
 {

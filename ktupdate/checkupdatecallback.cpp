@@ -86,9 +86,7 @@ void CheckUpdateCallback::GetCheckResult(int, void* user, int* index, KTU_RESULT
     *count = copied;
 }
 
-void CheckUpdateCallback::GetResult(int, void*, void*, void*)
-{
-}
+void CheckUpdateCallback::GetResult(int, void*, void*, void*) {}
 
 void CheckUpdateCallback::GetCount(int, void* user, int* count)
 {

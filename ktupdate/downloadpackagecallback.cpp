@@ -23,8 +23,8 @@ void DownloadPackageCallback::OnProgress(int session, int now, int total, void* 
         state->callback(session, KT_UPDATE_PROGRESS, now, total, state->user);
 }
 
-int DownloadPackageCallback::OnResponse(int session, int status, const std::vector<std::string>&, const uint8_t*,
-                                        size_t, const std::string&, void* user)
+int DownloadPackageCallback::OnResponse(int session, int status, const std::vector<std::string>&,
+                                        const uint8_t*, size_t, const std::string&, void* user)
 {
     auto* state = static_cast<DownloadSessionState*>(user);
     KTU_LOGD("[%s:%d] get update package response sessionID:%d, statusCode:0x%x\n", session, status);
@@ -47,9 +47,7 @@ void DownloadPackageCallback::OnError(int session, int status, void* user)
         state->callback(session, status, 0, 0, state->user);
 }
 
-void DownloadPackageCallback::GetCheckResult(int, void*, int*, KTU_RESULT_PAIR*, int*)
-{
-}
+void DownloadPackageCallback::GetCheckResult(int, void*, int*, KTU_RESULT_PAIR*, int*) {}
 
 void DownloadPackageCallback::GetResult(int, void* user, void* a, void* b)
 {
@@ -60,9 +58,7 @@ void DownloadPackageCallback::GetResult(int, void* user, void* a, void* b)
         *static_cast<int*>(b) = state->received;
 }
 
-void DownloadPackageCallback::GetCount(int, void*, int*)
-{
-}
+void DownloadPackageCallback::GetCount(int, void*, int*) {}
 
 void DownloadPackageCallback::Release(int, void* user)
 {

@@ -29,7 +29,10 @@ public:
 
     size_t Capacity() const { return m_capacity; }
     size_t Size() const { return m_size; }
-    uint8_t* Data() { return m_pBlock == nullptr ? nullptr : (m_bBorrowed ? m_pBlock : m_pBlock + kGuardLength); }
+    uint8_t* Data()
+    {
+        return m_pBlock == nullptr ? nullptr : (m_bBorrowed ? m_pBlock : m_pBlock + kGuardLength);
+    }
     const uint8_t* Block() const { return m_pBlock; }
     bool GuardsIntact() const;
 

@@ -20,8 +20,8 @@ public:
     virtual void OnProgress(int session, int now, int total, void* user) = 0;
     // url is the effective address of the server that carried the session. A non-zero result
     // replaces the session's status.
-    virtual int OnResponse(int session, int status, const std::vector<std::string>& headers, const uint8_t* body,
-                           size_t length, const std::string& url, void* user) = 0;
+    virtual int OnResponse(int session, int status, const std::vector<std::string>& headers,
+                           const uint8_t* body, size_t length, const std::string& url, void* user) = 0;
     virtual void OnError(int session, int status, void* user) = 0;
     virtual void GetCheckResult(int session, void* user, int* index, KTU_RESULT_PAIR* buffer, int* count) = 0;
     virtual void GetResult(int session, void* user, void* a, void* b) = 0;

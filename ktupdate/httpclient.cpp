@@ -158,8 +158,7 @@ int HttpClient::Start(const std::string& name)
     return rc;
 }
 
-template <class F>
-bool HttpClient::RunInLoop(F fn)
+template <class F> bool HttpClient::RunInLoop(F fn)
 {
     return m_loop.PostTask(new FunctionTask(std::function<void()>(fn)), true);
 }
@@ -279,7 +278,8 @@ CURL* HttpClient::CreateEasy(BaseHttpRequest* pRequest, const std::string& url,
     return pEasy;
 }
 
-int HttpClient::Request(const std::vector<std::string>* pUrls, const std::map<std::string, std::string>* pHeaders,
+int HttpClient::Request(const std::vector<std::string>* pUrls,
+                        const std::map<std::string, std::string>* pHeaders,
                         const std::map<std::string, std::string>* pQuery, const char* savePath, bool bResume,
                         const char* md5, HttpCallback* pCallback, void* pUser, int* pSessionId,
                         const std::string& url)
@@ -323,7 +323,8 @@ int HttpClient::Request(const std::vector<std::string>* pUrls, const std::map<st
             struct stat st;
             bool bFinalIsLink = lstat(savePath, &st) == 0 && S_ISLNK(st.st_mode);
             // The temporary file is never reached through a link, and must be a plain file.
-            int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | (bResume ? O_APPEND : O_TRUNC);
+            int flags =
+                O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | (bResume ? O_APPEND : O_TRUNC);
             int fd = bFinalIsLink ? -1 : open(tempPath.c_str(), flags, 0666);
             if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)))
             {
@@ -479,11 +480,13 @@ void HttpClient::ClosePoll(curl_socket_t s)
     SocketContext* ctx = it->second;
     m_sockets.erase(it);
     uv_poll_stop(&ctx->poll);
-    uv_close(reinterpret_cast<uv_handle_t*>(&ctx->poll), [](uv_handle_t* h) {
-        SocketContext* done = static_cast<SocketContext*>(h->data);
-        close(done->pollFd);
-        delete done;
-    });
+    uv_close(reinterpret_cast<uv_handle_t*>(&ctx->poll),
+             [](uv_handle_t* h)
+             {
+                 SocketContext* done = static_cast<SocketContext*>(h->data);
+                 close(done->pollFd);
+                 delete done;
+             });
 }
 
 curl_socket_t HttpClient::OnOpenSocket(void* clientp, curlsocktype, struct curl_sockaddr* address)
@@ -503,7 +506,6 @@ int HttpClient::OnCloseSocket(void* clientp, curl_socket_t s)
     static_cast<HttpClient*>(clientp)->ClosePoll(s);
     return close(s);
 }
-
 
 int HttpClient::OnCurlSocket(CURL* pEasy, curl_socket_t s, int what, void* userp, void*)
 {
@@ -593,7 +595,8 @@ void HttpClient::OnPoll(uv_poll_t* handle, int status, int events)
 
 void HttpClient::ReportProgress(BaseHttpRequest* pRequest)
 {
-    if (pRequest->m_pWinner == nullptr || pRequest->m_pCallback == nullptr || IsClosed(pRequest->m_nSessionId))
+    if (pRequest->m_pWinner == nullptr || pRequest->m_pCallback == nullptr ||
+        IsClosed(pRequest->m_nSessionId))
         return;
     curl_off_t total = 0;
     curl_off_t size = 0;
@@ -819,7 +822,8 @@ size_t HttpClient::OnWriteFile(char* buffer, size_t size, size_t n, void* userda
 void HttpClient::Complete(BaseHttpRequest* pRequest, CURL* pEasy, int result)
 {
     if (result != 0 && result != kResponseTimeoutResult)
-        KTU_LOGD("[%s:%d] curl error result: [%d:%s]\n", result, curl_easy_strerror(static_cast<CURLcode>(result)));
+        KTU_LOGD("[%s:%d] curl error result: [%d:%s]\n", result,
+                 curl_easy_strerror(static_cast<CURLcode>(result)));
     long osErrno = 0;
     if (pEasy != nullptr)
     {
@@ -879,8 +883,8 @@ void HttpClient::Complete(BaseHttpRequest* pRequest, CURL* pEasy, int result)
         {
             size_t size = pRequest->m_body.Size();
             const uint8_t* body = size > 0 ? pRequest->m_body.Data() : nullptr;
-            int replaced = pCallback->OnResponse(session, KT_UPDATE_SUCCESS, pRequest->m_responseHeaders, body, size,
-                                                 pRequest->m_url, pRequest->m_pUser);
+            int replaced = pCallback->OnResponse(session, KT_UPDATE_SUCCESS, pRequest->m_responseHeaders,
+                                                 body, size, pRequest->m_url, pRequest->m_pUser);
             if (replaced != 0)
                 pRequest->m_nStatus = replaced;
         }
@@ -933,7 +937,8 @@ void HttpClient::FinishFile(BaseHttpRequest* pRequest, int result)
         // The digest is checked before the file takes its final name, so a corrupt or
         // substituted package never stands there as if it were good.
         char digest[33] = {0};
-        if (Md5File::Compute(tempPath.c_str(), digest) != 0 || strncasecmp(digest, pRequest->m_md5.c_str(), 32) != 0)
+        if (Md5File::Compute(tempPath.c_str(), digest) != 0 ||
+            strncasecmp(digest, pRequest->m_md5.c_str(), 32) != 0)
         {
             pRequest->m_nStatus = KT_UPDATE_CHECK_FILE_MD5_ERROR;
             pRequest->RemoveTempFile();
@@ -1004,7 +1009,8 @@ void HttpClient::CheckTick()
 
 bool HttpClient::IsClosed(int session) const
 {
-    return std::find(m_closeAfterCallback.begin(), m_closeAfterCallback.end(), session) != m_closeAfterCallback.end();
+    return std::find(m_closeAfterCallback.begin(), m_closeAfterCallback.end(), session) !=
+           m_closeAfterCallback.end();
 }
 
 BaseHttpRequest* HttpClient::FindOpen(int session)
@@ -1028,15 +1034,17 @@ void HttpClient::DestroySession(int session)
 int HttpClient::RemoveSession(int session)
 {
     int rc = -1;
-    if (!RunInLoop([&]() {
-            if (FindOpen(session) == nullptr)
-                return;
-            rc = 0;
-            if (m_nCompletingSession != 0)
-                m_closeAfterCallback.push_back(session); // closed from a callback: once it returned
-            else
-                DestroySession(session);
-        }))
+    if (!RunInLoop(
+            [&]()
+            {
+                if (FindOpen(session) == nullptr)
+                    return;
+                rc = 0;
+                if (m_nCompletingSession != 0)
+                    m_closeAfterCallback.push_back(session); // closed from a callback: once it returned
+                else
+                    DestroySession(session);
+            }))
         return -1;
     return rc;
 }
@@ -1044,62 +1052,72 @@ int HttpClient::RemoveSession(int session)
 int HttpClient::GetStatus(int session)
 {
     int status = KT_UPDATE_NONE;
-    RunInLoop([&]() {
-        if (BaseHttpRequest* pRequest = FindOpen(session))
-            status = pRequest->m_nStatus;
-    });
+    RunInLoop(
+        [&]()
+        {
+            if (BaseHttpRequest* pRequest = FindOpen(session))
+                status = pRequest->m_nStatus;
+        });
     return status;
 }
 
 int HttpClient::GetCount(int session, int* pCount)
 {
     int rc = -1;
-    RunInLoop([&]() {
-        BaseHttpRequest* pRequest = FindOpen(session);
-        if (pRequest == nullptr)
-            return;
-        rc = 0;
-        if (pRequest->m_pCallback != nullptr)
-            pRequest->m_pCallback->GetCount(session, pRequest->m_pUser, pCount);
-    });
+    RunInLoop(
+        [&]()
+        {
+            BaseHttpRequest* pRequest = FindOpen(session);
+            if (pRequest == nullptr)
+                return;
+            rc = 0;
+            if (pRequest->m_pCallback != nullptr)
+                pRequest->m_pCallback->GetCount(session, pRequest->m_pUser, pCount);
+        });
     return rc;
 }
 
 int HttpClient::GetResult(int session, void* a, void* b)
 {
     int rc = -1;
-    RunInLoop([&]() {
-        BaseHttpRequest* pRequest = FindOpen(session);
-        if (pRequest == nullptr)
-            return;
-        rc = 0;
-        if (pRequest->m_pCallback != nullptr)
-            pRequest->m_pCallback->GetResult(session, pRequest->m_pUser, a, b);
-    });
+    RunInLoop(
+        [&]()
+        {
+            BaseHttpRequest* pRequest = FindOpen(session);
+            if (pRequest == nullptr)
+                return;
+            rc = 0;
+            if (pRequest->m_pCallback != nullptr)
+                pRequest->m_pCallback->GetResult(session, pRequest->m_pUser, a, b);
+        });
     return rc;
 }
 
 int HttpClient::GetCheckResult(int session, int* pIndex, KTU_RESULT_PAIR* pBuffer, int* pCount)
 {
     int rc = -1;
-    RunInLoop([&]() {
-        BaseHttpRequest* pRequest = FindOpen(session);
-        if (pRequest == nullptr)
-            return;
-        rc = 0;
-        if (pRequest->m_pCallback != nullptr)
-            pRequest->m_pCallback->GetCheckResult(session, pRequest->m_pUser, pIndex, pBuffer, pCount);
-    });
+    RunInLoop(
+        [&]()
+        {
+            BaseHttpRequest* pRequest = FindOpen(session);
+            if (pRequest == nullptr)
+                return;
+            rc = 0;
+            if (pRequest->m_pCallback != nullptr)
+                pRequest->m_pCallback->GetCheckResult(session, pRequest->m_pUser, pIndex, pBuffer, pCount);
+        });
     return rc;
 }
 
 std::string HttpClient::GetSessionUrl(int session)
 {
     std::string url;
-    RunInLoop([&]() {
-        if (BaseHttpRequest* pRequest = FindOpen(session))
-            url = pRequest->m_url;
-    });
+    RunInLoop(
+        [&]()
+        {
+            if (BaseHttpRequest* pRequest = FindOpen(session))
+                url = pRequest->m_url;
+        });
     return url;
 }
 

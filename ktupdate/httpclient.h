@@ -48,7 +48,8 @@ public:
 
     int Request(const std::vector<std::string>* pUrls, const std::map<std::string, std::string>* pHeaders,
                 const std::map<std::string, std::string>* pQuery, const char* savePath, bool bResume,
-                const char* md5, HttpCallback* pCallback, void* pUser, int* pSessionId, const std::string& url);
+                const char* md5, HttpCallback* pCallback, void* pUser, int* pSessionId,
+                const std::string& url);
     int RemoveSession(int session);
     int GetStatus(int session);
     int GetCount(int session, int* pCount);
@@ -70,7 +71,8 @@ private:
         unsigned long long identity; // the open file behind the socket when the poll began
     };
 
-    CURL* CreateEasy(BaseHttpRequest* pRequest, const std::string& url, const std::map<std::string, std::string>* pQuery);
+    CURL* CreateEasy(BaseHttpRequest* pRequest, const std::string& url,
+                     const std::map<std::string, std::string>* pQuery);
     void DoRequest(BaseHttpRequest* pRequest, int* pSessionId);
     void StartTick();
     void CheckTick();
@@ -84,8 +86,7 @@ private:
     void DestroySession(int session);
     void CloseDeferred();
     void StopInLoop();
-    template <class F>
-    bool RunInLoop(F fn);
+    template <class F> bool RunInLoop(F fn);
 
     static int OnCurlSocket(CURL* pEasy, curl_socket_t s, int what, void* userp, void* socketp);
     static curl_socket_t OnOpenSocket(void* clientp, curlsocktype purpose, struct curl_sockaddr* address);

@@ -118,185 +118,189 @@ const char* StatusName(int status)
 }
 } // namespace BASE
 
-extern "C" {
-
-int KTU_Init(void)
+extern "C"
 {
-    std::lock_guard<std::mutex> guard(g_initLock);
-    if (g_pEngine != nullptr)
-        return -1;
-    auto engine = std::make_unique<BASE::HttpClient>();
-    int rc = engine->Start("http_client");
-    if (rc != 0)
-        return rc;
-    g_pEngine = engine.release();
-    g_bInitialised.store(true);
-    return 0;
-}
 
-void KTU_UnInit(void)
-{
-    std::lock_guard<std::mutex> guard(g_initLock);
-    if (!g_bInitialised.load())
-        return;
-    g_bInitialised.store(false);
-    std::unique_ptr<BASE::HttpClient> engine(g_pEngine);
-    g_pEngine = nullptr;
-    engine->Stop();
-}
-
-void KTU_SetLogLevel(int level)
-{
-    BASE::KtuLog::SetLevel(level);
-}
-
-int KTU_SetTimeout(int connectSeconds, int responseSeconds)
-{
-    if (!g_bInitialised.load())
-        return -1;
-    g_pEngine->SetTimeouts(connectSeconds, responseSeconds);
-    return 0;
-}
-
-int KTU_SetUpdateServer(const char* json)
-{
-    std::lock_guard<std::mutex> guard(g_serverLock);
-    std::vector<std::string>& servers = ServerList();
-    servers.clear();
-    if (json == nullptr)
-        return -1;
-    cJSON* root = cJSON_Parse(json);
-    if (root == nullptr)
-        return -1;
-    cJSON* child = nullptr;
-    cJSON_ArrayForEach(child, root)
+    int KTU_Init(void)
     {
-        servers.push_back(cJSON_IsString(child) && child->valuestring != nullptr ? child->valuestring : "");
+        std::lock_guard<std::mutex> guard(g_initLock);
+        if (g_pEngine != nullptr)
+            return -1;
+        auto engine = std::make_unique<BASE::HttpClient>();
+        int rc = engine->Start("http_client");
+        if (rc != 0)
+            return rc;
+        g_pEngine = engine.release();
+        g_bInitialised.store(true);
+        return 0;
     }
-    cJSON_Delete(root);
-    return servers.empty() ? -1 : 0;
-}
 
-void KTU_SetCAFile(const char* path)
-{
-    BASE::HttpClient::SetCAFile(path != nullptr ? path : "");
-}
-
-int KTU_RefreshUpdateServer(const char* path, KTU_REFRESH_CALLBACK callback, void* user)
-{
-    if (!g_bInitialised.load() || !HaveServers())
-        return 0;
-    auto* state = new BASE::RefreshSessionState();
-    state->callback = callback;
-    state->user = user;
-    return StartDocumentSession(path != nullptr ? path : "/Update/MirrorList.json", &g_refreshCallback, state);
-}
-
-int KTU_GetRefreshUpdateServer(int session, char* buffer, int* length)
-{
-    if (!g_bInitialised.load())
-        return -1;
-    return g_pEngine->GetResult(session, buffer, length);
-}
-
-int KTU_CheckFirmware(const char* path, const KTU_FIRMWARE_CHECK_PARAM* param, KTU_CHECK_CALLBACK callback,
-                      void* user)
-{
-    if (param == nullptr)
-        return 0;
-    return StartCheck(path, "/Update/Class/Firmware/Update.json",
-                      {{"Class", "Firmware"},
-                       {"ProductID", Text(param->ProductID)},
-                       {"FirmwareID", Text(param->FirmwareID)},
-                       {"HardwareVersion", Text(param->HardwareVersion)},
-                       {"FirmwareVersion", Text(param->FirmwareVersion)}},
-                      callback, user);
-}
-
-int KTU_CheckDriver(const char* path, const KTU_DRIVER_CHECK_PARAM* param, KTU_CHECK_CALLBACK callback, void* user)
-{
-    if (param == nullptr)
-        return 0;
-    return StartCheck(path, "/Update/Class/Driver/Update.json",
-                      {{"Class", "Driver"},
-                       {"ProductID", Text(param->ProductID)},
-                       {"DriverVersion", Text(param->DriverVersion)}},
-                      callback, user);
-}
-
-int KTU_CheckSoftware(const char* path, const KTU_SOFTWARE_CHECK_PARAM* param, KTU_CHECK_CALLBACK callback,
-                      void* user)
-{
-    if (param == nullptr)
-        return 0;
-    return StartCheck(path, "/Update/Class/Software/Update.json",
-                      {{"Class", "Software"},
-                       {"ProductID", Text(param->ProductID)},
-                       {"SoftwareVersion", Text(param->SoftwareVersion)}},
-                      callback, user);
-}
-
-int KTU_GetCheckResultCount(int session)
-{
-    if (!g_bInitialised.load())
-        return -1;
-    int count = -1;
-    if (g_pEngine->GetCount(session, &count) != 0)
-        return -1;
-    return count;
-}
-
-int KTU_GetCheckResult(int session, int index, KTU_RESULT_PAIR* buffer, int* count)
-{
-    if (!g_bInitialised.load())
-        return -1;
-    return g_pEngine->GetCheckResult(session, &index, buffer, count);
-}
-
-int KTU_Download(const char* url, const char* savePath, int resume, const char* md5, KTU_DOWNLOAD_CALLBACK callback,
-                 void* user)
-{
-    if (url == nullptr || savePath == nullptr || savePath[0] == '\0' || !g_bInitialised.load())
-        return 0;
-    auto* state = new BASE::DownloadSessionState();
-    state->callback = callback;
-    state->user = user;
-    int session = 0;
-    if (g_pEngine->Request(nullptr, nullptr, nullptr, savePath, resume != 0, md5, &g_downloadCallback, state,
-                           &session, std::string(url)) != 0)
-        return 0;
-    return session;
-}
-
-int KTU_GetDownloadResult(int session, int* total, int* received)
-{
-    if (!g_bInitialised.load())
-        return -1;
-    return g_pEngine->GetResult(session, total, received);
-}
-
-int KTU_GetStatus(int session)
-{
-    if (!g_bInitialised.load())
-        return KT_UPDATE_NONE;
-    return g_pEngine->GetStatus(session);
-}
-
-int KTU_Close(int session)
-{
-    if (session == 0 || !g_bInitialised.load())
-        return -1;
-    return g_pEngine->RemoveSession(session);
-}
-
-const char* KTU_StrUpdateStatus(int status)
-{
-    for (const StatusInfo& info : kStatuses)
+    void KTU_UnInit(void)
     {
-        if (info.code == status)
-            return info.text;
+        std::lock_guard<std::mutex> guard(g_initLock);
+        if (!g_bInitialised.load())
+            return;
+        g_bInitialised.store(false);
+        std::unique_ptr<BASE::HttpClient> engine(g_pEngine);
+        g_pEngine = nullptr;
+        engine->Stop();
     }
-    return "Unknown status";
-}
+
+    void KTU_SetLogLevel(int level)
+    {
+        BASE::KtuLog::SetLevel(level);
+    }
+
+    int KTU_SetTimeout(int connectSeconds, int responseSeconds)
+    {
+        if (!g_bInitialised.load())
+            return -1;
+        g_pEngine->SetTimeouts(connectSeconds, responseSeconds);
+        return 0;
+    }
+
+    int KTU_SetUpdateServer(const char* json)
+    {
+        std::lock_guard<std::mutex> guard(g_serverLock);
+        std::vector<std::string>& servers = ServerList();
+        servers.clear();
+        if (json == nullptr)
+            return -1;
+        cJSON* root = cJSON_Parse(json);
+        if (root == nullptr)
+            return -1;
+        cJSON* child = nullptr;
+        cJSON_ArrayForEach(child, root)
+        {
+            servers.push_back(cJSON_IsString(child) && child->valuestring != nullptr ? child->valuestring
+                                                                                     : "");
+        }
+        cJSON_Delete(root);
+        return servers.empty() ? -1 : 0;
+    }
+
+    void KTU_SetCAFile(const char* path)
+    {
+        BASE::HttpClient::SetCAFile(path != nullptr ? path : "");
+    }
+
+    int KTU_RefreshUpdateServer(const char* path, KTU_REFRESH_CALLBACK callback, void* user)
+    {
+        if (!g_bInitialised.load() || !HaveServers())
+            return 0;
+        auto* state = new BASE::RefreshSessionState();
+        state->callback = callback;
+        state->user = user;
+        return StartDocumentSession(path != nullptr ? path : "/Update/MirrorList.json", &g_refreshCallback,
+                                    state);
+    }
+
+    int KTU_GetRefreshUpdateServer(int session, char* buffer, int* length)
+    {
+        if (!g_bInitialised.load())
+            return -1;
+        return g_pEngine->GetResult(session, buffer, length);
+    }
+
+    int KTU_CheckFirmware(const char* path, const KTU_FIRMWARE_CHECK_PARAM* param,
+                          KTU_CHECK_CALLBACK callback, void* user)
+    {
+        if (param == nullptr)
+            return 0;
+        return StartCheck(path, "/Update/Class/Firmware/Update.json",
+                          {{"Class", "Firmware"},
+                           {"ProductID", Text(param->ProductID)},
+                           {"FirmwareID", Text(param->FirmwareID)},
+                           {"HardwareVersion", Text(param->HardwareVersion)},
+                           {"FirmwareVersion", Text(param->FirmwareVersion)}},
+                          callback, user);
+    }
+
+    int KTU_CheckDriver(const char* path, const KTU_DRIVER_CHECK_PARAM* param, KTU_CHECK_CALLBACK callback,
+                        void* user)
+    {
+        if (param == nullptr)
+            return 0;
+        return StartCheck(path, "/Update/Class/Driver/Update.json",
+                          {{"Class", "Driver"},
+                           {"ProductID", Text(param->ProductID)},
+                           {"DriverVersion", Text(param->DriverVersion)}},
+                          callback, user);
+    }
+
+    int KTU_CheckSoftware(const char* path, const KTU_SOFTWARE_CHECK_PARAM* param,
+                          KTU_CHECK_CALLBACK callback, void* user)
+    {
+        if (param == nullptr)
+            return 0;
+        return StartCheck(path, "/Update/Class/Software/Update.json",
+                          {{"Class", "Software"},
+                           {"ProductID", Text(param->ProductID)},
+                           {"SoftwareVersion", Text(param->SoftwareVersion)}},
+                          callback, user);
+    }
+
+    int KTU_GetCheckResultCount(int session)
+    {
+        if (!g_bInitialised.load())
+            return -1;
+        int count = -1;
+        if (g_pEngine->GetCount(session, &count) != 0)
+            return -1;
+        return count;
+    }
+
+    int KTU_GetCheckResult(int session, int index, KTU_RESULT_PAIR* buffer, int* count)
+    {
+        if (!g_bInitialised.load())
+            return -1;
+        return g_pEngine->GetCheckResult(session, &index, buffer, count);
+    }
+
+    int KTU_Download(const char* url, const char* savePath, int resume, const char* md5,
+                     KTU_DOWNLOAD_CALLBACK callback, void* user)
+    {
+        if (url == nullptr || savePath == nullptr || savePath[0] == '\0' || !g_bInitialised.load())
+            return 0;
+        auto* state = new BASE::DownloadSessionState();
+        state->callback = callback;
+        state->user = user;
+        int session = 0;
+        if (g_pEngine->Request(nullptr, nullptr, nullptr, savePath, resume != 0, md5, &g_downloadCallback,
+                               state, &session, std::string(url)) != 0)
+            return 0;
+        return session;
+    }
+
+    int KTU_GetDownloadResult(int session, int* total, int* received)
+    {
+        if (!g_bInitialised.load())
+            return -1;
+        return g_pEngine->GetResult(session, total, received);
+    }
+
+    int KTU_GetStatus(int session)
+    {
+        if (!g_bInitialised.load())
+            return KT_UPDATE_NONE;
+        return g_pEngine->GetStatus(session);
+    }
+
+    int KTU_Close(int session)
+    {
+        if (session == 0 || !g_bInitialised.load())
+            return -1;
+        return g_pEngine->RemoveSession(session);
+    }
+
+    const char* KTU_StrUpdateStatus(int status)
+    {
+        for (const StatusInfo& info : kStatuses)
+        {
+            if (info.code == status)
+                return info.text;
+        }
+        return "Unknown status";
+    }
 
 } // extern "C"

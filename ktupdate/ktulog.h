@@ -26,6 +26,7 @@ const char* BaseName(const char* path);
 } // namespace BASE
 
 // Every message begins with "[file:line] ".
-#define KTU_LOG(level, fmt, ...) ::BASE::KtuLog::Write(level, fmt, ::BASE::BaseName(__FILE__), __LINE__, ##__VA_ARGS__)
+#define KTU_LOG(level, fmt, ...)                                                                             \
+    ::BASE::KtuLog::Write(level, fmt, ::BASE::BaseName(__FILE__), __LINE__, ##__VA_ARGS__)
 #define KTU_LOGW(fmt, ...) KTU_LOG(::BASE::KTU_LOG_WARNING, fmt, ##__VA_ARGS__)
 #define KTU_LOGD(fmt, ...) KTU_LOG(::BASE::KTU_LOG_DEBUG, fmt, ##__VA_ARGS__)

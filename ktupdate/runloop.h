@@ -43,7 +43,8 @@ public:
     {
         Runnable* pTask = new Functor<T>(pObject, member);
         long id = 0;
-        FunctionTask* pAdd = new FunctionTask([=, &id]() { AddTimerInLoop(pTask, name, timeout, repeat, &id); });
+        FunctionTask* pAdd =
+            new FunctionTask([=, &id]() { AddTimerInLoop(pTask, name, timeout, repeat, &id); });
         if (!PostTask(pAdd, true))
         {
             delete pTask;

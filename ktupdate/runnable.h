@@ -17,8 +17,7 @@ public:
 };
 
 // Binds obj->member(args...) with the arguments copied at construction; a null object does nothing.
-template <class T, class... Args>
-class Functor : public Runnable
+template <class T, class... Args> class Functor : public Runnable
 {
 public:
     using Member = void (T::*)(Args...);

@@ -109,7 +109,8 @@ int UpdateDocument::Match(const char* text, size_t length, const std::map<std::s
         cJSON* member = nullptr;
         cJSON_ArrayForEach(member, req)
         {
-            std::string wanted = cJSON_IsString(member) && member->valuestring != nullptr ? member->valuestring : "";
+            std::string wanted =
+                cJSON_IsString(member) && member->valuestring != nullptr ? member->valuestring : "";
             std::string given;
             if (member->string != nullptr)
             {

@@ -40,7 +40,8 @@ struct UrlRecord
 class UrlParser
 {
 public:
-    // Null when the text is no URL of the form scheme://[user:password@]host[:port][/path[?query][#fragment]].
+    // Null when the text is no URL of the form
+    // scheme://[user:password@]host[:port][/path[?query][#fragment]].
     static UrlRecord* Parse(const char* text);
     static void Free(UrlRecord* record);
 };

@@ -66,5 +66,10 @@ void BM_BackgroundThreads(benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK(BM_BackgroundThreads)->Arg(1)->Arg(8)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BackgroundThreads)
+    ->Arg(1)
+    ->Arg(8)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

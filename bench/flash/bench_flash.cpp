@@ -1,6 +1,7 @@
 // Writes and verifies a firmware image through a simulated device, the way the
 // firmware write thread does, and prints the exchanges it took and the host's
-// CPU time per exchange. Usage: bench_flash [image MiB, default 4] [busy reads after each erase or write, default 0]
+// CPU time per exchange. Usage: bench_flash [image MiB, default 4] [busy reads after each erase or write,
+// default 0]
 
 #include "cflashroutine.h"
 #include "flashrig.h"
@@ -26,7 +27,8 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const long nMiB = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 4;
     const long nBusyReads = argc > 2 ? std::strtol(argv[2], nullptr, 10) : 0;
-    if (nMiB < 1 || nMiB > 64 || nBusyReads < 0 || nBusyReads > 100) {
+    if (nMiB < 1 || nMiB > 64 || nBusyReads < 0 || nBusyReads > 100)
+    {
         std::fprintf(stderr, "usage: %s [image MiB 1..64] [busy reads 0..100]\n", argv[0]);
         return 2;
     }
@@ -40,7 +42,8 @@ int main(int argc, char** argv)
     model.u32HeaderAddress = model.u32FlashSize - 0x10000;
     model.u32EraseBlockSize = 64 * 1024;
     FlashRig rig;
-    if (!rig.Open(model)) {
+    if (!rig.Open(model))
+    {
         std::fprintf(stderr, "the simulated device did not open\n");
         return 1;
     }
@@ -49,10 +52,12 @@ int main(int argc, char** argv)
     const TestImage image = MakeImage({{"Upgrade.App", 1u << 20, u32Image}});
 
     size_t nExchanges = 0;
-    rig.hooked.Arm([&](const Exchange&) {
-        ++nExchanges;
-        return true;
-    });
+    rig.hooked.Arm(
+        [&](const Exchange&)
+        {
+            ++nExchanges;
+            return true;
+        });
     std::atomic<bool> bUpgrading{false};
     std::atomic<int> nResult{RESULT_IDLE};
     std::atomic<int> nPercent{0};
@@ -66,9 +71,10 @@ int main(int argc, char** argv)
     const double dWall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     const double dCpu = ProcessCpuSeconds() - dCpuStart;
 
-    std::printf("image                 %ld MiB, erase block %u bytes, %ld busy reads per erase or write\n", nMiB,
-                model.u32EraseBlockSize, nBusyReads);
-    std::printf("result                %d (%s)\n", nFinal, nFinal == RESULT_VERIFY_END ? "verified" : "FAILED");
+    std::printf("image                 %ld MiB, erase block %u bytes, %ld busy reads per erase or write\n",
+                nMiB, model.u32EraseBlockSize, nBusyReads);
+    std::printf("result                %d (%s)\n", nFinal,
+                nFinal == RESULT_VERIFY_END ? "verified" : "FAILED");
     std::printf("exchanges             %zu\n", nExchanges);
     std::printf("wall time             %.3f s\n", dWall);
     std::printf("host CPU time         %.3f s\n", dCpu);

@@ -68,7 +68,8 @@ bool WriteRandomFile(const std::string& path, long long size)
             x = x * 1103515245u + 12345u;
             b = static_cast<unsigned char>(x >> 16);
         }
-        size_t n = static_cast<size_t>(std::min<long long>(static_cast<long long>(block.size()), size - done));
+        size_t n =
+            static_cast<size_t>(std::min<long long>(static_cast<long long>(block.size()), size - done));
         std::fwrite(block.data(), 1, n, f);
         done += static_cast<long long>(n);
     }
@@ -124,7 +125,8 @@ int main(int argc, char** argv)
     }
     if (sizeMiB < 1 || sizeMiB > 2047 || runs < 1)
     {
-        std::fprintf(stderr, "usage: %s [--size MiB (1..2047, default 256)] [--runs n (default 5)]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--size MiB (1..2047, default 256)] [--runs n (default 5)]\n",
+                     argv[0]);
         return 2;
     }
     const long long size = sizeMiB * 1024 * 1024;
@@ -166,7 +168,9 @@ int main(int argc, char** argv)
         ktutest::NginxServer* server;
         bool md5;
     };
-    const Case cases[] = {{"http", &http, false}, {"http + md5", &http, true}, {"https h2", &https, false},
+    const Case cases[] = {{"http", &http, false},
+                          {"http + md5", &http, true},
+                          {"https h2", &https, false},
                           {"https h2 + md5", &https, true}};
     int failures = 0;
     for (const Case& c : cases)
@@ -207,8 +211,8 @@ int main(int argc, char** argv)
     }
     double mo = Median(ours);
     double mm = Median(md5sum);
-    std::printf("%-22s %10.3f %10.3f %12.1f %12.1f %8.3f\n", "md5 vs md5sum", mo, mm, mo > 0 ? sizeMiB / mo : 0,
-                mm > 0 ? sizeMiB / mm : 0, mo > 0 ? mm / mo : 0);
+    std::printf("%-22s %10.3f %10.3f %12.1f %12.1f %8.3f\n", "md5 vs md5sum", mo, mm,
+                mo > 0 ? sizeMiB / mo : 0, mm > 0 ? sizeMiB / mm : 0, mo > 0 ? mm / mo : 0);
     KTU_UnInit();
     http.Stop();
     https.Stop();

@@ -23,7 +23,8 @@ void NotifyPoll(benchmark::State& state)
     SimHidBackend backend;
     auto h = OpenOne(backend);
     uint8_t frame[1 + KTCAP_LEN_NOTIFY_STATUS] = {KTCAP_HID_NOTIFY_STATUS};
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         frame[0] = KTCAP_HID_NOTIFY_STATUS;
         benchmark::DoNotOptimize(h->GetInputReport(frame, sizeof(frame)));
     }
@@ -38,7 +39,8 @@ void FlashReadPair(benchmark::State& state)
     uint8_t addr[1 + KTCAP_LEN_FLASH_READ_ADDR] = {KTCAP_HID_FLASH_READ_ADDR};
     uint8_t data[1 + KTCAP_LEN_FLASH_DATA] = {};
     uint32_t a = 0;
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         PutLE32(addr, sizeof(addr), 1, a);
         h->SetOutputReport(addr, sizeof(addr));
         data[0] = KTCAP_HID_FLASH_DATA;
@@ -56,12 +58,14 @@ void FlashWrite256(benchmark::State& state)
     uint8_t frame[1 + KTCAP_LEN_FLASH_DATA] = {};
     uint8_t busy[2] = {};
     uint32_t a = 0;
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         frame[0] = KTCAP_HID_FLASH_DATA;
         PutLE32(frame, sizeof(frame), 1, a);
         PutLE16(frame, sizeof(frame), 5, 256);
         h->SetOutputReport(frame, sizeof(frame));
-        do {
+        do
+        {
             busy[0] = KTCAP_HID_FLASH_BUSY;
         } while (h->GetInputReport(busy, sizeof(busy)) == HidError::None && busy[1] != 0);
         a = (a + 256) % 0x100000;

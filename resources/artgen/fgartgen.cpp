@@ -45,7 +45,8 @@ QImage NewImage(int w, int h)
 bool Save(const QString& group, const QString& name, const QImage& image)
 {
     QDir().mkpath(g_outDir + QLatin1Char('/') + group);
-    const QString path = g_outDir + QLatin1Char('/') + group + QLatin1Char('/') + name + QStringLiteral(".png");
+    const QString path =
+        g_outDir + QLatin1Char('/') + group + QLatin1Char('/') + name + QStringLiteral(".png");
     if (!image.save(path, "PNG"))
     {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
@@ -55,7 +56,8 @@ bool Save(const QString& group, const QString& name, const QImage& image)
     return true;
 }
 
-void Draw(const QString& group, const QString& name, int w, int h, const std::function<void(QPainter&)>& paint)
+void Draw(const QString& group, const QString& name, int w, int h,
+          const std::function<void(QPainter&)>& paint)
 {
     QImage image = NewImage(w, h);
     QPainter painter(&image);
@@ -119,7 +121,8 @@ void FocusRing(QPainter& p, const QRectF& r, qreal radius, Corners corners = Cor
     p.drawPath(RoundedPath(r.adjusted(1, 1, -1, -1), radius, corners));
 }
 
-void Chevron(QPainter& p, const QPointF& centre, qreal size, qreal angleDeg, const QColor& colour, qreal width)
+void Chevron(QPainter& p, const QPointF& centre, qreal size, qreal angleDeg, const QColor& colour,
+             qreal width)
 {
     p.save();
     p.translate(centre);
@@ -189,18 +192,22 @@ struct ButtonLook
 
 // Sliced border-image buttons: normal, hover, pressed, disabled and the two
 // focus forms (keyboard: accent ring; mouse: accent border only).
-void ButtonSet(const QString& group, const QString& base, int w, int h, const ButtonLook& normal, qreal radius)
+void ButtonSet(const QString& group, const QString& base, int w, int h, const ButtonLook& normal,
+               qreal radius)
 {
     const ButtonLook hover{normal.top.lighter(125), normal.bottom.lighter(125), kAccent, normal.text};
     const ButtonLook pressed{normal.bottom.darker(115), normal.top.darker(115), kAccent, normal.text};
     const ButtonLook disabled{QColor("#333333"), QColor("#303030"), QColor("#3c3c3c"), kDim};
     const QRectF r(0, 0, w, h);
-    auto face = [&](const QString& suffix, const ButtonLook& look, bool ring, bool accentBorder) {
-        Draw(group, base + suffix, w, h, [&](QPainter& p) {
-            Face(p, r, look.top, look.bottom, accentBorder ? kAccent : look.border, radius);
-            if (ring)
-                FocusRing(p, r.adjusted(1, 1, -1, -1), radius - 1);
-        });
+    auto face = [&](const QString& suffix, const ButtonLook& look, bool ring, bool accentBorder)
+    {
+        Draw(group, base + suffix, w, h,
+             [&](QPainter& p)
+             {
+                 Face(p, r, look.top, look.bottom, accentBorder ? kAccent : look.border, radius);
+                 if (ring)
+                     FocusRing(p, r.adjusted(1, 1, -1, -1), radius - 1);
+             });
     };
     face(QString(), normal, false, false);
     face(QStringLiteral("_hover"), hover, false, true);
@@ -226,24 +233,28 @@ void SystemButtons()
                              {QStringLiteral("_pressed"), kRed.darker(130), Qt::white},
                              {QStringLiteral("_disabled"), Qt::transparent, kDim}};
     for (const State& st : close)
-        Draw(QStringLiteral("Widget"), QStringLiteral("close") + st.suffix, s, s, [&](QPainter& p) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(st.back);
-            p.drawRoundedRect(QRectF(2, 2, s - 4, s - 4), 4, 4);
-            Cross(p, QPointF(s / 2.0, s / 2.0), 5, st.glyph, 1.6);
-        });
+        Draw(QStringLiteral("Widget"), QStringLiteral("close") + st.suffix, s, s,
+             [&](QPainter& p)
+             {
+                 p.setPen(Qt::NoPen);
+                 p.setBrush(st.back);
+                 p.drawRoundedRect(QRectF(2, 2, s - 4, s - 4), 4, 4);
+                 Cross(p, QPointF(s / 2.0, s / 2.0), 5, st.glyph, 1.6);
+             });
     const QList<State> min{{QString(), Qt::transparent, kGrey},
                            {QStringLiteral("_hover"), QColor("#4a4a4a"), Qt::white},
                            {QStringLiteral("_pressed"), QColor("#3a3a3a"), Qt::white},
                            {QStringLiteral("_disabled"), Qt::transparent, kDim}};
     for (const State& st : min)
-        Draw(QStringLiteral("Widget"), QStringLiteral("min") + st.suffix, s, s, [&](QPainter& p) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(st.back);
-            p.drawRoundedRect(QRectF(2, 2, s - 4, s - 4), 4, 4);
-            p.setPen(QPen(st.glyph, 1.6, Qt::SolidLine, Qt::RoundCap));
-            p.drawLine(QPointF(s / 2.0 - 6, s / 2.0 + 1), QPointF(s / 2.0 + 6, s / 2.0 + 1));
-        });
+        Draw(QStringLiteral("Widget"), QStringLiteral("min") + st.suffix, s, s,
+             [&](QPainter& p)
+             {
+                 p.setPen(Qt::NoPen);
+                 p.setBrush(st.back);
+                 p.drawRoundedRect(QRectF(2, 2, s - 4, s - 4), 4, 4);
+                 p.setPen(QPen(st.glyph, 1.6, Qt::SolidLine, Qt::RoundCap));
+                 p.drawLine(QPointF(s / 2.0 - 6, s / 2.0 + 1), QPointF(s / 2.0 + 6, s / 2.0 + 1));
+             });
 }
 
 void Arrows()
@@ -270,9 +281,8 @@ void Arrows()
                             {QStringLiteral("_pressed"), kAccent},
                             {QStringLiteral("_disabled"), kDim}};
     for (const State& st : drop)
-        Draw(QStringLiteral("Widget"), QStringLiteral("btn_drop") + st.suffix, 20, 20, [&](QPainter& p) {
-            Chevron(p, QPointF(10, 10), 4, 0, st.colour, 1.8);
-        });
+        Draw(QStringLiteral("Widget"), QStringLiteral("btn_drop") + st.suffix, 20, 20,
+             [&](QPainter& p) { Chevron(p, QPointF(10, 10), 4, 0, st.colour, 1.8); });
 }
 
 void CheckBoxes()
@@ -292,13 +302,16 @@ void CheckBoxes()
         {QStringLiteral("checkbox_checked_hover"), true, QColor("#6cc0ff"), QColor("#3aabff")},
         {QStringLiteral("checkbox_checked_disabled"), true, QColor("#4a4a4a"), QColor("#4a4a4a")}};
     for (const State& st : states)
-        Draw(QStringLiteral("Widget"), st.name, 14, 14, [&](QPainter& p) {
-            p.setPen(QPen(st.border, 1));
-            p.setBrush(st.fill);
-            p.drawRoundedRect(QRectF(0.5, 0.5, 13, 13), 2, 2);
-            if (st.checked)
-                Tick(p, QRectF(2, 2, 10, 10), st.name.endsWith(QLatin1String("disabled")) ? kGrey : Qt::white, 1.8);
-        });
+        Draw(QStringLiteral("Widget"), st.name, 14, 14,
+             [&](QPainter& p)
+             {
+                 p.setPen(QPen(st.border, 1));
+                 p.setBrush(st.fill);
+                 p.drawRoundedRect(QRectF(0.5, 0.5, 13, 13), 2, 2);
+                 if (st.checked)
+                     Tick(p, QRectF(2, 2, 10, 10),
+                          st.name.endsWith(QLatin1String("disabled")) ? kGrey : Qt::white, 1.8);
+             });
     Draw(QStringLiteral("Widget"), QStringLiteral("menu_checked"), 16, 16,
          [](QPainter& p) { Tick(p, QRectF(2, 2, 12, 12), kAccent, 1.8); });
     Draw(QStringLiteral("Widget"), QStringLiteral("menu_checked_hover"), 16, 16,
@@ -311,20 +324,23 @@ void SliderHandles()
                                                {QStringLiteral("slider_handle_hover"), Qt::white},
                                                {QStringLiteral("slider_handle_disable"), QColor("#6a6a6a")}};
     for (const auto& st : states)
-        Draw(QStringLiteral("Widget"), st.first, 20, 20, [&](QPainter& p) {
-            p.setPen(QPen(QColor("#1a1a1a"), 1));
-            p.setBrush(st.second);
-            p.drawEllipse(QRectF(2.5, 2.5, 15, 15));
-            p.setPen(Qt::NoPen);
-            p.setBrush(st.first.endsWith(QLatin1String("disable")) ? QColor("#4a4a4a") : kAccent);
-            p.drawEllipse(QRectF(7, 7, 6, 6));
-        });
+        Draw(QStringLiteral("Widget"), st.first, 20, 20,
+             [&](QPainter& p)
+             {
+                 p.setPen(QPen(QColor("#1a1a1a"), 1));
+                 p.setBrush(st.second);
+                 p.drawEllipse(QRectF(2.5, 2.5, 15, 15));
+                 p.setPen(Qt::NoPen);
+                 p.setBrush(st.first.endsWith(QLatin1String("disable")) ? QColor("#4a4a4a") : kAccent);
+                 p.drawEllipse(QRectF(7, 7, 6, 6));
+             });
 }
 
 void CellButtons()
 {
     // "default" toggle: a star, hollow when off.
-    auto star = [](QPainter& p, bool filled) {
+    auto star = [](QPainter& p, bool filled)
+    {
         QPainterPath path;
         for (int i = 0; i < 10; ++i)
         {
@@ -341,35 +357,41 @@ void CellButtons()
         p.setBrush(filled ? kAccent : Qt::transparent);
         p.drawPath(path);
     };
-    Draw(QStringLiteral("Widget"), QStringLiteral("default_off"), 16, 16, [&](QPainter& p) { star(p, false); });
+    Draw(QStringLiteral("Widget"), QStringLiteral("default_off"), 16, 16,
+         [&](QPainter& p) { star(p, false); });
     Draw(QStringLiteral("Widget"), QStringLiteral("default_on"), 16, 16, [&](QPainter& p) { star(p, true); });
     // "remove" button: a cross in a circle, grey when it cannot be used.
-    auto remove = [](QPainter& p, const QColor& colour) {
+    auto remove = [](QPainter& p, const QColor& colour)
+    {
         p.setPen(QPen(colour, 1.3));
         p.setBrush(Qt::NoBrush);
         p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
         Cross(p, QPointF(8, 8), 3, colour, 1.4);
     };
-    Draw(QStringLiteral("Widget"), QStringLiteral("common_off"), 16, 16, [&](QPainter& p) { remove(p, kRed); });
-    Draw(QStringLiteral("Widget"), QStringLiteral("common_on"), 16, 16, [&](QPainter& p) { remove(p, kDim); });
+    Draw(QStringLiteral("Widget"), QStringLiteral("common_off"), 16, 16,
+         [&](QPainter& p) { remove(p, kRed); });
+    Draw(QStringLiteral("Widget"), QStringLiteral("common_on"), 16, 16,
+         [&](QPainter& p) { remove(p, kDim); });
 }
 
 void Warning(const QString& group, const QString& name, int size)
 {
-    Draw(group, name, size, size, [&](QPainter& p) {
-        const qreal s = size;
-        QPainterPath tri;
-        tri.moveTo(s / 2, s * 0.08);
-        tri.lineTo(s * 0.95, s * 0.9);
-        tri.lineTo(s * 0.05, s * 0.9);
-        tri.closeSubpath();
-        p.setPen(QPen(QColor("#f0a020"), qMax(1.0, s / 20), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.setBrush(QColor("#f5b031"));
-        p.drawPath(tri);
-        p.setPen(QPen(QColor("#2b2b2b"), qMax(1.5, s / 11), Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(QPointF(s / 2, s * 0.36), QPointF(s / 2, s * 0.62));
-        p.drawPoint(QPointF(s / 2, s * 0.76));
-    });
+    Draw(group, name, size, size,
+         [&](QPainter& p)
+         {
+             const qreal s = size;
+             QPainterPath tri;
+             tri.moveTo(s / 2, s * 0.08);
+             tri.lineTo(s * 0.95, s * 0.9);
+             tri.lineTo(s * 0.05, s * 0.9);
+             tri.closeSubpath();
+             p.setPen(QPen(QColor("#f0a020"), qMax(1.0, s / 20), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+             p.setBrush(QColor("#f5b031"));
+             p.drawPath(tri);
+             p.setPen(QPen(QColor("#2b2b2b"), qMax(1.5, s / 11), Qt::SolidLine, Qt::RoundCap));
+             p.drawLine(QPointF(s / 2, s * 0.36), QPointF(s / 2, s * 0.62));
+             p.drawPoint(QPointF(s / 2, s * 0.76));
+         });
 }
 
 // Glyphs of the update buttons and the update dialogs, drawn in a square.
@@ -428,7 +450,8 @@ void UpdateButtons()
         Draw(QStringLiteral("Widget"), QStringLiteral("update_") + kind + QStringLiteral("_press"), 16, 16,
              [&](QPainter& p) { Glyph(p, kind, 16, kAccentDark); });
     }
-    auto badge = [](QPainter& p, qreal s, const QColor& colour, bool success) {
+    auto badge = [](QPainter& p, qreal s, const QColor& colour, bool success)
+    {
         p.setPen(QPen(colour, s / 18));
         p.setBrush(Qt::NoBrush);
         p.drawEllipse(QRectF(s * 0.06, s * 0.06, s * 0.88, s * 0.88));
@@ -441,26 +464,31 @@ void UpdateButtons()
          [&](QPainter& p) { badge(p, 88, kRed, false); });
     Draw(QStringLiteral("Widget"), QStringLiteral("update_success"), 88, 88,
          [&](QPainter& p) { badge(p, 88, kGreen, true); });
-    Draw(QStringLiteral("Widget"), QStringLiteral("update_uparrow"), 23, 27, [](QPainter& p) {
-        Arrow(p, QPointF(11.5, 12), 18, 0, kAccent, 2.4);
-        p.setPen(QPen(kAccent, 2.4, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(QPointF(4, 25), QPointF(19, 25));
-    });
-    Draw(QStringLiteral("Widget"), QStringLiteral("update_rightarrow"), 10, 10, [](QPainter& p) {
-        QPainterPath tri;
-        tri.moveTo(2, 1);
-        tri.lineTo(9, 5);
-        tri.lineTo(2, 9);
-        tri.closeSubpath();
-        p.setPen(Qt::NoPen);
-        p.setBrush(kAccent);
-        p.drawPath(tri);
-    });
+    Draw(QStringLiteral("Widget"), QStringLiteral("update_uparrow"), 23, 27,
+         [](QPainter& p)
+         {
+             Arrow(p, QPointF(11.5, 12), 18, 0, kAccent, 2.4);
+             p.setPen(QPen(kAccent, 2.4, Qt::SolidLine, Qt::RoundCap));
+             p.drawLine(QPointF(4, 25), QPointF(19, 25));
+         });
+    Draw(QStringLiteral("Widget"), QStringLiteral("update_rightarrow"), 10, 10,
+         [](QPainter& p)
+         {
+             QPainterPath tri;
+             tri.moveTo(2, 1);
+             tri.lineTo(9, 5);
+             tri.lineTo(2, 9);
+             tri.closeSubpath();
+             p.setPen(Qt::NoPen);
+             p.setBrush(kAccent);
+             p.drawPath(tri);
+         });
 }
 
 void Logos()
 {
-    auto mark = [](QPainter& p, const QRectF& r) {
+    auto mark = [](QPainter& p, const QRectF& r)
+    {
         // A gate: a frame with a bright opening.
         p.setPen(Qt::NoPen);
         p.setBrush(kAccent);
@@ -472,17 +500,22 @@ void Logos()
         p.drawRect(QRectF(inner.left() + inner.width() * 0.3, inner.top() + inner.height() * 0.25,
                           inner.width() * 0.4, inner.height() * 0.75));
     };
-    Draw(QStringLiteral("Widget"), QStringLiteral("logo"), 150, 24, [&](QPainter& p) {
-        mark(p, QRectF(1, 2, 20, 20));
-        Text(p, QRectF(28, 0, 122, 24), QStringLiteral("FRAMEGATE"), kLight, 15, true,
-             Qt::AlignLeft | Qt::AlignVCenter);
-    });
-    Draw(QStringLiteral("Widget"), QStringLiteral("logo2"), 220, 48, [&](QPainter& p) {
-        mark(p, QRectF(2, 6, 36, 36));
-        Text(p, QRectF(48, 0, 172, 30), QStringLiteral("FRAMEGATE"), kLight, 24, true,
-             Qt::AlignLeft | Qt::AlignBottom);
-        Text(p, QRectF(49, 30, 172, 16), QStringLiteral("UTILITY"), kGrey, 11, true, Qt::AlignLeft | Qt::AlignTop);
-    });
+    Draw(QStringLiteral("Widget"), QStringLiteral("logo"), 150, 24,
+         [&](QPainter& p)
+         {
+             mark(p, QRectF(1, 2, 20, 20));
+             Text(p, QRectF(28, 0, 122, 24), QStringLiteral("FRAMEGATE"), kLight, 15, true,
+                  Qt::AlignLeft | Qt::AlignVCenter);
+         });
+    Draw(QStringLiteral("Widget"), QStringLiteral("logo2"), 220, 48,
+         [&](QPainter& p)
+         {
+             mark(p, QRectF(2, 6, 36, 36));
+             Text(p, QRectF(48, 0, 172, 30), QStringLiteral("FRAMEGATE"), kLight, 24, true,
+                  Qt::AlignLeft | Qt::AlignBottom);
+             Text(p, QRectF(49, 30, 172, 16), QStringLiteral("UTILITY"), kGrey, 11, true,
+                  Qt::AlignLeft | Qt::AlignTop);
+         });
     for (int s : {24, 48, 256})
         Draw(QStringLiteral("FramegateUtility"), QStringLiteral("framegateutility_%1").arg(s), s, s,
              [&](QPainter& p) { mark(p, QRectF(s * 0.04, s * 0.04, s * 0.92, s * 0.92)); });
@@ -508,43 +541,49 @@ void DevicePictures()
                               {QStringLiteral("d2"), QStringLiteral("D2"), QStringLiteral("DVI")},
                               {QStringLiteral("m1"), QStringLiteral("M1"), QStringLiteral("MULTI")}};
     for (const Model& m : models)
-        Draw(QStringLiteral("Widget"), QStringLiteral("framegate_") + m.name, 320, 150, [&](QPainter& p) {
-            const QRectF body(40, 35, 240, 80);
-            QLinearGradient g(body.topLeft(), body.bottomLeft());
-            g.setColorAt(0, QColor("#4a4d52"));
-            g.setColorAt(1, QColor("#2e3034"));
-            p.setPen(QPen(QColor("#5c6066"), 1));
-            p.setBrush(g);
-            p.drawRoundedRect(body, 10, 10);
-            // Input port on the left, USB on the right, a status light on top.
-            p.setBrush(QColor("#15161a"));
-            p.drawRoundedRect(QRectF(52, 62, 34, 20), 3, 3);
-            p.drawRoundedRect(QRectF(240, 64, 26, 14), 3, 3);
-            p.setPen(Qt::NoPen);
-            p.setBrush(kAccent);
-            p.drawEllipse(QRectF(258, 45, 7, 7));
-            Text(p, QRectF(52, 84, 34, 14), m.port, kGrey, 9, true);
-            Text(p, QRectF(238, 80, 30, 14), QStringLiteral("USB"), kGrey, 9, true);
-            Text(p, QRectF(92, 42, 142, 16), QStringLiteral("FRAMEGATE"), kGrey, 11, true);
-            Text(p, QRectF(92, 56, 142, 44), m.label, kLight, 30, true);
-        });
-    Draw(QStringLiteral("Widget"), QStringLiteral("framegate_no_device"), 320, 150, [](QPainter& p) {
-        const QRectF body(40, 35, 240, 80);
-        p.setPen(QPen(QColor("#5c6066"), 1.5, Qt::DashLine));
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(body, 10, 10);
-        Text(p, body, QStringLiteral("NO DEVICE"), kGrey, 18, true);
-    });
+        Draw(QStringLiteral("Widget"), QStringLiteral("framegate_") + m.name, 320, 150,
+             [&](QPainter& p)
+             {
+                 const QRectF body(40, 35, 240, 80);
+                 QLinearGradient g(body.topLeft(), body.bottomLeft());
+                 g.setColorAt(0, QColor("#4a4d52"));
+                 g.setColorAt(1, QColor("#2e3034"));
+                 p.setPen(QPen(QColor("#5c6066"), 1));
+                 p.setBrush(g);
+                 p.drawRoundedRect(body, 10, 10);
+                 // Input port on the left, USB on the right, a status light on top.
+                 p.setBrush(QColor("#15161a"));
+                 p.drawRoundedRect(QRectF(52, 62, 34, 20), 3, 3);
+                 p.drawRoundedRect(QRectF(240, 64, 26, 14), 3, 3);
+                 p.setPen(Qt::NoPen);
+                 p.setBrush(kAccent);
+                 p.drawEllipse(QRectF(258, 45, 7, 7));
+                 Text(p, QRectF(52, 84, 34, 14), m.port, kGrey, 9, true);
+                 Text(p, QRectF(238, 80, 30, 14), QStringLiteral("USB"), kGrey, 9, true);
+                 Text(p, QRectF(92, 42, 142, 16), QStringLiteral("FRAMEGATE"), kGrey, 11, true);
+                 Text(p, QRectF(92, 56, 142, 44), m.label, kLight, 30, true);
+             });
+    Draw(QStringLiteral("Widget"), QStringLiteral("framegate_no_device"), 320, 150,
+         [](QPainter& p)
+         {
+             const QRectF body(40, 35, 240, 80);
+             p.setPen(QPen(QColor("#5c6066"), 1.5, Qt::DashLine));
+             p.setBrush(Qt::NoBrush);
+             p.drawRoundedRect(body, 10, 10);
+             Text(p, body, QStringLiteral("NO DEVICE"), kGrey, 18, true);
+         });
 }
 
 void TabFocus()
 {
-    Draw(QStringLiteral("Widget"), QStringLiteral("tab_focus"), 96, 32, [](QPainter& p) {
-        QPen pen(kAccent, 1, Qt::DotLine);
-        p.setPen(pen);
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(QRectF(3.5, 4.5, 89, 23), 3, 3);
-    });
+    Draw(QStringLiteral("Widget"), QStringLiteral("tab_focus"), 96, 32,
+         [](QPainter& p)
+         {
+             QPen pen(kAccent, 1, Qt::DotLine);
+             p.setPen(pen);
+             p.setBrush(Qt::NoBrush);
+             p.drawRoundedRect(QRectF(3.5, 4.5, 89, 23), 3, 3);
+         });
 }
 
 void TabButtons()
@@ -574,17 +613,19 @@ void TabButtons()
         {QStringLiteral("_disabled"), QColor("#303030"), QColor("#2d2d2d"), QColor("#3a3a3a"), false}};
     for (const Pos& pos : positions)
         for (const State& st : states)
-            Draw(QStringLiteral("TabButton"), pos.name + st.suffix, 96, 32, [&](QPainter& p) {
-                const QRectF r(0, 0, 96, 32);
-                Face(p, r, st.top, st.bottom, st.border, 6, pos.corners);
-                if (st.ring)
-                {
-                    QPen pen(Qt::white, 1, Qt::DotLine);
-                    p.setPen(pen);
-                    p.setBrush(Qt::NoBrush);
-                    p.drawPath(RoundedPath(r.adjusted(3.5, 3.5, -3.5, -3.5), 4, pos.corners));
-                }
-            });
+            Draw(QStringLiteral("TabButton"), pos.name + st.suffix, 96, 32,
+                 [&](QPainter& p)
+                 {
+                     const QRectF r(0, 0, 96, 32);
+                     Face(p, r, st.top, st.bottom, st.border, 6, pos.corners);
+                     if (st.ring)
+                     {
+                         QPen pen(Qt::white, 1, Qt::DotLine);
+                         p.setPen(pen);
+                         p.setBrush(Qt::NoBrush);
+                         p.drawPath(RoundedPath(r.adjusted(3.5, 3.5, -3.5, -3.5), 4, pos.corners));
+                     }
+                 });
 }
 
 void MoveButtons(const QString& group, const QString& suffixName, int w, int h)
@@ -608,19 +649,22 @@ void MoveButtons(const QString& group, const QString& suffixName, int w, int h)
         {QStringLiteral("_focus_mouse"), QColor("#3d3d3d"), QColor("#353535"), kAccent, kLight, false}};
     for (const auto& dir : dirs)
         for (const State& st : states)
-            Draw(group, QStringLiteral("btn_move_") + dir.first + suffixName + st.suffix, w, h, [&](QPainter& p) {
-                const QRectF r(0, 0, w, h);
-                Face(p, r, st.top, st.bottom, st.border, 4);
-                if (st.ring)
-                    FocusRing(p, r.adjusted(1, 1, -1, -1), 3);
-                Chevron(p, QPointF(w / 2.0 - 5, h / 2.0), 3.5, dir.second, st.glyph, 1.8);
-                Chevron(p, QPointF(w / 2.0 + 5, h / 2.0), 3.5, dir.second, st.glyph, 1.8);
-            });
+            Draw(group, QStringLiteral("btn_move_") + dir.first + suffixName + st.suffix, w, h,
+                 [&](QPainter& p)
+                 {
+                     const QRectF r(0, 0, w, h);
+                     Face(p, r, st.top, st.bottom, st.border, 4);
+                     if (st.ring)
+                         FocusRing(p, r.adjusted(1, 1, -1, -1), 3);
+                     Chevron(p, QPointF(w / 2.0 - 5, h / 2.0), 3.5, dir.second, st.glyph, 1.8);
+                     Chevron(p, QPointF(w / 2.0 + 5, h / 2.0), 3.5, dir.second, st.glyph, 1.8);
+                 });
 }
 
 void MuteButtons()
 {
-    auto speaker = [](QPainter& p, const QColor& colour, bool muted) {
+    auto speaker = [](QPainter& p, const QColor& colour, bool muted)
+    {
         QPainterPath body;
         body.moveTo(7, 13);
         body.lineTo(11, 13);
@@ -650,16 +694,19 @@ void MuteButtons()
         QColor back, border, glyph;
         bool ring;
     };
-    const QList<State> states{{QString(), QColor("#3a3a3a"), QColor("#4a4a4a"), kLight, false},
-                              {QStringLiteral("_hover"), QColor("#454545"), kAccent, Qt::white, false},
-                              {QStringLiteral("_pressed"), QColor("#2e2e2e"), kAccent, kAccent, false},
-                              {QStringLiteral("_focus"), QColor("#3a3a3a"), kAccent, kLight, true},
-                              {QStringLiteral("_disabled"), QColor("#303030"), QColor("#3a3a3a"), kDim, false}};
+    const QList<State> states{
+        {QString(), QColor("#3a3a3a"), QColor("#4a4a4a"), kLight, false},
+        {QStringLiteral("_hover"), QColor("#454545"), kAccent, Qt::white, false},
+        {QStringLiteral("_pressed"), QColor("#2e2e2e"), kAccent, kAccent, false},
+        {QStringLiteral("_focus"), QColor("#3a3a3a"), kAccent, kLight, true},
+        {QStringLiteral("_disabled"), QColor("#303030"), QColor("#3a3a3a"), kDim, false}};
     for (bool muted : {false, true})
         for (const State& st : states)
             Draw(QStringLiteral("MuteButton"),
-                 QStringLiteral("btn_mute") + (muted ? QStringLiteral("_checked") : QString()) + st.suffix, 32, 32,
-                 [&](QPainter& p) {
+                 QStringLiteral("btn_mute") + (muted ? QStringLiteral("_checked") : QString()) + st.suffix,
+                 32, 32,
+                 [&](QPainter& p)
+                 {
                      const QRectF r(0, 0, 32, 32);
                      Face(p, r, st.back, st.back.darker(110), st.border, 5);
                      if (st.ring)
@@ -672,36 +719,46 @@ void UpgradeDialogPictures()
 {
     Draw(QStringLiteral("app_upgrade"), QStringLiteral("check"), 16, 16,
          [](QPainter& p) { Tick(p, QRectF(2, 2, 12, 12), kAccent, 1.8); });
-    Draw(QStringLiteral("app_upgrade"), QStringLiteral("update_tips"), 16, 16, [](QPainter& p) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(kRed);
-        p.drawEllipse(QRectF(4, 4, 8, 8));
-    });
+    Draw(QStringLiteral("app_upgrade"), QStringLiteral("update_tips"), 16, 16,
+         [](QPainter& p)
+         {
+             p.setPen(Qt::NoPen);
+             p.setBrush(kRed);
+             p.drawEllipse(QRectF(4, 4, 8, 8));
+         });
     Warning(QStringLiteral("app_upgrade"), QStringLiteral("warning"), 16);
-    Draw(QStringLiteral("app_upgrade"), QStringLiteral("check_failed"), 96, 96, [](QPainter& p) {
-        p.setPen(QPen(kRed, 5));
-        p.setBrush(Qt::NoBrush);
-        p.drawEllipse(QRectF(6, 6, 84, 84));
-        Cross(p, QPointF(48, 48), 16, kRed, 6);
-    });
-    Draw(QStringLiteral("app_upgrade"), QStringLiteral("check_latest"), 96, 96, [](QPainter& p) {
-        p.setPen(QPen(kGreen, 5));
-        p.setBrush(Qt::NoBrush);
-        p.drawEllipse(QRectF(6, 6, 84, 84));
-        Tick(p, QRectF(24, 24, 48, 48), kGreen, 6);
-    });
-    Draw(QStringLiteral("app_upgrade"), QStringLiteral("download"), 23, 27, [](QPainter& p) {
-        Arrow(p, QPointF(11.5, 11), 18, 180, kAccent, 2.4);
-        p.setPen(QPen(kAccent, 2.4, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(QPointF(4, 25), QPointF(19, 25));
-    });
-    Draw(QStringLiteral("app_upgrade"), QStringLiteral("download_failed"), 109, 109, [](QPainter& p) {
-        p.setPen(QPen(kRed, 5));
-        p.setBrush(Qt::NoBrush);
-        p.drawEllipse(QRectF(7, 7, 95, 95));
-        Arrow(p, QPointF(54.5, 50), 40, 180, kRed, 6);
-        p.drawLine(QPointF(34, 80), QPointF(75, 80));
-    });
+    Draw(QStringLiteral("app_upgrade"), QStringLiteral("check_failed"), 96, 96,
+         [](QPainter& p)
+         {
+             p.setPen(QPen(kRed, 5));
+             p.setBrush(Qt::NoBrush);
+             p.drawEllipse(QRectF(6, 6, 84, 84));
+             Cross(p, QPointF(48, 48), 16, kRed, 6);
+         });
+    Draw(QStringLiteral("app_upgrade"), QStringLiteral("check_latest"), 96, 96,
+         [](QPainter& p)
+         {
+             p.setPen(QPen(kGreen, 5));
+             p.setBrush(Qt::NoBrush);
+             p.drawEllipse(QRectF(6, 6, 84, 84));
+             Tick(p, QRectF(24, 24, 48, 48), kGreen, 6);
+         });
+    Draw(QStringLiteral("app_upgrade"), QStringLiteral("download"), 23, 27,
+         [](QPainter& p)
+         {
+             Arrow(p, QPointF(11.5, 11), 18, 180, kAccent, 2.4);
+             p.setPen(QPen(kAccent, 2.4, Qt::SolidLine, Qt::RoundCap));
+             p.drawLine(QPointF(4, 25), QPointF(19, 25));
+         });
+    Draw(QStringLiteral("app_upgrade"), QStringLiteral("download_failed"), 109, 109,
+         [](QPainter& p)
+         {
+             p.setPen(QPen(kRed, 5));
+             p.setBrush(Qt::NoBrush);
+             p.drawEllipse(QRectF(7, 7, 95, 95));
+             Arrow(p, QPointF(54.5, 50), 40, 180, kRed, 6);
+             p.drawLine(QPointF(34, 80), QPointF(75, 80));
+         });
 }
 
 void WriteQrc()

@@ -24,7 +24,8 @@ void SetDefaultLogLevels()
         EnableLogLevels[i] = defaults[i];
 }
 
-namespace applog {
+namespace applog
+{
 
 std::atomic<AppLogger*> AppLogger::s_pInstance{nullptr};
 
@@ -74,15 +75,15 @@ AppLogger* AppLogger::Create(QObject* pParent)
     // The application object deletes the logger only once it can no longer deliver
     // queued calls, so what is still queued is written while it still can.
     static bool s_bDrainRegistered = false;
-    if (!s_bDrainRegistered) {
+    if (!s_bDrainRegistered)
+    {
         s_bDrainRegistered = true;
         qAddPostRoutine(&AppLogger::DrainAtApplicationEnd);
     }
     return pLogger;
 }
 
-AppLogger::AppLogger(QObject* pParent)
-    : QObject(pParent)
+AppLogger::AppLogger(QObject* pParent) : QObject(pParent)
 {
     qRegisterMetaType<LogLevel>("LogLevel");
     m_pSinkConsole = new SinkConsoleLog(this);

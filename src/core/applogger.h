@@ -12,7 +12,8 @@
 #include <atomic>
 
 // Levels 0 to 7; a log line shows one letter of "!EWNIDF-" for them.
-enum LogLevel : int {
+enum LogLevel : int
+{
     LogLevel_Fatal = 0,
     LogLevel_Error = 1,
     LogLevel_Warning = 2,
@@ -32,7 +33,8 @@ extern bool EnableLogLevels[LogLevel_Count];
 // Levels 0 to 5 on, 6 and 7 off: what the program runs with.
 void SetDefaultLogLevels();
 
-namespace applog {
+namespace applog
+{
 
 class SinkConsoleLog;
 class SinkQDebugLog;
@@ -61,8 +63,8 @@ public:
     ~AppLogger() override;
 
     // Any thread. Lines from other threads reach the sinks queued, in order.
-    void Log(const QString& text, LogLevel logLevel, const QString& functionName,
-             const char* fileName, quint32 lineNumber);
+    void Log(const QString& text, LogLevel logLevel, const QString& functionName, const char* fileName,
+             quint32 lineNumber);
 
     void SetLogFormats(const QString& strLineFormat, const QString& strInternalLineFormat);
     void SetLogLevels(const bool levels[LogLevel_Count]);
@@ -75,8 +77,8 @@ public:
     SinkFileLog* GetSinkFileLog(const QString& strRole) const { return m_sinkFileLogs.value(strRole); }
 
 signals:
-    void signalLog(QString ts, QString tid, QString text, LogLevel logLevel,
-                   QString functionName, QString fileName, quint32 lineNumber);
+    void signalLog(QString ts, QString tid, QString text, LogLevel logLevel, QString functionName,
+                   QString fileName, quint32 lineNumber);
 
 private:
     explicit AppLogger(QObject* pParent);
@@ -96,17 +98,19 @@ private:
 
 // APP_LOG(LogLevel_Error, "FramegateDevice::GetData", "u8Flag=" << u8Flag << ", cbSize > 1023");
 // The text is built only when the level is enabled; without a logger nothing happens.
-#define APP_LOG(level, func, streamexpr)                                                        \
-    do {                                                                                        \
-        const int nAppLogLevel_ = static_cast<int>(level);                                      \
-        if (nAppLogLevel_ >= 0 && nAppLogLevel_ < LogLevel_Count && EnableLogLevels[nAppLogLevel_]) { \
-            QString strAppLogText_;                                                             \
-            {                                                                                   \
-                QTextStream appLogStream_(&strAppLogText_);                                     \
-                appLogStream_ << streamexpr;                                                    \
-            }                                                                                   \
-            if (applog::AppLogger* pAppLogger_ = applog::AppLogger::Instance())                 \
-                pAppLogger_->Log(strAppLogText_, static_cast<LogLevel>(nAppLogLevel_),          \
-                                 QString(func), __FILE__, __LINE__);                     \
-        }                                                                                       \
+#define APP_LOG(level, func, streamexpr)                                                                     \
+    do                                                                                                       \
+    {                                                                                                        \
+        const int nAppLogLevel_ = static_cast<int>(level);                                                   \
+        if (nAppLogLevel_ >= 0 && nAppLogLevel_ < LogLevel_Count && EnableLogLevels[nAppLogLevel_])          \
+        {                                                                                                    \
+            QString strAppLogText_;                                                                          \
+            {                                                                                                \
+                QTextStream appLogStream_(&strAppLogText_);                                                  \
+                appLogStream_ << streamexpr;                                                                 \
+            }                                                                                                \
+            if (applog::AppLogger* pAppLogger_ = applog::AppLogger::Instance())                              \
+                pAppLogger_->Log(strAppLogText_, static_cast<LogLevel>(nAppLogLevel_), QString(func),        \
+                                 __FILE__, __LINE__);                                                        \
+        }                                                                                                    \
     } while (0)

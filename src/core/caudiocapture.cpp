@@ -72,12 +72,14 @@ void CAudioCapture::ClearEndpoints()
     m_endpoints.clear();
 }
 
-bool CAudioCapture::FindEndpointPath(const QString& strParentInstanceId, const QString&, int, int nInterfaceNumber,
-                                     QString& strPath)
+bool CAudioCapture::FindEndpointPath(const QString& strParentInstanceId, const QString&, int,
+                                     int nInterfaceNumber, QString& strPath)
 {
     const std::string strParent = strParentInstanceId.toStdString();
-    for (const AudioEndpoint& endpoint : m_endpoints) {
-        if (audiomatch::IsBelowUsbInterface(endpoint.sysfsPath, strParent, nInterfaceNumber)) {
+    for (const AudioEndpoint& endpoint : m_endpoints)
+    {
+        if (audiomatch::IsBelowUsbInterface(endpoint.sysfsPath, strParent, nInterfaceNumber))
+        {
             strPath = QString::fromStdString(endpoint.sysfsPath);
             return true;
         }
@@ -92,15 +94,18 @@ bool CAudioCapture::Open(const QString& strPath, int nAudioNode, int nReserved)
         return false;
     const std::string strWanted = strPath.toStdString();
     int nFound = -1;
-    for (size_t i = 0; i < m_endpoints.size(); ++i) {
-        if (m_endpoints[i].sysfsPath == strWanted && m_endpoints[i].flow == flow) {
+    for (size_t i = 0; i < m_endpoints.size(); ++i)
+    {
+        if (m_endpoints[i].sysfsPath == strWanted && m_endpoints[i].flow == flow)
+        {
             nFound = static_cast<int>(i);
             break;
         }
     }
-    if (nFound < 0 || strWanted.empty()) {
-        qDebug().noquote() << "ERROR CAudioCapture::Open failed. pszID=" + strPath + ", audioNode="
-                                  + QString::fromLatin1(AudioNodeTypeName(nAudioNode));
+    if (nFound < 0 || strWanted.empty())
+    {
+        qDebug().noquote() << "ERROR CAudioCapture::Open failed. pszID=" + strPath +
+                                  ", audioNode=" + QString::fromLatin1(AudioNodeTypeName(nAudioNode));
         return false;
     }
     // The endpoint may have gone since the list was made; its channel count is
@@ -119,11 +124,14 @@ bool CAudioCapture::SetVolume(int nChannel, float fLevelDB, int nMute, int nAudi
 {
     if (!IsOpen() || !m_pEndpoints)
         return false;
-    if (nChannel < 0 || nChannel >= m_nOpenChannels) {
-        std::cout << "error channel index=" << nChannel << " >= channel count=" << m_nOpenChannels << "!" << std::endl;
+    if (nChannel < 0 || nChannel >= m_nOpenChannels)
+    {
+        std::cout << "error channel index=" << nChannel << " >= channel count=" << m_nOpenChannels << "!"
+                  << std::endl;
         return false;
     }
-    if (const char* pszPart = NodePartName(nAudioNode)) {
+    if (const char* pszPart = NodePartName(nAudioNode))
+    {
         // The sound server shows the endpoint as a whole, not the device's mixer
         // parts, so a level meant for one input of the mixer cannot be set here.
         std::cout << "no endpoint part " << pszPart << " for " << AudioNodeTypeName(nAudioNode) << std::endl;
@@ -141,8 +149,8 @@ void CAudioCapture::Close()
     m_nOpenChannels = 0;
 }
 
-bool CAudioCapture::ApplyVolumeRecord(const QString& strParentInstanceId, const QString& strSerial, int nAudioNode,
-                                      int nInterfaceNumber, const uint8_t* pRecord)
+bool CAudioCapture::ApplyVolumeRecord(const QString& strParentInstanceId, const QString& strSerial,
+                                      int nAudioNode, int nInterfaceNumber, const uint8_t* pRecord)
 {
     // Offsets in the node's volume record.
     constexpr size_t kRecordSize = 56;
@@ -154,33 +162,44 @@ bool CAudioCapture::ApplyVolumeRecord(const QString& strParentInstanceId, const 
     if (!pRecord)
         return false;
     bool bDone = false;
-    if (EnumerateEndpoints()) {
+    if (EnumerateEndpoints())
+    {
         std::cout << "FramegateDevice::SetAudioVolume for Serial: " << strSerial.toStdString() << std::endl;
         QString strPath;
-        if (!FindEndpointPath(strParentInstanceId, strSerial, nAudioNode, nInterfaceNumber, strPath)) {
-            qDebug().noquote() << "can't get device id by path:" + strParentInstanceId + ", interface number="
-                                      + QString::number(nInterfaceNumber) + ", audioNode=" + QString::number(nAudioNode)
-                                      + ", check your interface number please.";
-        } else {
+        if (!FindEndpointPath(strParentInstanceId, strSerial, nAudioNode, nInterfaceNumber, strPath))
+        {
+            qDebug().noquote() << "can't get device id by path:" + strParentInstanceId +
+                                      ", interface number=" + QString::number(nInterfaceNumber) +
+                                      ", audioNode=" + QString::number(nAudioNode) +
+                                      ", check your interface number please.";
+        }
+        else
+        {
             std::cout << "FramegateDevice::SetAudioVolume for Path: " << strPath.toStdString() << std::endl;
-            if (!Open(strPath, nAudioNode, 10)) {
-                qDebug() << "ERROR: if current product is Rev3 , it is because Rev3 fpga not implemented it yet.";
-            } else {
+            if (!Open(strPath, nAudioNode, 10))
+            {
+                qDebug()
+                    << "ERROR: if current product is Rev3 , it is because Rev3 fpga not implemented it yet.";
+            }
+            else
+            {
                 const int nChannels = std::min<int>(pRecord[kChannelCount], kMaxChannels);
                 // The endpoint has one mute; the Volume page sets every channel's flag alike.
                 const int nMute = pRecord[kMuteFlags];
                 bDone = true;
-                for (int i = 0; i < nChannels; ++i) {
+                for (int i = 0; i < nChannels; ++i)
+                {
                     int16_t s16Level = 0;
                     GetLEs16(pRecord, kRecordSize, kLevels + 2 * static_cast<size_t>(i), s16Level);
                     const float fLevelDB = static_cast<float>(s16Level / 100.0);
-                    std::cout << "SetVolumeLevel nChannel=" << i << ", fLevelDB=" << fLevelDB << ", bMute=" << nMute
-                              << ", audioNode=" << nAudioNode << std::endl;
+                    std::cout << "SetVolumeLevel nChannel=" << i << ", fLevelDB=" << fLevelDB
+                              << ", bMute=" << nMute << ", audioNode=" << nAudioNode << std::endl;
                     // Every channel is tried, as far as the endpoint goes.
                     bDone = SetVolume(i, fLevelDB, nMute, nAudioNode) && bDone;
                 }
                 if (bDone)
-                    std::cout << "FramegateDevice::SetAudioVolume" << "Open OK" << std::endl;
+                    std::cout << "FramegateDevice::SetAudioVolume"
+                              << "Open OK" << std::endl;
             }
         }
     }

@@ -53,7 +53,8 @@ int CFlashRoutine::Percent(uint64_t u64Done, uint64_t u64Total)
 }
 
 bool CFlashRoutine::MakePlan(const DeviceEntry& entry, const std::vector<uint8_t>& header,
-                             const std::vector<std::vector<uint8_t>>& sectionData, bool bFactory, Plan& plan) const
+                             const std::vector<std::vector<uint8_t>>& sectionData, bool bFactory,
+                             Plan& plan) const
 {
     if (header.size() < KT_FIRMWARE_HEADER_SIZE)
         return false;
@@ -61,8 +62,8 @@ bool CFlashRoutine::MakePlan(const DeviceEntry& entry, const std::vector<uint8_t
     GetLE16(header.data(), header.size(), FirmwareImageHeader::OFF_HEADER_LENGTH, u16HeaderLength);
     const size_t nCount = header[FirmwareImageHeader::OFF_SECTION_COUNT];
     // The header must hold exactly its entries, and every entry needs its data.
-    if (u16HeaderLength != KtFirmwareHeaderLength(nCount) || header.size() < u16HeaderLength
-        || sectionData.size() < nCount)
+    if (u16HeaderLength != KtFirmwareHeaderLength(nCount) || header.size() < u16HeaderLength ||
+        sectionData.size() < nCount)
         return false;
     // An erase block of 0 would never move the erase on.
     if (entry.flashInfo.u32EraseBlockSize == 0)
@@ -79,7 +80,8 @@ bool CFlashRoutine::MakePlan(const DeviceEntry& entry, const std::vector<uint8_t
     plan.u32HeaderLength = u16HeaderLength;
     plan.u32EraseBlock = entry.flashInfo.u32EraseBlockSize;
     plan.u64Total = u16HeaderLength;
-    for (size_t i = 0; i < nCount; ++i) {
+    for (size_t i = 0; i < nCount; ++i)
+    {
         FirmwareImageSection entrySection;
         entrySection.Decode(header.data() + KT_FIRMWARE_HEADER_SIZE + KT_FIRMWARE_SECTION_SIZE * i,
                             KT_FIRMWARE_SECTION_SIZE);
@@ -92,8 +94,8 @@ bool CFlashRoutine::MakePlan(const DeviceEntry& entry, const std::vector<uint8_t
         section.pData = &sectionData[i];
         // A section that runs past the address space, or into either header copy,
         // would destroy what keeps the device bootable.
-        if (uint64_t(section.u32Address) + section.u32Size > kAddressSpace
-            || Overlaps(section.u32Address, section.u32Size, u64HeaderAddress, u64HeaderSpan))
+        if (uint64_t(section.u32Address) + section.u32Size > kAddressSpace ||
+            Overlaps(section.u32Address, section.u32Size, u64HeaderAddress, u64HeaderSpan))
             return false;
         if (!section.bEraseOnly && section.pData->size() < section.u32Size)
             return false;
@@ -113,7 +115,8 @@ int CFlashRoutine::Upgrade(const DeviceEntry& entry, const std::vector<uint8_t>&
 
     Plan plan;
     FramegateDevice* pDevice = entry.pDevice.get();
-    if (!pDevice || !MakePlan(entry, header, sectionData, bFactory, plan)) {
+    if (!pDevice || !MakePlan(entry, header, sectionData, bFactory, plan))
+    {
         // Nothing has been erased: the device keeps what it runs.
         qDebug() << "FramegatePresenter::Upgrade image does not fit the device's flash";
         nPercent.store(0);
@@ -121,11 +124,13 @@ int CFlashRoutine::Upgrade(const DeviceEntry& entry, const std::vector<uint8_t>&
         return RESULT_ERASE_FAILED;
     }
 
-    for (int nAttempt = 0; nAttempt < MAX_ATTEMPTS; ++nAttempt) {
+    for (int nAttempt = 0; nAttempt < MAX_ATTEMPTS; ++nAttempt)
+    {
         qDebug() << "FramegatePresenter::Upgrade Erasing...";
         nResult.store(RESULT_ERASING);
         nPercent.store(0);
-        if (!Erase(*pDevice, plan, nPercent)) {
+        if (!Erase(*pDevice, plan, nPercent))
+        {
             nResult.store(RESULT_ERASE_FAILED);
             // A device that is gone fails every further attempt; end now.
             if (pDevice->IsLost())
@@ -136,7 +141,8 @@ int CFlashRoutine::Upgrade(const DeviceEntry& entry, const std::vector<uint8_t>&
         qDebug() << "FramegatePresenter::Upgrade Writing...";
         nResult.store(RESULT_WRITTING);
         nPercent.store(0);
-        if (!Write(*pDevice, plan, header, nPercent)) {
+        if (!Write(*pDevice, plan, header, nPercent))
+        {
             nResult.store(RESULT_WRITE_FAILED);
             if (pDevice->IsLost())
                 return RESULT_WRITE_FAILED;
@@ -146,7 +152,8 @@ int CFlashRoutine::Upgrade(const DeviceEntry& entry, const std::vector<uint8_t>&
         qDebug() << "FramegatePresenter::Upgrade Verifying...";
         nResult.store(RESULT_VERIFYING);
         nPercent.store(0);
-        const int nFinal = Verify(*pDevice, plan, header, nPercent) ? RESULT_VERIFY_END : RESULT_VERIFY_FAILED;
+        const int nFinal =
+            Verify(*pDevice, plan, header, nPercent) ? RESULT_VERIFY_END : RESULT_VERIFY_FAILED;
         nResult.store(nFinal);
         return nFinal;
     }
@@ -155,7 +162,8 @@ int CFlashRoutine::Upgrade(const DeviceEntry& entry, const std::vector<uint8_t>&
 
 bool CFlashRoutine::Erase(FramegateDevice& device, const Plan& plan, std::atomic<int>& nPercent)
 {
-    auto eraseRange = [&](uint32_t u32Address, uint32_t u32Length) {
+    auto eraseRange = [&](uint32_t u32Address, uint32_t u32Length)
+    {
         uint8_t abyErase[KTCAP_LEN_FLASH_ERASE] = {};
         PutLE32(abyErase, sizeof(abyErase), 0, u32Address);
         PutLE32(abyErase, sizeof(abyErase), 4, u32Length);
@@ -167,8 +175,10 @@ bool CFlashRoutine::Erase(FramegateDevice& device, const Plan& plan, std::atomic
     uint64_t u64Done = plan.u32HeaderLength;
     nPercent.store(Percent(u64Done, plan.u64Total));
 
-    for (const Section& section : plan.sections) {
-        for (uint32_t u32Offset = 0; u32Offset < section.u32Size;) {
+    for (const Section& section : plan.sections)
+    {
+        for (uint32_t u32Offset = 0; u32Offset < section.u32Size;)
+        {
             const uint32_t n = std::min(section.u32Size - u32Offset, plan.u32EraseBlock);
             if (!eraseRange(section.u32Address + u32Offset, n))
                 return false;
@@ -176,10 +186,12 @@ bool CFlashRoutine::Erase(FramegateDevice& device, const Plan& plan, std::atomic
             u64Done += n;
             nPercent.store(Percent(u64Done, plan.u64Total));
         }
-        if (section.bEraseOnly) {
+        if (section.bEraseOnly)
+        {
             // Cleared sections must read back blank.
             uint8_t abyPiece[READ_PIECE];
-            for (uint32_t u32Offset = 0; u32Offset < section.u32Size;) {
+            for (uint32_t u32Offset = 0; u32Offset < section.u32Size;)
+            {
                 const uint32_t n = std::min(section.u32Size - u32Offset, READ_PIECE);
                 if (!ReadFlash(device, section.u32Address + u32Offset, abyPiece, static_cast<uint16_t>(n)))
                     return false;
@@ -196,10 +208,12 @@ bool CFlashRoutine::Write(FramegateDevice& device, const Plan& plan, const std::
                           std::atomic<int>& nPercent)
 {
     uint64_t u64Done = 0;
-    for (const Section& section : plan.sections) {
+    for (const Section& section : plan.sections)
+    {
         if (section.bEraseOnly)
             continue;
-        for (uint32_t u32Offset = 0; u32Offset < section.u32Size;) {
+        for (uint32_t u32Offset = 0; u32Offset < section.u32Size;)
+        {
             const uint32_t n = std::min(section.u32Size - u32Offset, WRITE_PIECE);
             if (!WritePiece(device, section.u32Address + u32Offset, section.pData->data() + u32Offset, n))
                 return false;
@@ -208,7 +222,8 @@ bool CFlashRoutine::Write(FramegateDevice& device, const Plan& plan, const std::
             nPercent.store(Percent(u64Done, plan.u64Total));
         }
     }
-    for (uint32_t u32Offset = 0; u32Offset < plan.u32HeaderLength;) {
+    for (uint32_t u32Offset = 0; u32Offset < plan.u32HeaderLength;)
+    {
         const uint32_t n = std::min(plan.u32HeaderLength - u32Offset, WRITE_PIECE);
         if (!WritePiece(device, plan.u32Base + u32Offset, header.data() + u32Offset, n))
             return false;
@@ -221,7 +236,8 @@ bool CFlashRoutine::Write(FramegateDevice& device, const Plan& plan, const std::
 bool CFlashRoutine::Verify(FramegateDevice& device, const Plan& plan, const std::vector<uint8_t>& header,
                            std::atomic<int>& nPercent)
 {
-    for (uint32_t u32Offset = 0; u32Offset < plan.u32HeaderLength;) {
+    for (uint32_t u32Offset = 0; u32Offset < plan.u32HeaderLength;)
+    {
         const uint32_t n = std::min(plan.u32HeaderLength - u32Offset, READ_PIECE);
         if (!Compare(device, plan.u32Base + u32Offset, header.data() + u32Offset, n))
             return false;
@@ -229,10 +245,12 @@ bool CFlashRoutine::Verify(FramegateDevice& device, const Plan& plan, const std:
     }
     uint64_t u64Done = plan.u32HeaderLength;
     nPercent.store(Percent(u64Done, plan.u64Total));
-    for (const Section& section : plan.sections) {
+    for (const Section& section : plan.sections)
+    {
         if (section.bEraseOnly)
             continue;
-        for (uint32_t u32Offset = 0; u32Offset < section.u32Size;) {
+        for (uint32_t u32Offset = 0; u32Offset < section.u32Size;)
+        {
             const uint32_t n = std::min(section.u32Size - u32Offset, READ_PIECE);
             if (!Compare(device, section.u32Address + u32Offset, section.pData->data() + u32Offset, n))
                 return false;
@@ -258,14 +276,15 @@ bool CFlashRoutine::Compare(FramegateDevice& device, uint32_t u32Address, const 
                             uint32_t u32Length)
 {
     uint8_t abyPiece[READ_PIECE];
-    return ReadFlash(device, u32Address, abyPiece, static_cast<uint16_t>(u32Length))
-           && std::memcmp(abyPiece, pExpected, u32Length) == 0;
+    return ReadFlash(device, u32Address, abyPiece, static_cast<uint16_t>(u32Length)) &&
+           std::memcmp(abyPiece, pExpected, u32Length) == 0;
 }
 
 bool CFlashRoutine::WaitUntilReady(FramegateDevice& device)
 {
     const auto deadline = std::chrono::steady_clock::now() + m_options.busyDeadline;
-    for (;;) {
+    for (;;)
+    {
         uint8_t u8Busy = 0;
         if (!device.GetData(KTCAP_HID_FLASH_BUSY, &u8Busy, sizeof(u8Busy)))
             return false;

@@ -29,8 +29,8 @@ class CFlashRoutine
 {
 public:
     static constexpr int MAX_ATTEMPTS = 3;
-    static constexpr uint32_t WRITE_PIECE = 256;  // data bytes of one flash data write
-    static constexpr uint32_t READ_PIECE = 256;   // bytes compared per read-back piece
+    static constexpr uint32_t WRITE_PIECE = 256;            // data bytes of one flash data write
+    static constexpr uint32_t READ_PIECE = 256;             // bytes compared per read-back piece
     static constexpr uint32_t UPGRADE_HEADER_OFFSET = 4096; // the upgrade header copy follows the factory one
 
     struct Options

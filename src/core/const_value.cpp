@@ -26,15 +26,17 @@ const char g_szColorFormatP210[] = "P210";
 const char g_szColorFormatY210[] = "Y210";
 
 const ColorFormatName g_ColorFormatNames[COLOR_FORMAT_NAME_COUNT] = {
-    {FOURCC_YUY2, g_szColorFormatYUY2}, {FOURCC_YUYV, g_szColorFormatYUYV}, {FOURCC_UYVY, g_szColorFormatUYVY},
-    {FOURCC_BGR24, g_szColorFormatRGB24}, {FOURCC_BGRA, g_szColorFormatRGB32}, {FOURCC_NV12, g_szColorFormatNV12},
-    {FOURCC_I420, g_szColorFormatI420}, {FOURCC_P010, g_szColorFormatP010}, {FOURCC_P210, g_szColorFormatP210},
-    {FOURCC_Y210, g_szColorFormatY210},
+    {FOURCC_YUY2, g_szColorFormatYUY2},  {FOURCC_YUYV, g_szColorFormatYUYV},
+    {FOURCC_UYVY, g_szColorFormatUYVY},  {FOURCC_BGR24, g_szColorFormatRGB24},
+    {FOURCC_BGRA, g_szColorFormatRGB32}, {FOURCC_NV12, g_szColorFormatNV12},
+    {FOURCC_I420, g_szColorFormatI420},  {FOURCC_P010, g_szColorFormatP010},
+    {FOURCC_P210, g_szColorFormatP210},  {FOURCC_Y210, g_szColorFormatY210},
 };
 
 const char* FindColorFormatName(uint32_t u32Fourcc)
 {
-    for (const ColorFormatName& entry : g_ColorFormatNames) {
+    for (const ColorFormatName& entry : g_ColorFormatNames)
+    {
         if (entry.u32Fourcc == u32Fourcc)
             return entry.szName;
     }

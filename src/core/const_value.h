@@ -37,9 +37,10 @@ extern const char g_szColorFormatY210[];
 
 constexpr uint32_t MakeFourcc(char c0, char c1, char c2, char c3)
 {
-    return static_cast<uint32_t>(static_cast<uint8_t>(c0)) | (static_cast<uint32_t>(static_cast<uint8_t>(c1)) << 8)
-        | (static_cast<uint32_t>(static_cast<uint8_t>(c2)) << 16)
-        | (static_cast<uint32_t>(static_cast<uint8_t>(c3)) << 24);
+    return static_cast<uint32_t>(static_cast<uint8_t>(c0)) |
+           (static_cast<uint32_t>(static_cast<uint8_t>(c1)) << 8) |
+           (static_cast<uint32_t>(static_cast<uint8_t>(c2)) << 16) |
+           (static_cast<uint32_t>(static_cast<uint8_t>(c3)) << 24);
 }
 
 constexpr uint32_t FOURCC_YUY2 = MakeFourcc('Y', 'U', 'Y', '2');
@@ -53,7 +54,8 @@ constexpr uint32_t FOURCC_P010 = MakeFourcc('P', '0', '1', '0');
 constexpr uint32_t FOURCC_P210 = MakeFourcc('P', '2', '1', '0');
 constexpr uint32_t FOURCC_Y210 = MakeFourcc('Y', '2', '1', '0');
 
-struct ColorFormatName {
+struct ColorFormatName
+{
     uint32_t u32Fourcc;
     const char* szName;
 };

@@ -93,8 +93,9 @@ uint16_t FirmwareLayoutId(const uint8_t* pHeader, size_t nSize, uint32_t u32Runn
     return u16Layout;
 }
 
-bool CreateDeviceEntry(IHidBackend& backend, const std::string& strPath, const std::string& strParentInstanceId,
-                       DeviceEntry& entry, std::shared_ptr<IAudioEndpoints> pAudioEndpoints)
+bool CreateDeviceEntry(IHidBackend& backend, const std::string& strPath,
+                       const std::string& strParentInstanceId, DeviceEntry& entry,
+                       std::shared_ptr<IAudioEndpoints> pAudioEndpoints)
 {
     DeviceEntry created;
     auto pDevice = std::make_shared<FramegateDevice>();
@@ -113,7 +114,8 @@ bool CreateDeviceEntry(IHidBackend& backend, const std::string& strPath, const s
         pDevice->Close();
         return false;
     }
-    created.u16LayoutId = FirmwareLayoutId(abyHeader, sizeof(abyHeader), created.channelInfo.u32FirmwareVersion);
+    created.u16LayoutId =
+        FirmwareLayoutId(abyHeader, sizeof(abyHeader), created.channelInfo.u32FirmwareVersion);
     pDevice->SetAudioEndpoints(std::move(pAudioEndpoints));
     created.pDevice = std::move(pDevice);
     entry = created;

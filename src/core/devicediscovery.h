@@ -23,8 +23,9 @@ bool EnumHidDevices(IHidBackend& backend, std::vector<HidDeviceRecord>& records)
 // Opens the device and reads its identity, flash information and stored firmware
 // header. False, with nothing kept open, when any step fails. The caller copies
 // the enumeration record into the entry.
-bool CreateDeviceEntry(IHidBackend& backend, const std::string& strPath, const std::string& strParentInstanceId,
-                       DeviceEntry& entry, std::shared_ptr<IAudioEndpoints> pAudioEndpoints = nullptr);
+bool CreateDeviceEntry(IHidBackend& backend, const std::string& strPath,
+                       const std::string& strParentInstanceId, DeviceEntry& entry,
+                       std::shared_ptr<IAudioEndpoints> pAudioEndpoints = nullptr);
 
 // Reads u16Length bytes of flash at u32Address, 64 bytes per exchange pair.
 bool ReadFlash(FramegateDevice& device, uint32_t u32Address, uint8_t* pBuffer, uint16_t u16Length);

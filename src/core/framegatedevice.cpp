@@ -32,7 +32,8 @@ FramegateDevice::~FramegateDevice()
     Close();
 }
 
-bool FramegateDevice::Open(IHidBackend& backend, const std::string& strPath, const std::string& strParentInstanceId)
+bool FramegateDevice::Open(IHidBackend& backend, const std::string& strPath,
+                           const std::string& strParentInstanceId)
 {
     Close();
     HidError error = HidError::None;
@@ -41,7 +42,8 @@ bool FramegateDevice::Open(IHidBackend& backend, const std::string& strPath, con
         return false;
     uint16_t u16Vendor = 0;
     uint16_t u16Product = 0;
-    if (pHandle->GetAttributes(u16Vendor, u16Product) != HidError::None || !IsSupportedDevice(u16Vendor, u16Product))
+    if (pHandle->GetAttributes(u16Vendor, u16Product) != HidError::None ||
+        !IsSupportedDevice(u16Vendor, u16Product))
         return false;
     if (pHandle->ProbeReportDescriptor() != HidError::None)
         return false;
@@ -107,7 +109,8 @@ bool FramegateDevice::GetData(uint8_t u8Flag, void* pData, uint32_t cbSize)
 {
     if (cbSize >= FRAME_SIZE)
     {
-        APP_LOG(LogLevel_Error, "FramegateDevice::GetData", "u8Flag=" << unsigned(u8Flag) << ", cbSize > 1023");
+        APP_LOG(LogLevel_Error, "FramegateDevice::GetData",
+                "u8Flag=" << unsigned(u8Flag) << ", cbSize > 1023");
         return false;
     }
     if (!pData && cbSize > 0)
@@ -129,13 +132,15 @@ bool FramegateDevice::GetData(uint8_t u8Flag, void* pData, uint32_t cbSize)
     NoteError(error);
     const uint32_t dwError = ErrorCode(error);
     if (dwError == ERROR_GEN_FAILURE)
-        qDebug().noquote() << QStringLiteral(
-                                  "GetData HidD_GetInputReport failed. you may unpinned the device from USB line. "
-                                  "command u8Flag=%1")
-                                  .arg(u8Flag);
-    else if (dwError == ERROR_NOT_CONNECTED)
         qDebug().noquote()
-            << QStringLiteral("GetData HidD_GetInputReport failed. device is lost. command u8Flag=%1").arg(u8Flag);
+            << QStringLiteral(
+                   "GetData HidD_GetInputReport failed. you may unpinned the device from USB line. "
+                   "command u8Flag=%1")
+                   .arg(u8Flag);
+    else if (dwError == ERROR_NOT_CONNECTED)
+        qDebug().noquote() << QStringLiteral(
+                                  "GetData HidD_GetInputReport failed. device is lost. command u8Flag=%1")
+                                  .arg(u8Flag);
     return false;
 }
 
@@ -143,7 +148,8 @@ bool FramegateDevice::SetData(uint8_t u8Flag, const void* pData, uint32_t cbSize
 {
     if (cbSize >= FRAME_SIZE)
     {
-        APP_LOG(LogLevel_Error, "FramegateDevice::SetData", "SetData u8Flag=" << unsigned(u8Flag) << ", cbSize > 1023");
+        APP_LOG(LogLevel_Error, "FramegateDevice::SetData",
+                "SetData u8Flag=" << unsigned(u8Flag) << ", cbSize > 1023");
         return false;
     }
     if (!pData && cbSize > 0)
@@ -303,7 +309,8 @@ bool FramegateDevice::SetStatusImage(uint32_t u32Address, const void* pData, uin
     PutLE32(abyAddress, sizeof(abyAddress), 4, u32Length);
     if (!SetData(KTCAP_HID_STATUS_IMAGE_ADDR, abyAddress, sizeof(abyAddress)))
     {
-        APP_LOG(LogLevel_Error, "FramegateDevice::SetStatusImage", "SetData(KTCAP_HID_STATUS_IMAGE_ADDR failed.");
+        APP_LOG(LogLevel_Error, "FramegateDevice::SetStatusImage",
+                "SetData(KTCAP_HID_STATUS_IMAGE_ADDR failed.");
         return false;
     }
     uint8_t abyChunk[KTCAP_LEN_STATUS_IMAGE_DATA] = {};
@@ -335,7 +342,8 @@ bool FramegateDevice::ReloadOptions()
 
 bool FramegateDevice::SaveOptions()
 {
-    APP_LOG(LogLevel_Info, "FramegateDevice::SaveOptions", "save options to device now. option = KTCAP_OPTIONS_SAVE");
+    APP_LOG(LogLevel_Info, "FramegateDevice::SaveOptions",
+            "save options to device now. option = KTCAP_OPTIONS_SAVE");
     const uint8_t u8Option = KTCAP_OPTIONS_SAVE;
     return SetData(KTCAP_HID_OPTIONS, &u8Option, KTCAP_LEN_OPTIONS);
 }
@@ -405,8 +413,9 @@ bool FramegateDevice::SetAudioVolume(int nNode, const uint8_t* pRecord)
     const uint8_t u8Report = KtcapHidAudioVolumeId(static_cast<uint32_t>(nNode));
     WriteConsoleLine(QStringLiteral("FramegateDevice::SetAudioVolume"));
 
-    const bool bEndpointRoute = ProductFirmware::IsRev3Product(m_u16ProductId) ||
-                                static_cast<int32_t>(m_nFirmwareVer) >= static_cast<int32_t>(AUDIO_VOLUME_FIRMVER);
+    const bool bEndpointRoute =
+        ProductFirmware::IsRev3Product(m_u16ProductId) ||
+        static_cast<int32_t>(m_nFirmwareVer) >= static_cast<int32_t>(AUDIO_VOLUME_FIRMVER);
     if (!bEndpointRoute)
     {
         WriteConsoleLine(QStringLiteral("111 m_nFirmwareVer=%1 < AUDIO_VOLUME_FIRMVER %2")

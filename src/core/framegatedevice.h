@@ -25,10 +25,10 @@ class FramegateDevice
 public:
     // Windows-style codes of the last failed transfer, kept so that the messages
     // read as the program has always written them.
-    static constexpr uint32_t ERROR_GEN_FAILURE = 31;        // the device failed the transfer
-    static constexpr uint32_t ERROR_NOT_CONNECTED = 1167;    // the device is not connected
-    static constexpr uint32_t ERROR_INVALID_FUNCTION = 1;    // any other failure
-    static constexpr size_t MAX_PARENT_INSTANCE_ID = 199;    // characters kept of the parent id
+    static constexpr uint32_t ERROR_GEN_FAILURE = 31;     // the device failed the transfer
+    static constexpr uint32_t ERROR_NOT_CONNECTED = 1167; // the device is not connected
+    static constexpr uint32_t ERROR_INVALID_FUNCTION = 1; // any other failure
+    static constexpr size_t MAX_PARENT_INSTANCE_ID = 199; // characters kept of the parent id
 
     FramegateDevice() = default;
     ~FramegateDevice();

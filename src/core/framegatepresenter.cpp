@@ -60,8 +60,8 @@ bool FramegatePresenter::Init()
     for (const HidDeviceRecord& record : records)
     {
         DeviceEntry entry;
-        if (!CreateDeviceEntry(*m_platform.pHidBackend, record.strDevicePath, record.strParentInstanceId, entry,
-                               m_platform.pAudioEndpoints))
+        if (!CreateDeviceEntry(*m_platform.pHidBackend, record.strDevicePath, record.strParentInstanceId,
+                               entry, m_platform.pAudioEndpoints))
             continue;
         entry.record = record;
         devices.push_back(entry);
@@ -235,16 +235,18 @@ bool FramegatePresenter::RunDeviceListPass()
                 bCurrentChanged = true;
                 bUIChanged = HasUnsavedChanges();
                 APP_LOG(LogLevel_Info, "FramegatePresenter::FramegateEnumInternalThreadFun",
-                        "Utility showing nothing, and now a new device is inserted. device is :" << DeviceText(entry));
+                        "Utility showing nothing, and now a new device is inserted. device is :"
+                            << DeviceText(entry));
             }
             else
             {
                 bOtherChanged = true;
                 bLost = false;
                 strProductName = QString::fromLatin1(entry.channelInfo.strProductName.c_str());
-                APP_LOG(LogLevel_Info, "FramegatePresenter::FramegateEnumInternalThreadFun",
-                        "originally, on Utility, there was one device at least. now new device come. device is :"
-                            << DeviceText(entry));
+                APP_LOG(
+                    LogLevel_Info, "FramegatePresenter::FramegateEnumInternalThreadFun",
+                    "originally, on Utility, there was one device at least. now new device come. device is :"
+                        << DeviceText(entry));
             }
         }
 
@@ -256,12 +258,14 @@ bool FramegatePresenter::RunDeviceListPass()
     if (bCurrentChanged)
         WriteConsoleLine(QStringLiteral("bCurrentLost and now there was no device , and now a new one come"));
     if (bCurrentChanged || bOtherChanged)
-        ForEachNotify([&](IFramegateNotify* pNotify) {
-            if (bCurrentChanged)
-                pNotify->OnDeviceComeOrLost(bUIChanged);
-            else
-                pNotify->OnOtherDeviceChanged(bLost, strProductName);
-        });
+        ForEachNotify(
+            [&](IFramegateNotify* pNotify)
+            {
+                if (bCurrentChanged)
+                    pNotify->OnDeviceComeOrLost(bUIChanged);
+                else
+                    pNotify->OnOtherDeviceChanged(bLost, strProductName);
+            });
     m_nPassCount.fetch_add(1);
     return true;
 }
@@ -332,8 +336,8 @@ bool FramegatePresenter::StartNotifyThread()
         std::lock_guard<std::mutex> wait(m_notifyWaitLock);
         nGeneration = ++m_nNotifyThreadGeneration;
     }
-    m_notifyThread =
-        std::thread(&FramegatePresenter::FramegateNotifyInternalThreadFun, this, std::move(pDevice), nGeneration);
+    m_notifyThread = std::thread(&FramegatePresenter::FramegateNotifyInternalThreadFun, this,
+                                 std::move(pDevice), nGeneration);
     return true;
 }
 
@@ -403,20 +407,26 @@ void FramegatePresenter::DispatchNotifyStatus(uint64_t ullStatus)
     if (u32Low & 0x4010)
         ForEachNotify([&](IFramegateNotify* p) { p->OnTimingStatusChanged(ullStatus); });
     if (u32High & 0x1FF)
-        ForEachNotify([&](IFramegateNotify* p) {
-            p->OnInputStatusChanged(ullStatus);
-            p->OnHDMIInfoStatusChanged(HDMI_INFO_ALL);
-        });
+        ForEachNotify(
+            [&](IFramegateNotify* p)
+            {
+                p->OnInputStatusChanged(ullStatus);
+                p->OnHDMIInfoStatusChanged(HDMI_INFO_ALL);
+            });
     if (u32Low & 0x70)
-        ForEachNotify([&](IFramegateNotify* p) {
-            p->OnInputStatusChanged(ullStatus);
-            p->OnHDMIInfoStatusChanged(HDMI_INFO_ALL);
-        });
+        ForEachNotify(
+            [&](IFramegateNotify* p)
+            {
+                p->OnInputStatusChanged(ullStatus);
+                p->OnHDMIInfoStatusChanged(HDMI_INFO_ALL);
+            });
     if (u32Low & 0x2F)
-        ForEachNotify([&](IFramegateNotify* p) {
-            p->OnInputSourceChanged(ullStatus);
-            p->OnHDMIInfoStatusChanged(HDMI_INFO_ALL);
-        });
+        ForEachNotify(
+            [&](IFramegateNotify* p)
+            {
+                p->OnInputSourceChanged(ullStatus);
+                p->OnHDMIInfoStatusChanged(HDMI_INFO_ALL);
+            });
     if (u32High & 0x00FF0000)
     {
         APP_LOG(LogLevel_Info, "FramegatePresenter::FramegateNotifyInternalThreadFun",
@@ -438,11 +448,12 @@ void FramegatePresenter::DispatchNotifyStatus(uint64_t ullStatus)
 }
 
 int FramegatePresenter::Upgrade(const DeviceEntry& entry, const std::vector<uint8_t>& header,
-                                const std::vector<std::vector<uint8_t>>& sectionData, std::atomic<int>& nResult,
-                                std::atomic<int>& nPercent, bool bFactory)
+                                const std::vector<std::vector<uint8_t>>& sectionData,
+                                std::atomic<int>& nResult, std::atomic<int>& nPercent, bool bFactory)
 {
     CFlashRoutine routine(m_bUpgrading);
-    return routine.Upgrade(entry, header, sectionData, nResult, nPercent, bFactory) == RESULT_VERIFY_END ? 1 : 0;
+    return routine.Upgrade(entry, header, sectionData, nResult, nPercent, bFactory) == RESULT_VERIFY_END ? 1
+                                                                                                         : 0;
 }
 
 void FramegatePresenter::AddNotify(IFramegateNotify* pNotify)

@@ -39,9 +39,7 @@ constexpr ProductName PRODUCT_NAMES[] = {
 };
 } // namespace
 
-ProductFirmware::ProductFirmware(FramegatePresenter& presenter) : m_presenter(presenter)
-{
-}
+ProductFirmware::ProductFirmware(FramegatePresenter& presenter) : m_presenter(presenter) {}
 
 bool ProductFirmware::CurrentIdentity(uint16_t& u16ProductId, uint32_t& u32Firmware) const
 {

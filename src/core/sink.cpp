@@ -1,6 +1,7 @@
 #include "sink.h"
 
-namespace applog {
+namespace applog
+{
 
 bool g_bFileLogOutput = true;
 bool g_bConsoleLogOutput = false;
@@ -12,10 +13,10 @@ bool g_bConsoleLogTrim = true;
 const char g_szLogLevelLetters[LogLevel_Count + 1] = "!EWNIDF-";
 
 Sink::Sink(QObject* pParent)
-    : QObject(pParent)
-    , m_strLineFormat(QStringLiteral("<TS> [<TID>] [<LL>] <TEXT> (<FUNC>@<FILE>:<LINE>)"))
-    , m_strInternalLineFormat(QStringLiteral("<TS> [<TID>] [<LL>] <TEXT>"))
-    , m_bLevels{true, true, true, true, true, false, false, true}
+    : QObject(pParent), m_strLineFormat(QStringLiteral("<TS> [<TID>] [<LL>] <TEXT> (<FUNC>@<FILE>:<LINE>)")),
+      m_strInternalLineFormat(QStringLiteral("<TS> [<TID>] [<LL>] <TEXT>")), m_bLevels{true,  true, true,
+                                                                                       true,  true, false,
+                                                                                       false, true}
 {
 }
 
@@ -47,9 +48,12 @@ QString Sink::ComposeLine(const QString& strFormat, const QString& ts, const QSt
     strLine.replace(QLatin1String("<TS>"), ts);
     strLine.replace(QLatin1String("<TID>"), tid);
     strLine.replace(QLatin1String("<TID32>"), tid.right(8));
-    if (nLevel == LogLevel_Internal) {
+    if (nLevel == LogLevel_Internal)
+    {
         strLine.replace(QLatin1String("<LL>"), QLatin1String("-"));
-    } else {
+    }
+    else
+    {
         strLine.replace(QLatin1String("<LL>"), QString(QLatin1Char(g_szLogLevelLetters[nLevel])));
         strLine.replace(QLatin1String("<FUNC>"), functionName);
         strLine.replace(QLatin1String("<FILE>"), fileName);
@@ -68,10 +72,11 @@ bool Sink::BuildLine(const QString& ts, const QString& tid, const QString& text,
         return false;
     const QString strText = EffectiveText(text, nLevel, bTrim);
     if (nLevel == LogLevel_Internal)
-        strLine = ComposeLine(m_strInternalLineFormat, ts, tid, strText, nLevel, functionName, fileName, lineNumber);
-    else
-        strLine = ComposeLine(m_strLineFormat + strLineSuffix, ts, tid, strText, nLevel, functionName, fileName,
+        strLine = ComposeLine(m_strInternalLineFormat, ts, tid, strText, nLevel, functionName, fileName,
                               lineNumber);
+    else
+        strLine = ComposeLine(m_strLineFormat + strLineSuffix, ts, tid, strText, nLevel, functionName,
+                              fileName, lineNumber);
     return true;
 }
 

@@ -7,7 +7,8 @@
 #include <QObject>
 #include <QString>
 
-namespace applog {
+namespace applog
+{
 
 // Output switches of the sink kinds. The program runs with file output only;
 // the other sinks are built but stay silent unless a switch is turned on.
@@ -49,8 +50,8 @@ protected:
     // Steps shared by every sink: the level test, the empty-text rule and the
     // choice of format. False when the record is not for this sink.
     bool BuildLine(const QString& ts, const QString& tid, const QString& text, LogLevel logLevel,
-                   const QString& functionName, const QString& fileName, quint32 lineNumber,
-                   QString& strLine, bool bTrim = true, const QString& strLineSuffix = QString()) const;
+                   const QString& functionName, const QString& fileName, quint32 lineNumber, QString& strLine,
+                   bool bTrim = true, const QString& strLineSuffix = QString()) const;
 
     QString m_strLineFormat;
     QString m_strInternalLineFormat;

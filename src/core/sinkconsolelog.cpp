@@ -5,11 +5,14 @@
 
 #include <cstdio>
 
-namespace applog {
+namespace applog
+{
 
-namespace {
+namespace
+{
 
-struct ConsoleLevelStyle {
+struct ConsoleLevelStyle
+{
     const char* szHighlight; // before the name
     const char* szName;      // null: the level has no console name
     const char* szText;      // after the name
@@ -30,8 +33,7 @@ const char g_szColorReset[] = "\033[0m";
 
 } // namespace
 
-SinkConsoleLog::SinkConsoleLog(QObject* pParent)
-    : Sink(pParent)
+SinkConsoleLog::SinkConsoleLog(QObject* pParent) : Sink(pParent)
 {
     m_strLineFormat = QStringLiteral("<TEXT>");
     m_strInternalLineFormat = QStringLiteral("<TS> [<TID>] [<LL>] <TEXT>");
@@ -57,16 +59,20 @@ void SinkConsoleLog::slotLog(QString ts, QString tid, QString text, LogLevel log
     out.setCodec("UTF-8");
 
     const ConsoleLevelStyle& style = g_consoleStyles[nLevel];
-    if (g_bConsoleLogColors) {
+    if (g_bConsoleLogColors)
+    {
         if (style.szName)
             out << style.szHighlight << style.szName << style.szText << ": ";
         else if (nLevel == LogLevel_Function)
             out << style.szText;
-    } else if (style.szName) {
+    }
+    else if (style.szName)
+    {
         out << style.szName << ": ";
     }
     out << strLine;
-    if (g_bConsoleLogColors && nLevel != LogLevel_Note && nLevel != LogLevel_Info && nLevel != LogLevel_Internal)
+    if (g_bConsoleLogColors && nLevel != LogLevel_Note && nLevel != LogLevel_Info &&
+        nLevel != LogLevel_Internal)
         out << g_szColorReset;
     out << '\n';
     out.flush();

@@ -6,7 +6,8 @@
 
 class QIODevice;
 
-namespace applog {
+namespace applog
+{
 
 class SinkConsoleLog : public Sink
 {

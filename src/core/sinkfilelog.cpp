@@ -7,9 +7,11 @@
 #include <QTextStream>
 #include <QTimer>
 
-namespace applog {
+namespace applog
+{
 
-namespace {
+namespace
+{
 
 // Renames one file of the rolling chain, reporting the step on Qt's message channel.
 void MoveLogFile(const QString& strFrom, const QString& strTo, const QString& strRole)
@@ -22,11 +24,7 @@ void MoveLogFile(const QString& strFrom, const QString& strTo, const QString& st
 
 } // namespace
 
-SinkFileLog::SinkFileLog(const QString& strRole, QObject* pParent)
-    : Sink(pParent)
-    , m_strRole(strRole)
-{
-}
+SinkFileLog::SinkFileLog(const QString& strRole, QObject* pParent) : Sink(pParent), m_strRole(strRole) {}
 
 SinkFileLog::~SinkFileLog() = default;
 
@@ -37,12 +35,14 @@ bool SinkFileLog::IsLogFileOpen() const
 
 QString SinkFileLog::BackupFileName(const QString& fileName, quint32 nBackup)
 {
-    return fileName.left(fileName.size() - 4) + QStringLiteral("_%1.log").arg(nBackup, 2, 10, QLatin1Char('0'));
+    return fileName.left(fileName.size() - 4) +
+           QStringLiteral("_%1.log").arg(nBackup, 2, 10, QLatin1Char('0'));
 }
 
 bool SinkFileLog::SetLogFileName(const QString& fileName, quint32 rotationSize, quint32 backupCount)
 {
-    if (!fileName.endsWith(QLatin1String(".log"), Qt::CaseSensitive)) {
+    if (!fileName.endsWith(QLatin1String(".log"), Qt::CaseSensitive))
+    {
         qWarning() << "Name of log-file not ending with '.log'" << fileName << "role" << m_strRole;
         return false;
     }
@@ -54,21 +54,24 @@ bool SinkFileLog::SetLogFileName(const QString& fileName, quint32 rotationSize, 
 
 bool SinkFileLog::OpenLogFile()
 {
-    if (m_pLogFile) {
+    if (m_pLogFile)
+    {
         if (m_pLogFile->isOpen())
             m_pLogFile->close();
         m_pLogFile.reset();
     }
     // Appending continues the lines of earlier runs; lines end with a bare LF.
     m_pLogFile = std::make_unique<QFile>(m_strLogFileName);
-    if (!m_pLogFile->open(QIODevice::WriteOnly | QIODevice::Append)) {
+    if (!m_pLogFile->open(QIODevice::WriteOnly | QIODevice::Append))
+    {
         m_pLogFile.reset();
         qWarning() << "Open log-file failed!" << m_strLogFileName << "role" << m_strRole;
         return false;
     }
     qDebug() << "Current log-file:" << m_strLogFileName << "role" << m_strRole;
     ArmCheck();
-    if (!m_bStarted) {
+    if (!m_bStarted)
+    {
         m_bStarted = true;
         InternalNotice(QStringLiteral("Start file-log '%1'").arg(m_strRole));
     }
@@ -108,7 +111,8 @@ void SinkFileLog::slotCheckLogFileActivity()
 {
     if (!m_pLogFile)
         return;
-    if (!m_bActivity) {
+    if (!m_bActivity)
+    {
         ArmCheck();
         return;
     }
@@ -121,7 +125,8 @@ void SinkFileLog::CheckLogFileRolling()
     if (!m_pLogFile)
         return;
     const qint64 nSize = QFileInfo(m_strLogFileName).size();
-    if (nSize < static_cast<qint64>(m_nRotationSize)) {
+    if (nSize < static_cast<qint64>(m_nRotationSize))
+    {
         ArmCheck();
         return;
     }
@@ -133,13 +138,15 @@ void SinkFileLog::CheckLogFileRolling()
     elapsed.start();
 
     const QString strOldest = BackupFileName(m_strLogFileName, m_nBackupCount);
-    if (QFile::exists(strOldest)) {
+    if (QFile::exists(strOldest))
+    {
         if (QFile::remove(strOldest))
             qDebug() << "Removed" << strOldest << "role" << m_strRole;
         else
             qWarning() << "ERROR: Remove" << strOldest << "role" << m_strRole;
     }
-    for (quint32 n = m_nBackupCount - 1; n >= 1; --n) {
+    for (quint32 n = m_nBackupCount - 1; n >= 1; --n)
+    {
         const QString strFrom = BackupFileName(m_strLogFileName, n);
         if (QFile::exists(strFrom))
             MoveLogFile(strFrom, BackupFileName(m_strLogFileName, n + 1), m_strRole);

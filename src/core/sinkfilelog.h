@@ -10,7 +10,8 @@
 
 class QFile;
 
-namespace applog {
+namespace applog
+{
 
 class SinkFileLog : public Sink
 {

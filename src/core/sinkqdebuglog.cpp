@@ -2,12 +2,10 @@
 
 #include <QtGlobal>
 
-namespace applog {
-
-SinkQDebugLog::SinkQDebugLog(QObject* pParent)
-    : Sink(pParent)
+namespace applog
 {
-}
+
+SinkQDebugLog::SinkQDebugLog(QObject* pParent) : Sink(pParent) {}
 
 SinkQDebugLog::~SinkQDebugLog() = default;
 

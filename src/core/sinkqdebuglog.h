@@ -4,7 +4,8 @@
 
 #include "sink.h"
 
-namespace applog {
+namespace applog
+{
 
 class SinkQDebugLog : public Sink
 {

@@ -1,11 +1,9 @@
 #include "sinksignallog.h"
 
-namespace applog {
-
-SinkSignalLog::SinkSignalLog(QObject* pParent)
-    : Sink(pParent)
+namespace applog
 {
-}
+
+SinkSignalLog::SinkSignalLog(QObject* pParent) : Sink(pParent) {}
 
 SinkSignalLog::~SinkSignalLog() = default;
 

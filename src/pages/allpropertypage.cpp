@@ -117,7 +117,8 @@ QString AllPropertyPage::ExportHtml()
         else
             strHtml += QStringLiteral("<li><a href=\"#%1\">%1</a></li>\r\n").arg(strCaption);
     }
-    strHtml += QStringLiteral("<li class=\"top\">\r\n<a href=\"#main\">\r\n<div class=\"caret\">\r\n<div class=\"caret-in\"></div>\r\n"
+    strHtml += QStringLiteral("<li class=\"top\">\r\n<a href=\"#main\">\r\n<div class=\"caret\">\r\n<div "
+                              "class=\"caret-in\"></div>\r\n"
                               "</div>\r\n<p>Top</p>\r\n</a>\r\n</li>\r\n</ul>\r\n</div>\r\n");
     return strHtml;
 }
@@ -126,8 +127,8 @@ void AllPropertyPage::OnTabCurChanged(int nIndex)
 {
     (void)nIndex;
     QWidget* pFocus = QApplication::focusWidget();
-    const bool bTabFocused =
-        pFocus && (pFocus->inherits("QTabWidget") || pFocus->inherits("QTabBar")) && g_presenter.IsTabBarFocused();
+    const bool bTabFocused = pFocus && (pFocus->inherits("QTabWidget") || pFocus->inherits("QTabBar")) &&
+                             g_presenter.IsTabBarFocused();
     if (bTabFocused)
         return;
     FocusState::FocusMainWidget();

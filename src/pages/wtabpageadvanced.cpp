@@ -2,13 +2,9 @@
 
 #include "framegatepresenter.h"
 
-WTabPageAdvanced::WTabPageAdvanced(QWidget* pParent) : QWidget(pParent)
-{
-}
+WTabPageAdvanced::WTabPageAdvanced(QWidget* pParent) : QWidget(pParent) {}
 
-WTabPageAdvanced::~WTabPageAdvanced()
-{
-}
+WTabPageAdvanced::~WTabPageAdvanced() {}
 
 void WTabPageAdvanced::ReloadPage(int nMask, bool bDefault)
 {

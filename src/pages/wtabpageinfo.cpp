@@ -22,7 +22,8 @@ QLabel* MakeValueLabel(QWidget* pParent)
 
 QString RowHtml(const QString& strName, const QString& strValue)
 {
-    return QStringLiteral("<tr><th>%1</th><td>%2</td></tr>\r\n").arg(strName.toHtmlEscaped(), strValue.toHtmlEscaped());
+    return QStringLiteral("<tr><th>%1</th><td>%2</td></tr>\r\n")
+        .arg(strName.toHtmlEscaped(), strValue.toHtmlEscaped());
 }
 } // namespace
 
@@ -43,7 +44,8 @@ WTabPageInfo::WTabPageInfo(QWidget* pParent) : QWidget(pParent)
     m_pProduct = MakeValueLabel(m_pIdentity);
     m_pSerial = MakeValueLabel(m_pIdentity);
     m_pFirmware = MakeValueLabel(m_pIdentity);
-    auto caption = [this](const QString& strText) {
+    auto caption = [this](const QString& strText)
+    {
         auto* pLabel = new QLabel(strText, m_pIdentity);
         pLabel->setStyleSheet(QStringLiteral("QLabel{color: #777777;}"));
         return pLabel;
@@ -108,7 +110,8 @@ QString WTabPageInfo::GetReportHtml()
     if (m_pIdentity->isHidden())
         return QString();
     const QString strCaption = tr("Info");
-    QString strHtml = QStringLiteral("<div class=\"mod\">\r\n<h2 id=\"%1\">%1</h2>\r\n<table>\r\n").arg(strCaption.toHtmlEscaped());
+    QString strHtml = QStringLiteral("<div class=\"mod\">\r\n<h2 id=\"%1\">%1</h2>\r\n<table>\r\n")
+                          .arg(strCaption.toHtmlEscaped());
     strHtml += RowHtml(tr("Product Name"), m_pProduct->text());
     strHtml += RowHtml(tr("Serial Number"), m_pSerial->text());
     strHtml += RowHtml(tr("Firmware Version"), m_pFirmware->text());

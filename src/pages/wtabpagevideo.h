@@ -20,5 +20,4 @@ public:
     void ReloadPage(int nMask, bool bDefault);
     // The page's section of the HTML report (empty: nothing to report yet).
     QString GetReportHtml() override;
-
 };

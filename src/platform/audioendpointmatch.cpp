@@ -23,7 +23,8 @@ std::string NormaliseSysfsPath(const std::string& strPath)
         return std::string();
     std::string strOut;
     strOut.reserve(strPath.size());
-    for (char c : strPath) {
+    for (char c : strPath)
+    {
         if (c == '/' && !strOut.empty() && strOut.back() == '/')
             continue;
         strOut.push_back(c);
@@ -40,7 +41,8 @@ std::string NormaliseSysfsPath(const std::string& strPath)
     return strOut;
 }
 
-bool IsBelowUsbInterface(const std::string& strEndpointPath, const std::string& strUsbDevicePath, int nInterface)
+bool IsBelowUsbInterface(const std::string& strEndpointPath, const std::string& strUsbDevicePath,
+                         int nInterface)
 {
     if (nInterface < 0 || nInterface > 255)
         return false;
@@ -48,8 +50,8 @@ bool IsBelowUsbInterface(const std::string& strEndpointPath, const std::string& 
     const std::string strEndpoint = NormaliseSysfsPath(strEndpointPath);
     if (strDevice.empty() || strEndpoint.empty())
         return false;
-    if (strEndpoint.size() <= strDevice.size() + 1 || strEndpoint.compare(0, strDevice.size(), strDevice) != 0
-        || strEndpoint[strDevice.size()] != '/')
+    if (strEndpoint.size() <= strDevice.size() + 1 ||
+        strEndpoint.compare(0, strDevice.size(), strDevice) != 0 || strEndpoint[strDevice.size()] != '/')
         return false;
 
     // The kernel names an interface folder "<device>:<configuration>.<interface>",
@@ -57,8 +59,8 @@ bool IsBelowUsbInterface(const std::string& strEndpointPath, const std::string& 
     const std::string strDeviceName = strDevice.substr(strDevice.rfind('/') + 1);
     const size_t nChildStart = strDevice.size() + 1;
     const size_t nChildEnd = strEndpoint.find('/', nChildStart);
-    const std::string strChild = strEndpoint.substr(nChildStart, nChildEnd == std::string::npos ? std::string::npos
-                                                                                                 : nChildEnd - nChildStart);
+    const std::string strChild = strEndpoint.substr(
+        nChildStart, nChildEnd == std::string::npos ? std::string::npos : nChildEnd - nChildStart);
     const std::string strPrefix = strDeviceName + ":";
     if (strChild.compare(0, strPrefix.size(), strPrefix) != 0)
         return false;

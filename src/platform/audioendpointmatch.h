@@ -12,5 +12,6 @@ std::string NormaliseSysfsPath(const std::string& strPath);
 
 // True when strEndpointPath lies inside the folder of USB interface nInterface
 // (any configuration) of the USB device at strUsbDevicePath.
-bool IsBelowUsbInterface(const std::string& strEndpointPath, const std::string& strUsbDevicePath, int nInterface);
+bool IsBelowUsbInterface(const std::string& strEndpointPath, const std::string& strUsbDevicePath,
+                         int nInterface);
 } // namespace audiomatch

@@ -33,7 +33,8 @@ QString EscapeStringValue(const QString& strValue)
 }
 } // namespace
 
-CAutoStartFile::CAutoStartFile(const QString& strAppName, const QString& strProgramPath, const QString& strConfigDir)
+CAutoStartFile::CAutoStartFile(const QString& strAppName, const QString& strProgramPath,
+                               const QString& strConfigDir)
     : m_strAppName(strAppName), m_strProgramPath(strProgramPath)
 {
     QString strConfig = strConfigDir;
@@ -46,7 +47,8 @@ CAutoStartFile::CAutoStartFile(const QString& strAppName, const QString& strProg
     strFileName.replace(QLatin1Char('/'), QLatin1Char('_'));
     if (strFileName.isEmpty() || strFileName == QLatin1String(".") || strFileName == QLatin1String(".."))
         strFileName = QStringLiteral("framegate-utility");
-    m_strFilePath = QDir(strConfig).filePath(QStringLiteral("autostart/") + strFileName + QStringLiteral(".desktop"));
+    m_strFilePath =
+        QDir(strConfig).filePath(QStringLiteral("autostart/") + strFileName + QStringLiteral(".desktop"));
 }
 
 QString CAutoStartFile::QuoteExecArgument(const QString& strArgument)
@@ -56,7 +58,8 @@ QString CAutoStartFile::QuoteExecArgument(const QString& strArgument)
     QString strQuoted = QStringLiteral("\"");
     for (const QChar ch : strArgument)
     {
-        if (ch == QLatin1Char('"') || ch == QLatin1Char('`') || ch == QLatin1Char('$') || ch == QLatin1Char('\\'))
+        if (ch == QLatin1Char('"') || ch == QLatin1Char('`') || ch == QLatin1Char('$') ||
+            ch == QLatin1Char('\\'))
             strQuoted += QLatin1Char('\\');
         if (ch == QLatin1Char('%'))
             strQuoted += QLatin1Char('%');

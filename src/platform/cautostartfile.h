@@ -10,7 +10,8 @@ public:
     // strAppName names the file; strProgramPath is the program to start.
     // strConfigDir is the user's configuration folder (empty: $XDG_CONFIG_HOME,
     // else ~/.config).
-    CAutoStartFile(const QString& strAppName, const QString& strProgramPath, const QString& strConfigDir = QString());
+    CAutoStartFile(const QString& strAppName, const QString& strProgramPath,
+                   const QString& strConfigDir = QString());
 
     // <config>/autostart/<application name>.desktop
     QString FilePath() const { return m_strFilePath; }

@@ -9,10 +9,12 @@ CScreenFacts::CScreenFacts(QObject* pParent) : QObject(pParent)
     m_nDpi = PrimaryDpi();
     if (auto* pApp = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
     {
-        connect(pApp, &QGuiApplication::primaryScreenChanged, this, [this](QScreen* pScreen) {
-            Follow(pScreen);
-            Check();
-        });
+        connect(pApp, &QGuiApplication::primaryScreenChanged, this,
+                [this](QScreen* pScreen)
+                {
+                    Follow(pScreen);
+                    Check();
+                });
         Follow(QGuiApplication::primaryScreen());
     }
 }

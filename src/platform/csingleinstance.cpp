@@ -19,8 +19,8 @@ constexpr int kConnectDeadlineMs = 5000;
 constexpr int kConnectAttemptMs = 250;
 } // namespace
 
-CSingleInstance::CSingleInstance(const QString& strShowEvent, const QString& strQuitEvent, const QString& strFolder,
-                                 QObject* pParent)
+CSingleInstance::CSingleInstance(const QString& strShowEvent, const QString& strQuitEvent,
+                                 const QString& strFolder, QObject* pParent)
     : QObject(pParent)
 {
     const QString strDir = strFolder.isEmpty() ? DefaultFolder() : strFolder;
@@ -136,7 +136,8 @@ void CSingleInstance::OnNewConnection()
         if (!pSocket)
             break;
         connect(pSocket, &QLocalSocket::disconnected, pSocket, &QObject::deleteLater);
-        auto readWord = [this, pSocket]() {
+        auto readWord = [this, pSocket]()
+        {
             if (!pSocket->canReadLine())
             {
                 if (pSocket->bytesAvailable() > kMaxRequestBytes)

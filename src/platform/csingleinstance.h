@@ -20,17 +20,17 @@ public:
 
     enum class StartResult
     {
-        First,          // this process holds the lock and listens for requests
-        SentToRunning,  // another instance runs; the word was handed to it
-        NotDelivered,   // another instance holds the lock but could not be reached
-        Failed,         // no lock file or socket could be set up at all
+        First,         // this process holds the lock and listens for requests
+        SentToRunning, // another instance runs; the word was handed to it
+        NotDelivered,  // another instance holds the lock but could not be reached
+        Failed,        // no lock file or socket could be set up at all
     };
 
     // strShowEvent and strQuitEvent are the program's two event names; the lock
     // file and the socket take their names from them. strFolder is the private
     // runtime folder (empty: the user's runtime folder).
-    CSingleInstance(const QString& strShowEvent, const QString& strQuitEvent, const QString& strFolder = QString(),
-                    QObject* pParent = nullptr);
+    CSingleInstance(const QString& strShowEvent, const QString& strQuitEvent,
+                    const QString& strFolder = QString(), QObject* pParent = nullptr);
     ~CSingleInstance() override;
 
     // Becomes the first instance, or sends strWord to the running one.

@@ -82,7 +82,8 @@ bool FillRecord(udev_device* hidraw, HidDeviceInfo& info)
     const char* pszHidPath = udev_device_get_syspath(hid);
     if (pszDevNode == nullptr || pszHidPath == nullptr)
         return false;
-    if (!HidrawBackend::ParseHidId(udev_device_get_property_value(hid, "HID_ID"), info.vendorId, info.productId))
+    if (!HidrawBackend::ParseHidId(udev_device_get_property_value(hid, "HID_ID"), info.vendorId,
+                                   info.productId))
         return false;
 
     info.devicePath = BoundedText(pszHidPath);
@@ -93,7 +94,8 @@ bool FillRecord(udev_device* hidraw, HidDeviceInfo& info)
     if (udev_device* usbInterface = UsbParent(hid, "usb_interface"))
     {
         uint16_t u16Number = 0;
-        const std::string strNumber = BoundedText(udev_device_get_sysattr_value(usbInterface, "bInterfaceNumber"), 8);
+        const std::string strNumber =
+            BoundedText(udev_device_get_sysattr_value(usbInterface, "bInterfaceNumber"), 8);
         if (ParseHex16(strNumber.data(), strNumber.data() + strNumber.size(), u16Number) && u16Number <= 0xFF)
             info.interfaceNumber = u16Number;
     }
@@ -102,7 +104,8 @@ bool FillRecord(udev_device* hidraw, HidDeviceInfo& info)
     info.parentInstanceId = usbDevice ? BoundedText(udev_device_get_syspath(usbDevice)) : std::string();
     info.serial = UsbSerial(usbDevice);
     if (info.serial.empty())
-        info.serial = BoundedText(udev_device_get_property_value(hid, "HID_UNIQ"), HidrawHandle::KT_MAX_SERIAL);
+        info.serial =
+            BoundedText(udev_device_get_property_value(hid, "HID_UNIQ"), HidrawHandle::KT_MAX_SERIAL);
     return true;
 }
 } // namespace
@@ -119,8 +122,8 @@ bool HidrawBackend::ParseHidId(const char* pszHidId, uint16_t& vendorId, uint16_
     const char* pszBase = strId.data();
     uint16_t u16Vendor = 0;
     uint16_t u16Product = 0;
-    if (!ParseHex16(pszBase + nFirst + 1, pszBase + nSecond, u16Vendor)
-        || !ParseHex16(pszBase + nSecond + 1, pszBase + strId.size(), u16Product))
+    if (!ParseHex16(pszBase + nFirst + 1, pszBase + nSecond, u16Vendor) ||
+        !ParseHex16(pszBase + nSecond + 1, pszBase + strId.size(), u16Product))
         return false;
     vendorId = u16Vendor;
     productId = u16Product;
@@ -136,8 +139,8 @@ bool HidrawBackend::Enumerate(std::vector<HidDeviceInfo>& out)
     UdevEnumeratePtr enumerate(udev_enumerate_new(context.get()));
     if (!enumerate)
         return false;
-    if (udev_enumerate_add_match_subsystem(enumerate.get(), "hidraw") < 0
-        || udev_enumerate_scan_devices(enumerate.get()) < 0)
+    if (udev_enumerate_add_match_subsystem(enumerate.get(), "hidraw") < 0 ||
+        udev_enumerate_scan_devices(enumerate.get()) < 0)
         return false;
 
     udev_list_entry* entry = nullptr;
@@ -156,7 +159,8 @@ bool HidrawBackend::Enumerate(std::vector<HidDeviceInfo>& out)
 
 std::shared_ptr<IHidHandle> HidrawBackend::Open(const std::string& devicePath, HidError* error)
 {
-    auto fail = [error](HidError err) {
+    auto fail = [error](HidError err)
+    {
         if (error)
             *error = err;
         return std::shared_ptr<IHidHandle>();
@@ -174,9 +178,9 @@ std::shared_ptr<IHidHandle> HidrawBackend::Open(const std::string& devicePath, H
         return fail(HidError::Other);
 
     UdevEnumeratePtr enumerate(udev_enumerate_new(context.get()));
-    if (!enumerate || udev_enumerate_add_match_parent(enumerate.get(), hid.get()) < 0
-        || udev_enumerate_add_match_subsystem(enumerate.get(), "hidraw") < 0
-        || udev_enumerate_scan_devices(enumerate.get()) < 0)
+    if (!enumerate || udev_enumerate_add_match_parent(enumerate.get(), hid.get()) < 0 ||
+        udev_enumerate_add_match_subsystem(enumerate.get(), "hidraw") < 0 ||
+        udev_enumerate_scan_devices(enumerate.get()) < 0)
         return fail(HidError::Other);
 
     std::string strNode;
@@ -197,7 +201,8 @@ std::shared_ptr<IHidHandle> HidrawBackend::Open(const std::string& devicePath, H
     if (fd < 0)
     {
         const int nErrno = errno;
-        return fail(nErrno == ENOENT || nErrno == ENXIO ? HidError::DeviceLost : HidrawHandle::ErrorFromErrno(nErrno));
+        return fail(nErrno == ENOENT || nErrno == ENXIO ? HidError::DeviceLost
+                                                        : HidrawHandle::ErrorFromErrno(nErrno));
     }
     auto handle = std::make_shared<HidrawHandle>(fd, UsbSerial(UsbParent(hid.get(), "usb_device")));
     if (error)

@@ -10,8 +10,7 @@
 #include <unistd.h>
 
 HidrawHandle::HidrawHandle(int fd, std::string strSysSerial)
-    : m_nFd(fd)
-    , m_strSysSerial(std::move(strSysSerial))
+    : m_nFd(fd), m_strSysSerial(std::move(strSysSerial))
 {
 }
 

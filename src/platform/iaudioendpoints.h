@@ -45,7 +45,8 @@ public:
     // Mutes or unmutes the endpoint as a whole.
     virtual AudioStatus SetMute(const AudioEndpoint& endpoint, bool bMute) = 0;
     // The endpoint's present level of every channel in decibels, and its mute.
-    virtual AudioStatus GetVolume(const AudioEndpoint& endpoint, std::vector<float>& levelsDB, bool& bMute) = 0;
+    virtual AudioStatus GetVolume(const AudioEndpoint& endpoint, std::vector<float>& levelsDB,
+                                  bool& bMute) = 0;
 
     // The endpoints that the USB interface nInterface of the USB device at
     // strUsbDevicePath carries (its sysfs path, with or without "/sys"), in

@@ -18,7 +18,7 @@ struct HidDeviceInfo
     std::string parentInstanceId; // instance id of the USB device the interface belongs to
     uint16_t vendorId = 0;
     uint16_t productId = 0;
-    int interfaceNumber = -1;     // USB interface number, -1 when unknown
+    int interfaceNumber = -1; // USB interface number, -1 when unknown
 };
 
 class IHidBackend

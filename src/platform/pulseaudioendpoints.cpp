@@ -27,9 +27,11 @@ std::string BoundedUtf8(const char* pszText, size_t nMaxChars)
         return std::string();
     std::string strText(pszText, strnlen(pszText, 4 * nMaxChars + 4));
     size_t nChars = 0;
-    for (size_t i = 0; i < strText.size(); ++i) {
+    for (size_t i = 0; i < strText.size(); ++i)
+    {
         const bool bLeadByte = (static_cast<unsigned char>(strText[i]) & 0xC0) != 0x80;
-        if (bLeadByte && ++nChars > nMaxChars) {
+        if (bLeadByte && ++nChars > nMaxChars)
+        {
             strText.resize(i);
             break;
         }
@@ -57,8 +59,14 @@ template <typename Info> bool MakeEndpoint(const Info* pInfo, AudioFlow flow, Au
     return true;
 }
 
-bool IsMonitor(const pa_sink_info*) { return false; }
-bool IsMonitor(const pa_source_info* pInfo) { return pInfo->monitor_of_sink != PA_INVALID_INDEX; }
+bool IsMonitor(const pa_sink_info*)
+{
+    return false;
+}
+bool IsMonitor(const pa_source_info* pInfo)
+{
+    return pInfo->monitor_of_sink != PA_INVALID_INDEX;
+}
 
 // Filled on the main loop's thread while the requesting thread waits.
 // Replies are written on the main loop's thread while the requesting thread
@@ -75,7 +83,8 @@ template <typename Info> struct InfoListReply
         auto* pReply = static_cast<InfoListReply*>(pUser);
         if (nEol < 0)
             pReply->bFailed = true;
-        if (nEol == 0 && pInfo && !IsMonitor(pInfo)) {
+        if (nEol == 0 && pInfo && !IsMonitor(pInfo))
+        {
             AudioEndpoint endpoint;
             if (MakeEndpoint(pInfo, pReply->flow, endpoint))
                 pReply->pOut->push_back(std::move(endpoint));
@@ -95,7 +104,8 @@ template <typename Info> struct VolumeReply
     static void OnInfo(pa_context*, const Info* pInfo, int nEol, void* pUser)
     {
         auto* pReply = static_cast<VolumeReply*>(pUser);
-        if (nEol == 0 && pInfo && !pReply->bFound) {
+        if (nEol == 0 && pInfo && !pReply->bFound)
+        {
             pReply->bFound = true;
             pReply->volume = pInfo->volume;
             pReply->bMute = pInfo->mute != 0;
@@ -165,7 +175,10 @@ namespace
 class MainloopLock
 {
 public:
-    explicit MainloopLock(pa_threaded_mainloop* pLoop) : m_pLoop(pLoop) { pa_threaded_mainloop_lock(m_pLoop); }
+    explicit MainloopLock(pa_threaded_mainloop* pLoop) : m_pLoop(pLoop)
+    {
+        pa_threaded_mainloop_lock(m_pLoop);
+    }
     ~MainloopLock() { pa_threaded_mainloop_unlock(m_pLoop); }
     MainloopLock(const MainloopLock&) = delete;
     MainloopLock& operator=(const MainloopLock&) = delete;
@@ -178,7 +191,8 @@ private:
 PulseAudioEndpoints::PulseAudioEndpoints(int nTimeoutMs) : m_nTimeoutMs(nTimeoutMs > 0 ? nTimeoutMs : 1)
 {
     m_pMainloop = pa_threaded_mainloop_new();
-    if (m_pMainloop && pa_threaded_mainloop_start(m_pMainloop) < 0) {
+    if (m_pMainloop && pa_threaded_mainloop_start(m_pMainloop) < 0)
+    {
         pa_threaded_mainloop_free(m_pMainloop);
         m_pMainloop = nullptr;
     }
@@ -208,7 +222,8 @@ void PulseAudioEndpoints::DropContextLocked()
 
 bool PulseAudioEndpoints::ConnectLocked()
 {
-    if (m_pContext) {
+    if (m_pContext)
+    {
         if (pa_context_get_state(m_pContext) == PA_CONTEXT_READY)
             return true;
         // The server went away or restarted: a context never recovers, make a new one.
@@ -217,22 +232,26 @@ bool PulseAudioEndpoints::ConnectLocked()
     pa_proplist* pProps = pa_proplist_new();
     pa_proplist_sets(pProps, PA_PROP_APPLICATION_NAME, "Framegate Utility");
     pa_proplist_sets(pProps, PA_PROP_APPLICATION_ID, "framegate-utility");
-    m_pContext = pa_context_new_with_proplist(pa_threaded_mainloop_get_api(m_pMainloop), "Framegate Utility", pProps);
+    m_pContext =
+        pa_context_new_with_proplist(pa_threaded_mainloop_get_api(m_pMainloop), "Framegate Utility", pProps);
     pa_proplist_free(pProps);
     if (!m_pContext)
         return false;
     pa_context_set_state_callback(m_pContext, &OnContextState, m_pMainloop);
     // Never start a server of our own: without one the device's report does the job.
-    if (pa_context_connect(m_pContext, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+    if (pa_context_connect(m_pContext, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
+    {
         DropContextLocked();
         return false;
     }
     Deadline deadline(m_pMainloop, m_pContext, m_nTimeoutMs);
-    for (;;) {
+    for (;;)
+    {
         const pa_context_state_t state = pa_context_get_state(m_pContext);
         if (state == PA_CONTEXT_READY)
             return true;
-        if (!PA_CONTEXT_IS_GOOD(state) || deadline.bExpired) {
+        if (!PA_CONTEXT_IS_GOOD(state) || deadline.bExpired)
+        {
             DropContextLocked();
             return false;
         }
@@ -245,8 +264,8 @@ bool PulseAudioEndpoints::WaitLocked(pa_operation* pOperation, Deadline& deadlin
     if (!pOperation)
         return false;
     pa_operation_set_state_callback(pOperation, &OnOperationState, m_pMainloop);
-    while (pa_operation_get_state(pOperation) == PA_OPERATION_RUNNING && !deadline.bExpired
-           && PA_CONTEXT_IS_GOOD(pa_context_get_state(m_pContext)))
+    while (pa_operation_get_state(pOperation) == PA_OPERATION_RUNNING && !deadline.bExpired &&
+           PA_CONTEXT_IS_GOOD(pa_context_get_state(m_pContext)))
         pa_threaded_mainloop_wait(m_pMainloop);
     const bool bDone = pa_operation_get_state(pOperation) == PA_OPERATION_DONE;
     // A cancelled request never calls back, so the reply on our stack is safe to leave.
@@ -257,8 +276,7 @@ bool PulseAudioEndpoints::WaitLocked(pa_operation* pOperation, Deadline& deadlin
     return bDone;
 }
 
-template <typename Operation>
-AudioStatus PulseAudioEndpoints::Request(Operation&& operation)
+template <typename Operation> AudioStatus PulseAudioEndpoints::Request(Operation&& operation)
 {
     if (!m_pMainloop)
         return AudioStatus::Unavailable;
@@ -273,30 +291,35 @@ AudioStatus PulseAudioEndpoints::Request(Operation&& operation)
 AudioStatus PulseAudioEndpoints::ListEndpoints(std::vector<AudioEndpoint>& out)
 {
     out.clear();
-    return Request([&](Deadline& deadline) {
-        std::vector<AudioEndpoint> playback;
-        std::vector<AudioEndpoint> capture;
-        InfoListReply<pa_sink_info> sinks{m_pMainloop, AudioFlow::Playback, &playback};
-        InfoListReply<pa_source_info> sources{m_pMainloop, AudioFlow::Capture, &capture};
-        if (!WaitLocked(pa_context_get_sink_info_list(m_pContext, &InfoListReply<pa_sink_info>::OnInfo, &sinks),
-                        deadline)
-            || !WaitLocked(
-                pa_context_get_source_info_list(m_pContext, &InfoListReply<pa_source_info>::OnInfo, &sources),
-                deadline))
-            return AudioStatus::Failed;
-        if (sinks.bFailed || sources.bFailed)
-            return AudioStatus::Failed;
-        out = std::move(playback);
-        out.insert(out.end(), std::make_move_iterator(capture.begin()), std::make_move_iterator(capture.end()));
-        return AudioStatus::Ok;
-    });
+    return Request(
+        [&](Deadline& deadline)
+        {
+            std::vector<AudioEndpoint> playback;
+            std::vector<AudioEndpoint> capture;
+            InfoListReply<pa_sink_info> sinks{m_pMainloop, AudioFlow::Playback, &playback};
+            InfoListReply<pa_source_info> sources{m_pMainloop, AudioFlow::Capture, &capture};
+            if (!WaitLocked(
+                    pa_context_get_sink_info_list(m_pContext, &InfoListReply<pa_sink_info>::OnInfo, &sinks),
+                    deadline) ||
+                !WaitLocked(pa_context_get_source_info_list(m_pContext,
+                                                            &InfoListReply<pa_source_info>::OnInfo, &sources),
+                            deadline))
+                return AudioStatus::Failed;
+            if (sinks.bFailed || sources.bFailed)
+                return AudioStatus::Failed;
+            out = std::move(playback);
+            out.insert(out.end(), std::make_move_iterator(capture.begin()),
+                       std::make_move_iterator(capture.end()));
+            return AudioStatus::Ok;
+        });
 }
 
 AudioStatus PulseAudioEndpoints::ReadVolumeLocked(const AudioEndpoint& endpoint, Deadline& deadline,
                                                   pa_cvolume& volume, bool& bMute)
 {
     bool bFound = false;
-    if (endpoint.flow == AudioFlow::Playback) {
+    if (endpoint.flow == AudioFlow::Playback)
+    {
         VolumeReply<pa_sink_info> reply{m_pMainloop};
         if (!WaitLocked(pa_context_get_sink_info_by_name(m_pContext, endpoint.name.c_str(),
                                                          &VolumeReply<pa_sink_info>::OnInfo, &reply),
@@ -305,7 +328,9 @@ AudioStatus PulseAudioEndpoints::ReadVolumeLocked(const AudioEndpoint& endpoint,
         bFound = reply.bFound;
         volume = reply.volume;
         bMute = reply.bMute;
-    } else {
+    }
+    else
+    {
         VolumeReply<pa_source_info> reply{m_pMainloop};
         if (!WaitLocked(pa_context_get_source_info_by_name(m_pContext, endpoint.name.c_str(),
                                                            &VolumeReply<pa_source_info>::OnInfo, &reply),
@@ -323,25 +348,30 @@ AudioStatus PulseAudioEndpoints::ReadVolumeLocked(const AudioEndpoint& endpoint,
 template <typename Operation>
 AudioStatus PulseAudioEndpoints::RequestVolume(const AudioEndpoint& endpoint, Operation&& operation)
 {
-    return Request([&](Deadline& deadline) {
-        pa_cvolume volume{};
-        bool bMute = false;
-        const AudioStatus status = ReadVolumeLocked(endpoint, deadline, volume, bMute);
-        if (status != AudioStatus::Ok)
-            return status;
-        return operation(deadline, volume, bMute);
-    });
+    return Request(
+        [&](Deadline& deadline)
+        {
+            pa_cvolume volume{};
+            bool bMute = false;
+            const AudioStatus status = ReadVolumeLocked(endpoint, deadline, volume, bMute);
+            if (status != AudioStatus::Ok)
+                return status;
+            return operation(deadline, volume, bMute);
+        });
 }
 
-AudioStatus PulseAudioEndpoints::GetVolume(const AudioEndpoint& endpoint, std::vector<float>& levelsDB, bool& bMute)
+AudioStatus PulseAudioEndpoints::GetVolume(const AudioEndpoint& endpoint, std::vector<float>& levelsDB,
+                                           bool& bMute)
 {
     levelsDB.clear();
-    return RequestVolume(endpoint, [&](Deadline&, pa_cvolume& volume, bool bServerMute) {
-        bMute = bServerMute;
-        for (unsigned i = 0; i < volume.channels && i < PA_CHANNELS_MAX; ++i)
-            levelsDB.push_back(static_cast<float>(pa_sw_volume_to_dB(volume.values[i])));
-        return AudioStatus::Ok;
-    });
+    return RequestVolume(endpoint,
+                         [&](Deadline&, pa_cvolume& volume, bool bServerMute)
+                         {
+                             bMute = bServerMute;
+                             for (unsigned i = 0; i < volume.channels && i < PA_CHANNELS_MAX; ++i)
+                                 levelsDB.push_back(static_cast<float>(pa_sw_volume_to_dB(volume.values[i])));
+                             return AudioStatus::Ok;
+                         });
 }
 
 AudioStatus PulseAudioEndpoints::SetChannelLevel(const AudioEndpoint& endpoint, int nChannel, float fLevelDB)
@@ -353,41 +383,46 @@ AudioStatus PulseAudioEndpoints::SetChannelLevel(const AudioEndpoint& endpoint, 
     if (nChannel < 0)
         return AudioStatus::NotFound;
     // The server sets all channels at once: read them, change the one asked for.
-    return RequestVolume(endpoint, [&](Deadline& deadline, pa_cvolume& volume, bool) {
-        if (static_cast<unsigned>(nChannel) >= volume.channels)
-            return AudioStatus::NotFound;
+    return RequestVolume(
+        endpoint,
+        [&](Deadline& deadline, pa_cvolume& volume, bool)
+        {
+            if (static_cast<unsigned>(nChannel) >= volume.channels)
+                return AudioStatus::NotFound;
 
-        pa_volume_t value = pa_sw_volume_from_dB(fLevelDB);
-        if (value > PA_VOLUME_MAX)
-            value = PA_VOLUME_MAX;
-        volume.values[nChannel] = value;
+            pa_volume_t value = pa_sw_volume_from_dB(fLevelDB);
+            if (value > PA_VOLUME_MAX)
+                value = PA_VOLUME_MAX;
+            volume.values[nChannel] = value;
 
-        SuccessReply reply{m_pMainloop};
-        pa_operation* pOperation =
-            endpoint.flow == AudioFlow::Playback
-                ? pa_context_set_sink_volume_by_name(m_pContext, endpoint.name.c_str(), &volume,
-                                                     &SuccessReply::OnDone, &reply)
-                : pa_context_set_source_volume_by_name(m_pContext, endpoint.name.c_str(), &volume,
-                                                       &SuccessReply::OnDone, &reply);
-        if (!WaitLocked(pOperation, deadline))
-            return AudioStatus::Failed;
-        return reply.bSuccess ? AudioStatus::Ok : AudioStatus::Failed;
-    });
+            SuccessReply reply{m_pMainloop};
+            pa_operation* pOperation =
+                endpoint.flow == AudioFlow::Playback
+                    ? pa_context_set_sink_volume_by_name(m_pContext, endpoint.name.c_str(), &volume,
+                                                         &SuccessReply::OnDone, &reply)
+                    : pa_context_set_source_volume_by_name(m_pContext, endpoint.name.c_str(), &volume,
+                                                           &SuccessReply::OnDone, &reply);
+            if (!WaitLocked(pOperation, deadline))
+                return AudioStatus::Failed;
+            return reply.bSuccess ? AudioStatus::Ok : AudioStatus::Failed;
+        });
 }
 
 AudioStatus PulseAudioEndpoints::SetMute(const AudioEndpoint& endpoint, bool bMute)
 {
-    return Request([&](Deadline& deadline) {
-        SuccessReply reply{m_pMainloop};
-        pa_operation* pOperation =
-            endpoint.flow == AudioFlow::Playback
-                ? pa_context_set_sink_mute_by_name(m_pContext, endpoint.name.c_str(), bMute ? 1 : 0,
-                                                   &SuccessReply::OnDone, &reply)
-                : pa_context_set_source_mute_by_name(m_pContext, endpoint.name.c_str(), bMute ? 1 : 0,
-                                                     &SuccessReply::OnDone, &reply);
-        if (!WaitLocked(pOperation, deadline))
-            return AudioStatus::Failed;
-        // The server answers an unknown name with a failure, not with silence.
-        return reply.bSuccess ? AudioStatus::Ok : AudioStatus::Failed;
-    });
+    return Request(
+        [&](Deadline& deadline)
+        {
+            SuccessReply reply{m_pMainloop};
+            pa_operation* pOperation =
+                endpoint.flow == AudioFlow::Playback
+                    ? pa_context_set_sink_mute_by_name(m_pContext, endpoint.name.c_str(), bMute ? 1 : 0,
+                                                       &SuccessReply::OnDone, &reply)
+                    : pa_context_set_source_mute_by_name(m_pContext, endpoint.name.c_str(), bMute ? 1 : 0,
+                                                         &SuccessReply::OnDone, &reply);
+            if (!WaitLocked(pOperation, deadline))
+                return AudioStatus::Failed;
+            // The server answers an unknown name with a failure, not with silence.
+            return reply.bSuccess ? AudioStatus::Ok : AudioStatus::Failed;
+        });
 }

@@ -34,9 +34,9 @@ private:
     bool WaitLocked(pa_operation* pOperation, Deadline& deadline);
     // One request at a time: takes the request and main loop locks, connects when needed and hands the
     // operation the request's deadline; without a main loop or a server the request is unavailable.
-    template <typename Operation>
-    AudioStatus Request(Operation&& operation);
-    AudioStatus ReadVolumeLocked(const AudioEndpoint& endpoint, Deadline& deadline, pa_cvolume& volume, bool& bMute);
+    template <typename Operation> AudioStatus Request(Operation&& operation);
+    AudioStatus ReadVolumeLocked(const AudioEndpoint& endpoint, Deadline& deadline, pa_cvolume& volume,
+                                 bool& bMute);
     // A request that first reads the endpoint's volume and mute; the operation changes or reports them.
     template <typename Operation>
     AudioStatus RequestVolume(const AudioEndpoint& endpoint, Operation&& operation);

@@ -48,8 +48,8 @@ constexpr uint8_t KTCAP_HID_LOOP_THROUGH_EDID = 0x99;
 constexpr uint8_t KTCAP_HID_EDID_MODE = 0x9A;
 constexpr uint8_t KTCAP_HID_LOOP_THROUGH_EDID_VALID = 0x9B;
 constexpr uint8_t KTCAP_HID_INFOFRAME_VALID = 0xA0;
-constexpr uint8_t KTCAP_HID_INFOFRAME = 0xA1;     // first of nine: 0xA1 + InfoFrame index
-constexpr uint8_t KTCAP_HID_AUDIO_VOLUME = 0xB0;  // first of eight: 0xB0 + audio node
+constexpr uint8_t KTCAP_HID_INFOFRAME = 0xA1;    // first of nine: 0xA1 + InfoFrame index
+constexpr uint8_t KTCAP_HID_AUDIO_VOLUME = 0xB0; // first of eight: 0xB0 + audio node
 constexpr uint8_t KTCAP_HID_FLASH_INFO = 0xF0;
 constexpr uint8_t KTCAP_HID_FLASH_ERASE = 0xF1;
 constexpr uint8_t KTCAP_HID_FLASH_READ_ADDR = 0xF2;
@@ -130,8 +130,8 @@ constexpr uint32_t KTCAP_LEN_FLASH_BUSY = 1;
 constexpr uint32_t KTCAP_LEN_STATUS_IMAGE_ADDR = 8;
 constexpr uint32_t KTCAP_LEN_STATUS_IMAGE_DATA = 512;
 constexpr uint32_t KTCAP_LEN_STATUS_IMAGE_MODE = 1;
-constexpr uint32_t KTCAP_LEN_DEVICE_NAME = 32;      // form of the products with the device-name text
-constexpr uint32_t KTCAP_LEN_DEVICE_NAME_MODE = 1;  // form of the other products: the mode alone
+constexpr uint32_t KTCAP_LEN_DEVICE_NAME = 32;     // form of the products with the device-name text
+constexpr uint32_t KTCAP_LEN_DEVICE_NAME_MODE = 1; // form of the other products: the mode alone
 constexpr uint32_t KTCAP_LEN_OPTIONS = 1;
 constexpr uint32_t KTCAP_LEN_FEATURES = 4;
 
@@ -185,61 +185,116 @@ constexpr KtReportSpec FindReportSpec(uint8_t id)
         return Entry(id, KTCAP_DIR_GET, KTCAP_LEN_INFOFRAME);
     if (id >= KtcapHidAudioVolumeId(0) && id <= KtcapHidAudioVolumeId(KTCAP_AUDIO_NODE_COUNT - 1))
         return Entry(id, KTCAP_DIR_BOTH, KTCAP_LEN_AUDIO_VOLUME);
-    switch (id) {
-    case KTCAP_HID_CHANNEL_INFO: return Entry(id, KTCAP_DIR_GET, KTCAP_LEN_CHANNEL_INFO);
-    case KTCAP_HID_USB_INFO: return Entry(id, KTCAP_DIR_GET, KTCAP_LEN_USB_INFO);
-    case KTCAP_HID_VIDEO_CAPS: return Entry(id, KTCAP_DIR_GET, KTCAP_LEN_VIDEO_CAPS);
-    case KTCAP_HID_AUDIO_CAPS: return Entry(id, KTCAP_DIR_GET, KTCAP_LEN_AUDIO_CAPS);
-    case KTCAP_HID_POST_RECONFIG: return Entry(id, KTCAP_DIR_SET, KTCAP_LEN_POST_RECONFIG);
-    case KTCAP_HID_NOTIFY_ENABLE: return Entry(id, KTCAP_DIR_SET, KTCAP_LEN_NOTIFY_ENABLE);
-    case KTCAP_HID_NOTIFY_STATUS: return Entry(id, KTCAP_DIR_GET, KTCAP_LEN_NOTIFY_STATUS);
-    case KTCAP_HID_VIDEO_INPUT_SOURCES: return Entry(id, KTCAP_DIR_GET, KTCAP_LEN_VIDEO_INPUT_SOURCES);
-    case KTCAP_HID_AUDIO_INPUT_SOURCES: return Entry(id, KTCAP_DIR_GET, KTCAP_LEN_AUDIO_INPUT_SOURCES);
-    case KTCAP_HID_INPUT_SOURCE_SCAN: return Entry(id, KTCAP_DIR_BOTH, KTCAP_LEN_INPUT_SOURCE_SCAN);
-    case KTCAP_HID_INPUT_SOURCE_SCANNING: return Entry(id, KTCAP_DIR_GET, KTCAP_LEN_INPUT_SOURCE_SCANNING);
-    case KTCAP_HID_AV_INPUT_SOURCE_LINK: return Entry(id, KTCAP_DIR_BOTH, KTCAP_LEN_AV_INPUT_SOURCE_LINK);
-    case KTCAP_HID_VIDEO_INPUT_SOURCE: return Entry(id, KTCAP_DIR_BOTH, KTCAP_LEN_VIDEO_INPUT_SOURCE);
-    case KTCAP_HID_AUDIO_INPUT_SOURCE: return Entry(id, KTCAP_DIR_BOTH, KTCAP_LEN_AUDIO_INPUT_SOURCE);
-    case KTCAP_HID_INPUT_SPECIFIC_STATUS: return Entry(id, KTCAP_DIR_GET, KTCAP_LEN_INPUT_SPECIFIC_STATUS);
-    case KTCAP_HID_VIDEO_SIGNAL_STATUS: return Entry(id, KTCAP_DIR_GET, KTCAP_LEN_VIDEO_SIGNAL_STATUS);
-    case KTCAP_HID_AUDIO_SIGNAL_STATUS: return Entry(id, KTCAP_DIR_GET, KTCAP_LEN_AUDIO_SIGNAL_STATUS);
-    case KTCAP_HID_INPUT_ASPECT_RATIO: return Entry(id, KTCAP_DIR_BOTH, KTCAP_LEN_INPUT_ASPECT_RATIO);
-    case KTCAP_HID_INPUT_COLOR_FORMAT: return Entry(id, KTCAP_DIR_BOTH, KTCAP_LEN_INPUT_COLOR_FORMAT);
-    case KTCAP_HID_INPUT_QUANTIZATION: return Entry(id, KTCAP_DIR_BOTH, KTCAP_LEN_INPUT_QUANTIZATION);
-    case KTCAP_HID_CONNECTION_FORMAT: return Entry(id, KTCAP_DIR_GET, KTCAP_LEN_CONNECTION_FORMAT);
-    case KTCAP_HID_VIDEO_PROCESS_SETTINGS: return Entry(id, KTCAP_DIR_BOTH, KTCAP_LEN_VIDEO_PROCESS_SETTINGS);
-    case KTCAP_HID_VIDEO_OUTPUT_FOURCC: return Entry(id, KTCAP_DIR_BOTH, KTCAP_LEN_VIDEO_OUTPUT_FOURCC);
-    case KTCAP_HID_VIDEO_OUTPUT_FRAME_SIZE: return Entry(id, KTCAP_DIR_BOTH, KTCAP_LEN_VIDEO_OUTPUT_FRAME_SIZE);
-    case KTCAP_HID_VIDEO_OUTPUT_FRAME_INTERVAL: return Entry(id, KTCAP_DIR_BOTH, KTCAP_LEN_VIDEO_OUTPUT_FRAME_INTERVAL);
-    case KTCAP_HID_AUDIO_DEVICE_DISABLE: return Entry(id, KTCAP_DIR_BOTH, KTCAP_LEN_AUDIO_DEVICE_DISABLE);
-    case KTCAP_HID_TEMPERATURE_FAN: return Entry(id, KTCAP_DIR_GET, KTCAP_LEN_TEMPERATURE_FAN);
-    case KTCAP_HID_CURRENT_FPS: return Entry(id, KTCAP_DIR_GET, KTCAP_LEN_CURRENT_FPS);
-    case KTCAP_HID_USB_MAX_SPEED: return Entry(id, KTCAP_DIR_BOTH, KTCAP_LEN_USB_MAX_SPEED);
-    case KTCAP_HID_AUTO_H_ALIGN: return Entry(id, KTCAP_DIR_BOTH, KTCAP_LEN_AUTO_H_ALIGN);
-    case KTCAP_HID_SAMPLING_PHASE: return Entry(id, KTCAP_DIR_BOTH, KTCAP_LEN_SAMPLING_PHASE);
-    case KTCAP_HID_AUTO_SAMPLING_PHASE: return Entry(id, KTCAP_DIR_BOTH, KTCAP_LEN_AUTO_SAMPLING_PHASE);
-    case KTCAP_HID_TIMING_SELECT: return Entry(id, KTCAP_DIR_SET, KTCAP_LEN_TIMING_SELECT);
-    case KTCAP_HID_PREFERRED_TIMINGS: return Entry(id, KTCAP_DIR_GET, KTCAP_LEN_PREFERRED_TIMINGS);
-    case KTCAP_HID_TIMING_ADJUST: return Entry(id, KTCAP_DIR_SET, KTCAP_LEN_TIMING_ADJUST);
-    case KTCAP_HID_CUSTOM_TIMINGS: return Entry(id, KTCAP_DIR_BOTH, KTCAP_LEN_CUSTOM_TIMINGS);
-    case KTCAP_HID_CUSTOM_RESOLUTIONS: return Entry(id, KTCAP_DIR_BOTH, KTCAP_LEN_CUSTOM_RESOLUTIONS);
-    case KTCAP_HID_EDID: return Entry(id, KTCAP_DIR_BOTH, KTCAP_LEN_EDID);
-    case KTCAP_HID_LOOP_THROUGH_EDID: return Entry(id, KTCAP_DIR_GET, KTCAP_LEN_LOOP_THROUGH_EDID);
-    case KTCAP_HID_EDID_MODE: return Entry(id, KTCAP_DIR_BOTH, KTCAP_LEN_EDID_MODE);
-    case KTCAP_HID_LOOP_THROUGH_EDID_VALID: return Entry(id, KTCAP_DIR_GET, KTCAP_LEN_LOOP_THROUGH_EDID_VALID);
-    case KTCAP_HID_INFOFRAME_VALID: return Entry(id, KTCAP_DIR_GET, KTCAP_LEN_INFOFRAME_VALID);
-    case KTCAP_HID_FLASH_INFO: return Entry(id, KTCAP_DIR_GET, KTCAP_LEN_FLASH_INFO);
-    case KTCAP_HID_FLASH_ERASE: return Entry(id, KTCAP_DIR_SET, KTCAP_LEN_FLASH_ERASE);
-    case KTCAP_HID_FLASH_READ_ADDR: return Entry(id, KTCAP_DIR_SET, KTCAP_LEN_FLASH_READ_ADDR);
-    case KTCAP_HID_FLASH_DATA: return Entry(id, KTCAP_DIR_BOTH, KTCAP_LEN_FLASH_DATA);
-    case KTCAP_HID_FLASH_BUSY: return Entry(id, KTCAP_DIR_GET, KTCAP_LEN_FLASH_BUSY);
-    case KTCAP_HID_STATUS_IMAGE_ADDR: return Entry(id, KTCAP_DIR_SET, KTCAP_LEN_STATUS_IMAGE_ADDR);
-    case KTCAP_HID_STATUS_IMAGE_DATA: return Entry(id, KTCAP_DIR_SET, KTCAP_LEN_STATUS_IMAGE_DATA);
-    case KTCAP_HID_STATUS_IMAGE_MODE: return Entry(id, KTCAP_DIR_BOTH, KTCAP_LEN_STATUS_IMAGE_MODE);
-    case KTCAP_HID_DEVICE_NAME: return Entry(id, KTCAP_DIR_BOTH, KTCAP_LEN_DEVICE_NAME, KTCAP_LEN_DEVICE_NAME_MODE);
-    case KTCAP_HID_OPTIONS: return Entry(id, KTCAP_DIR_SET, KTCAP_LEN_OPTIONS);
-    case KTCAP_HID_FEATURES: return Entry(id, KTCAP_DIR_GET, KTCAP_LEN_FEATURES);
-    default: return Entry(id, KTCAP_DIR_NONE, 0);
+    switch (id)
+    {
+    case KTCAP_HID_CHANNEL_INFO:
+        return Entry(id, KTCAP_DIR_GET, KTCAP_LEN_CHANNEL_INFO);
+    case KTCAP_HID_USB_INFO:
+        return Entry(id, KTCAP_DIR_GET, KTCAP_LEN_USB_INFO);
+    case KTCAP_HID_VIDEO_CAPS:
+        return Entry(id, KTCAP_DIR_GET, KTCAP_LEN_VIDEO_CAPS);
+    case KTCAP_HID_AUDIO_CAPS:
+        return Entry(id, KTCAP_DIR_GET, KTCAP_LEN_AUDIO_CAPS);
+    case KTCAP_HID_POST_RECONFIG:
+        return Entry(id, KTCAP_DIR_SET, KTCAP_LEN_POST_RECONFIG);
+    case KTCAP_HID_NOTIFY_ENABLE:
+        return Entry(id, KTCAP_DIR_SET, KTCAP_LEN_NOTIFY_ENABLE);
+    case KTCAP_HID_NOTIFY_STATUS:
+        return Entry(id, KTCAP_DIR_GET, KTCAP_LEN_NOTIFY_STATUS);
+    case KTCAP_HID_VIDEO_INPUT_SOURCES:
+        return Entry(id, KTCAP_DIR_GET, KTCAP_LEN_VIDEO_INPUT_SOURCES);
+    case KTCAP_HID_AUDIO_INPUT_SOURCES:
+        return Entry(id, KTCAP_DIR_GET, KTCAP_LEN_AUDIO_INPUT_SOURCES);
+    case KTCAP_HID_INPUT_SOURCE_SCAN:
+        return Entry(id, KTCAP_DIR_BOTH, KTCAP_LEN_INPUT_SOURCE_SCAN);
+    case KTCAP_HID_INPUT_SOURCE_SCANNING:
+        return Entry(id, KTCAP_DIR_GET, KTCAP_LEN_INPUT_SOURCE_SCANNING);
+    case KTCAP_HID_AV_INPUT_SOURCE_LINK:
+        return Entry(id, KTCAP_DIR_BOTH, KTCAP_LEN_AV_INPUT_SOURCE_LINK);
+    case KTCAP_HID_VIDEO_INPUT_SOURCE:
+        return Entry(id, KTCAP_DIR_BOTH, KTCAP_LEN_VIDEO_INPUT_SOURCE);
+    case KTCAP_HID_AUDIO_INPUT_SOURCE:
+        return Entry(id, KTCAP_DIR_BOTH, KTCAP_LEN_AUDIO_INPUT_SOURCE);
+    case KTCAP_HID_INPUT_SPECIFIC_STATUS:
+        return Entry(id, KTCAP_DIR_GET, KTCAP_LEN_INPUT_SPECIFIC_STATUS);
+    case KTCAP_HID_VIDEO_SIGNAL_STATUS:
+        return Entry(id, KTCAP_DIR_GET, KTCAP_LEN_VIDEO_SIGNAL_STATUS);
+    case KTCAP_HID_AUDIO_SIGNAL_STATUS:
+        return Entry(id, KTCAP_DIR_GET, KTCAP_LEN_AUDIO_SIGNAL_STATUS);
+    case KTCAP_HID_INPUT_ASPECT_RATIO:
+        return Entry(id, KTCAP_DIR_BOTH, KTCAP_LEN_INPUT_ASPECT_RATIO);
+    case KTCAP_HID_INPUT_COLOR_FORMAT:
+        return Entry(id, KTCAP_DIR_BOTH, KTCAP_LEN_INPUT_COLOR_FORMAT);
+    case KTCAP_HID_INPUT_QUANTIZATION:
+        return Entry(id, KTCAP_DIR_BOTH, KTCAP_LEN_INPUT_QUANTIZATION);
+    case KTCAP_HID_CONNECTION_FORMAT:
+        return Entry(id, KTCAP_DIR_GET, KTCAP_LEN_CONNECTION_FORMAT);
+    case KTCAP_HID_VIDEO_PROCESS_SETTINGS:
+        return Entry(id, KTCAP_DIR_BOTH, KTCAP_LEN_VIDEO_PROCESS_SETTINGS);
+    case KTCAP_HID_VIDEO_OUTPUT_FOURCC:
+        return Entry(id, KTCAP_DIR_BOTH, KTCAP_LEN_VIDEO_OUTPUT_FOURCC);
+    case KTCAP_HID_VIDEO_OUTPUT_FRAME_SIZE:
+        return Entry(id, KTCAP_DIR_BOTH, KTCAP_LEN_VIDEO_OUTPUT_FRAME_SIZE);
+    case KTCAP_HID_VIDEO_OUTPUT_FRAME_INTERVAL:
+        return Entry(id, KTCAP_DIR_BOTH, KTCAP_LEN_VIDEO_OUTPUT_FRAME_INTERVAL);
+    case KTCAP_HID_AUDIO_DEVICE_DISABLE:
+        return Entry(id, KTCAP_DIR_BOTH, KTCAP_LEN_AUDIO_DEVICE_DISABLE);
+    case KTCAP_HID_TEMPERATURE_FAN:
+        return Entry(id, KTCAP_DIR_GET, KTCAP_LEN_TEMPERATURE_FAN);
+    case KTCAP_HID_CURRENT_FPS:
+        return Entry(id, KTCAP_DIR_GET, KTCAP_LEN_CURRENT_FPS);
+    case KTCAP_HID_USB_MAX_SPEED:
+        return Entry(id, KTCAP_DIR_BOTH, KTCAP_LEN_USB_MAX_SPEED);
+    case KTCAP_HID_AUTO_H_ALIGN:
+        return Entry(id, KTCAP_DIR_BOTH, KTCAP_LEN_AUTO_H_ALIGN);
+    case KTCAP_HID_SAMPLING_PHASE:
+        return Entry(id, KTCAP_DIR_BOTH, KTCAP_LEN_SAMPLING_PHASE);
+    case KTCAP_HID_AUTO_SAMPLING_PHASE:
+        return Entry(id, KTCAP_DIR_BOTH, KTCAP_LEN_AUTO_SAMPLING_PHASE);
+    case KTCAP_HID_TIMING_SELECT:
+        return Entry(id, KTCAP_DIR_SET, KTCAP_LEN_TIMING_SELECT);
+    case KTCAP_HID_PREFERRED_TIMINGS:
+        return Entry(id, KTCAP_DIR_GET, KTCAP_LEN_PREFERRED_TIMINGS);
+    case KTCAP_HID_TIMING_ADJUST:
+        return Entry(id, KTCAP_DIR_SET, KTCAP_LEN_TIMING_ADJUST);
+    case KTCAP_HID_CUSTOM_TIMINGS:
+        return Entry(id, KTCAP_DIR_BOTH, KTCAP_LEN_CUSTOM_TIMINGS);
+    case KTCAP_HID_CUSTOM_RESOLUTIONS:
+        return Entry(id, KTCAP_DIR_BOTH, KTCAP_LEN_CUSTOM_RESOLUTIONS);
+    case KTCAP_HID_EDID:
+        return Entry(id, KTCAP_DIR_BOTH, KTCAP_LEN_EDID);
+    case KTCAP_HID_LOOP_THROUGH_EDID:
+        return Entry(id, KTCAP_DIR_GET, KTCAP_LEN_LOOP_THROUGH_EDID);
+    case KTCAP_HID_EDID_MODE:
+        return Entry(id, KTCAP_DIR_BOTH, KTCAP_LEN_EDID_MODE);
+    case KTCAP_HID_LOOP_THROUGH_EDID_VALID:
+        return Entry(id, KTCAP_DIR_GET, KTCAP_LEN_LOOP_THROUGH_EDID_VALID);
+    case KTCAP_HID_INFOFRAME_VALID:
+        return Entry(id, KTCAP_DIR_GET, KTCAP_LEN_INFOFRAME_VALID);
+    case KTCAP_HID_FLASH_INFO:
+        return Entry(id, KTCAP_DIR_GET, KTCAP_LEN_FLASH_INFO);
+    case KTCAP_HID_FLASH_ERASE:
+        return Entry(id, KTCAP_DIR_SET, KTCAP_LEN_FLASH_ERASE);
+    case KTCAP_HID_FLASH_READ_ADDR:
+        return Entry(id, KTCAP_DIR_SET, KTCAP_LEN_FLASH_READ_ADDR);
+    case KTCAP_HID_FLASH_DATA:
+        return Entry(id, KTCAP_DIR_BOTH, KTCAP_LEN_FLASH_DATA);
+    case KTCAP_HID_FLASH_BUSY:
+        return Entry(id, KTCAP_DIR_GET, KTCAP_LEN_FLASH_BUSY);
+    case KTCAP_HID_STATUS_IMAGE_ADDR:
+        return Entry(id, KTCAP_DIR_SET, KTCAP_LEN_STATUS_IMAGE_ADDR);
+    case KTCAP_HID_STATUS_IMAGE_DATA:
+        return Entry(id, KTCAP_DIR_SET, KTCAP_LEN_STATUS_IMAGE_DATA);
+    case KTCAP_HID_STATUS_IMAGE_MODE:
+        return Entry(id, KTCAP_DIR_BOTH, KTCAP_LEN_STATUS_IMAGE_MODE);
+    case KTCAP_HID_DEVICE_NAME:
+        return Entry(id, KTCAP_DIR_BOTH, KTCAP_LEN_DEVICE_NAME, KTCAP_LEN_DEVICE_NAME_MODE);
+    case KTCAP_HID_OPTIONS:
+        return Entry(id, KTCAP_DIR_SET, KTCAP_LEN_OPTIONS);
+    case KTCAP_HID_FEATURES:
+        return Entry(id, KTCAP_DIR_GET, KTCAP_LEN_FEATURES);
+    default:
+        return Entry(id, KTCAP_DIR_NONE, 0);
     }
 }
 
@@ -254,10 +309,10 @@ constexpr uint8_t KTCAP_POST_RECONFIG_MODE_HPD = 1;
 constexpr uint16_t KTCAP_POST_RECONFIG_DELAY_MS = 1500; // what the settings bar sends after a save
 
 // ---- device name (KTCAP_HID_DEVICE_NAME) ----
-constexpr uint8_t KTCAP_DEVICE_NAME_DEFAULT = 0;       // the model name
+constexpr uint8_t KTCAP_DEVICE_NAME_DEFAULT = 0; // the model name
 constexpr uint8_t KTCAP_DEVICE_NAME_SERIAL_NUMBER = 1;
-constexpr uint8_t KTCAP_DEVICE_NAME_CUSTOM = 2;        // the user's name
-constexpr uint32_t KTCAP_DEVICE_NAME_MAX_CHARS = 30;   // name characters in the 32-byte form
+constexpr uint8_t KTCAP_DEVICE_NAME_CUSTOM = 2;      // the user's name
+constexpr uint32_t KTCAP_DEVICE_NAME_MAX_CHARS = 30; // name characters in the 32-byte form
 
 // ---- notification bits (KTCAP_HID_NOTIFY_STATUS / KTCAP_HID_NOTIFY_ENABLE) ----
 constexpr uint64_t KTCAP_NOTIFY_INPUT_SORUCE_SCAN_CHANGE = 0x3ULL;
@@ -289,8 +344,14 @@ constexpr uint64_t KTCAP_NOTIFY_VOLUME_USB_RECORD = 1ULL << 54;
 constexpr uint64_t KTCAP_NOTIFY_VOLUME_USB_PLAYBACK = 1ULL << 55;
 
 // Bit of InfoFrame i (0 to 8) and of the volume of audio node n (0 to 7).
-constexpr uint64_t KtcapNotifyInfoFrameBit(uint32_t i) { return 1ULL << (32 + i); }
-constexpr uint64_t KtcapNotifyVolumeBit(uint32_t node) { return 1ULL << (48 + node); }
+constexpr uint64_t KtcapNotifyInfoFrameBit(uint32_t i)
+{
+    return 1ULL << (32 + i);
+}
+constexpr uint64_t KtcapNotifyVolumeBit(uint32_t node)
+{
+    return 1ULL << (48 + node);
+}
 
 // The masks the notification thread enables: exactly the bits above.
 constexpr uint32_t KTCAP_NOTIFY_ENABLE_MASK_LOW = 0x0003C07F;
@@ -351,7 +412,7 @@ constexpr uint32_t KTCAP_VIDEO_CAPS_LOOP_THROUGH = 0x1; // a loop-through output
 constexpr uint32_t KTCAP_VIDEO_CAPS_NV12_I420 = 0x4;    // NV12 and I420 may be offered
 
 // ---- flash ----
-constexpr uint32_t KTCAP_FLASH_DATA_MAX = 256;        // data bytes one flash data write carries
-constexpr uint32_t KTCAP_FLASH_READ_CHUNK = 64;       // data bytes of a flash data read the program uses
-constexpr uint32_t KTCAP_FLASH_DATA_OFFSET = 6;       // data offset in the flash data payload
+constexpr uint32_t KTCAP_FLASH_DATA_MAX = 256;  // data bytes one flash data write carries
+constexpr uint32_t KTCAP_FLASH_READ_CHUNK = 64; // data bytes of a flash data read the program uses
+constexpr uint32_t KTCAP_FLASH_DATA_OFFSET = 6; // data offset in the flash data payload
 constexpr uint32_t KTCAP_FLASH_UPGRADE_HEADER_OFFSET = 4096; // upgrade header copy after the factory one

@@ -18,8 +18,7 @@ inline bool Fits(size_t size, size_t offset, size_t width)
     return offset <= size && width <= size - offset;
 }
 
-template <typename T>
-inline bool GetLE(const uint8_t* buf, size_t size, size_t offset, T& value)
+template <typename T> inline bool GetLE(const uint8_t* buf, size_t size, size_t offset, T& value)
 {
     if (!buf || !Fits(size, offset, sizeof(T)))
         return false;
@@ -30,8 +29,7 @@ inline bool GetLE(const uint8_t* buf, size_t size, size_t offset, T& value)
     return true;
 }
 
-template <typename T>
-inline bool PutLE(uint8_t* buf, size_t size, size_t offset, T value)
+template <typename T> inline bool PutLE(uint8_t* buf, size_t size, size_t offset, T value)
 {
     if (!buf || !Fits(size, offset, sizeof(T)))
         return false;
@@ -136,16 +134,16 @@ struct ChannelInfo
     static constexpr size_t NAME_LEN = 64;
     static constexpr size_t SERIAL_LEN = 16;
 
-    uint16_t u16FamilyId = 0;       // low byte 2 for every accepted device
-    uint16_t u16ProductId = 0;      // KTCAP_PRODUCT_ID_FRAMEGATE_*
+    uint16_t u16FamilyId = 0;  // low byte 2 for every accepted device
+    uint16_t u16ProductId = 0; // KTCAP_PRODUCT_ID_FRAMEGATE_*
     char chHardwareVersion = 0;
     uint8_t u8FirmwareId = 0;
     uint32_t u32Reserved6 = 0;
     uint32_t u32FirmwareVersion = 0; // major << 24, minor << 16, build
-    std::string strFamilyName;      // at most 64 characters (the field may be unterminated)
+    std::string strFamilyName;       // at most 64 characters (the field may be unterminated)
     std::string strProductName;
     std::string strFirmwareName;
-    std::string strSerialNumber;    // at most 16 characters
+    std::string strSerialNumber; // at most 16 characters
     uint8_t u8Reserved222 = 0;
     uint8_t u8Reserved223 = 0;
 
@@ -209,7 +207,7 @@ struct FlashInfo
     uint32_t u32Word0 = 0;
     uint32_t u32EraseBlockSize = 0; // bytes of one erase
     uint32_t u32Word2 = 0;
-    uint32_t u32HeaderAddress = 0;  // flash address of the factory firmware header
+    uint32_t u32HeaderAddress = 0; // flash address of the factory firmware header
     uint32_t u32Word4 = 0;
     uint32_t u32Word5 = 0;
     uint32_t u32Word6 = 0;
@@ -219,7 +217,7 @@ struct FlashInfo
         if (!payload || size < KTCAP_LEN_FLASH_INFO)
             return false;
         uint32_t* words[WORD_COUNT] = {&u32Word0, &u32EraseBlockSize, &u32Word2, &u32HeaderAddress,
-                                       &u32Word4, &u32Word5, &u32Word6};
+                                       &u32Word4, &u32Word5,          &u32Word6};
         for (size_t i = 0; i < WORD_COUNT; ++i)
             GetLE32(payload, size, 4 * i, *words[i]);
         return true;
@@ -230,7 +228,7 @@ struct FlashInfo
         if (!payload || size < KTCAP_LEN_FLASH_INFO)
             return false;
         const uint32_t words[WORD_COUNT] = {u32Word0, u32EraseBlockSize, u32Word2, u32HeaderAddress,
-                                            u32Word4, u32Word5, u32Word6};
+                                            u32Word4, u32Word5,          u32Word6};
         for (size_t i = 0; i < WORD_COUNT; ++i)
             PutLE32(payload, size, 4 * i, words[i]);
         return true;

@@ -27,12 +27,14 @@ AboutDialog::AboutDialog(QWidget* pParent) : QCustomDialog(pParent, false, false
     pLayout->setSpacing(10);
     pLayout->setContentsMargins(40, 30, 40, 20);
 
-    m_pVersion = new QLabel(tr("Kestrine Framegate Utility V%1.%2.%3.%4").arg(3).arg(0).arg(5).arg(48315), pContent);
+    m_pVersion =
+        new QLabel(tr("Kestrine Framegate Utility V%1.%2.%3.%4").arg(3).arg(0).arg(5).arg(48315), pContent);
     m_pCompany = new QLabel(tr("Kestrine Technology Co., Ltd."), pContent);
     const QString strAddress = WebAddress(StartupSettings::IniPath());
     m_pLink = new QLabel(pContent);
     m_pLink->setTextFormat(Qt::RichText);
-    m_pLink->setText(QStringLiteral("<a style=\"color: #ececec;\" href=\"%1\">%1</a>").arg(strAddress.toHtmlEscaped()));
+    m_pLink->setText(
+        QStringLiteral("<a style=\"color: #ececec;\" href=\"%1\">%1</a>").arg(strAddress.toHtmlEscaped()));
     // Links go through the check below instead of straight to the browser.
     m_pLink->setOpenExternalLinks(false);
     m_pLink->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
@@ -42,7 +44,8 @@ AboutDialog::AboutDialog(QWidget* pParent) : QCustomDialog(pParent, false, false
                               pContent);
     for (QLabel* pLabel : {m_pVersion, m_pCompany, m_pLink, m_pCopyright})
     {
-        SetLabelStyle(pLabel, QColor(236, 236, 236), QColor(QStringLiteral("#393939")), 0, QColor(39, 39, 39), 0, 0);
+        SetLabelStyle(pLabel, QColor(236, 236, 236), QColor(QStringLiteral("#393939")), 0, QColor(39, 39, 39),
+                      0, 0);
         pLayout->addWidget(pLabel);
     }
     pContent->setStyleSheet(QStringLiteral("QWidget{border: 0px; border-radius: 0px}"));

@@ -17,8 +17,8 @@ QStringList CInstallerHandOff::Arguments(const QString& strLanguage)
 
 QString CInstallerHandOff::DownloadFolder()
 {
-    const QString strDir =
-        QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).filePath(QStringLiteral("downloads"));
+    const QString strDir = QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation))
+                               .filePath(QStringLiteral("downloads"));
     if (QDir().mkpath(strDir))
         QFile::setPermissions(strDir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return strDir;
@@ -26,7 +26,8 @@ QString CInstallerHandOff::DownloadFolder()
 
 bool CInstallerHandOff::IsTrustedPackage(const QString& strPath, const QString& strFolder, QString* pStrError)
 {
-    auto fail = [pStrError](const QString& strWhy) {
+    auto fail = [pStrError](const QString& strWhy)
+    {
         if (pStrError)
             *pStrError = strWhy;
         return false;

@@ -15,7 +15,8 @@ public:
     static QString DownloadFolder();
     // True when strPath is a plain file (no link) directly in strFolder, owned by
     // this user and writable by nobody else.
-    static bool IsTrustedPackage(const QString& strPath, const QString& strFolder, QString* pStrError = nullptr);
+    static bool IsTrustedPackage(const QString& strPath, const QString& strFolder,
+                                 QString* pStrError = nullptr);
     // Checks the package and starts it detached. False, with the reason, when it
     // was not started.
     static bool Start(const QString& strPath, const QString& strLanguage, const QString& strFolder,

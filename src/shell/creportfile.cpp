@@ -66,7 +66,8 @@ const char* const kHeader = R"HTML(<body>
 		</div>
 )HTML";
 
-const char* const kOpener = "\t\t\t<div class=\"layout-main\" id=\"layout-main\">\r\n\t\t\t\t<div class=\"main\" id=\"main\">\r\n";
+const char* const kOpener =
+    "\t\t\t<div class=\"layout-main\" id=\"layout-main\">\r\n\t\t\t\t<div class=\"main\" id=\"main\">\r\n";
 
 const char* const kFooter = R"HTML(	<script>
 		var EventUtil = {
@@ -188,7 +189,8 @@ QString CReportFile::DefaultFileName(const QString& strProductName, const QStrin
     QString strProduct = SanitiseFileNamePart(strProductName);
     if (strProduct.isEmpty())
         strProduct = QStringLiteral("Framegate");
-    return QStringLiteral("%1 (%2)").arg(strProduct, SanitiseFileNamePart(strSerial)) + QStringLiteral(".htm");
+    return QStringLiteral("%1 (%2)").arg(strProduct, SanitiseFileNamePart(strSerial)) +
+           QStringLiteral(".htm");
 }
 
 QString CReportFile::Head()
@@ -198,7 +200,8 @@ QString CReportFile::Head()
 
 QString CReportFile::Header(const QDateTime& now)
 {
-    return WithCrLf(kHeader).arg(now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), QStringLiteral("Framegate Utility"));
+    return WithCrLf(kHeader).arg(now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")),
+                                 QStringLiteral("Framegate Utility"));
 }
 
 QString CReportFile::Opener()
@@ -216,7 +219,8 @@ QString CReportFile::Compose(const QString& strBody, const QDateTime& now)
     return Head() + Header(now) + Opener() + strBody + Footer();
 }
 
-bool CReportFile::Write(const QString& strPath, const QString& strBody, const QDateTime& now, QString* pStrError)
+bool CReportFile::Write(const QString& strPath, const QString& strBody, const QDateTime& now,
+                        QString* pStrError)
 {
     QSaveFile file(strPath);
     if (!file.open(QIODevice::WriteOnly))

@@ -84,9 +84,12 @@ FramegateUtility::FramegateUtility(QWidget* pParent) : QDialog(pParent)
     connect(m_pTitleBar, &TitleBar::reloadAllTabPages, this, &FramegateUtility::OnReloadAllTabPages);
 
     m_pPropertyPage = new AllPropertyPage();
-    connect(m_pPropertyPage->m_pInfoPage, &WTabPageInfo::sigUpgradeStatus, this, &FramegateUtility::OnUpgradeFirmwareStatus);
-    connect(m_pPropertyPage->m_pTimingPage, &WTabPageTiming::signal_resetFocus, this, &FramegateUtility::OnResetFocus);
-    connect(m_pPropertyPage->m_pHdmiPage, &WTabPageHdmi::signal_resetFocus, this, &FramegateUtility::OnResetFocus);
+    connect(m_pPropertyPage->m_pInfoPage, &WTabPageInfo::sigUpgradeStatus, this,
+            &FramegateUtility::OnUpgradeFirmwareStatus);
+    connect(m_pPropertyPage->m_pTimingPage, &WTabPageTiming::signal_resetFocus, this,
+            &FramegateUtility::OnResetFocus);
+    connect(m_pPropertyPage->m_pHdmiPage, &WTabPageHdmi::signal_resetFocus, this,
+            &FramegateUtility::OnResetFocus);
 
     m_pSettingsBar = new SettingsBar(this);
     connect(m_pSettingsBar, &SettingsBar::exportBtnClicked, this, &FramegateUtility::OnExportBtnClicked);
@@ -126,7 +129,8 @@ FramegateUtility::FramegateUtility(QWidget* pParent) : QDialog(pParent)
 FramegateUtility::~FramegateUtility()
 {
     if (!m_settings.SaveSettings())
-        APP_LOG(LogLevel_Error, "FramegateUtility::~FramegateUtility", "per-user settings could not be written");
+        APP_LOG(LogLevel_Error, "FramegateUtility::~FramegateUtility",
+                "per-user settings could not be written");
 }
 
 FramegateUtility* FramegateUtility::Instance()
@@ -134,7 +138,8 @@ FramegateUtility* FramegateUtility::Instance()
     return qobject_cast<FramegateUtility*>(g_pMainWindow);
 }
 
-QWidgetAction* FramegateUtility::AddTrayRow(const QString& strText, const QString& strIconPath, CustomActionWidget** ppRow)
+QWidgetAction* FramegateUtility::AddTrayRow(const QString& strText, const QString& strIconPath,
+                                            CustomActionWidget** ppRow)
 {
     auto* pAction = new QWidgetAction(this);
     auto* pRow = new CustomActionWidget(strText, nullptr, strIconPath);
@@ -158,7 +163,8 @@ void FramegateUtility::BuildTray()
     m_pAcceptMessageRow->m_bCheckable = true;
     m_pAcceptMessageRow->m_bChecked = m_settings.m_nAcceptMessage != 0;
     m_pAcceptMessageRow->UpdateCheckMark();
-    m_pUpdateAction = AddTrayRow(tr("Check for updates..."), QStringLiteral(":/app_upgrade/update_tips"), &m_pUpdateRow);
+    m_pUpdateAction =
+        AddTrayRow(tr("Check for updates..."), QStringLiteral(":/app_upgrade/update_tips"), &m_pUpdateRow);
     m_pAboutAction = AddTrayRow(tr("About"), QString(), &m_pAboutRow);
     m_pExitAction = AddTrayRow(tr("Exit"), QString(), &m_pExitRow);
 
@@ -230,9 +236,10 @@ void FramegateUtility::OnCloseBtnClicked()
     }
     hide();
     if (m_settings.m_nAcceptMessage)
-        m_pTrayIcon->showMessage(QString(),
-                                 tr("Click on the icon to restore the window.\n(Click here to disable showing this message.)"),
-                                 QSystemTrayIcon::Information, 10000);
+        m_pTrayIcon->showMessage(
+            QString(),
+            tr("Click on the icon to restore the window.\n(Click here to disable showing this message.)"),
+            QSystemTrayIcon::Information, 10000);
 }
 
 void FramegateUtility::OnExportBtnClicked()
@@ -244,19 +251,22 @@ void FramegateUtility::OnExportBtnClicked()
         if (!pEntry)
             return;
         const QString strDocuments = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-        strDefaultPath = strDocuments + QStringLiteral("/") +
-                         CReportFile::DefaultFileName(QString::fromStdString(pEntry->channelInfo.strProductName),
-                                                      QString::fromStdString(pEntry->channelInfo.strSerialNumber));
+        strDefaultPath =
+            strDocuments + QStringLiteral("/") +
+            CReportFile::DefaultFileName(QString::fromStdString(pEntry->channelInfo.strProductName),
+                                         QString::fromStdString(pEntry->channelInfo.strSerialNumber));
     }
     const QString strPath = m_fnAskReportPath
                                 ? m_fnAskReportPath(strDefaultPath)
-                                : QFileDialog::getSaveFileName(this, tr("Export"), strDefaultPath, QStringLiteral("HTML Files(*.htm)"));
+                                : QFileDialog::getSaveFileName(this, tr("Export"), strDefaultPath,
+                                                               QStringLiteral("HTML Files(*.htm)"));
     if (strPath.isEmpty())
         return;
     QString strError;
     if (!CReportFile::Write(strPath, m_pPropertyPage->ExportHtml(), QDateTime::currentDateTime(), &strError))
     {
-        APP_LOG(LogLevel_Error, "FramegateUtility::OnExportBtnClicked", "report not written: " << strPath << ": " << strError);
+        APP_LOG(LogLevel_Error, "FramegateUtility::OnExportBtnClicked",
+                "report not written: " << strPath << ": " << strError);
         ShowShellMessage(this, ShellMessage::ReportFailed);
     }
 }
@@ -316,8 +326,8 @@ void FramegateUtility::OnReloadAllTabPages()
             {
                 FirmwareCheckTexts texts;
                 FillFirmwareCheckTexts(pEntry->channelInfo, texts);
-                const KTU_FIRMWARE_CHECK_PARAM param{texts.szProductId, texts.szFirmwareId, texts.szHardwareVersion,
-                                                     texts.szFirmwareVersion};
+                const KTU_FIRMWARE_CHECK_PARAM param{texts.szProductId, texts.szFirmwareId,
+                                                     texts.szHardwareVersion, texts.szFirmwareVersion};
                 g_updateManager.StartRegularCheckFirmware(&param);
             }
         }
@@ -346,12 +356,14 @@ bool FramegateUtility::ConfirmExitWithChanges()
     int nHeight = 240;
     if (nLevel == 1)
     {
-        strText = tr("Are you sure to discard these changes? If you clicked \"No\" and some options will only take effect after reconnecting the device.");
+        strText = tr("Are you sure to discard these changes? If you clicked \"No\" and some options will "
+                     "only take effect after reconnecting the device.");
         nHeight = 260;
     }
     else if (nLevel == 2)
     {
-        strText = tr("Are you sure to discard these changes? If you clicked \"No\" and some options will only take effect after uninstalling and reconnecting the device.");
+        strText = tr("Are you sure to discard these changes? If you clicked \"No\" and some options will "
+                     "only take effect after uninstalling and reconnecting the device.");
         nHeight = 260;
     }
     int nResult = 0;
@@ -374,7 +386,8 @@ bool FramegateUtility::ConfirmExitWithChanges()
     }
     if (!bDone)
     {
-        APP_LOG(LogLevel_Error, "FramegateUtility::closeEvent", (nResult == 1 ? "reload" : "save") << " options failed at exit");
+        APP_LOG(LogLevel_Error, "FramegateUtility::closeEvent",
+                (nResult == 1 ? "reload" : "save") << " options failed at exit");
         ShowShellMessage(this, nResult == 1 ? ShellMessage::ReloadFailed : ShellMessage::SaveFailed);
         return false;
     }
@@ -559,7 +572,8 @@ void FramegateUtility::OnDpiChanged(int nDpi)
     }
     setFixedSize(608, 736);
     repaint();
-    move(static_cast<int>((area.width() / dScale - width()) * 0.5), static_cast<int>((area.height() / dScale - height()) * 0.5));
+    move(static_cast<int>((area.width() / dScale - width()) * 0.5),
+         static_cast<int>((area.height() / dScale - height()) * 0.5));
     g_presenter.SetScaleFactor(dScale);
     m_pTrayIcon->setIcon(m_pTrayIcon->icon());
 }
@@ -627,7 +641,8 @@ void FramegateUtility::OnUpgradeDialog()
 bool FramegateUtility::StartInstaller(const QString& strPath)
 {
     QString strError;
-    if (!CInstallerHandOff::Start(strPath, g_updateManager.GetLanguage(), CInstallerHandOff::DownloadFolder(), &strError))
+    if (!CInstallerHandOff::Start(strPath, g_updateManager.GetLanguage(), CInstallerHandOff::DownloadFolder(),
+                                  &strError))
     {
         APP_LOG(LogLevel_Error, "FramegateUtility::OnUpgradeDialog", "installer not started: " << strError);
         ShowShellMessage(this, ShellMessage::InstallerFailed);

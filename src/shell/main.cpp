@@ -32,7 +32,8 @@ const char* const kQuitEvent = "KESTRINE_Framegate_Utility_3.0_FORCE_QUIT";
 void InitLog(QApplication& app)
 {
     applog::AppLogger* pLogger = applog::AppLogger::Create(&app);
-    pLogger->SetLogFormats(QStringLiteral("<TS> [<LL>] <TEXT> [<FUNC>@<FILE>:<LINE>]"), QStringLiteral("<TS> [<LL>] <TEXT>"));
+    pLogger->SetLogFormats(QStringLiteral("<TS> [<LL>] <TEXT> [<FUNC>@<FILE>:<LINE>]"),
+                           QStringLiteral("<TS> [<LL>] <TEXT>"));
     SetDefaultLogLevels();
     pLogger->SetLogLevels(EnableLogLevels);
     pLogger->SetLogFile(applog::PrepareLogFilePath(), 10485760, 10);
@@ -42,7 +43,8 @@ void InitLog(QApplication& app)
 
 void print_current_version_to_log()
 {
-    const QString strVersion = QStringLiteral("Kestrine Framegate Utility V%1.%2.%3.%4").arg(3).arg(0).arg(5).arg(48315);
+    const QString strVersion =
+        QStringLiteral("Kestrine Framegate Utility V%1.%2.%3.%4").arg(3).arg(0).arg(5).arg(48315);
     APP_LOG(LogLevel_Info, "print_current_version_to_log", "current version is : " << strVersion);
 }
 
@@ -52,7 +54,8 @@ int main(int argc, char** argv)
 
     // The instance check comes before anything else of the program exists.
     CSingleInstance instance(QString::fromLatin1(kShowEvent), QString::fromLatin1(kQuitEvent));
-    const QString strWord = QString::fromLatin1(args.bForceQuitAll ? CSingleInstance::WordQuit : CSingleInstance::WordShow);
+    const QString strWord =
+        QString::fromLatin1(args.bForceQuitAll ? CSingleInstance::WordQuit : CSingleInstance::WordShow);
     if (instance.Claim(strWord) != CSingleInstance::StartResult::First)
         return -1;
     if (args.bForceQuitAll)
@@ -119,10 +122,10 @@ int main(int argc, char** argv)
         g_pMainWindow = &window;
         FocusState::SetMainWidget(&window);
         app.installEventFilter(&window);
-        QObject::connect(&instance, &CSingleInstance::showRequested, &window, &FramegateUtility::signal_showMainWindow,
-                         Qt::QueuedConnection);
-        QObject::connect(&instance, &CSingleInstance::quitRequested, &window, &FramegateUtility::signal_closeMainWindow,
-                         Qt::QueuedConnection);
+        QObject::connect(&instance, &CSingleInstance::showRequested, &window,
+                         &FramegateUtility::signal_showMainWindow, Qt::QueuedConnection);
+        QObject::connect(&instance, &CSingleInstance::quitRequested, &window,
+                         &FramegateUtility::signal_closeMainWindow, Qt::QueuedConnection);
 
         if (args.bMinimized)
         {

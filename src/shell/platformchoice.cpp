@@ -10,7 +10,8 @@ std::shared_ptr<IHidBackend> CreateHidBackend(const QByteArray& simulate, QStrin
     if (simulate.trimmed().isEmpty())
         return std::make_shared<HidrawBackend>();
     std::string strError;
-    std::shared_ptr<IHidBackend> pBackend = SimHidBackend::FromSimulateValue(simulate.trimmed().toStdString(), &strError);
+    std::shared_ptr<IHidBackend> pBackend =
+        SimHidBackend::FromSimulateValue(simulate.trimmed().toStdString(), &strError);
     if (!pBackend && pStrError)
         *pStrError = QString::fromStdString(strError);
     return pBackend;

@@ -15,4 +15,5 @@
 std::shared_ptr<IHidBackend> CreateHidBackend(const QByteArray& simulate, QString* pStrError = nullptr);
 // The whole set handed to the presenter; false, with the reason, when the
 // simulated devices could not be made.
-bool CreatePlatformServices(const QByteArray& simulate, PlatformServices& services, QString* pStrError = nullptr);
+bool CreatePlatformServices(const QByteArray& simulate, PlatformServices& services,
+                            QString* pStrError = nullptr);

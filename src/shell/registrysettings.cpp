@@ -11,8 +11,7 @@ RegistrySettings::RegistrySettings()
     : QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Kestrine"),
                 QStringLiteral("Framegate Utility V3.0")),
       m_strRunName(QCoreApplication::applicationName()),
-      m_strProgramPath(QCoreApplication::applicationFilePath()),
-      m_autoStart(m_strRunName, m_strProgramPath)
+      m_strProgramPath(QCoreApplication::applicationFilePath()), m_autoStart(m_strRunName, m_strProgramPath)
 {
 }
 

@@ -35,7 +35,8 @@ QString ResetText()
 {
     // The blanks make the box wrap the text into its three sentences.
     return SettingsBar::tr("This operation will use default settings.") + QString(37, QLatin1Char(' ')) +
-           SettingsBar::tr("Some options will only take effect after uninstalling and reconnecting the device.") +
+           SettingsBar::tr(
+               "Some options will only take effect after uninstalling and reconnecting the device.") +
            QString(21, QLatin1Char(' ')) + SettingsBar::tr("Do you want to continue this operation?");
 }
 } // namespace
@@ -60,8 +61,8 @@ SettingsBar::SettingsBar(QWidget* pParent) : QWidget(pParent)
     pLayout->addWidget(m_pSaveBtn);
 
     g_presenter.AddNotify(this);
-    connect(this, &SettingsBar::settingBarDeviceComeOrLostSignal, this, &SettingsBar::OnSettingBarDeviceComeOrLost,
-            Qt::QueuedConnection);
+    connect(this, &SettingsBar::settingBarDeviceComeOrLostSignal, this,
+            &SettingsBar::OnSettingBarDeviceComeOrLost, Qt::QueuedConnection);
 }
 
 SettingsBar::~SettingsBar()
@@ -204,7 +205,8 @@ void SettingsBar::OnSaveClicked()
         auto pDevice = g_presenter.GetCurrentDevice();
         if (!pDevice)
         {
-            APP_LOG(LogLevel_Error, "SettingsBar::OnButtonClicked", "oh NO! pDevice is null before save options to device.");
+            APP_LOG(LogLevel_Error, "SettingsBar::OnButtonClicked",
+                    "oh NO! pDevice is null before save options to device.");
             return;
         }
         bSaved = pDevice->SaveOptions();
@@ -246,7 +248,8 @@ bool SettingsBar::ConfirmSave()
     }
     if (bNameRead && bNameKept && nMode == 2 && strName.size() < 2)
     {
-        QWrapperMsgBox box(3, tr("The device name does not meet the requirements!"), tr("OK"), QString(), 420, 240, this);
+        QWrapperMsgBox box(3, tr("The device name does not meet the requirements!"), tr("OK"), QString(), 420,
+                           240, this);
         box.exec();
         return false;
     }

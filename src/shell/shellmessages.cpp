@@ -18,19 +18,35 @@ QString Text(ShellMessage message)
     switch (message)
     {
     case ShellMessage::SaveFailed:
-        return QCoreApplication::translate(kContext, QT_TRANSLATE_NOOP("ShellMessages", "The settings could not be saved to the device. The changes are kept; please try again."));
+        return QCoreApplication::translate(
+            kContext,
+            QT_TRANSLATE_NOOP(
+                "ShellMessages",
+                "The settings could not be saved to the device. The changes are kept; please try again."));
     case ShellMessage::ResetFailed:
-        return QCoreApplication::translate(kContext, QT_TRANSLATE_NOOP("ShellMessages", "The device could not restore its default settings. Nothing was changed."));
+        return QCoreApplication::translate(
+            kContext,
+            QT_TRANSLATE_NOOP("ShellMessages",
+                              "The device could not restore its default settings. Nothing was changed."));
     case ShellMessage::ReloadFailed:
-        return QCoreApplication::translate(kContext, QT_TRANSLATE_NOOP("ShellMessages", "The device could not return to its saved settings. The changes are kept."));
+        return QCoreApplication::translate(
+            kContext,
+            QT_TRANSLATE_NOOP("ShellMessages",
+                              "The device could not return to its saved settings. The changes are kept."));
     case ShellMessage::RebootFailed:
-        return QCoreApplication::translate(kContext, QT_TRANSLATE_NOOP("ShellMessages", "The device could not be restarted. Please reconnect the device so that all options take effect."));
+        return QCoreApplication::translate(
+            kContext,
+            QT_TRANSLATE_NOOP("ShellMessages", "The device could not be restarted. Please reconnect the "
+                                               "device so that all options take effect."));
     case ShellMessage::ReportFailed:
-        return QCoreApplication::translate(kContext, QT_TRANSLATE_NOOP("ShellMessages", "The report could not be saved."));
+        return QCoreApplication::translate(
+            kContext, QT_TRANSLATE_NOOP("ShellMessages", "The report could not be saved."));
     case ShellMessage::AutoRunFailed:
-        return QCoreApplication::translate(kContext, QT_TRANSLATE_NOOP("ShellMessages", "The start with the system could not be changed."));
+        return QCoreApplication::translate(
+            kContext, QT_TRANSLATE_NOOP("ShellMessages", "The start with the system could not be changed."));
     case ShellMessage::InstallerFailed:
-        return QCoreApplication::translate(kContext, QT_TRANSLATE_NOOP("ShellMessages", "The installer could not be started."));
+        return QCoreApplication::translate(
+            kContext, QT_TRANSLATE_NOOP("ShellMessages", "The installer could not be started."));
     }
     return QString();
 }
@@ -38,7 +54,9 @@ QString Text(ShellMessage message)
 
 void ShowShellMessage(QWidget* pParent, ShellMessage message)
 {
-    QWrapperMsgBox box(3, Text(message), QCoreApplication::translate(kContext, QT_TRANSLATE_NOOP("ShellMessages", "OK")), QString(), 420, 260, pParent);
+    QWrapperMsgBox box(3, Text(message),
+                       QCoreApplication::translate(kContext, QT_TRANSLATE_NOOP("ShellMessages", "OK")),
+                       QString(), 420, 260, pParent);
     box.setObjectName(QStringLiteral("msgbox_shell_failure"));
     box.exec();
 }

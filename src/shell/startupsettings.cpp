@@ -21,5 +21,6 @@ StartupSettings StartupSettings::Read(const QString& strIniPath)
 
 QString StartupSettings::IniPath()
 {
-    return QStringLiteral("%1/%2").arg(QCoreApplication::applicationDirPath(), QStringLiteral("FramegateUtility.ini"));
+    return QStringLiteral("%1/%2").arg(QCoreApplication::applicationDirPath(),
+                                       QStringLiteral("FramegateUtility.ini"));
 }

@@ -67,10 +67,13 @@ TitleBar::TitleBar(QWidget* pParent) : QWidget(pParent)
     m_pCenter->setFixedHeight(24);
     m_pCenter->setFocusPolicy(Qt::TabFocus);
     const QString strColour = QColor(27, 157, 255).name();
-    m_pCenter->setStyleSheet(QStringLiteral("QWidget{\t\t\tpadding-left: 2px;\t\t}QWidget:focus{\t\t\toutline: 1px;\t\t\toutline-color: ") +
-                             QColor(Qt::white).name() +
-                             QStringLiteral(";\t\t\toutline-style: dotted;\t\t\toutline-radius: 0px;\t\t\toutline-offset: 0px;\t\t\tborder-radius: 2px;\t\t\tborder: 1px solid ") +
-                             strColour + QStringLiteral(";\t\t\tborder-image: none;\t\t}"));
+    m_pCenter->setStyleSheet(
+        QStringLiteral(
+            "QWidget{\t\t\tpadding-left: 2px;\t\t}QWidget:focus{\t\t\toutline: 1px;\t\t\toutline-color: ") +
+        QColor(Qt::white).name() +
+        QStringLiteral(";\t\t\toutline-style: dotted;\t\t\toutline-radius: 0px;\t\t\toutline-offset: "
+                       "0px;\t\t\tborder-radius: 2px;\t\t\tborder: 1px solid ") +
+        strColour + QStringLiteral(";\t\t\tborder-image: none;\t\t}"));
 
     m_pDeviceLabel = new QLabel(m_pCenter);
     m_pDeviceLabel->setTextFormat(Qt::PlainText); // a device string, never markup
@@ -95,8 +98,10 @@ TitleBar::TitleBar(QWidget* pParent) : QWidget(pParent)
     connect(m_pMenu, &QMenu::triggered, this, &TitleBar::OnSelectMenuItem);
 
     g_presenter.AddNotify(this);
-    connect(this, &TitleBar::titleBarDeviceComeOrLost, this, &TitleBar::OnTitleBarDeviceComeOrLost, Qt::QueuedConnection);
-    connect(this, &TitleBar::updateOtherDeviceChanged, this, &TitleBar::OnUpdateOtherDeviceChanged, Qt::QueuedConnection);
+    connect(this, &TitleBar::titleBarDeviceComeOrLost, this, &TitleBar::OnTitleBarDeviceComeOrLost,
+            Qt::QueuedConnection);
+    connect(this, &TitleBar::updateOtherDeviceChanged, this, &TitleBar::OnUpdateOtherDeviceChanged,
+            Qt::QueuedConnection);
 
     auto* pCenterLayout = new QHBoxLayout(m_pCenter);
     pCenterLayout->setContentsMargins(4, 0, 0, 0);
@@ -143,7 +148,7 @@ void TitleBar::OnOtherDeviceChanged(bool bLost, const QString& strProductName)
 QString TitleBar::DeviceRowText(const DeviceEntry& entry)
 {
     return QStringLiteral("%1 (%2)").arg(QString::fromStdString(entry.channelInfo.strProductName),
-                                        QString::fromStdString(entry.channelInfo.strSerialNumber));
+                                         QString::fromStdString(entry.channelInfo.strSerialNumber));
 }
 
 void TitleBar::paintEvent(QPaintEvent* pEvent)
@@ -214,12 +219,14 @@ bool TitleBar::SaveBeforeSwitch()
     int nHeight = 240;
     if (nLevel == 1)
     {
-        strText = tr("Proceed with saving changes? Some options will only take effect after reconnecting the device.");
+        strText = tr(
+            "Proceed with saving changes? Some options will only take effect after reconnecting the device.");
         nHeight = 260;
     }
     else if (nLevel == 2)
     {
-        strText = tr("Proceed with saving changes? Some options will only take effect after uninstalling and reconnecting the device.");
+        strText = tr("Proceed with saving changes? Some options will only take effect after uninstalling and "
+                     "reconnecting the device.");
         nHeight = 260;
     }
     {
@@ -302,9 +309,10 @@ void TitleBar::OnTitleBarDeviceComeOrLost(bool bUIChanged)
         g_presenter.NotifySettingChanged(false, 0);
         RestoreMainWindow();
         APP_LOG(LogLevel_Error, "TitleBar::OnTitleBarDeviceComeOrLost",
-                "TitleBar::OnTitleBarDeviceComeOrLost bUIChanged=" << (bUIChanged ? 1 : 0)
-                                                                  << " Couldn't detect the device. The changes will be lost.");
-        QWrapperMsgBox box(4, tr("Couldn't detect the device. The changes will be lost."), tr("OK"), QString(), 420, 240, this);
+                "TitleBar::OnTitleBarDeviceComeOrLost bUIChanged="
+                    << (bUIChanged ? 1 : 0) << " Couldn't detect the device. The changes will be lost.");
+        QWrapperMsgBox box(4, tr("Couldn't detect the device. The changes will be lost."), tr("OK"),
+                           QString(), 420, 240, this);
         box.setObjectName(QStringLiteral("msgbox_device_lost"));
         box.exec();
     }
@@ -328,10 +336,12 @@ void TitleBar::OnTitleBarDeviceComeOrLost(bool bUIChanged)
             continue;
         const ChannelInfo& info = pEntry->channelInfo;
         APP_LOG(LogLevel_Info, "TitleBar::OnTitleBarDeviceComeOrLost",
-                "new device come : " << DeviceRowText(*pEntry) << "\n Kestrine product id = " << info.u16ProductId
-                                     << "\n Kestrine family id = " << info.u16FamilyId << "\n HardwareVersion = "
-                                     << QString(QChar::fromLatin1(info.chHardwareVersion)) << "\n FirmwareVersion = "
-                                     << info.FirmwareMajor() << "." << info.FirmwareMinor() << "." << info.FirmwareBuild()
+                "new device come : " << DeviceRowText(*pEntry) << "\n Kestrine product id = "
+                                     << info.u16ProductId << "\n Kestrine family id = " << info.u16FamilyId
+                                     << "\n HardwareVersion = "
+                                     << QString(QChar::fromLatin1(info.chHardwareVersion))
+                                     << "\n FirmwareVersion = " << info.FirmwareMajor() << "."
+                                     << info.FirmwareMinor() << "." << info.FirmwareBuild()
                                      << "\n FirmwareName = " << QString::fromStdString(info.strFirmwareName)
                                      << "\n USB product id = " << pEntry->record.u16UsbProductId);
     }
@@ -346,15 +356,16 @@ void TitleBar::OnTitleBarDeviceComeOrLost(bool bUIChanged)
 
 void TitleBar::OnUpdateOtherDeviceChanged(bool bLost, QString strProductName)
 {
-    setStyleSheet(QStringLiteral("QToolTip{background: white; color: rgb(80, 80, 80); border: 1px solid white}"));
+    setStyleSheet(
+        QStringLiteral("QToolTip{background: white; color: rgb(80, 80, 80); border: 1px solid white}"));
     if (!bLost)
     {
         QString strText = tr("New device available");
         if (!strProductName.isEmpty())
             strText += QStringLiteral("(") + strProductName + QStringLiteral(")");
         // The tool tip takes rich text; the device's name is shown as plain text.
-        QToolTip::showText(mapToGlobal(QPoint(2 * width() / 3 - 20, 20)), PlainToolTip(strText), this, QRect(),
-                           4000);
+        QToolTip::showText(mapToGlobal(QPoint(2 * width() / 3 - 20, 20)), PlainToolTip(strText), this,
+                           QRect(), 4000);
     }
     CKTAutoLock lock(g_presenter.GetLock());
     RebuildMenu(g_presenter.GetCurrentIndex());

@@ -3,9 +3,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 
-WCenterWid::WCenterWid(QWidget* pParent) : QWidget(pParent)
-{
-}
+WCenterWid::WCenterWid(QWidget* pParent) : QWidget(pParent) {}
 
 void WCenterWid::keyPressEvent(QKeyEvent* pEvent)
 {

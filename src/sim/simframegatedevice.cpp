@@ -29,7 +29,8 @@ void Put16(std::vector<uint8_t>& p, size_t off, uint16_t v)
 
 uint32_t Fourcc(char a, char b, char c, char d)
 {
-    return uint32_t(uint8_t(a)) | uint32_t(uint8_t(b)) << 8 | uint32_t(uint8_t(c)) << 16 | uint32_t(uint8_t(d)) << 24;
+    return uint32_t(uint8_t(a)) | uint32_t(uint8_t(b)) << 8 | uint32_t(uint8_t(c)) << 16 |
+           uint32_t(uint8_t(d)) << 24;
 }
 
 // A plausible 256-byte EDID: base block with a 1080p60 detailed timing and a name, and an
@@ -62,15 +63,16 @@ std::vector<uint8_t> DefaultEdid(uint16_t productId)
     const uint8_t range[18] = {0x00, 0x00, 0x00, 0xFD, 0x00, 0x17, 0x3D, 0x0F, 0x44,
                                0x0F, 0x00, 0x0A, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20};
     std::memcpy(e.data() + 72, range, 18);
-    const uint8_t name[18] = {0x00, 0x00, 0x00, 0xFC, 0x00, 'F', 'r', 'a', 'm',
-                              'e', 'g', 'a', 't', 'e', 0x0A, 0x20, 0x20, 0x20};
+    const uint8_t name[18] = {0x00, 0x00, 0x00, 0xFC, 0x00, 'F',  'r',  'a',  'm',
+                              'e',  'g',  'a',  't',  'e',  0x0A, 0x20, 0x20, 0x20};
     std::memcpy(e.data() + 90, name, 18);
     e[108 + 3] = 0x10; // dummy descriptor
     e[126] = 1;        // one extension
     e[128] = 0x02;
     e[129] = 0x03;
     e[130] = 0x04; // no data blocks
-    for (int block = 0; block < 2; ++block) {
+    for (int block = 0; block < 2; ++block)
+    {
         uint8_t sum = 0;
         for (int i = 0; i < 127; ++i)
             sum = uint8_t(sum + e[block * 128 + i]);
@@ -103,11 +105,8 @@ bool Contains(const std::vector<uint32_t>& list, uint32_t v)
 
 SimFramegateDevice::SimFramegateDevice(const SimModel& model, const std::string& serial,
                                        std::shared_ptr<SimClock> clock)
-    : m_model(model)
-    , m_strSerial(serial)
-    , m_pClock(clock ? std::move(clock) : std::make_shared<SimClock>())
-    , m_u32FirmwareVersion(model.u32FirmwareVersion)
-    , m_flash(model.u32FlashSize, 0xFF)
+    : m_model(model), m_strSerial(serial), m_pClock(clock ? std::move(clock) : std::make_shared<SimClock>()),
+      m_u32FirmwareVersion(model.u32FirmwareVersion), m_flash(model.u32FlashSize, 0xFF)
 {
     BuildFactorySettings();
     m_stored = m_factory;
@@ -147,7 +146,8 @@ void SimFramegateDevice::BuildFactorySettings()
     const uint16_t wh[][2] = {{1920, 1080}, {1280, 720}, {640, 480}};
     sizes[0] = 3;
     sizes[1] = 0;
-    for (size_t i = 0; i < 3; ++i) {
+    for (size_t i = 0; i < 3; ++i)
+    {
         Put16(sizes, 2 + 4 * i, wh[i][0]);
         Put16(sizes, 4 + 4 * i, wh[i][1]);
     }
@@ -175,9 +175,11 @@ void SimFramegateDevice::BuildFactorySettings()
     f[KTCAP_HID_CUSTOM_RESOLUTIONS] = Zeros(KTCAP_LEN_CUSTOM_RESOLUTIONS);
     f[KTCAP_HID_EDID] = DefaultEdid(m_model.u16ProductId);
     f[KTCAP_HID_EDID_MODE] = {0};
-    for (uint32_t node = 0; node < KTCAP_AUDIO_NODE_COUNT; ++node) {
+    for (uint32_t node = 0; node < KTCAP_AUDIO_NODE_COUNT; ++node)
+    {
         Payload rec = Zeros(KTCAP_LEN_AUDIO_VOLUME);
-        if (m_model.u32AudioNodeMask & (1u << node)) {
+        if (m_model.u32AudioNodeMask & (1u << node))
+        {
             rec[0] = 2;
             Put16(rec, 2, uint16_t(int16_t(-6000)));
             Put16(rec, 4, uint16_t(int16_t(1200)));
@@ -208,7 +210,8 @@ void SimFramegateDevice::BuildStatus()
     Put32(audioCaps, 0, m_model.u32AudioNodeMask);
     s[KTCAP_HID_AUDIO_CAPS] = audioCaps;
 
-    auto sources = [](const std::vector<uint32_t>& list) {
+    auto sources = [](const std::vector<uint32_t>& list)
+    {
         Payload p = Zeros(KTCAP_LEN_VIDEO_INPUT_SOURCES);
         const size_t n = std::min<size_t>(list.size(), 16);
         p[0] = uint8_t(n);
@@ -235,11 +238,13 @@ void SimFramegateDevice::BuildStatus()
     s[KTCAP_HID_TEMPERATURE_FAN] = temp;
 
     Payload preferred = Zeros(KTCAP_LEN_PREFERRED_TIMINGS);
-    if (m_model.u32Features & KTCAP_FEATURE_TIMING) {
+    if (m_model.u32Features & KTCAP_FEATURE_TIMING)
+    {
         // Analog inputs offer two DMT timings to choose from.
         const uint16_t modes[][2] = {{1920, 1080}, {1280, 1024}};
         preferred[0] = 2;
-        for (size_t i = 0; i < 2; ++i) {
+        for (size_t i = 0; i < 2; ++i)
+        {
             const size_t r = 1 + 28 * i;
             Put32(preferred, r, 2);
             Put16(preferred, r + 12, modes[i][0]);
@@ -248,13 +253,15 @@ void SimFramegateDevice::BuildStatus()
     }
     s[KTCAP_HID_PREFERRED_TIMINGS] = preferred;
     const bool loop = (m_model.u32VideoCapsFlags & KTCAP_VIDEO_CAPS_LOOP_THROUGH) != 0;
-    s[KTCAP_HID_LOOP_THROUGH_EDID] = loop ? DefaultEdid(m_model.u16ProductId) : Zeros(KTCAP_LEN_LOOP_THROUGH_EDID);
+    s[KTCAP_HID_LOOP_THROUGH_EDID] =
+        loop ? DefaultEdid(m_model.u16ProductId) : Zeros(KTCAP_LEN_LOOP_THROUGH_EDID);
     s[KTCAP_HID_LOOP_THROUGH_EDID_VALID] = {uint8_t(loop ? 1 : 0)};
 
     Payload valid = Zeros(KTCAP_LEN_INFOFRAME_VALID);
     for (uint32_t i = 0; i < KTCAP_INFOFRAME_COUNT; ++i)
         s[KtcapHidInfoFrameId(i)] = Zeros(KTCAP_LEN_INFOFRAME);
-    if (!m_model.videoInputs.empty() && (m_model.videoInputs.front() >> 8) == 1) {
+    if (!m_model.videoInputs.empty() && (m_model.videoInputs.front() >> 8) == 1)
+    {
         s[KtcapHidInfoFrameId(0)] = AviInfoFrame();
         Put32(valid, 0, 1);
     }
@@ -296,8 +303,10 @@ void SimFramegateDevice::RebuildSignalReportsLocked()
     const uint16_t vTotal = uint16_t(g.u32TotalHeight);
     const uint16_t hBlank = uint16_t(hTotal > hActive ? hTotal - hActive : 0);
     const uint16_t vBlank = uint16_t(vTotal > vActive ? vTotal - vActive : 0);
-    if (locked) {
-        switch (type) {
+    if (locked)
+    {
+        switch (type)
+        {
         case 1: // HDMI
             spec[5] = 1;
             spec[7] = 8;
@@ -330,7 +339,9 @@ void SimFramegateDevice::RebuildSignalReportsLocked()
             Put16(spec, 13, 5);
             Put16(spec, 15, vTotal);
             Put32(spec, 18, 2); // DMT
-            Put32(spec, 22, uint32_t(uint64_t(hTotal) * vTotal * 10000000ULL / (g.u32FrameDuration ? g.u32FrameDuration : 1)));
+            Put32(spec, 22,
+                  uint32_t(uint64_t(hTotal) * vTotal * 10000000ULL /
+                           (g.u32FrameDuration ? g.u32FrameDuration : 1)));
             Put16(spec, 30, hActive);
             Put16(spec, 32, 88);
             Put16(spec, 34, 44);
@@ -345,7 +356,8 @@ void SimFramegateDevice::RebuildSignalReportsLocked()
             Put16(spec, 56, vActive);
             Put16(spec, 58, hTotal);
             spec[60] = 8;
-            if (std::any_of(m_timingAdjust.begin(), m_timingAdjust.end(), [](uint8_t b) { return b != 0; })) {
+            if (std::any_of(m_timingAdjust.begin(), m_timingAdjust.end(), [](uint8_t b) { return b != 0; }))
+            {
                 std::copy(m_timingAdjust.begin(), m_timingAdjust.begin() + 12, spec.begin() + 5);
                 std::copy(m_timingAdjust.begin() + 12, m_timingAdjust.end(), spec.begin() + 46);
             }
@@ -363,7 +375,8 @@ void SimFramegateDevice::RebuildSignalReportsLocked()
 
     Payload vs = Zeros(KTCAP_LEN_VIDEO_SIGNAL_STATUS);
     Put32(vs, 0, uint32_t(g.nState));
-    if (locked) {
+    if (locked)
+    {
         Put32(vs, 12, g.u32Width);
         Put32(vs, 16, g.u32Height);
         Put32(vs, 20, g.u32TotalWidth);
@@ -411,7 +424,9 @@ void SimFramegateDevice::WriteFactoryHeader()
     s.Encode(raw.data() + KT_FIRMWARE_HEADER_SIZE + KT_FIRMWARE_SECTION_SIZE, KT_FIRMWARE_SECTION_SIZE);
     h.u32HeaderSum = KtByteSum(raw.data(), raw.size(), KT_FIRMWARE_HEADER_SUM_FROM, raw.size());
     PutLE32(raw.data(), raw.size(), FirmwareImageHeader::OFF_HEADER_SUM, h.u32HeaderSum);
-    for (uint32_t base : {m_model.u32HeaderAddress, m_model.u32HeaderAddress + KTCAP_FLASH_UPGRADE_HEADER_OFFSET}) {
+    for (uint32_t base :
+         {m_model.u32HeaderAddress, m_model.u32HeaderAddress + KTCAP_FLASH_UPGRADE_HEADER_OFFSET})
+    {
         if (base <= m_flash.size() && raw.size() <= m_flash.size() - base)
             std::copy(raw.begin(), raw.end(), m_flash.begin() + base);
     }
@@ -442,8 +457,10 @@ HidError SimFramegateDevice::GetInputReportOnBoot(uint32_t bootCount, uint8_t* f
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     AdvanceLocked();
-    if (bootCount != m_nBootCount) {
-        Record(Direction::Get, frame && length ? frame[0] : 0, length, HidError::DeviceLost, frame, length ? 1 : 0);
+    if (bootCount != m_nBootCount)
+    {
+        Record(Direction::Get, frame && length ? frame[0] : 0, length, HidError::DeviceLost, frame,
+               length ? 1 : 0);
         return HidError::DeviceLost;
     }
     return GetLocked(frame, length);
@@ -453,8 +470,10 @@ HidError SimFramegateDevice::SetOutputReportOnBoot(uint32_t bootCount, const uin
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     AdvanceLocked();
-    if (bootCount != m_nBootCount) {
-        Record(Direction::Set, frame && length ? frame[0] : 0, length, HidError::DeviceLost, frame, frame ? length : 0);
+    if (bootCount != m_nBootCount)
+    {
+        Record(Direction::Set, frame && length ? frame[0] : 0, length, HidError::DeviceLost, frame,
+               frame ? length : 0);
         return HidError::DeviceLost;
     }
     return SetLocked(frame, length);
@@ -466,7 +485,8 @@ HidError SimFramegateDevice::CheckFrame(uint8_t id, size_t length, bool get) con
     if (!spec.IsUsed() || (get ? !spec.CanGet() : !spec.CanSet()))
         return HidError::GeneralFailure;
     const size_t payload = length - 1;
-    if (id == KTCAP_HID_DEVICE_NAME) {
+    if (id == KTCAP_HID_DEVICE_NAME)
+    {
         // Each product answers only its own form of the device-name report.
         const size_t form = m_model.bDeviceNameText ? KTCAP_LEN_DEVICE_NAME : KTCAP_LEN_DEVICE_NAME_MODE;
         return payload == form ? HidError::None : HidError::GeneralFailure;
@@ -500,7 +520,8 @@ HidError SimFramegateDevice::GetLocked(uint8_t* frame, size_t length)
     Payload reply;
     if (err == HidError::None)
         err = BuildReply(id, reply);
-    if (err != HidError::None) {
+    if (err != HidError::None)
+    {
         Record(Direction::Get, id, length, err, frame, 1);
         return err;
     }
@@ -514,8 +535,10 @@ HidError SimFramegateDevice::GetLocked(uint8_t* frame, size_t length)
 HidError SimFramegateDevice::BuildReply(uint8_t id, Payload& reply)
 {
     const KtReportSpec spec = FindReportSpec(id);
-    switch (id) {
-    case KTCAP_HID_CHANNEL_INFO: {
+    switch (id)
+    {
+    case KTCAP_HID_CHANNEL_INFO:
+    {
         ChannelInfo ci;
         ci.u16FamilyId = m_model.u16FamilyId;
         ci.u16ProductId = m_model.u16ProductId;
@@ -528,7 +551,8 @@ HidError SimFramegateDevice::BuildReply(uint8_t id, Payload& reply)
         ci.strSerialNumber = m_strSerial;
         reply = Zeros(KTCAP_LEN_CHANNEL_INFO);
         ci.Encode(reply.data(), reply.size());
-        if (m_bUnterminated) {
+        if (m_bUnterminated)
+        {
             // Every text runs to the end of its field without a terminator.
             const size_t fields[][2] = {{ChannelInfo::OFF_FAMILY_NAME, ChannelInfo::NAME_LEN},
                                         {ChannelInfo::OFF_PRODUCT_NAME, ChannelInfo::NAME_LEN},
@@ -553,7 +577,8 @@ HidError SimFramegateDevice::BuildReply(uint8_t id, Payload& reply)
         if (m_nBusyLeft > 0)
             --m_nBusyLeft;
         break;
-    case KTCAP_HID_FLASH_DATA: {
+    case KTCAP_HID_FLASH_DATA:
+    {
         if (m_bStayBusy || m_nBusyLeft > 0 || m_u32ReadAddress >= m_flash.size())
             return HidError::GeneralFailure;
         reply = Zeros(KTCAP_LEN_FLASH_DATA);
@@ -563,23 +588,31 @@ HidError SimFramegateDevice::BuildReply(uint8_t id, Payload& reply)
         std::memcpy(reply.data() + KTCAP_FLASH_DATA_OFFSET, m_flash.data() + m_u32ReadAddress, n);
         break;
     }
-    case KTCAP_HID_DEVICE_NAME: {
+    case KTCAP_HID_DEVICE_NAME:
+    {
         reply = m_current[KTCAP_HID_DEVICE_NAME];
         reply.resize(KTCAP_LEN_DEVICE_NAME, 0);
-        if (!m_model.bDeviceNameText) {
+        if (!m_model.bDeviceNameText)
+        {
             reply.resize(KTCAP_LEN_DEVICE_NAME_MODE);
-        } else if (m_bUnterminated) {
+        }
+        else if (m_bUnterminated)
+        {
             for (size_t i = 1; i < reply.size(); ++i)
                 if (reply[i] == 0)
                     reply[i] = 'N';
         }
         break;
     }
-    default: {
+    default:
+    {
         auto it = m_current.find(id);
-        if (it != m_current.end()) {
+        if (it != m_current.end())
+        {
             reply = it->second;
-        } else {
+        }
+        else
+        {
             auto st = m_status.find(id);
             reply = st != m_status.end() ? st->second : Zeros(spec.length);
         }
@@ -588,8 +621,10 @@ HidError SimFramegateDevice::BuildReply(uint8_t id, Payload& reply)
     }
     reply.resize(id == KTCAP_HID_DEVICE_NAME ? reply.size() : spec.length, 0);
 
-    if (m_bOutOfRange) {
-        switch (id) {
+    if (m_bOutOfRange)
+    {
+        switch (id)
+        {
         case KTCAP_HID_VIDEO_INPUT_SOURCES:
         case KTCAP_HID_AUDIO_INPUT_SOURCES:
         case KTCAP_HID_VIDEO_OUTPUT_FOURCC:
@@ -615,13 +650,15 @@ HidError SimFramegateDevice::BuildReply(uint8_t id, Payload& reply)
         }
     }
     auto ov = m_overrides.find(id);
-    if (ov != m_overrides.end()) {
+    if (ov != m_overrides.end())
+    {
         const size_t n = reply.size();
         reply = ov->second;
         reply.resize(n, 0);
     }
     auto cr = m_corruptions.find(id);
-    if (cr != m_corruptions.end()) {
+    if (cr != m_corruptions.end())
+    {
         if (cr->second.offset < reply.size())
             reply[cr->second.offset] ^= cr->second.xorMask;
         m_corruptions.erase(cr);
@@ -651,7 +688,8 @@ HidError SimFramegateDevice::SetLocked(const uint8_t* frame, size_t length)
 
 HidError SimFramegateDevice::ApplySet(uint8_t id, const uint8_t* p, size_t n)
 {
-    auto get32 = [&](size_t off) {
+    auto get32 = [&](size_t off)
+    {
         uint32_t v = 0;
         GetLE32(p, n, off, v);
         return v;
@@ -659,12 +697,15 @@ HidError SimFramegateDevice::ApplySet(uint8_t id, const uint8_t* p, size_t n)
     if (id >= KtcapHidAudioVolumeId(0) && id <= KtcapHidAudioVolumeId(KTCAP_AUDIO_NODE_COUNT - 1))
         return SetVolume(uint32_t(id - KTCAP_HID_AUDIO_VOLUME), p, n);
 
-    switch (id) {
-    case KTCAP_HID_POST_RECONFIG: {
+    switch (id)
+    {
+    case KTCAP_HID_POST_RECONFIG:
+    {
         uint16_t delay = 0;
         GetLE16(p, n, 0, delay);
         const uint8_t mode = p[3];
-        if (mode == KTCAP_POST_RECONFIG_MODE_REBOOT) {
+        if (mode == KTCAP_POST_RECONFIG_MODE_REBOOT)
+        {
             m_bRebootRequested = true;
             m_nRebootAtMs = m_pClock->NowMs() + delay;
             return HidError::None;
@@ -683,7 +724,8 @@ HidError SimFramegateDevice::ApplySet(uint8_t id, const uint8_t* p, size_t n)
         m_timingAdjust.assign(p, p + n);
         RebuildSignalReportsLocked();
         return HidError::None;
-    case KTCAP_HID_FLASH_ERASE: {
+    case KTCAP_HID_FLASH_ERASE:
+    {
         const uint32_t addr = get32(0);
         const uint32_t len = get32(4);
         if (m_bStayBusy || m_nBusyLeft > 0)
@@ -695,7 +737,8 @@ HidError SimFramegateDevice::ApplySet(uint8_t id, const uint8_t* p, size_t n)
         m_nBusyLeft = m_nBusyReads;
         return HidError::None;
     }
-    case KTCAP_HID_FLASH_READ_ADDR: {
+    case KTCAP_HID_FLASH_READ_ADDR:
+    {
         const uint32_t addr = get32(0);
         if (addr >= m_flash.size())
             return HidError::GeneralFailure;
@@ -704,7 +747,8 @@ HidError SimFramegateDevice::ApplySet(uint8_t id, const uint8_t* p, size_t n)
     }
     case KTCAP_HID_FLASH_DATA:
         return SetFlashData(p, n);
-    case KTCAP_HID_STATUS_IMAGE_ADDR: {
+    case KTCAP_HID_STATUS_IMAGE_ADDR:
+    {
         const uint32_t off = get32(0);
         const uint32_t len = get32(4);
         if (len > KTCAP_STATUS_IMAGE_CHUNK_MAX || off > kMaxStatusImage || len > kMaxStatusImage - off)
@@ -723,7 +767,8 @@ HidError SimFramegateDevice::ApplySet(uint8_t id, const uint8_t* p, size_t n)
         m_bImageAddrValid = false;
         return HidError::None;
     case KTCAP_HID_OPTIONS:
-        switch (p[0]) {
+        switch (p[0])
+        {
         case KTCAP_OPTIONS_RESET_DEFAULT:
             m_current = m_factory;
             break;
@@ -738,7 +783,8 @@ HidError SimFramegateDevice::ApplySet(uint8_t id, const uint8_t* p, size_t n)
         }
         RebuildSignalReportsLocked();
         return HidError::None;
-    case KTCAP_HID_VIDEO_INPUT_SOURCE: {
+    case KTCAP_HID_VIDEO_INPUT_SOURCE:
+    {
         const uint32_t v = get32(0);
         if (!Contains(m_model.videoInputs, v))
             return HidError::GeneralFailure;
@@ -749,7 +795,8 @@ HidError SimFramegateDevice::ApplySet(uint8_t id, const uint8_t* p, size_t n)
             RaiseLocked(KTCAP_NOTIFY_VIDEO_INPUT_SOURCE_CHANGE);
         return HidError::None;
     }
-    case KTCAP_HID_AUDIO_INPUT_SOURCE: {
+    case KTCAP_HID_AUDIO_INPUT_SOURCE:
+    {
         const uint32_t v = get32(0);
         if (!Contains(m_model.audioInputs, v))
             return HidError::GeneralFailure;
@@ -759,18 +806,23 @@ HidError SimFramegateDevice::ApplySet(uint8_t id, const uint8_t* p, size_t n)
             RaiseLocked(KTCAP_NOTIFY_AUDIO_INPUT_SOURCE_CHANGE);
         return HidError::None;
     }
-    case KTCAP_HID_USB_MAX_SPEED: {
+    case KTCAP_HID_USB_MAX_SPEED:
+    {
         const uint8_t mode = p[0];
-        if (std::find(m_model.usbSpeedModes.begin(), m_model.usbSpeedModes.end(), mode) == m_model.usbSpeedModes.end())
+        if (std::find(m_model.usbSpeedModes.begin(), m_model.usbSpeedModes.end(), mode) ==
+            m_model.usbSpeedModes.end())
             return HidError::GeneralFailure;
         m_current[id][0] = mode;
         return HidError::None;
     }
     case KTCAP_HID_SAMPLING_PHASE:
-        if (p[0] == kAutoPhaseRequest) {
+        if (p[0] == kAutoPhaseRequest)
+        {
             m_current[id] = {kAutoPhaseResult};
             RaiseLocked(KTCAP_NOTIFY_VIDEO_SAMPLING_PHASE_CHANGE);
-        } else {
+        }
+        else
+        {
             m_current[id] = {p[0]};
         }
         return HidError::None;
@@ -779,13 +831,15 @@ HidError SimFramegateDevice::ApplySet(uint8_t id, const uint8_t* p, size_t n)
             return HidError::GeneralFailure;
         m_current[id] = {p[0]};
         return HidError::None;
-    case KTCAP_HID_DEVICE_NAME: {
+    case KTCAP_HID_DEVICE_NAME:
+    {
         if (p[0] > KTCAP_DEVICE_NAME_CUSTOM)
             return HidError::GeneralFailure;
         Payload& name = m_current[id];
         name.assign(KTCAP_LEN_DEVICE_NAME, 0);
         name[0] = p[0];
-        if (n == KTCAP_LEN_DEVICE_NAME) {
+        if (n == KTCAP_LEN_DEVICE_NAME)
+        {
             // The device keeps at most 30 name characters, always terminated.
             for (size_t i = 1; i <= KTCAP_DEVICE_NAME_MAX_CHARS && p[i] != 0; ++i)
                 name[i] = p[i];
@@ -796,19 +850,21 @@ HidError SimFramegateDevice::ApplySet(uint8_t id, const uint8_t* p, size_t n)
     case KTCAP_HID_VIDEO_OUTPUT_FRAME_SIZE:
     case KTCAP_HID_VIDEO_OUTPUT_FRAME_INTERVAL:
     case KTCAP_HID_CUSTOM_TIMINGS:
-    case KTCAP_HID_CUSTOM_RESOLUTIONS: {
+    case KTCAP_HID_CUSTOM_RESOLUTIONS:
+    {
         // The device refuses a list whose count is beyond its room.
-        const uint8_t limit = id == KTCAP_HID_VIDEO_OUTPUT_FOURCC        ? 3
-                              : id == KTCAP_HID_VIDEO_OUTPUT_FRAME_SIZE  ? 24
-                              : id == KTCAP_HID_CUSTOM_RESOLUTIONS       ? 16
-                                                                         : 8;
+        const uint8_t limit = id == KTCAP_HID_VIDEO_OUTPUT_FOURCC       ? 3
+                              : id == KTCAP_HID_VIDEO_OUTPUT_FRAME_SIZE ? 24
+                              : id == KTCAP_HID_CUSTOM_RESOLUTIONS      ? 16
+                                                                        : 8;
         if (p[0] > limit)
             return HidError::GeneralFailure;
         m_current[id] = Payload(p, p + n);
         return HidError::None;
     }
     default:
-        if (IsSettingId(id)) {
+        if (IsSettingId(id))
+        {
             m_current[id] = Payload(p, p + n);
             return HidError::None;
         }
@@ -845,7 +901,8 @@ HidError SimFramegateDevice::SetVolume(uint32_t node, const uint8_t* p, size_t n
     const size_t channels = std::min<size_t>(rec[0], KTCAP_AUDIO_VOLUME_MAX_CHANNELS);
     // The device keeps its own channel count and range; it takes mute flags and levels,
     // each level held inside the range.
-    for (size_t c = 0; c < channels; ++c) {
+    for (size_t c = 0; c < channels; ++c)
+    {
         rec[8 + c] = p[8 + c] ? 1 : 0;
         int16_t level = 0;
         GetLEs16(p, n, 24 + 2 * c, level);
@@ -855,8 +912,8 @@ HidError SimFramegateDevice::SetVolume(uint32_t node, const uint8_t* p, size_t n
     return HidError::None;
 }
 
-void SimFramegateDevice::Record(Direction dir, uint8_t id, size_t length, HidError result, const uint8_t* bytes,
-                                size_t n)
+void SimFramegateDevice::Record(Direction dir, uint8_t id, size_t length, HidError result,
+                                const uint8_t* bytes, size_t n)
 {
     FrameRecord r;
     r.direction = dir;
@@ -877,12 +934,14 @@ void SimFramegateDevice::AdvanceLocked()
     if (!m_bRebootRequested)
         return;
     const int64_t now = m_pClock->NowMs();
-    if (!m_bRebootDown && now >= m_nRebootAtMs) {
+    if (!m_bRebootDown && now >= m_nRebootAtMs)
+    {
         m_bRebootDown = true;
         m_nBackAtMs = m_nRebootAtMs + m_nRebootDownMs;
         ++m_nBootCount; // the instance that asked for the reboot is gone
     }
-    if (m_bRebootDown && now >= m_nBackAtMs) {
+    if (m_bRebootDown && now >= m_nBackAtMs)
+    {
         m_bRebootDown = false;
         m_bRebootRequested = false;
         BootLocked();
@@ -929,7 +988,8 @@ void SimFramegateDevice::PowerDown()
 void SimFramegateDevice::PowerUp()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_bPowered) {
+    if (m_bPowered)
+    {
         ++m_nBootCount; // a power cycle
         m_bRebootRequested = false;
         m_bRebootDown = false;
@@ -974,7 +1034,9 @@ void SimFramegateDevice::SetFirmwareVersion(uint32_t version)
 std::vector<uint8_t> SimFramegateDevice::Setting(SettingsCopy copy, uint8_t id) const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    const auto& m = copy == SettingsCopy::Current ? m_current : copy == SettingsCopy::Stored ? m_stored : m_factory;
+    const auto& m = copy == SettingsCopy::Current  ? m_current
+                    : copy == SettingsCopy::Stored ? m_stored
+                                                   : m_factory;
     auto it = m.find(id);
     return it == m.end() ? Payload() : it->second;
 }
@@ -1040,7 +1102,8 @@ void SimFramegateDevice::SetScanning(bool scanning)
     RaiseLocked(KTCAP_NOTIFY_INPUT_SORUCE_SCAN_CHANGE);
 }
 
-void SimFramegateDevice::SetAudioSignal(uint16_t channelPairs, bool lpcm, uint8_t bitsPerSample, uint32_t sampleRate)
+void SimFramegateDevice::SetAudioSignal(uint16_t channelPairs, bool lpcm, uint8_t bitsPerSample,
+                                        uint32_t sampleRate)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     Payload a = Zeros(KTCAP_LEN_AUDIO_SIGNAL_STATUS);
@@ -1097,8 +1160,8 @@ void SimFramegateDevice::SetCurrentFps(int32_t fpsTimes100)
     m_status[KTCAP_HID_CURRENT_FPS] = f;
 }
 
-void SimFramegateDevice::SetConnectionFormat(bool connected, int32_t width, int32_t height, uint32_t frameDuration,
-                                             uint32_t fourcc)
+void SimFramegateDevice::SetConnectionFormat(bool connected, int32_t width, int32_t height,
+                                             uint32_t frameDuration, uint32_t fourcc)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     Payload c = Zeros(KTCAP_LEN_CONNECTION_FORMAT);
@@ -1137,7 +1200,8 @@ void SimFramegateDevice::SetDeviceVolume(uint32_t node, const std::vector<uint8_
     RaiseLocked(KtcapNotifyVolumeBit(node));
 }
 
-void SimFramegateDevice::SetStatusPayload(uint8_t id, const std::vector<uint8_t>& payload, uint64_t notifyBits)
+void SimFramegateDevice::SetStatusPayload(uint8_t id, const std::vector<uint8_t>& payload,
+                                          uint64_t notifyBits)
 {
     const KtReportSpec spec = FindReportSpec(id);
     if (!spec.IsUsed())
@@ -1221,7 +1285,8 @@ std::vector<uint8_t> SimFramegateDevice::StatusImage() const
 void SimFramegateDevice::FailNext(uint8_t id, uint32_t count, HidError error)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (count == 0) {
+    if (count == 0)
+    {
         m_faults.erase(id);
         return;
     }

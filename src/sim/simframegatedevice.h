@@ -88,11 +88,11 @@ public:
     bool IsPresent();
     // Counts power-ups and reboots; each one makes the device a new instance.
     uint32_t BootCount();
-    void PowerDown();               // unplugged: every exchange fails as lost
-    void PowerUp();                 // plugged in again: boots from its stored settings
-    bool IsRebootPending();         // a post-reconfiguration reboot was requested and has not ended
+    void PowerDown();                     // unplugged: every exchange fails as lost
+    void PowerUp();                       // plugged in again: boots from its stored settings
+    bool IsRebootPending();               // a post-reconfiguration reboot was requested and has not ended
     void SetRebootDownTimeMs(int64_t ms); // how long the device is gone during a reboot (default 1000)
-    void CompletePendingReboot();   // test hook: the requested reboot happens and ends now
+    void CompletePendingReboot();         // test hook: the requested reboot happens and ends now
 
     // ---- settings ----
     std::vector<uint8_t> Setting(SettingsCopy copy, uint8_t id) const;
@@ -115,8 +115,8 @@ public:
     void SetDeviceVolume(uint32_t node, const std::vector<uint8_t>& record); // a change made at the device
     // Any read-only status report, with the bits to raise.
     void SetStatusPayload(uint8_t id, const std::vector<uint8_t>& payload, uint64_t notifyBits);
-    void RaiseNotify(uint64_t bits);      // only enabled bits become pending
-    uint64_t PendingNotify() const;       // without clearing
+    void RaiseNotify(uint64_t bits); // only enabled bits become pending
+    uint64_t PendingNotify() const;  // without clearing
     uint64_t NotifyEnableMask() const;
 
     // ---- flash ----
@@ -125,7 +125,7 @@ public:
     uint32_t HeaderAddress() const;
     std::vector<uint8_t> ReadFlashBytes(uint32_t address, uint32_t length) const;
     void WriteFlashBytes(uint32_t address, const std::vector<uint8_t>& bytes); // raw, for set-up
-    void SetBusyReads(uint32_t reads);   // busy reads after each erase or write (default 2)
+    void SetBusyReads(uint32_t reads);        // busy reads after each erase or write (default 2)
     std::vector<uint8_t> StatusImage() const; // the uploaded no-signal picture bytes
 
     // ---- faults ----

@@ -34,21 +34,27 @@ std::unique_ptr<SimHidBackend> SimHidBackend::FromSimulateValue(const std::strin
                                                                 std::shared_ptr<SimClock> clock)
 {
     std::vector<std::string> names;
-    if (Trim(value) == "1") {
+    if (Trim(value) == "1")
+    {
         names = SimModel::OnePerProduct();
-    } else {
+    }
+    else
+    {
         std::stringstream ss(value);
         std::string item;
-        while (std::getline(ss, item, ',')) {
+        while (std::getline(ss, item, ','))
+        {
             item = Trim(item);
             if (!item.empty())
                 names.push_back(item);
         }
     }
     std::vector<SimModel> models;
-    for (const std::string& n : names) {
+    for (const std::string& n : names)
+    {
         SimModel m;
-        if (!SimModel::FromName(n, m)) {
+        if (!SimModel::FromName(n, m))
+        {
             if (error)
                 *error = "unknown simulated model \"" + n + "\"";
             return nullptr;
@@ -65,7 +71,8 @@ std::shared_ptr<SimFramegateDevice> SimHidBackend::AddDevice(const SimModel& mod
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     std::string sn = serial;
-    if (sn.empty()) {
+    if (sn.empty())
+    {
         // Serials stay within the 15 characters the identity report keeps.
         std::string base = model.strName.substr(0, model.strName.find('-'));
         sn = "SIM" + base.substr(0, 4) + "-" + std::to_string(1000 + m_nNextPort);
@@ -78,7 +85,8 @@ std::shared_ptr<SimFramegateDevice> SimHidBackend::AddDevice(const SimModel& mod
     return slot.pDevice;
 }
 
-std::shared_ptr<SimFramegateDevice> SimHidBackend::AddDevice(const std::string& modelName, const std::string& serial)
+std::shared_ptr<SimFramegateDevice> SimHidBackend::AddDevice(const std::string& modelName,
+                                                             const std::string& serial)
 {
     SimModel m;
     if (!SimModel::FromName(modelName, m))
@@ -104,7 +112,8 @@ void SimHidBackend::RefreshLocked(Slot& slot)
     SimFramegateDevice& dev = *slot.pDevice;
     const bool present = dev.IsPresent();
     const uint32_t boot = dev.BootCount();
-    if (slot.pPlug && (!slot.pPlug->bPlugged || !present || boot != slot.pPlug->u32BootCount)) {
+    if (slot.pPlug && (!slot.pPlug->bPlugged || !present || boot != slot.pPlug->u32BootCount))
+    {
         slot.pPlug->bPlugged = false;
         slot.pPlug.reset();
     }
@@ -126,7 +135,8 @@ bool SimHidBackend::Unplug(const std::string& serial)
     Slot* s = FindLocked(serial);
     if (!s)
         return false;
-    if (s->pPlug) {
+    if (s->pPlug)
+    {
         s->pPlug->bPlugged = false;
         s->pPlug.reset();
     }
@@ -140,7 +150,8 @@ bool SimHidBackend::Replug(const std::string& serial)
     Slot* s = FindLocked(serial);
     if (!s)
         return false;
-    if (s->pPlug) {
+    if (s->pPlug)
+    {
         s->pPlug->bPlugged = false;
         s->pPlug.reset();
     }
@@ -153,8 +164,10 @@ bool SimHidBackend::Replug(const std::string& serial)
 bool SimHidBackend::Remove(const std::string& serial)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    for (auto it = m_slots.begin(); it != m_slots.end(); ++it) {
-        if (it->pDevice->Serial() == serial) {
+    for (auto it = m_slots.begin(); it != m_slots.end(); ++it)
+    {
+        if (it->pDevice->Serial() == serial)
+        {
             if (it->pPlug)
                 it->pPlug->bPlugged = false;
             it->pDevice->PowerDown();
@@ -223,7 +236,8 @@ bool SimHidBackend::Enumerate(std::vector<HidDeviceInfo>& out)
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_bEnumerateFails)
         return false;
-    for (Slot& s : m_slots) {
+    for (Slot& s : m_slots)
+    {
         RefreshLocked(s);
         if (s.pPlug)
             out.push_back(InfoLocked(s));
@@ -234,10 +248,13 @@ bool SimHidBackend::Enumerate(std::vector<HidDeviceInfo>& out)
 std::shared_ptr<IHidHandle> SimHidBackend::Open(const std::string& devicePath, HidError* error)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    for (Slot& s : m_slots) {
-        if (s.pPlug && s.pPlug->strDevicePath == devicePath) {
+    for (Slot& s : m_slots)
+    {
+        if (s.pPlug && s.pPlug->strDevicePath == devicePath)
+        {
             RefreshLocked(s);
-            if (s.pPlug && s.pPlug->strDevicePath == devicePath) {
+            if (s.pPlug && s.pPlug->strDevicePath == devicePath)
+            {
                 if (error)
                     *error = HidError::None;
                 return std::make_shared<SimHidHandle>(s.pPlug);

@@ -24,11 +24,13 @@ public:
     // A backend with the devices a FRAMEGATE_SIMULATE value names: comma-separated model
     // names ("H4,S2,H3-old"), or "1" for one device of each product. Null, with the reason
     // in error when given, for an unknown name.
-    static std::unique_ptr<SimHidBackend> FromSimulateValue(const std::string& value, std::string* error = nullptr,
+    static std::unique_ptr<SimHidBackend> FromSimulateValue(const std::string& value,
+                                                            std::string* error = nullptr,
                                                             std::shared_ptr<SimClock> clock = nullptr);
 
     // Makes a device of the model and plugs it in. An empty serial gives "SIM<name>-<n>".
-    std::shared_ptr<SimFramegateDevice> AddDevice(const SimModel& model, const std::string& serial = std::string());
+    std::shared_ptr<SimFramegateDevice> AddDevice(const SimModel& model,
+                                                  const std::string& serial = std::string());
     // The same by model name; null for an unknown name.
     std::shared_ptr<SimFramegateDevice> AddDevice(const std::string& modelName,
                                                   const std::string& serial = std::string());

@@ -2,10 +2,7 @@
 
 #include "simframegatedevice.h"
 
-SimHidHandle::SimHidHandle(std::shared_ptr<SimPlug> plug)
-    : m_pPlug(std::move(plug))
-{
-}
+SimHidHandle::SimHidHandle(std::shared_ptr<SimPlug> plug) : m_pPlug(std::move(plug)) {}
 
 bool SimHidHandle::IsAlive() const
 {

@@ -37,23 +37,17 @@ struct Preset
 {
     const char* name;
     uint16_t productId;
-    bool hdmiFamily; // HDMI input family, else SDI (or neither for H0/M3's mix)
+    bool hdmiFamily;         // HDMI input family, else SDI (or neither for H0/M3's mix)
     bool newFirmwareProduct; // the product knows the newer firmware generation
 };
 
 const Preset kPresets[] = {
-    {"H0", KTCAP_PRODUCT_ID_FRAMEGATE_H0, true, false},
-    {"H2", KTCAP_PRODUCT_ID_FRAMEGATE_H2, true, true},
-    {"S2", KTCAP_PRODUCT_ID_FRAMEGATE_S2, false, true},
-    {"H1", KTCAP_PRODUCT_ID_FRAMEGATE_H1, true, true},
-    {"S1", KTCAP_PRODUCT_ID_FRAMEGATE_S1, false, true},
-    {"D2", KTCAP_PRODUCT_ID_FRAMEGATE_D2, true, true},
-    {"H3", KTCAP_PRODUCT_ID_FRAMEGATE_H3, true, true},
-    {"S3", KTCAP_PRODUCT_ID_FRAMEGATE_S3, false, true},
-    {"M1", KTCAP_PRODUCT_ID_FRAMEGATE_M1, true, true},
-    {"M3", KTCAP_PRODUCT_ID_FRAMEGATE_M3, true, false},
-    {"H4", KTCAP_PRODUCT_ID_FRAMEGATE_H4, true, false},
-    {"S4", KTCAP_PRODUCT_ID_FRAMEGATE_S4, false, false},
+    {"H0", KTCAP_PRODUCT_ID_FRAMEGATE_H0, true, false}, {"H2", KTCAP_PRODUCT_ID_FRAMEGATE_H2, true, true},
+    {"S2", KTCAP_PRODUCT_ID_FRAMEGATE_S2, false, true}, {"H1", KTCAP_PRODUCT_ID_FRAMEGATE_H1, true, true},
+    {"S1", KTCAP_PRODUCT_ID_FRAMEGATE_S1, false, true}, {"D2", KTCAP_PRODUCT_ID_FRAMEGATE_D2, true, true},
+    {"H3", KTCAP_PRODUCT_ID_FRAMEGATE_H3, true, true},  {"S3", KTCAP_PRODUCT_ID_FRAMEGATE_S3, false, true},
+    {"M1", KTCAP_PRODUCT_ID_FRAMEGATE_M1, true, true},  {"M3", KTCAP_PRODUCT_ID_FRAMEGATE_M3, true, false},
+    {"H4", KTCAP_PRODUCT_ID_FRAMEGATE_H4, true, false}, {"S4", KTCAP_PRODUCT_ID_FRAMEGATE_S4, false, false},
 };
 
 std::string Upper(std::string s)
@@ -87,7 +81,8 @@ void Fill(const Preset& p, bool old, SimModel& m)
     m.u32VideoCapsFlags = KTCAP_VIDEO_CAPS_NV12_I420;
     const bool fourK = m.bRev3 || p.productId == KTCAP_PRODUCT_ID_FRAMEGATE_H3 ||
                        p.productId == KTCAP_PRODUCT_ID_FRAMEGATE_S3;
-    if (fourK) {
+    if (fourK)
+    {
         m.u16MaxInputWidth = 4096;
         m.u16MaxInputHeight = 2160;
         m.u16MaxCaptureWidth = 4096;
@@ -96,7 +91,8 @@ void Fill(const Preset& p, bool old, SimModel& m)
     if (m.bRev3 || p.productId == KTCAP_PRODUCT_ID_FRAMEGATE_H3)
         m.u32VideoCapsFlags |= KTCAP_VIDEO_CAPS_LOOP_THROUGH;
 
-    switch (p.productId) {
+    switch (p.productId)
+    {
     case KTCAP_PRODUCT_ID_FRAMEGATE_D2:
         m.videoInputs = {HDMI, VGA, COMPONENT};
         m.audioInputs = {A_HDMI, A_LINE};
@@ -109,10 +105,13 @@ void Fill(const Preset& p, bool old, SimModel& m)
         m.u32Features |= KTCAP_FEATURE_TIMING;
         break;
     default:
-        if (p.hdmiFamily) {
+        if (p.hdmiFamily)
+        {
             m.videoInputs = {HDMI};
             m.audioInputs = {A_HDMI, A_LINE};
-        } else {
+        }
+        else
+        {
             m.videoInputs = {SDI};
             m.audioInputs = {A_SDI, A_LINE};
         }
@@ -121,12 +120,14 @@ void Fill(const Preset& p, bool old, SimModel& m)
 
     m.u32AudioNodeMask = m.bRev3 ? 0xFF : 0x1D; // older products: mic, line in, line out, embedded capture
     m.u8UsbInfoVersion = m.bRev3 ? 0x23 : (fourK ? 0x13 : 0x03);
-    m.usbSpeedModes = m.bRev3 ? std::vector<uint8_t>{KTCAP_USB_SPEED_MODE_USB30_5G, KTCAP_USB_SPEED_MODE_USB31_10G,
-                                                     KTCAP_USB_SPEED_MODE_USB32_20G}
-                              : std::vector<uint8_t>{KTCAP_USB_SPEED_MODE_USB30_5G};
+    m.usbSpeedModes =
+        m.bRev3 ? std::vector<uint8_t>{KTCAP_USB_SPEED_MODE_USB30_5G, KTCAP_USB_SPEED_MODE_USB31_10G,
+                                       KTCAP_USB_SPEED_MODE_USB32_20G}
+                : std::vector<uint8_t>{KTCAP_USB_SPEED_MODE_USB30_5G};
     m.u8UsbSpeedDefault = m.bRev3 ? KTCAP_USB_SPEED_MODE_USB31_10G : KTCAP_USB_SPEED_MODE_USB30_5G;
     m.bSensors = m.bRev3 || (p.productId == KTCAP_PRODUCT_ID_FRAMEGATE_H3 && newFirmware);
-    if (m.bSensors) {
+    if (m.bSensors)
+    {
         m.s16Temperature = 452;
         m.u16FanRpm = 3200;
     }
@@ -139,12 +140,15 @@ bool SimModel::FromName(const std::string& name, SimModel& out)
     std::string n = Upper(name);
     bool old = false;
     const std::string suffix = "-OLD";
-    if (n.size() > suffix.size() && n.compare(n.size() - suffix.size(), suffix.size(), suffix) == 0) {
+    if (n.size() > suffix.size() && n.compare(n.size() - suffix.size(), suffix.size(), suffix) == 0)
+    {
         old = true;
         n.resize(n.size() - suffix.size());
     }
-    for (const Preset& p : kPresets) {
-        if (n == p.name) {
+    for (const Preset& p : kPresets)
+    {
+        if (n == p.name)
+        {
             Fill(p, old, out);
             return true;
         }

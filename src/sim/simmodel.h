@@ -24,7 +24,7 @@ struct SimModel
     std::string strFirmwareName;
 
     // Capabilities
-    bool bDeviceNameText = false;   // the device-name report has its 32-byte form
+    bool bDeviceNameText = false; // the device-name report has its 32-byte form
     bool bRev3 = false;
     uint32_t u32Features = 0;       // KTCAP_FEATURE_* bits
     uint32_t u32VideoCapsFlags = 0; // KTCAP_VIDEO_CAPS_* bits
@@ -32,21 +32,21 @@ struct SimModel
     uint16_t u16MaxInputHeight = 1200;
     uint16_t u16MaxCaptureWidth = 1920;
     uint16_t u16MaxCaptureHeight = 1080;
-    uint32_t u32AudioNodeMask = 0;  // bit n: audio node n exists
-    uint8_t u8UsbInfoVersion = 0x03; // bits 0-3 major, 4-7 minor
+    uint32_t u32AudioNodeMask = 0;     // bit n: audio node n exists
+    uint8_t u8UsbInfoVersion = 0x03;   // bits 0-3 major, 4-7 minor
     std::vector<uint32_t> videoInputs; // input source values (type code << 8 | index)
     std::vector<uint32_t> audioInputs;
     std::vector<uint8_t> usbSpeedModes; // offered '0', '1', '2'
     uint8_t u8UsbSpeedDefault = '0';
-    bool bSensors = false;          // core temperature and fan
-    int16_t s16Temperature = 0;     // 0.1 degree Celsius
+    bool bSensors = false;      // core temperature and fan
+    int16_t s16Temperature = 0; // 0.1 degree Celsius
     uint16_t u16FanRpm = 0;
 
     // Flash
     uint32_t u32FlashSize = 2u * 1024 * 1024;
     uint32_t u32EraseBlockSize = 4096;
     uint32_t u32HeaderAddress = 0x1F0000;
-    uint16_t u16LayoutId = 3;       // layout id of the firmware header the factory wrote
+    uint16_t u16LayoutId = 3; // layout id of the firmware header the factory wrote
 
     // The preset of a name ("H4", "s2", "H3-old"; case-insensitive). False for an unknown name.
     static bool FromName(const std::string& name, SimModel& out);

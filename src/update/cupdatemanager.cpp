@@ -14,7 +14,8 @@ bool CUpdateManager::Init(const QString& strIniPath)
     UnInit();
     m_bInitOk = false;
     // This build has no update service: nothing is checked, downloaded or written.
-    APP_LOG(LogLevel_Info, "CUpdateManager::Init", "no update service in this build; updates stay off (" << strIniPath << ")");
+    APP_LOG(LogLevel_Info, "CUpdateManager::Init",
+            "no update service in this build; updates stay off (" << strIniPath << ")");
     return m_bInitOk;
 }
 
@@ -52,15 +53,11 @@ void CUpdateManager::StopCheck(int nType)
     (void)nType;
 }
 
-void CUpdateManager::StopDownload()
-{
-}
+void CUpdateManager::StopDownload() {}
 
 void CUpdateManager::StopRegularCheck(int nType)
 {
     (void)nType;
 }
 
-void CUpdateManager::StopUpgradeFirmwareThread()
-{
-}
+void CUpdateManager::StopUpgradeFirmwareThread() {}

@@ -11,8 +11,8 @@ struct FocusItem
     WPageBase* page;
     unsigned char flag1;
     unsigned char flag2;
-    int type;   // 0 no group, 1 first, 2 middle, 3 last, 4 only tab of a one-tab container
-    int kind;   // 1 for a tab button of a sub-tab container
+    int type; // 0 no group, 1 first, 2 middle, 3 last, 4 only tab of a one-tab container
+    int kind; // 1 for a tab button of a sub-tab container
     QWrapperStack* stack;
     bool inSubPage;
     FocusItem* prev;

@@ -42,9 +42,10 @@ QCellWidget::QCellWidget(bool bDefaultKind, bool bFlag2, int nHeight, QWidget* p
 QString QCellWidget::ButtonStyleText(bool bDefaultKind)
 {
     if (bDefaultKind)
-        return QStringLiteral("QPushButton{\t\t\tborder: none;\t\t\tborder-image: url(:/Widget/default_off);\t\t}"
-                              "QPushButton::checked{\t\t\tborder-image: url(:/Widget/default_on);\t\t}"
-                              "QPushButton::menu-indicator{\t\t\timage:None;\t\t}");
+        return QStringLiteral(
+            "QPushButton{\t\t\tborder: none;\t\t\tborder-image: url(:/Widget/default_off);\t\t}"
+            "QPushButton::checked{\t\t\tborder-image: url(:/Widget/default_on);\t\t}"
+            "QPushButton::menu-indicator{\t\t\timage:None;\t\t}");
     return QStringLiteral("QPushButton{\t\t\tborder: none;\t\t\tborder-image: url(:/Widget/common_off);\t\t}"
                           "QPushButton::disabled{\t\t\tborder-image: url(:/Widget/common_on);\t\t}"
                           "QPushButton::menu-indicator{\t\t\timage:None;\t\t}");

@@ -24,8 +24,8 @@ QColorPieceWidget::QColorPieceWidget(const QString& strTitle, QLayout* pContent,
 
 QString QColorPieceWidget::TitleStyleText(const QColor& colour)
 {
-    return QStringLiteral("QLabel{\t\tfont: bold 12px Arial;\t\tcolor: ") + colour.name()
-        + QStringLiteral(";\t\tpadding-left: 10px;\t\t}");
+    return QStringLiteral("QLabel{\t\tfont: bold 12px Arial;\t\tcolor: ") + colour.name() +
+           QStringLiteral(";\t\tpadding-left: 10px;\t\t}");
 }
 
 void QColorPieceWidget::SetTitleColor(QColor colour, bool bUseDefault)

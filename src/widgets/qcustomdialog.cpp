@@ -48,7 +48,8 @@ QCustomDialog::QCustomDialog(QWidget* pParent, bool bCompactTitle, bool bMinimiz
 
     m_pHeader = new QWidget(this);
     m_pHeader->setAttribute(Qt::WA_StyledBackground, true);
-    m_pHeader->setStyleSheet(QStringLiteral("QWidget{background: #272727; border: 0px; border-radius: 0px;}"));
+    m_pHeader->setStyleSheet(
+        QStringLiteral("QWidget{background: #272727; border: 0px; border-radius: 0px;}"));
     CSystemButton* pClose = MakeSystemButton(m_pHeader, QStringLiteral("close"));
     connect(pClose, &QPushButton::clicked, this, &QDialog::close);
 
@@ -145,9 +146,7 @@ void QCustomDialog::OnInputSourceChanged(uint64_t)
     emit inputSourceChanged();
 }
 
-void QCustomDialog::OnCurrentDeviceLost2()
-{
-}
+void QCustomDialog::OnCurrentDeviceLost2() {}
 
 void QCustomDialog::OnDpiChanged(int)
 {

@@ -15,7 +15,8 @@ class QCustomDialog : public QDialog, public IFramegateNotify
 {
     Q_OBJECT
 public:
-    explicit QCustomDialog(QWidget* pParent = nullptr, bool bCompactTitle = false, bool bMinimizeButton = false);
+    explicit QCustomDialog(QWidget* pParent = nullptr, bool bCompactTitle = false,
+                           bool bMinimizeButton = false);
     ~QCustomDialog() override;
 
     void SetContent(QWidget* pContent, const QString& strTitle);

@@ -75,8 +75,8 @@ void QTableWidgetWrapper::keyPressEvent(QKeyEvent* pEvent)
     if (auto* pCell = qobject_cast<QCellWidget*>(w); pCell && !pCell->IsValid())
         return;
     QTableWidget::keyPressEvent(pEvent);
-    if (nKey == Qt::Key_Return || nKey == Qt::Key_Enter || nKey == Qt::Key_Up || nKey == Qt::Key_Down
-        || nKey == Qt::Key_Left || nKey == Qt::Key_Right)
+    if (nKey == Qt::Key_Return || nKey == Qt::Key_Enter || nKey == Qt::Key_Up || nKey == Qt::Key_Down ||
+        nKey == Qt::Key_Left || nKey == Qt::Key_Right)
         emit sigKeyNextCell(tr, tc);
 }
 

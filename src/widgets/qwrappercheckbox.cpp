@@ -5,8 +5,8 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 
-QWrapperCheckBox::QWrapperCheckBox(const QString& strText, bool bTextLeft, QColor textColor, QColor background,
-                                   int nMargin, QWidget* pParent)
+QWrapperCheckBox::QWrapperCheckBox(const QString& strText, bool bTextLeft, QColor textColor,
+                                   QColor background, int nMargin, QWidget* pParent)
     : QWidget(pParent)
 {
     setStyleSheet(QStringLiteral("QWidget{outline: none;}"));
@@ -30,28 +30,35 @@ QWrapperCheckBox::QWrapperCheckBox(const QString& strText, bool bTextLeft, QColo
 
 QString QWrapperCheckBox::BoxStyleText(int nMargin)
 {
-    return QStringLiteral("QCheckBox{\t\t\tmargin-left: ") + QString::number(nMargin)
-        + QStringLiteral("px;\t\t}QCheckBox::indicator{\t\t\twidth: 14px;\t\t\theight: 14px;\t\t\tmargin-top: 6px;"
-                         "\t\t\tmargin-bottom: 4px;\t\t\tmargin-right: 5px;\t\t\timage: url(:/Widget/checkbox_unchecked);"
-                         "\t\t\tborder: 0px;\t\t\tborder-radius: 2px;\t\t}"
-                         "QCheckBox::indicator:unchecked:focus{\t\t\timage: url(:/Widget/checkbox_unchecked_hover);\t\t}"
-                         "QCheckBox::indicator:unchecked:hover{\t\t\timage: url(:/Widget/checkbox_unchecked_hover);\t\t}"
-                         "QCheckBox::indicator:unchecked:pressed{\t\t\timage: url(:/Widget/checkbox_unchecked_hover);\t\t}"
-                         "QCheckBox::indicator:unchecked:disabled{\t\t\timage: url(:/Widget/checkbox_unchecked_disabled);\t\t}"
-                         "QCheckBox::indicator:checked:focus{\t\t\timage: url(:/Widget/checkbox_checked_hover);\t\t}"
-                         "QCheckBox::indicator:checked{\t\t\timage: url(:/Widget/checkbox_checked);\t\t}"
-                         "QCheckBox::indicator:checked:hover{\t\t\timage: url(:/Widget/checkbox_checked_hover);\t\t}"
-                         "QCheckBox::indicator:checked:pressed{\t\t\timage: url(:/Widget/checkbox_checked_hover);\t\t}"
-                         "QCheckBox::indicator:checked:disabled{\t\t\timage: url(:/Widget/checkbox_checked_disabled);\t\t}");
+    return QStringLiteral("QCheckBox{\t\t\tmargin-left: ") + QString::number(nMargin) +
+           QStringLiteral(
+               "px;\t\t}QCheckBox::indicator{\t\t\twidth: 14px;\t\t\theight: 14px;\t\t\tmargin-top: 6px;"
+               "\t\t\tmargin-bottom: 4px;\t\t\tmargin-right: 5px;\t\t\timage: "
+               "url(:/Widget/checkbox_unchecked);"
+               "\t\t\tborder: 0px;\t\t\tborder-radius: 2px;\t\t}"
+               "QCheckBox::indicator:unchecked:focus{\t\t\timage: "
+               "url(:/Widget/checkbox_unchecked_hover);\t\t}"
+               "QCheckBox::indicator:unchecked:hover{\t\t\timage: "
+               "url(:/Widget/checkbox_unchecked_hover);\t\t}"
+               "QCheckBox::indicator:unchecked:pressed{\t\t\timage: "
+               "url(:/Widget/checkbox_unchecked_hover);\t\t}"
+               "QCheckBox::indicator:unchecked:disabled{\t\t\timage: "
+               "url(:/Widget/checkbox_unchecked_disabled);\t\t}"
+               "QCheckBox::indicator:checked:focus{\t\t\timage: url(:/Widget/checkbox_checked_hover);\t\t}"
+               "QCheckBox::indicator:checked{\t\t\timage: url(:/Widget/checkbox_checked);\t\t}"
+               "QCheckBox::indicator:checked:hover{\t\t\timage: url(:/Widget/checkbox_checked_hover);\t\t}"
+               "QCheckBox::indicator:checked:pressed{\t\t\timage: url(:/Widget/checkbox_checked_hover);\t\t}"
+               "QCheckBox::indicator:checked:disabled{\t\t\timage: "
+               "url(:/Widget/checkbox_checked_disabled);\t\t}");
 }
 
 QString QWrapperCheckBox::CaptionStyleText(const QColor& textColor, const QColor& background, bool bTextLeft)
 {
-    return QStringLiteral("QPushButton{\t\t\tcolor: ") + textColor.name() + QStringLiteral(";\t\t\tbackground: ")
-        + background.name() + QStringLiteral(";\t\t\ttext-align: ")
-        + (bTextLeft ? QStringLiteral("left") : QStringLiteral("right"))
-        + QStringLiteral(";\t\t\tpadding-left: 0px;\t\t\tpadding-top: 4px;\t\t\tborder: 0px;\t\t}"
-                         "QPushButton:disabled{\t\t\tcolor: #9da1a6;\t\t}");
+    return QStringLiteral("QPushButton{\t\t\tcolor: ") + textColor.name() +
+           QStringLiteral(";\t\t\tbackground: ") + background.name() + QStringLiteral(";\t\t\ttext-align: ") +
+           (bTextLeft ? QStringLiteral("left") : QStringLiteral("right")) +
+           QStringLiteral(";\t\t\tpadding-left: 0px;\t\t\tpadding-top: 4px;\t\t\tborder: 0px;\t\t}"
+                          "QPushButton:disabled{\t\t\tcolor: #9da1a6;\t\t}");
 }
 
 bool QWrapperCheckBox::IsChecked() const

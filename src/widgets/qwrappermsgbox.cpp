@@ -29,7 +29,8 @@ QWrapperMsgBox::QWrapperMsgBox(int nType, const QString& strText, const QString&
     m_pTitleBar = new QWidget(this);
     m_pTitleBar->setAttribute(Qt::WA_StyledBackground, true);
     m_pTitleBar->setFixedHeight(30);
-    m_pTitleBar->setStyleSheet(QStringLiteral("QWidget{background: #272727; border: 0px; border-radius: 0px;}"));
+    m_pTitleBar->setStyleSheet(
+        QStringLiteral("QWidget{background: #272727; border: 0px; border-radius: 0px;}"));
     auto* pTitleLayout = new QHBoxLayout(m_pTitleBar);
     pTitleLayout->setContentsMargins(16, 0, 8, 0);
     auto* pTitle = new QLabel(QStringLiteral("Framegate Utility"), m_pTitleBar);

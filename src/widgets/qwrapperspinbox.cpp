@@ -38,7 +38,8 @@ bool QWrapperSpinBox::eventFilter(QObject* pWatched, QEvent* pEvent)
             if (nKey == Qt::Key_Up || nKey == Qt::Key_Down)
             {
                 // In 64 bits: a step past the ends of int must not wrap round.
-                const long long llStep = (nKey == Qt::Key_Up) ? singleStep() : -static_cast<long long>(singleStep());
+                const long long llStep =
+                    (nKey == Qt::Key_Up) ? singleStep() : -static_cast<long long>(singleStep());
                 setValue(static_cast<int>(std::clamp<long long>(value() + llStep, minimum(), maximum())));
                 return true;
             }

@@ -8,9 +8,7 @@
 #include <QVBoxLayout>
 
 QWrapperStack::QWrapperStack(QWidget* pParent)
-    : QWidget(pParent),
-      m_pMainLayout(new QVBoxLayout),
-      m_pButtonLayout(new QHBoxLayout),
+    : QWidget(pParent), m_pMainLayout(new QVBoxLayout), m_pButtonLayout(new QHBoxLayout),
       m_pPageLayout(new QStackedLayout)
 {
     m_pMainLayout->setContentsMargins(16, 0, 16, 0);

@@ -28,10 +28,11 @@ const QColor kRed(221, 55, 55);
 
 QString CellLabelStyleText()
 {
-    return QStringLiteral("QLabel{\t\t\tcolor: #a0a0a0;\t\t\tbackground: transparent;\t\t\tpadding-left: 10px;"
-                          "\t\t\tborder-left: 0px solid #2a2a2a;\t\t\tborder-bottom: 0px solid #2a2a2a;"
-                          "\t\t\tborder-right: none;\t\t\tborder-top: none;\t\t\tborder-radius: 0px;\t\t}"
-                          "QToolTip{\t\t\tbackground: white;\t\t\tborder: 1px solid white;\t\t}");
+    return QStringLiteral(
+        "QLabel{\t\t\tcolor: #a0a0a0;\t\t\tbackground: transparent;\t\t\tpadding-left: 10px;"
+        "\t\t\tborder-left: 0px solid #2a2a2a;\t\t\tborder-bottom: 0px solid #2a2a2a;"
+        "\t\t\tborder-right: none;\t\t\tborder-top: none;\t\t\tborder-radius: 0px;\t\t}"
+        "QToolTip{\t\t\tbackground: white;\t\t\tborder: 1px solid white;\t\t}");
 }
 } // namespace
 
@@ -204,12 +205,12 @@ void QWrapperTableWidget::SetCellLabelStyle(QWidget* pLabel, bool bNameColumn, b
     if (!pLabel)
         return;
     pLabel->setStyleSheet(QStringLiteral("QLabel{\t\t\tcolor: #a0a0a0;\t\t\tbackground: transparent;"
-                                         "\t\t\tpadding-left: 10px;\t\t\tborder-left: ")
-                          + (bNameColumn ? QStringLiteral("0px") : QStringLiteral("1px"))
-                          + QStringLiteral(" solid #2a2a2a;\t\t\tborder-bottom: ")
-                          + (bLastRow ? QStringLiteral("0px") : QStringLiteral("1px"))
-                          + QStringLiteral(" solid #2a2a2a;\t\t\tborder-right: none;\t\t\tborder-top: none;"
-                                           "\t\t\tborder-radius: 0px;\t\t}"));
+                                         "\t\t\tpadding-left: 10px;\t\t\tborder-left: ") +
+                          (bNameColumn ? QStringLiteral("0px") : QStringLiteral("1px")) +
+                          QStringLiteral(" solid #2a2a2a;\t\t\tborder-bottom: ") +
+                          (bLastRow ? QStringLiteral("0px") : QStringLiteral("1px")) +
+                          QStringLiteral(" solid #2a2a2a;\t\t\tborder-right: none;\t\t\tborder-top: none;"
+                                         "\t\t\tborder-radius: 0px;\t\t}"));
 }
 
 void QWrapperTableWidget::SetRowCount(int n)
@@ -246,17 +247,17 @@ void QWrapperTableWidget::ScrollToTop()
 void QWrapperTableWidget::SetStateTextColor(QColor colour)
 {
     if (m_pStateText)
-        m_pStateText->setStyleSheet(QStringLiteral("QLabel{\t\t\tcolor: ") + colour.name()
-                                    + QStringLiteral(";\t\t\tbackground: transparent;\t\t\tborder: none;"
-                                                     "\t\t\tpadding-left: 0px;\t\t}"));
+        m_pStateText->setStyleSheet(QStringLiteral("QLabel{\t\t\tcolor: ") + colour.name() +
+                                    QStringLiteral(";\t\t\tbackground: transparent;\t\t\tborder: none;"
+                                                   "\t\t\tpadding-left: 0px;\t\t}"));
 }
 
 void QWrapperTableWidget::SetValueTextColor(QColor colour)
 {
     if (m_pValueText)
-        m_pValueText->setStyleSheet(QStringLiteral("QLabel{\t\t\tcolor: ") + colour.name()
-                                    + QStringLiteral(";\t\t\tbackground: transparent;\t\t\tborder: none;"
-                                                     "\t\t\tpadding-left: 10px;\t\t}"));
+        m_pValueText->setStyleSheet(QStringLiteral("QLabel{\t\t\tcolor: ") + colour.name() +
+                                    QStringLiteral(";\t\t\tbackground: transparent;\t\t\tborder: none;"
+                                                   "\t\t\tpadding-left: 10px;\t\t}"));
 }
 
 void QWrapperTableWidget::SetUpdateButtonImages(QPushButton* pButton, QString strName)
@@ -265,14 +266,15 @@ void QWrapperTableWidget::SetUpdateButtonImages(QPushButton* pButton, QString st
         return;
     const QString n = QStringLiteral(":/Widget/update_") + strName;
     pButton->setStyleSheet(
-        QStringLiteral("QPushButton{\t\t\tborder: 0px;\t\t\timage: url(") + n
-        + QStringLiteral(");\t\t}QPushButton:focus{\t\t\toutline: 1px solid #1b9dff;\t\t\toutline-radius: 4px;"
-                         "\t\t\toutline-offset: 2px;\t\t}QPushButton:hover{\t\t\timage: url(")
-        + n + QStringLiteral("_hover);\t\t}QPushButton:pressed{\t\t\timage: url(") + n
-        + QStringLiteral("_press);\t\t}QPushButton:disabled{\t\t\tborder-color: rgb(131,131,131);\t\t\timage: url(")
-        + n
-        + QStringLiteral(");\t\t}QToolTip{\t\t\tcolor: rgb(80, 80, 80);\t\t\tbackground: white;"
-                         "\t\t\tborder: 1px solid white;\t\t\tborder-radius: 4px;\t\t}"));
+        QStringLiteral("QPushButton{\t\t\tborder: 0px;\t\t\timage: url(") + n +
+        QStringLiteral(");\t\t}QPushButton:focus{\t\t\toutline: 1px solid #1b9dff;\t\t\toutline-radius: 4px;"
+                       "\t\t\toutline-offset: 2px;\t\t}QPushButton:hover{\t\t\timage: url(") +
+        n + QStringLiteral("_hover);\t\t}QPushButton:pressed{\t\t\timage: url(") + n +
+        QStringLiteral(
+            "_press);\t\t}QPushButton:disabled{\t\t\tborder-color: rgb(131,131,131);\t\t\timage: url(") +
+        n +
+        QStringLiteral(");\t\t}QToolTip{\t\t\tcolor: rgb(80, 80, 80);\t\t\tbackground: white;"
+                       "\t\t\tborder: 1px solid white;\t\t\tborder-radius: 4px;\t\t}"));
 }
 
 void QWrapperTableWidget::SetOptButton(int nKind, QString strExtra)
@@ -384,12 +386,12 @@ void QWrapperTableWidget::SetOptState(int nState, QString strVersion, QString st
         if (!bQuiet && strVersion.isEmpty())
             strText = tr("New version available");
         else if (!bQuiet)
-            strText = QStringLiteral("<font color=") + kLightGrey.name() + QStringLiteral(">")
-                      + tr("New version available") + QStringLiteral("</font><font color=") + kBlue.name()
-                      + QStringLiteral("> (") + strSafeVersion + QStringLiteral(")</font>");
+            strText = QStringLiteral("<font color=") + kLightGrey.name() + QStringLiteral(">") +
+                      tr("New version available") + QStringLiteral("</font><font color=") + kBlue.name() +
+                      QStringLiteral("> (") + strSafeVersion + QStringLiteral(")</font>");
         ShowOptState(strText, kLightGrey, true, 1, strExtra, false);
-        m_pInfoButton->setToolTip(bQuiet ? PlainToolTip(tr("Release notes") + QStringLiteral(" (") + strVersion
-                                                        + QStringLiteral(")"))
+        m_pInfoButton->setToolTip(bQuiet ? PlainToolTip(tr("Release notes") + QStringLiteral(" (") +
+                                                        strVersion + QStringLiteral(")"))
                                          : tr("Release notes"));
         break;
     }
@@ -411,10 +413,10 @@ void QWrapperTableWidget::SetOptState(int nState, QString strVersion, QString st
         if (strVersion.isEmpty())
             ShowOptState(tr("New version prepared"), kBlue, false, 3, QString(), false);
         else
-            ShowOptState(QStringLiteral("<font color=") + kBlue.name() + QStringLiteral(">")
-                             + tr("New version prepared") + QStringLiteral("</font><font color=")
-                             + kLightGrey.name() + QStringLiteral("> (") + strSafeVersion
-                             + QStringLiteral(")</font>"),
+            ShowOptState(QStringLiteral("<font color=") + kBlue.name() + QStringLiteral(">") +
+                             tr("New version prepared") + QStringLiteral("</font><font color=") +
+                             kLightGrey.name() + QStringLiteral("> (") + strSafeVersion +
+                             QStringLiteral(")</font>"),
                          kBlue, false, 3, QString(), false);
         break;
     case OPT_UI_UPFAILED:
@@ -441,8 +443,8 @@ void QWrapperTableWidget::SetDownloadProgress(float fPercent)
 
 QTextStream& QWrapperTableWidget::GetOptTypeName(QTextStream& stream, int nState)
 {
-    static const char* const s_names[] = {"OPT_UI_NONE",        "OPT_UI_CHECK",     "OPT_UI_CHECKING",
-                                          "OPT_UI_NEWVER",      "OPT_UI_NEWEST",    "OPT_UI_RETRY",
+    static const char* const s_names[] = {"OPT_UI_NONE",        "OPT_UI_CHECK",      "OPT_UI_CHECKING",
+                                          "OPT_UI_NEWVER",      "OPT_UI_NEWEST",     "OPT_UI_RETRY",
                                           "OPT_UI_DOWNLOADING", "OPT_UI_DOWNFAILED", "OPT_UI_UPGRADE",
                                           "OPT_UI_UPFAILED",    "OPT_UI_UPSUCCESS"};
     if (nState >= 0 && nState <= OPT_UI_UPSUCCESS)
@@ -452,8 +454,8 @@ QTextStream& QWrapperTableWidget::GetOptTypeName(QTextStream& stream, int nState
 
 void QWrapperTableWidget::OnOptBtnClicked()
 {
-    qDebug().noquote() << "user clicked the retry connecting to upgrade server button. m_nOptType=" << m_nOptType
-                       << ", now button tool tip=" << m_pOptButton->toolTip();
+    qDebug().noquote() << "user clicked the retry connecting to upgrade server button. m_nOptType="
+                       << m_nOptType << ", now button tool tip=" << m_pOptButton->toolTip();
     emit sigUpgradeOpt(m_nOptType);
 }
 
@@ -461,7 +463,8 @@ void QWrapperTableWidget::OnCellPressed(int nRow, int nColumn)
 {
     if (IsOptCell(nRow, nColumn))
         return;
-    if (auto* pLabel = qobject_cast<QLabel*>(m_pTable->cellWidget(nRow, nColumn)); pLabel && !pLabel->text().isEmpty())
+    if (auto* pLabel = qobject_cast<QLabel*>(m_pTable->cellWidget(nRow, nColumn));
+        pLabel && !pLabel->text().isEmpty())
     {
         m_nLastRow = nRow;
         return;
@@ -478,13 +481,9 @@ void QWrapperTableWidget::OnCellPressed(int nRow, int nColumn)
     }
 }
 
-void QWrapperTableWidget::OnCellClicked(int, int)
-{
-}
+void QWrapperTableWidget::OnCellClicked(int, int) {}
 
-void QWrapperTableWidget::OnCellDoubleClicked(int, int)
-{
-}
+void QWrapperTableWidget::OnCellDoubleClicked(int, int) {}
 
 void QWrapperTableWidget::OnHeaderViewClicked(int)
 {

@@ -33,8 +33,8 @@ class QWrapperTableWidget : public QWidget
 {
     Q_OBJECT
 public:
-    QWrapperTableWidget(bool bNoOptRow, int nHeaderHeight, int nTableHeight, int nRowHeight, QStringList names,
-                        int nMargin, QWidget* pParent = nullptr);
+    QWrapperTableWidget(bool bNoOptRow, int nHeaderHeight, int nTableHeight, int nRowHeight,
+                        QStringList names, int nMargin, QWidget* pParent = nullptr);
 
     void SetNames(QStringList names);
     void SetValues(QStringList values);
@@ -79,8 +79,8 @@ private:
     // One option-row state: its text and colour, which controls it shows, and the option button's kind
     // (negative: hidden).
     void ShowOptControls(bool bInfo, int nOptButton, const QString& strExtra, bool bProgress);
-    void ShowOptState(const QString& strText, QColor colour, bool bInfo, int nOptButton, const QString& strExtra,
-                      bool bProgress);
+    void ShowOptState(const QString& strText, QColor colour, bool bInfo, int nOptButton,
+                      const QString& strExtra, bool bProgress);
     void ShowOptValue(const QString& strText, QColor colour, int nOptButton);
     static void SetUpdateButtonImages(QPushButton* pButton, QString strName);
 

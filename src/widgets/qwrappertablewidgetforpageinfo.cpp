@@ -2,8 +2,9 @@
 
 #include "qtablewidgetwrapper.h"
 
-QWrapperTableWidgetForPageInfo::QWrapperTableWidgetForPageInfo(bool bNoOptRow, int nHeaderHeight, int nTableHeight,
-                                                               int nRowHeight, QStringList names, int nMargin,
+QWrapperTableWidgetForPageInfo::QWrapperTableWidgetForPageInfo(bool bNoOptRow, int nHeaderHeight,
+                                                               int nTableHeight, int nRowHeight,
+                                                               QStringList names, int nMargin,
                                                                QWidget* pParent)
     : QWrapperTableWidget(bNoOptRow, nHeaderHeight, nTableHeight, nRowHeight, names, nMargin, pParent)
 {

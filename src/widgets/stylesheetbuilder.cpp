@@ -20,19 +20,20 @@ QString Num(int n)
 QString LabelStyleText(QColor text, QColor background, int nBorderWidth, QColor borderColor, int nRadius,
                        int nPaddingLeft)
 {
-    return QStringLiteral("QLabel{\t\t\tcolor: ") + Name(text) + QStringLiteral(";\t\t\tbackground: ")
-        + Name(background) + QStringLiteral(";\t\t\tborder: ") + Num(nBorderWidth) + QStringLiteral(" px solid ")
-        + Name(borderColor) + QStringLiteral(";\t\t\tborder-radius: ") + Num(nRadius)
-        + QStringLiteral("px;\t\t\tpadding-left: ") + Num(nPaddingLeft)
-        + QStringLiteral("px;\t\t}QLabel:disabled{\t\t\tcolor: ") + Name(QColor(131, 131, 131))
-        + QStringLiteral(";\t\t}");
+    return QStringLiteral("QLabel{\t\t\tcolor: ") + Name(text) + QStringLiteral(";\t\t\tbackground: ") +
+           Name(background) + QStringLiteral(";\t\t\tborder: ") + Num(nBorderWidth) +
+           QStringLiteral(" px solid ") + Name(borderColor) + QStringLiteral(";\t\t\tborder-radius: ") +
+           Num(nRadius) + QStringLiteral("px;\t\t\tpadding-left: ") + Num(nPaddingLeft) +
+           QStringLiteral("px;\t\t}QLabel:disabled{\t\t\tcolor: ") + Name(QColor(131, 131, 131)) +
+           QStringLiteral(";\t\t}");
 }
 
 void SetLabelStyle(QLabel* pLabel, QColor text, QColor background, int nBorderWidth, QColor borderColor,
                    int nRadius, int nPaddingLeft)
 {
     if (pLabel)
-        pLabel->setStyleSheet(LabelStyleText(text, background, nBorderWidth, borderColor, nRadius, nPaddingLeft));
+        pLabel->setStyleSheet(
+            LabelStyleText(text, background, nBorderWidth, borderColor, nRadius, nPaddingLeft));
 }
 
 QString TextEditStyleText()
@@ -43,16 +44,18 @@ QString TextEditStyleText()
 
 QString TextEditPanelStyleText()
 {
-    return QStringLiteral("QTextEdit{\t\t\tbackground: #2b2b2b;\t\t\tcolor: #ececec;\t\t\tborder: 0px solid #505050;"
-                          "\t\t\tborder-radius: 0px;\t\t\tpadding-left: 12px;\t\t}"
-                          "QTextEdit:disabled{\t\t\tcolor: #838383;\t\t}");
+    return QStringLiteral(
+        "QTextEdit{\t\t\tbackground: #2b2b2b;\t\t\tcolor: #ececec;\t\t\tborder: 0px solid #505050;"
+        "\t\t\tborder-radius: 0px;\t\t\tpadding-left: 12px;\t\t}"
+        "QTextEdit:disabled{\t\t\tcolor: #838383;\t\t}");
 }
 
 QString TextEditRoundStyleText()
 {
-    return QStringLiteral("QTextEdit{\t\t\tbackground: #343434;\t\t\tcolor: #ececec;\t\t\tborder: 0px solid #1e1e1e;"
-                          "\t\t\tborder-radius: 4px;\t\t\tpadding-left: 8px;\t\t}"
-                          "QTextEdit:disabled{\t\t\tcolor: #838383;\t\t}");
+    return QStringLiteral(
+        "QTextEdit{\t\t\tbackground: #343434;\t\t\tcolor: #ececec;\t\t\tborder: 0px solid #1e1e1e;"
+        "\t\t\tborder-radius: 4px;\t\t\tpadding-left: 8px;\t\t}"
+        "QTextEdit:disabled{\t\t\tcolor: #838383;\t\t}");
 }
 
 void SetTextEditStyle(QWidget* pWidget)
@@ -83,35 +86,41 @@ QString ComboBoxStyleText()
     const QString text = Name(QColor("#9DA1A6"));
     const QString disabledText = Name(QColor("#565759"));
     const QString selected = Name(QColor("#236495"));
-    return QStringLiteral("QComboBox{\t\t\theight: 24px;\t\t\tpadding-left: 4px;\t\t\tpadding-right: 20px;\t\t\tcolor: ")
-        + text + QStringLiteral(";\t\t\tborder-radius: 4px;\t\t\tborder: 1px solid ") + border
-        + QStringLiteral(";\t\t\tbackground-color: ") + back + QStringLiteral(";\t\t}")
-        + QStringLiteral("QComboBox::focus{\t\t\tborder: 1px solid ") + accent
-        + QStringLiteral(";\t\t\tborder-radius: 4px;\t\t}")
-        + QStringLiteral("QComboBox:hover{\t\t\tborder: 1px solid ") + accent + QStringLiteral(";\t\t\tbackground: ")
-        + hover + QStringLiteral(";\t\t\tborder-radius: 4px;\t\t}")
-        + QStringLiteral("QComboBox:on{\t\t\tborder: 1px solid ") + accent + QStringLiteral(";\t\t\tbackground: ")
-        + back + QStringLiteral(";\t\t\tborder-bottom-left-radius: 0px;\t\t\tborder-bottom-right-radius: 0px;\t\t}")
-        + QStringLiteral("QComboBox:off{\t\t\tborder-radius: 4px;\t\t\tborder: 1px solid ") + border
-        + QStringLiteral(";\t\t\tbackground-color: ") + back + QStringLiteral(";\t\t}")
-        + QStringLiteral("QComboBox::disabled{\t\t\tcolor: ") + disabledText
-        + QStringLiteral(";\t\t\tborder: 1px solid rgb(52,52,52);\t\t\tbackground-color: ") + disabledBack
-        + QStringLiteral(";\t\t\tborder-radius: 4px;\t\t}")
-        + QStringLiteral("QComboBox QAbstractItemView::item{\t\t\theight: 28px;\t\t\toutline: 0px;\t\t}")
-        + QStringLiteral("QListView{\t\t\toutline: 0px;\t\t\tpadding-left: 0px;\t\t\tborder: 1px solid ") + accent
-        + QStringLiteral(";\t\t\tborder-bottom-left-radius: 2px;\t\t\tborder-bottom-right-radius: 2px;\t\t}")
-        + QStringLiteral("QListView::item{\t\t\tcolor: ") + text + QStringLiteral(";\t\t\tbackground: ") + back
-        + QStringLiteral(";\t\t}")
-        + QStringLiteral("QListView::item:selected{\t\t\tcolor: white;\t\t\tbackground: ") + selected
-        + QStringLiteral(";\t\t}")
-        + QStringLiteral("QListView::item:hover{\t\t\tcolor: white;\t\t\tbackground: ") + selected
-        + QStringLiteral(";\t\t}")
-        + QStringLiteral("QComboBox::down-arrow{\t\t\twidth: 16px;\t\t\theight: 14px;"
-                         "\t\t\timage: url(:/Widget/down_arrow);\t\t}"
-                         "QComboBox::down-arrow::hover{\t\t\timage: url(:/Widget/down_arrow_hover);\t\t}"
-                         "QComboBox::down-arrow::pressed{\t\t\timage: url(:/Widget/down_arrow_hover);\t\t}"
-                         "QComboBox::down-arrow::disabled{\t\t\timage: url(:/Widget/down_arrow_disabled);\t\t}"
-                         "QComboBox::drop-down{\t\t\tpadding-right: 10px;\t\t\tborder: 0px;\t\t}");
+    return QStringLiteral("QComboBox{\t\t\theight: 24px;\t\t\tpadding-left: 4px;\t\t\tpadding-right: "
+                          "20px;\t\t\tcolor: ") +
+           text + QStringLiteral(";\t\t\tborder-radius: 4px;\t\t\tborder: 1px solid ") + border +
+           QStringLiteral(";\t\t\tbackground-color: ") + back + QStringLiteral(";\t\t}") +
+           QStringLiteral("QComboBox::focus{\t\t\tborder: 1px solid ") + accent +
+           QStringLiteral(";\t\t\tborder-radius: 4px;\t\t}") +
+           QStringLiteral("QComboBox:hover{\t\t\tborder: 1px solid ") + accent +
+           QStringLiteral(";\t\t\tbackground: ") + hover + QStringLiteral(";\t\t\tborder-radius: 4px;\t\t}") +
+           QStringLiteral("QComboBox:on{\t\t\tborder: 1px solid ") + accent +
+           QStringLiteral(";\t\t\tbackground: ") + back +
+           QStringLiteral(
+               ";\t\t\tborder-bottom-left-radius: 0px;\t\t\tborder-bottom-right-radius: 0px;\t\t}") +
+           QStringLiteral("QComboBox:off{\t\t\tborder-radius: 4px;\t\t\tborder: 1px solid ") + border +
+           QStringLiteral(";\t\t\tbackground-color: ") + back + QStringLiteral(";\t\t}") +
+           QStringLiteral("QComboBox::disabled{\t\t\tcolor: ") + disabledText +
+           QStringLiteral(";\t\t\tborder: 1px solid rgb(52,52,52);\t\t\tbackground-color: ") + disabledBack +
+           QStringLiteral(";\t\t\tborder-radius: 4px;\t\t}") +
+           QStringLiteral("QComboBox QAbstractItemView::item{\t\t\theight: 28px;\t\t\toutline: 0px;\t\t}") +
+           QStringLiteral("QListView{\t\t\toutline: 0px;\t\t\tpadding-left: 0px;\t\t\tborder: 1px solid ") +
+           accent +
+           QStringLiteral(
+               ";\t\t\tborder-bottom-left-radius: 2px;\t\t\tborder-bottom-right-radius: 2px;\t\t}") +
+           QStringLiteral("QListView::item{\t\t\tcolor: ") + text + QStringLiteral(";\t\t\tbackground: ") +
+           back + QStringLiteral(";\t\t}") +
+           QStringLiteral("QListView::item:selected{\t\t\tcolor: white;\t\t\tbackground: ") + selected +
+           QStringLiteral(";\t\t}") +
+           QStringLiteral("QListView::item:hover{\t\t\tcolor: white;\t\t\tbackground: ") + selected +
+           QStringLiteral(";\t\t}") +
+           QStringLiteral(
+               "QComboBox::down-arrow{\t\t\twidth: 16px;\t\t\theight: 14px;"
+               "\t\t\timage: url(:/Widget/down_arrow);\t\t}"
+               "QComboBox::down-arrow::hover{\t\t\timage: url(:/Widget/down_arrow_hover);\t\t}"
+               "QComboBox::down-arrow::pressed{\t\t\timage: url(:/Widget/down_arrow_hover);\t\t}"
+               "QComboBox::down-arrow::disabled{\t\t\timage: url(:/Widget/down_arrow_disabled);\t\t}"
+               "QComboBox::drop-down{\t\t\tpadding-right: 10px;\t\t\tborder: 0px;\t\t}");
 }
 
 void SetComboBoxStyle(QWidget* pWidget)
@@ -122,20 +131,22 @@ void SetComboBoxStyle(QWidget* pWidget)
 
 QString HeaderViewStyleText()
 {
-    auto section = [](const QString& strPosition, const QString& strLeft, const QString& strCorner) {
-        return QStringLiteral("QHeaderView::section:") + strPosition
-            + QStringLiteral("{\t\t\theight: 36px;\t\t\tpadding-bottom: 1px;\t\t\tcolor: rgb(255, 255, 255);"
-                             "\t\t\tbackground-color: #252525;\t\t\tborder-left: ")
-            + strLeft
-            + QStringLiteral(";\t\t\tborder-right: 0px;\t\t\tborder-top: 0px solid rgb(39, 39, 39);"
-                             "\t\t\tborder-bottom: 1px solid #2a2a2a;")
-            + strCorner + QStringLiteral("\t\t}");
+    auto section = [](const QString& strPosition, const QString& strLeft, const QString& strCorner)
+    {
+        return QStringLiteral("QHeaderView::section:") + strPosition +
+               QStringLiteral("{\t\t\theight: 36px;\t\t\tpadding-bottom: 1px;\t\t\tcolor: rgb(255, 255, 255);"
+                              "\t\t\tbackground-color: #252525;\t\t\tborder-left: ") +
+               strLeft +
+               QStringLiteral(";\t\t\tborder-right: 0px;\t\t\tborder-top: 0px solid rgb(39, 39, 39);"
+                              "\t\t\tborder-bottom: 1px solid #2a2a2a;") +
+               strCorner + QStringLiteral("\t\t}");
     };
-    return QStringLiteral("QHeaderView{\t\t\tborder: 0px;\t\t}")
-        + section(QStringLiteral("first"), QStringLiteral("0px"), QStringLiteral("\t\t\tborder-top-left-radius: 2px;"))
-        + section(QStringLiteral("middle"), QStringLiteral("1px solid #2a2a2a"), QString())
-        + section(QStringLiteral("last"), QStringLiteral("1px solid #2a2a2a"),
-                  QStringLiteral("\t\t\tborder-top-right-radius: 2px;"));
+    return QStringLiteral("QHeaderView{\t\t\tborder: 0px;\t\t}") +
+           section(QStringLiteral("first"), QStringLiteral("0px"),
+                   QStringLiteral("\t\t\tborder-top-left-radius: 2px;")) +
+           section(QStringLiteral("middle"), QStringLiteral("1px solid #2a2a2a"), QString()) +
+           section(QStringLiteral("last"), QStringLiteral("1px solid #2a2a2a"),
+                   QStringLiteral("\t\t\tborder-top-right-radius: 2px;"));
 }
 
 void SetHeaderViewStyle(QWidget* pWidget)
@@ -157,34 +168,38 @@ QString ScrollBarStyleText(int nOrientation)
     const QString arrow1 = bHorizontal ? QStringLiteral("left") : QStringLiteral("up");
     const QString arrow2 = bHorizontal ? QStringLiteral("right") : QStringLiteral("down");
 
-    auto line = [&](const QString& strSub, const QString& strPosition) {
-        return QStringLiteral("QScrollBar::") + strSub + QStringLiteral(":") + o + QStringLiteral("{\t\t\t") + length
-            + QStringLiteral(": 0px;\t\t\tbackground: transparent;\t\t\tborder-radius: 0px;\t\t\tsubcontrol-position: ")
-            + strPosition + QStringLiteral(";\t\t\tsubcontrol-origin: padding;\t\t}");
+    auto line = [&](const QString& strSub, const QString& strPosition)
+    {
+        return QStringLiteral("QScrollBar::") + strSub + QStringLiteral(":") + o + QStringLiteral("{\t\t\t") +
+               length +
+               QStringLiteral(": 0px;\t\t\tbackground: transparent;\t\t\tborder-radius: "
+                              "0px;\t\t\tsubcontrol-position: ") +
+               strPosition + QStringLiteral(";\t\t\tsubcontrol-origin: padding;\t\t}");
     };
-    auto arrow = [&](const QString& strArrow) {
-        return QStringLiteral("QScrollBar::") + strArrow + QStringLiteral("-arrow:") + o + QStringLiteral("{\t\t\t")
-            + thick + QStringLiteral(": 0px;\t\t\t") + length + QStringLiteral(": 0px;\t\t\timage: url(:/Widget/")
-            + strArrow + QStringLiteral("_arrow);\t\t}");
+    auto arrow = [&](const QString& strArrow)
+    {
+        return QStringLiteral("QScrollBar::") + strArrow + QStringLiteral("-arrow:") + o +
+               QStringLiteral("{\t\t\t") + thick + QStringLiteral(": 0px;\t\t\t") + length +
+               QStringLiteral(": 0px;\t\t\timage: url(:/Widget/") + strArrow +
+               QStringLiteral("_arrow);\t\t}");
     };
-    return QStringLiteral("QScrollBar:") + o + QStringLiteral("{\t\t\tbackground: ") + Name(QColor(73, 73, 73))
-        + QStringLiteral(";\t\t\t") + thick + QStringLiteral(": 8px;\t\t\tpadding-") + start
-        + QStringLiteral(": 0px;\t\t\tpadding-") + end + QStringLiteral(": 0px;\t\t\tpadding-") + side1
-        + QStringLiteral(": 0px;\t\t\tpadding-") + side2
-        + QStringLiteral(": 0px;\t\t\tborder-radius: 4px;\t\t\tborder: 0px;\t\t}")
-        + QStringLiteral("QScrollBar::handle:") + o + QStringLiteral("{\t\t\tbackground: ") + Name(QColor(92, 92, 92))
-        + QStringLiteral(";\t\t\tborder-radius: 4px;\t\t}")
-        + QStringLiteral("QScrollBar::handle:") + o + QStringLiteral(":hover{\t\t\tbackground: ")
-        + Name(QColor("#6f6f6f")) + QStringLiteral(";\t\t}")
-        + QStringLiteral("QScrollBar::handle:") + o + QStringLiteral(":pressed{\t\t\tbackground: ")
-        + Name(QColor("#555555")) + QStringLiteral(";\t\t}")
-        + QStringLiteral("QScrollBar::handle:") + o + QStringLiteral(":disabled{\t\t\tbackground: ")
-        + Name(QColor(123, 123, 123)) + QStringLiteral(";\t\t}")
-        + line(QStringLiteral("sub-line"), start)
-        + QStringLiteral("QScrollBar::sub-page:") + o + QStringLiteral("{\t\t\tbackground: transparent;\t\t}")
-        + line(QStringLiteral("add-line"), end)
-        + QStringLiteral("QScrollBar::add-page:") + o + QStringLiteral("{\t\t\tbackground: transparent;\t\t}")
-        + arrow(arrow1) + arrow(arrow2);
+    return QStringLiteral("QScrollBar:") + o + QStringLiteral("{\t\t\tbackground: ") +
+           Name(QColor(73, 73, 73)) + QStringLiteral(";\t\t\t") + thick +
+           QStringLiteral(": 8px;\t\t\tpadding-") + start + QStringLiteral(": 0px;\t\t\tpadding-") + end +
+           QStringLiteral(": 0px;\t\t\tpadding-") + side1 + QStringLiteral(": 0px;\t\t\tpadding-") + side2 +
+           QStringLiteral(": 0px;\t\t\tborder-radius: 4px;\t\t\tborder: 0px;\t\t}") +
+           QStringLiteral("QScrollBar::handle:") + o + QStringLiteral("{\t\t\tbackground: ") +
+           Name(QColor(92, 92, 92)) + QStringLiteral(";\t\t\tborder-radius: 4px;\t\t}") +
+           QStringLiteral("QScrollBar::handle:") + o + QStringLiteral(":hover{\t\t\tbackground: ") +
+           Name(QColor("#6f6f6f")) + QStringLiteral(";\t\t}") + QStringLiteral("QScrollBar::handle:") + o +
+           QStringLiteral(":pressed{\t\t\tbackground: ") + Name(QColor("#555555")) +
+           QStringLiteral(";\t\t}") + QStringLiteral("QScrollBar::handle:") + o +
+           QStringLiteral(":disabled{\t\t\tbackground: ") + Name(QColor(123, 123, 123)) +
+           QStringLiteral(";\t\t}") + line(QStringLiteral("sub-line"), start) +
+           QStringLiteral("QScrollBar::sub-page:") + o +
+           QStringLiteral("{\t\t\tbackground: transparent;\t\t}") + line(QStringLiteral("add-line"), end) +
+           QStringLiteral("QScrollBar::add-page:") + o +
+           QStringLiteral("{\t\t\tbackground: transparent;\t\t}") + arrow(arrow1) + arrow(arrow2);
 }
 
 void SetScrollBarStyle(QWidget* pWidget, int nOrientation)
@@ -195,12 +210,15 @@ void SetScrollBarStyle(QWidget* pWidget, int nOrientation)
 
 QString ImageButtonStyleText(const QString& strName)
 {
-    return QStringLiteral("QPushButton, QPushButton[hover=false]{            border-image: url(:/Widget/") + strName
-        + QStringLiteral(");        }QPushButton[hover=true]{            border-image: url(:/Widget/") + strName
-        + QStringLiteral("_hover);        }QPushButton:pressed{            border-image: url(:/Widget/") + strName
-        + QStringLiteral("_pressed);        }QPushButton:disabled{            border: none;"
-                         "            border-image: url(:/Widget/")
-        + strName + QStringLiteral("_disabled);        }");
+    return QStringLiteral("QPushButton, QPushButton[hover=false]{            border-image: url(:/Widget/") +
+           strName +
+           QStringLiteral(");        }QPushButton[hover=true]{            border-image: url(:/Widget/") +
+           strName +
+           QStringLiteral("_hover);        }QPushButton:pressed{            border-image: url(:/Widget/") +
+           strName +
+           QStringLiteral("_pressed);        }QPushButton:disabled{            border: none;"
+                          "            border-image: url(:/Widget/") +
+           strName + QStringLiteral("_disabled);        }");
 }
 
 void SetImageButtonStyle(QWidget* pWidget, const QString& strName)
@@ -211,20 +229,21 @@ void SetImageButtonStyle(QWidget* pWidget, const QString& strName)
 
 QString MenuStyleText()
 {
-    return QStringLiteral("QMenu{\t\t\tcolor: ") + Name(QColor("#9DA1A6"))
-        + QStringLiteral(";\t\t\tbackground: rgb(57, 57, 57);\t\t\tborder: 1px solid rgb(58, 58, 58);"
-                         "\t\t\tborder-radius: 2px;\t\t}"
-                         "QMenu::item{\t\t\tpadding: 0px 24px 0px 24px;\t\t\theight: 28px;\t\t}"
-                         "QMenu::item:!enabled{\t\t\tcolor: rgb(131, 131, 131);\t\t}"
-                         "QMenu::item:selected:enabled, QMenu::item:hover:enabled{\t\t\tbackground: ")
-        + Name(QColor("#236495"))
-        + QStringLiteral(";\t\t\tcolor: white;\t\t}"
-                         "QMenu::item:selected:!enabled{\t\t\tbackground: transparent;\t\t}"
-                         "QMenu::item:checked{\t\t\tcolor: #1B9DFF;\t\t}"
-                         "QMenu::indicator:checked{\t\t\timage: url(:/Widget/menu_checked);\t\t}"
-                         "QMenu::indicator:checked:selected{\t\t\timage: url(:/Widget/menu_checked_hover);\t\t}"
-                         "QMenu::separator{\t\t\theight: 1px;\t\t\tbackground: rgb(64, 64, 64);"
-                         "\t\t\tmargin: 2px 12px 2px 28px;\t\t}");
+    return QStringLiteral("QMenu{\t\t\tcolor: ") + Name(QColor("#9DA1A6")) +
+           QStringLiteral(";\t\t\tbackground: rgb(57, 57, 57);\t\t\tborder: 1px solid rgb(58, 58, 58);"
+                          "\t\t\tborder-radius: 2px;\t\t}"
+                          "QMenu::item{\t\t\tpadding: 0px 24px 0px 24px;\t\t\theight: 28px;\t\t}"
+                          "QMenu::item:!enabled{\t\t\tcolor: rgb(131, 131, 131);\t\t}"
+                          "QMenu::item:selected:enabled, QMenu::item:hover:enabled{\t\t\tbackground: ") +
+           Name(QColor("#236495")) +
+           QStringLiteral(
+               ";\t\t\tcolor: white;\t\t}"
+               "QMenu::item:selected:!enabled{\t\t\tbackground: transparent;\t\t}"
+               "QMenu::item:checked{\t\t\tcolor: #1B9DFF;\t\t}"
+               "QMenu::indicator:checked{\t\t\timage: url(:/Widget/menu_checked);\t\t}"
+               "QMenu::indicator:checked:selected{\t\t\timage: url(:/Widget/menu_checked_hover);\t\t}"
+               "QMenu::separator{\t\t\theight: 1px;\t\t\tbackground: rgb(64, 64, 64);"
+               "\t\t\tmargin: 2px 12px 2px 28px;\t\t}");
 }
 
 void SetMenuStyle(QWidget* pWidget)
@@ -241,13 +260,14 @@ void SetMenuStyle(QWidget* pWidget)
 QString FocusImageButtonStyleText(const QString& strName)
 {
     const QString accent = Name(QColor(27, 157, 255));
-    return QStringLiteral("QPushButton{\t\t\tborder-image: url(:/Widget/") + strName
-        + QStringLiteral(");\t\t}QPushButton:hover{\t\t\tborder-image: url(:/Widget/") + strName
-        + QStringLiteral("_hover);\t\t}QPushButton:pressed{\t\t\tborder-image: url(:/Widget/") + strName
-        + QStringLiteral("_pressed);\t\t}QPushButton:disabled{\t\t\tborder: none;\t\t\tborder-image: url(:/Widget/")
-        + strName + QStringLiteral("_disabled);\t\t}QPushButton:focus{\t\t\toutline: 1px solid ") + accent
-        + QStringLiteral(";\t\t\toutline-radius: 4px;\t\t\toutline-offset: 0px;\t\t}"
-                         "QPushButton::menu-indicator{\t\t\tborder-image: none;\t\t}");
+    return QStringLiteral("QPushButton{\t\t\tborder-image: url(:/Widget/") + strName +
+           QStringLiteral(");\t\t}QPushButton:hover{\t\t\tborder-image: url(:/Widget/") + strName +
+           QStringLiteral("_hover);\t\t}QPushButton:pressed{\t\t\tborder-image: url(:/Widget/") + strName +
+           QStringLiteral(
+               "_pressed);\t\t}QPushButton:disabled{\t\t\tborder: none;\t\t\tborder-image: url(:/Widget/") +
+           strName + QStringLiteral("_disabled);\t\t}QPushButton:focus{\t\t\toutline: 1px solid ") + accent +
+           QStringLiteral(";\t\t\toutline-radius: 4px;\t\t\toutline-offset: 0px;\t\t}"
+                          "QPushButton::menu-indicator{\t\t\tborder-image: none;\t\t}");
 }
 
 void SetFocusImageButtonStyle(QWidget* pWidget, const QString& strName)
@@ -260,29 +280,33 @@ QString SpinBoxStyleText()
 {
     const QString text = Name(QColor("#9DA1A6"));
     const QString accent = Name(QColor(27, 157, 255));
-    auto button = [](const QString& strDir) {
-        return QStringLiteral("QSpinBox::") + strDir
-            + QStringLiteral("-button{\t\t\tborder-left: 0px solid rgb(39, 39, 39);"
-                             "\t\t\tborder-bottom: 0px solid rgb(39, 39, 39);\t\t\tborder-bottom-right-radius: 0px;"
-                             "\t\t\timage: url(:/Widget/")
-            + strDir + QStringLiteral("_arrow);\t\t}QSpinBox::") + strDir
-            + QStringLiteral("-button:hover{\t\t\timage: url(:/Widget/") + strDir
-            + QStringLiteral("_arrow_hover);\t\t}QSpinBox::") + strDir
-            + QStringLiteral("-button:pressed{\t\t\timage: url(:/Widget/") + strDir
-            + QStringLiteral("_arrow_pressed);\t\t}QSpinBox::") + strDir
-            + QStringLiteral("-button::disabled{\t\t\tborder: 0px;\t\t\timage: url(:/Widget/") + strDir
-            + QStringLiteral("_arrow_disabled);\t\t}");
+    auto button = [](const QString& strDir)
+    {
+        return QStringLiteral("QSpinBox::") + strDir +
+               QStringLiteral(
+                   "-button{\t\t\tborder-left: 0px solid rgb(39, 39, 39);"
+                   "\t\t\tborder-bottom: 0px solid rgb(39, 39, 39);\t\t\tborder-bottom-right-radius: 0px;"
+                   "\t\t\timage: url(:/Widget/") +
+               strDir + QStringLiteral("_arrow);\t\t}QSpinBox::") + strDir +
+               QStringLiteral("-button:hover{\t\t\timage: url(:/Widget/") + strDir +
+               QStringLiteral("_arrow_hover);\t\t}QSpinBox::") + strDir +
+               QStringLiteral("-button:pressed{\t\t\timage: url(:/Widget/") + strDir +
+               QStringLiteral("_arrow_pressed);\t\t}QSpinBox::") + strDir +
+               QStringLiteral("-button::disabled{\t\t\tborder: 0px;\t\t\timage: url(:/Widget/") + strDir +
+               QStringLiteral("_arrow_disabled);\t\t}");
     };
-    return QStringLiteral("QSpinBox{\t\t\theight: ") + Num(24) + QStringLiteral("px;\t\t\tcolor: ") + text
-        + QStringLiteral(";\t\t\tbackground-color: ") + Name(QColor(33, 33, 33))
-        + QStringLiteral(";\t\t\tborder:1px solid ") + Name(QColor(80, 80, 80))
-        + QStringLiteral(";\t\t\tborder-radius: 4px;        }QSpinBox:hover{            background-color: ")
-        + Name(QColor(45, 45, 45)) + QStringLiteral(";            border:1px solid ") + accent
-        + QStringLiteral(";        }QSpinBox:focus{\t\t\tcolor: ") + text + QStringLiteral(";\t\t\tborder:1px solid ")
-        + accent + QStringLiteral(";\t\t}QSpinBox:disabled{\t\t\tcolor: ") + Name(QColor("#565759"))
-        + QStringLiteral(";\t\t\tborder: 1px solid rgb(52, 52, 52);\t\t\tbackground-color: ")
-        + Name(QColor(40, 40, 40)) + QStringLiteral(";\t\t}") + button(QStringLiteral("up"))
-        + button(QStringLiteral("down"));
+    return QStringLiteral("QSpinBox{\t\t\theight: ") + Num(24) + QStringLiteral("px;\t\t\tcolor: ") + text +
+           QStringLiteral(";\t\t\tbackground-color: ") + Name(QColor(33, 33, 33)) +
+           QStringLiteral(";\t\t\tborder:1px solid ") + Name(QColor(80, 80, 80)) +
+           QStringLiteral(
+               ";\t\t\tborder-radius: 4px;        }QSpinBox:hover{            background-color: ") +
+           Name(QColor(45, 45, 45)) + QStringLiteral(";            border:1px solid ") + accent +
+           QStringLiteral(";        }QSpinBox:focus{\t\t\tcolor: ") + text +
+           QStringLiteral(";\t\t\tborder:1px solid ") + accent +
+           QStringLiteral(";\t\t}QSpinBox:disabled{\t\t\tcolor: ") + Name(QColor("#565759")) +
+           QStringLiteral(";\t\t\tborder: 1px solid rgb(52, 52, 52);\t\t\tbackground-color: ") +
+           Name(QColor(40, 40, 40)) + QStringLiteral(";\t\t}") + button(QStringLiteral("up")) +
+           button(QStringLiteral("down"));
 }
 
 void SetSpinBoxStyle(QSpinBox* pSpinBox)
@@ -293,10 +317,11 @@ void SetSpinBoxStyle(QSpinBox* pSpinBox)
 
 QString ProgressBarStyleText(int nRadius)
 {
-    return QStringLiteral("QProgressBar{\t\t\tborder: 0px;\t\t\tborder-radius: ") + Num(nRadius)
-        + QStringLiteral("px;\t\t\tbackground-color:") + Name(QColor(92, 92, 92))
-        + QStringLiteral(";\t\t}QProgressBar::chunk{\t\t\tborder: 0px;\t\t\tborder-radius: ") + Num(nRadius)
-        + QStringLiteral("px;\t\t\tbackground-color: ") + Name(QColor(27, 157, 255)) + QStringLiteral(";\t\t}");
+    return QStringLiteral("QProgressBar{\t\t\tborder: 0px;\t\t\tborder-radius: ") + Num(nRadius) +
+           QStringLiteral("px;\t\t\tbackground-color:") + Name(QColor(92, 92, 92)) +
+           QStringLiteral(";\t\t}QProgressBar::chunk{\t\t\tborder: 0px;\t\t\tborder-radius: ") +
+           Num(nRadius) + QStringLiteral("px;\t\t\tbackground-color: ") + Name(QColor(27, 157, 255)) +
+           QStringLiteral(";\t\t}");
 }
 
 void SetProgressBarStyle(QWidget* pBar, int nRadius)
@@ -311,28 +336,30 @@ QString SliderStyleText(Qt::Orientation orientation)
     const QString o = bVertical ? QStringLiteral("vertical") : QStringLiteral("horizontal");
     const QString s = bVertical ? QStringLiteral("width") : QStringLiteral("height");
     const QString margins = bVertical
-        ? QStringLiteral("margin-left: -8px;\t\t\tmargin-right: -8px;\t\t\tmargin-top: -4px;\t\t\tmargin-bottom: -4px;")
-        : QStringLiteral("margin-top: -8px;\t\t\tmargin-bottom: -8px;\t\t\tmargin-left: -4px;\t\t\tmargin-right: -4px;");
+                                ? QStringLiteral("margin-left: -8px;\t\t\tmargin-right: "
+                                                 "-8px;\t\t\tmargin-top: -4px;\t\t\tmargin-bottom: -4px;")
+                                : QStringLiteral("margin-top: -8px;\t\t\tmargin-bottom: "
+                                                 "-8px;\t\t\tmargin-left: -4px;\t\t\tmargin-right: -4px;");
     const QString d = bVertical ? QStringLiteral("sub-page") : QStringLiteral("add-page");
     const QString f = bVertical ? QStringLiteral("add-page") : QStringLiteral("sub-page");
     return QStringLiteral("QSlider{\t\t\tpadding-left: 2px;\t\t\tpadding-right: 2px;\t\t\tpadding-top: 2px;"
-                          "\t\t\tpadding-bottom: 2px;\t\t}")
-        + QStringLiteral("QSlider::groove:") + o + QStringLiteral("{\t\t\t") + s
-        + QStringLiteral(": 4px;\t\t\tbackground: rgb(48, 48, 48);\t\t}")
-        + QStringLiteral("QSlider:focus{\t\t\tborder: 1px dotted #ffffff;\t\t\tborder-image: none;\t\t}")
-        + QStringLiteral("QSlider::handle:") + o
-        + QStringLiteral("{\t\t\twidth: 20px;\t\t\theight: 20px;\t\t\tborder-image: url(:/Widget/slider_handle);"
-                         "\t\t\tbackground: transparent;\t\t\t")
-        + margins + QStringLiteral("\t\t}")
-        + QStringLiteral("QSlider::handle:") + o
-        + QStringLiteral(":hover{\t\t\tborder-image: url(:/Widget/slider_handle_hover);\t\t}")
-        + QStringLiteral("QSlider::handle:") + o
-        + QStringLiteral(":disabled{\t\t\tborder-image: url(:/Widget/slider_handle_disable);\t\t}")
-        + QStringLiteral("QSlider::") + d + QStringLiteral(":") + o + QStringLiteral(", QSlider::") + d
-        + QStringLiteral(":") + o + QStringLiteral(":disabled{\t\t\tbackground: rgb(25, 25, 25);\t\t}")
-        + QStringLiteral("QSlider::") + f + QStringLiteral(":") + o + QStringLiteral("{\t\t\tbackground: #1B9DFF;\t\t}")
-        + QStringLiteral("QSlider::") + f + QStringLiteral(":") + o
-        + QStringLiteral(":disabled{\t\t\tbackground: rgb(92, 92, 92);\t\t}");
+                          "\t\t\tpadding-bottom: 2px;\t\t}") +
+           QStringLiteral("QSlider::groove:") + o + QStringLiteral("{\t\t\t") + s +
+           QStringLiteral(": 4px;\t\t\tbackground: rgb(48, 48, 48);\t\t}") +
+           QStringLiteral("QSlider:focus{\t\t\tborder: 1px dotted #ffffff;\t\t\tborder-image: none;\t\t}") +
+           QStringLiteral("QSlider::handle:") + o +
+           QStringLiteral(
+               "{\t\t\twidth: 20px;\t\t\theight: 20px;\t\t\tborder-image: url(:/Widget/slider_handle);"
+               "\t\t\tbackground: transparent;\t\t\t") +
+           margins + QStringLiteral("\t\t}") + QStringLiteral("QSlider::handle:") + o +
+           QStringLiteral(":hover{\t\t\tborder-image: url(:/Widget/slider_handle_hover);\t\t}") +
+           QStringLiteral("QSlider::handle:") + o +
+           QStringLiteral(":disabled{\t\t\tborder-image: url(:/Widget/slider_handle_disable);\t\t}") +
+           QStringLiteral("QSlider::") + d + QStringLiteral(":") + o + QStringLiteral(", QSlider::") + d +
+           QStringLiteral(":") + o + QStringLiteral(":disabled{\t\t\tbackground: rgb(25, 25, 25);\t\t}") +
+           QStringLiteral("QSlider::") + f + QStringLiteral(":") + o +
+           QStringLiteral("{\t\t\tbackground: #1B9DFF;\t\t}") + QStringLiteral("QSlider::") + f +
+           QStringLiteral(":") + o + QStringLiteral(":disabled{\t\t\tbackground: rgb(92, 92, 92);\t\t}");
 }
 
 void SetSliderStyle(QWidget* pSlider, Qt::Orientation orientation)

@@ -238,8 +238,8 @@ bool WPageBase::FocusNext()
     {
         // The following tab buttons of the same container come next: skip past
         // its last button.
-        for (int i = 0; i < GetFocusItemCount()
-             && !(m_pCurrent->type == FOCUS_TYPE_LAST && m_pCurrent->kind == FOCUS_KIND_TAB);
+        for (int i = 0; i < GetFocusItemCount() &&
+                        !(m_pCurrent->type == FOCUS_TYPE_LAST && m_pCurrent->kind == FOCUS_KIND_TAB);
              ++i)
             MoveToNext();
         if (!StepForwardToFocusable())
@@ -259,8 +259,8 @@ bool WPageBase::FocusPrevious()
         return false;
     if (IsMultiTab(p))
     {
-        for (int i = 0; i < GetFocusItemCount()
-             && !(m_pCurrent->kind == FOCUS_KIND_TAB && m_pCurrent->type == FOCUS_TYPE_FIRST);
+        for (int i = 0; i < GetFocusItemCount() &&
+                        !(m_pCurrent->kind == FOCUS_KIND_TAB && m_pCurrent->type == FOCUS_TYPE_FIRST);
              ++i)
             MoveToPrevious();
     }
@@ -271,8 +271,7 @@ bool WPageBase::FocusPrevious()
         return false;
     }
     FocusItem* r = m_pCurrent;
-    if (IsMultiTab(r) && !p->inSubPage && r->stack
-        && r->stack->GetCurrentIndex() < r->stack->GetCount() - 1)
+    if (IsMultiTab(r) && !p->inSubPage && r->stack && r->stack->GetCurrentIndex() < r->stack->GetCount() - 1)
         FocusNode(IntoContainerBackward(r));
     else
         FocusNode(r);

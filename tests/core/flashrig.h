@@ -143,7 +143,8 @@ inline TestImage MakeImage(const std::vector<SectionSpec>& sections)
     for (size_t i = 0; i < h.abyRest.size(); ++i)
         h.abyRest[i] = static_cast<uint8_t>(0x40 + i);
     h.Encode(image.header.data(), image.header.size());
-    for (size_t i = 0; i < sections.size(); ++i) {
+    for (size_t i = 0; i < sections.size(); ++i)
+    {
         FirmwareImageSection s;
         s.SetName(sections[i].strName);
         s.u32Address = sections[i].u32Address;

@@ -18,7 +18,8 @@ public:
         m_pLogger.reset(applog::AppLogger::Create(nullptr));
         QObject::connect(
             m_pLogger.get(), &applog::AppLogger::signalLog, m_pLogger.get(),
-            [this](QString, QString, QString text, LogLevel level, QString func, QString, quint32) {
+            [this](QString, QString, QString text, LogLevel level, QString func, QString, quint32)
+            {
                 std::lock_guard<std::mutex> guard(m_lock);
                 m_lines.append(QStringLiteral("%1|%2|%3").arg(int(level)).arg(func, text));
             },

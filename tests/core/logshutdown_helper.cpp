@@ -20,11 +20,14 @@ int main(int argc, char** argv)
     if (!pLogger->SetLogFile(QString::fromLocal8Bit(argv[1]), 10485760, 10))
         return 3;
     std::vector<std::thread> threads;
-    for (int t = 0; t < 3; ++t) {
-        threads.emplace_back([t] {
-            for (int i = 0; i < 100; ++i)
-                APP_LOG(LogLevel_Info, "Worker::Run", "t" << t << " line " << i);
-        });
+    for (int t = 0; t < 3; ++t)
+    {
+        threads.emplace_back(
+            [t]
+            {
+                for (int i = 0; i < 100; ++i)
+                    APP_LOG(LogLevel_Info, "Worker::Run", "t" << t << " line " << i);
+            });
     }
     for (std::thread& thread : threads)
         thread.join();

@@ -12,7 +12,10 @@ class RecordingNotify : public IFramegateNotify
 public:
     explicit RecordingNotify(const QString& strName = QString()) : m_strName(strName) {}
 
-    void OnDeviceComeOrLost(bool bUIChanged) override { Add(QStringLiteral("ComeOrLost(%1)").arg(bUIChanged)); }
+    void OnDeviceComeOrLost(bool bUIChanged) override
+    {
+        Add(QStringLiteral("ComeOrLost(%1)").arg(bUIChanged));
+    }
     void OnOtherDeviceChanged(bool bLost, const QString& strProductName) override
     {
         Add(QStringLiteral("Other(%1,%2)").arg(bLost).arg(strProductName));

@@ -103,7 +103,8 @@ public:
         {
             std::lock_guard<std::mutex> guard(m_pShared->lock);
             for (auto& pending : m_pShared->unplugOnOpen)
-                if (pending.second > 0 && m_pSim->CurrentPath(pending.first) == devicePath && --pending.second == 0)
+                if (pending.second > 0 && m_pSim->CurrentPath(pending.first) == devicePath &&
+                    --pending.second == 0)
                     strPull = pending.first;
         }
         if (!strPull.empty())

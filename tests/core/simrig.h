@@ -33,7 +33,8 @@ public:
     std::shared_ptr<IHidBackend> Backend();
     SimHidBackend& Sim() { return *m_pSim; }
     // Hands the backend and short intervals to a presenter.
-    void Configure(FramegatePresenter& presenter, std::chrono::milliseconds interval = std::chrono::milliseconds(5));
+    void Configure(FramegatePresenter& presenter,
+                   std::chrono::milliseconds interval = std::chrono::milliseconds(5));
 
     // The next n listings of the present devices fail.
     void FailEnumerations(int n);

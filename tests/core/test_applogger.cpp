@@ -14,7 +14,8 @@
 #include <unistd.h>
 #include <vector>
 
-namespace {
+namespace
+{
 
 QString ReadText(const QString& strPath)
 {
@@ -46,7 +47,8 @@ void CaptureMessage(QtMsgType, const QMessageLogContext&, const QString& strMess
 }
 
 // Keeps the program's global switches as they were, whatever a test changes.
-struct GlobalSwitchGuard {
+struct GlobalSwitchGuard
+{
     bool levels[LogLevel_Count];
     bool bConsole = applog::g_bConsoleLogOutput;
     bool bQDebug = applog::g_bQDebugLogOutput;
@@ -110,19 +112,30 @@ private slots:
         QTest::addColumn<QString>("expected");
         const QString programFormat = "<TS> [<LL>] <TEXT> [<FUNC>@<FILE>:<LINE>]";
         QTest::newRow("program format")
-            << programFormat << 1 << "open failed" << "FramegateDevice::GetData"
+            << programFormat << 1 << "open failed"
+            << "FramegateDevice::GetData"
             << "2026-01-02 03:04:05.678 [E] open failed [FramegateDevice::GetData@dev.cpp:42]";
-        QTest::newRow("every occurrence") << "<LL><LL> <LINE>/<LINE>" << 4 << "x" << "f" << "II 42/42";
-        QTest::newRow("thread ids") << "<TID> <TID32>" << 4 << "x" << "f" << "00000000deadbeef deadbeef";
-        QTest::newRow("placeholders inside the text stay")
-            << "<TEXT>" << 4 << "a <TS> b <LL> <FUNC>" << "f" << "a <TS> b <LL> <FUNC>";
-        QTest::newRow("text goes in after the function")
-            << "<FUNC>" << 4 << "T" << "f<TEXT>g" << "fTg";
-        QTest::newRow("function put in before the file")
-            << "<FUNC>" << 4 << "T" << "<FILE>" << "dev.cpp";
-        QTest::newRow("case-sensitive") << "<ts> <Text> <TEXT>" << 4 << "x" << "f" << "<ts> <Text> x";
+        QTest::newRow("every occurrence") << "<LL><LL> <LINE>/<LINE>" << 4 << "x"
+                                          << "f"
+                                          << "II 42/42";
+        QTest::newRow("thread ids") << "<TID> <TID32>" << 4 << "x"
+                                    << "f"
+                                    << "00000000deadbeef deadbeef";
+        QTest::newRow("placeholders inside the text stay") << "<TEXT>" << 4 << "a <TS> b <LL> <FUNC>"
+                                                           << "f"
+                                                           << "a <TS> b <LL> <FUNC>";
+        QTest::newRow("text goes in after the function") << "<FUNC>" << 4 << "T"
+                                                         << "f<TEXT>g"
+                                                         << "fTg";
+        QTest::newRow("function put in before the file") << "<FUNC>" << 4 << "T"
+                                                         << "<FILE>"
+                                                         << "dev.cpp";
+        QTest::newRow("case-sensitive") << "<ts> <Text> <TEXT>" << 4 << "x"
+                                        << "f"
+                                        << "<ts> <Text> x";
         QTest::newRow("internal line fills only its own")
-            << "<TS>|<LL>|<FUNC>|<FILE>|<LINE>|<TEXT>" << 7 << "note" << "f"
+            << "<TS>|<LL>|<FUNC>|<FILE>|<LINE>|<TEXT>" << 7 << "note"
+            << "f"
             << "2026-01-02 03:04:05.678|-|<FUNC>|<FILE>|<LINE>|note";
     }
     void compose()
@@ -141,7 +154,8 @@ private slots:
     {
         const QString strExpected = "!EWNIDF-";
         for (int nLevel = 0; nLevel < LogLevel_Count; ++nLevel)
-            QCOMPARE(applog::Sink::ComposeLine("<LL>", "", "", "", nLevel, "", "", 0), QString(strExpected[nLevel]));
+            QCOMPARE(applog::Sink::ComposeLine("<LL>", "", "", "", nLevel, "", "", 0),
+                     QString(strExpected[nLevel]));
     }
 
     // The whole road through the logger into the file, one row per text rule.
@@ -150,11 +164,16 @@ private slots:
         QTest::addColumn<int>("level");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("empty") << 1 << "" << "E|?|";
-        QTest::newRow("empty at level 6") << 6 << "" << "F|-|";
-        QTest::newRow("blanks only") << 4 << "  \t " << "I||";
-        QTest::newRow("trimmed") << 5 << "  a b\n" << "D|a b|";
-        QTest::newRow("empty internal") << 7 << "" << "-|?|";
+        QTest::newRow("empty") << 1 << ""
+                               << "E|?|";
+        QTest::newRow("empty at level 6") << 6 << ""
+                                          << "F|-|";
+        QTest::newRow("blanks only") << 4 << "  \t "
+                                     << "I||";
+        QTest::newRow("trimmed") << 5 << "  a b\n"
+                                 << "D|a b|";
+        QTest::newRow("empty internal") << 7 << ""
+                                        << "-|?|";
     }
     void emptyText()
     {
@@ -182,8 +201,8 @@ private slots:
         for (int nLevel = 0; nLevel <= 9; ++nLevel)
             pLogger->Log(QString("level %1").arg(nLevel), static_cast<LogLevel>(nLevel), "f", "x.cpp", 1);
         pLogger->Log("negative", static_cast<LogLevel>(-1), "f", "x.cpp", 1);
-        QCOMPARE(ReadLines(LogPath()), QStringList({"! level 0 f", "E level 1 f", "W level 2 f", "N level 3 f",
-                                                    "I level 4 f", "D level 5 f"}));
+        QCOMPARE(ReadLines(LogPath()), QStringList({"! level 0 f", "E level 1 f", "W level 2 f",
+                                                    "N level 3 f", "I level 4 f", "D level 5 f"}));
     }
 
     void defaultTables()
@@ -206,7 +225,8 @@ private slots:
         for (int i = 0; i < LogLevel_Count; ++i)
             QCOMPARE(pFile->IsLevelOn(i), initial[i]);
         QCOMPARE(pLogger->GetSinkConsoleLog()->GetLineFormat(), QString("<TEXT>"));
-        QCOMPARE(pLogger->GetSinkConsoleLog()->GetInternalLineFormat(), QString("<TS> [<TID>] [<LL>] <TEXT>"));
+        QCOMPARE(pLogger->GetSinkConsoleLog()->GetInternalLineFormat(),
+                 QString("<TS> [<TID>] [<LL>] <TEXT>"));
         QVERIFY(pLogger->GetSinkFileLog("other") == nullptr);
     }
 
@@ -280,12 +300,17 @@ private slots:
         QTest::addColumn<bool>("colors");
         QTest::addColumn<bool>("trim");
         QTest::addColumn<QByteArray>("expected");
-        QTest::newRow("fatal") << 0 << true << true << QByteArray("\033[0;40;33;1mFATAL\033[0;33m: msg\033[0m\n");
-        QTest::newRow("error") << 1 << true << true << QByteArray("\033[0;47;31;1mERROR\033[0;31m: msg\033[0m\n");
-        QTest::newRow("warning") << 2 << true << true << QByteArray("\033[0;40;36;1mWARNING\033[0;36m: msg\033[0m\n");
-        QTest::newRow("note keeps its colour") << 3 << true << true << QByteArray("\033[0;40;37;1mNOTE\033[0m: msg\n");
+        QTest::newRow("fatal") << 0 << true << true
+                               << QByteArray("\033[0;40;33;1mFATAL\033[0;33m: msg\033[0m\n");
+        QTest::newRow("error") << 1 << true << true
+                               << QByteArray("\033[0;47;31;1mERROR\033[0;31m: msg\033[0m\n");
+        QTest::newRow("warning") << 2 << true << true
+                                 << QByteArray("\033[0;40;36;1mWARNING\033[0;36m: msg\033[0m\n");
+        QTest::newRow("note keeps its colour")
+            << 3 << true << true << QByteArray("\033[0;40;37;1mNOTE\033[0m: msg\n");
         QTest::newRow("info plain") << 4 << true << true << QByteArray("msg\n");
-        QTest::newRow("debug") << 5 << true << true << QByteArray("\033[0;47;35;1mDEBUG\033[0;35m: msg\033[0m\n");
+        QTest::newRow("debug") << 5 << true << true
+                               << QByteArray("\033[0;47;35;1mDEBUG\033[0;35m: msg\033[0m\n");
         QTest::newRow("function") << 6 << true << true << QByteArray("\033[0;32mmsg (Cls::Fn)\033[0m\n");
         QTest::newRow("internal") << 7 << true << true << QByteArray("- msg\n");
         QTest::newRow("no colours") << 1 << false << true << QByteArray("ERROR: msg\n");
@@ -330,9 +355,11 @@ private slots:
 
         g_capturedMessages.clear();
         QtMessageHandler previous = qInstallMessageHandler(CaptureMessage);
-        debugSink.slotLog("ts", "0000000000000001", QString::fromUtf8("色彩"), LogLevel_Error, "f", "x.cpp", 9);
+        debugSink.slotLog("ts", "0000000000000001", QString::fromUtf8("色彩"), LogLevel_Error, "f", "x.cpp",
+                          9);
         qInstallMessageHandler(previous);
-        QCOMPARE(g_capturedMessages, QStringList(QString::fromUtf8("ts [0000000000000001] [E] 色彩 (f@x.cpp:9)")));
+        QCOMPARE(g_capturedMessages,
+                 QStringList(QString::fromUtf8("ts [0000000000000001] [E] 色彩 (f@x.cpp:9)")));
     }
 
     // Lines from other threads are queued to the GUI thread; each thread's
@@ -352,12 +379,15 @@ private slots:
         constexpr int kLines = 200;
         std::vector<QString> threadIds(kThreads);
         std::vector<std::thread> threads;
-        for (int t = 0; t < kThreads; ++t) {
-            threads.emplace_back([t, &threadIds] {
-                threadIds[t] = applog::CurrentThreadId();
-                for (int i = 0; i < kLines; ++i)
-                    APP_LOG(LogLevel_Info, "Worker::Run", "t" << t << " line " << i);
-            });
+        for (int t = 0; t < kThreads; ++t)
+        {
+            threads.emplace_back(
+                [t, &threadIds]
+                {
+                    threadIds[t] = applog::CurrentThreadId();
+                    for (int i = 0; i < kLines; ++i)
+                        APP_LOG(LogLevel_Info, "Worker::Run", "t" << t << " line " << i);
+                });
         }
         for (std::thread& thread : threads)
             thread.join();
@@ -371,8 +401,10 @@ private slots:
         QCOMPARE(lines.size(), 1 + kThreads * kLines);
         lines.removeFirst();
         std::vector<int> next(kThreads, 0);
-        for (const QString& strLine : lines) {
-            const QRegularExpressionMatch match = QRegularExpression("^([0-9a-f]{16})\\|t(\\d) line (\\d+)$").match(strLine);
+        for (const QString& strLine : lines)
+        {
+            const QRegularExpressionMatch match =
+                QRegularExpression("^([0-9a-f]{16})\\|t(\\d) line (\\d+)$").match(strLine);
             QVERIFY2(match.hasMatch(), qPrintable(strLine));
             const int t = match.captured(2).toInt();
             QVERIFY(t >= 0 && t < kThreads);
@@ -415,10 +447,13 @@ private slots:
         const QStringList lines = ReadLines(strPath);
         QCOMPARE(lines.size(), 301);
         QVERIFY(lines.contains("last line of main"));
-        for (int t = 0; t < 3; ++t) {
+        for (int t = 0; t < 3; ++t)
+        {
             int nNext = 0;
-            for (const QString& strLine : lines) {
-                if (strLine.startsWith(QString("t%1 ").arg(t))) {
+            for (const QString& strLine : lines)
+            {
+                if (strLine.startsWith(QString("t%1 ").arg(t)))
+                {
                     QCOMPARE(strLine, QString("t%1 line %2").arg(t).arg(nNext));
                     ++nNext;
                 }
@@ -449,10 +484,14 @@ private slots:
     {
         QTest::addColumn<QString>("home");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("root") << "/root" << "/root/FramegateUtility.log";
-        QTest::newRow("root with slash") << "/root/" << "/root/FramegateUtility.log";
-        QTest::newRow("user") << "/home/anna" << "/home/anna/Documents/FramegateUtility.log";
-        QTest::newRow("below root") << "/root/sub" << "/root/sub/Documents/FramegateUtility.log";
+        QTest::newRow("root") << "/root"
+                              << "/root/FramegateUtility.log";
+        QTest::newRow("root with slash") << "/root/"
+                                         << "/root/FramegateUtility.log";
+        QTest::newRow("user") << "/home/anna"
+                              << "/home/anna/Documents/FramegateUtility.log";
+        QTest::newRow("below root") << "/root/sub"
+                                    << "/root/sub/Documents/FramegateUtility.log";
     }
     void logFilePlace()
     {
@@ -489,8 +528,9 @@ private slots:
         const QStringList lines = QString::fromUtf8(bytes).split('\n');
         QCOMPARE(lines.size(), 3);
         QCOMPARE(lines[2], QString());
-        const QRegularExpression pattern(QString::fromUtf8(
-            "^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3} \\[I\\] started 色彩空间 \\[InitLog@.*test_applogger\\.cpp:\\d+\\]$"));
+        const QRegularExpression pattern(
+            QString::fromUtf8("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3} \\[I\\] started 色彩空间 "
+                              "\\[InitLog@.*test_applogger\\.cpp:\\d+\\]$"));
         QVERIFY2(pattern.match(lines[0]).hasMatch(), qPrintable(lines[0]));
         QVERIFY2(lines[1].contains("[E] second [FramegateDevice::GetData@"), qPrintable(lines[1]));
     }

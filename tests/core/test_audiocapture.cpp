@@ -31,7 +31,8 @@ std::vector<uint8_t> VolumeRecord(int nChannels, bool bMute, const QList<int>& l
 {
     std::vector<uint8_t> record(56, 0);
     record[0] = static_cast<uint8_t>(nChannels);
-    for (int i = 0; i < 16; ++i) {
+    for (int i = 0; i < 16; ++i)
+    {
         record[8 + i] = bMute ? 1 : 0;
         const int16_t s16Level = static_cast<int16_t>(levels.value(i, levels.isEmpty() ? 0 : levels.last()));
         record[24 + 2 * i] = static_cast<uint8_t>(s16Level & 0xFF);
@@ -111,8 +112,9 @@ void TestAudioCapture::nodeRoutes()
 void TestAudioCapture::withoutSoundServerNothingIsFound()
 {
     NullAudioEndpoints nullEndpoints;
-    for (IAudioEndpoints* pEndpoints : {static_cast<IAudioEndpoints*>(&nullEndpoints),
-                                        static_cast<IAudioEndpoints*>(nullptr)}) {
+    for (IAudioEndpoints* pEndpoints :
+         {static_cast<IAudioEndpoints*>(&nullEndpoints), static_cast<IAudioEndpoints*>(nullptr)})
+    {
         CAudioCapture capture(pEndpoints);
         QVERIFY(!capture.EnumerateEndpoints());
         QString path;
@@ -133,8 +135,10 @@ void TestAudioCapture::findsTheEndpointOfTheInterface_data()
     QTest::addColumn<QString>("parent");
     QTest::addColumn<int>("interfaceNumber");
     QTest::addColumn<QString>("expectedPath");
-    QTest::newRow("interface 0") << PulseAudioServer::UsbDevice() << 0 << PulseAudioServer::CardPath("3-1:1.0", 7);
-    QTest::newRow("interface 2") << PulseAudioServer::UsbDevice() << 2 << PulseAudioServer::CardPath("3-1:1.2", 8);
+    QTest::newRow("interface 0") << PulseAudioServer::UsbDevice() << 0
+                                 << PulseAudioServer::CardPath("3-1:1.0", 7);
+    QTest::newRow("interface 2") << PulseAudioServer::UsbDevice() << 2
+                                 << PulseAudioServer::CardPath("3-1:1.2", 8);
     QTest::newRow("interface without sound") << PulseAudioServer::UsbDevice() << 4 << "";
     QTest::newRow("other device") << "/sys/devices/pci0000:00/0000:00:14.0/usb3/3-2" << 0 << "";
     QTest::newRow("parent id that is no path") << "USB\\VID_FA6E&PID_0215\\SN1" << 0 << "";
@@ -159,9 +163,12 @@ void TestAudioCapture::setsLevelAndMuteOfTheNodesEndpoint_data()
     QTest::addColumn<int>("node");
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("name");
-    QTest::newRow("microphone on the capture endpoint") << 0 << "source" << "fg_rec";
-    QTest::newRow("headphone on the playback endpoint") << 1 << "sink" << "fg_play";
-    QTest::newRow("HDMI record on the capture endpoint") << 4 << "source" << "fg_rec";
+    QTest::newRow("microphone on the capture endpoint") << 0 << "source"
+                                                        << "fg_rec";
+    QTest::newRow("headphone on the playback endpoint") << 1 << "sink"
+                                                        << "fg_play";
+    QTest::newRow("HDMI record on the capture endpoint") << 4 << "source"
+                                                         << "fg_rec";
 }
 
 void TestAudioCapture::setsLevelAndMuteOfTheNodesEndpoint()
@@ -218,7 +225,8 @@ void TestAudioCapture::mixerPartNodesAreNotSetOnTheEndpoint()
     PulseAudioServer::Pactl({"set-sink-volume", "fg_play", "0dB"});
     PulseAudioServer::Pactl({"set-sink-mute", "fg_play", "0"});
     PulseAudioEndpoints pulse;
-    for (int node : {5, 7}) {
+    for (int node : {5, 7})
+    {
         CAudioCapture capture(&pulse);
         QVERIFY(capture.EnumerateEndpoints());
         QString path;
@@ -277,19 +285,21 @@ void TestAudioCapture::appliesTheDevicesVolumeRecord_data()
     QTest::addColumn<QList<double>>("levels"); // what the endpoint has afterwards
     QTest::addColumn<int>("levelLines");
 
-    QTest::newRow("line in, two channels, muted")
-        << 2 << 0 << 2 << true << "source" << "fg_rec" << true << QList<double>{-12.34, -3.0} << 2;
+    QTest::newRow("line in, two channels, muted") << 2 << 0 << 2 << true << "source"
+                                                  << "fg_rec" << true << QList<double>{-12.34, -3.0} << 2;
     QTest::newRow("headphone on the second interface")
-        << 1 << 2 << 2 << false << "sink" << "fg_play_if2" << true << QList<double>{-12.34, -3.0} << 2;
-    QTest::newRow("no channels asks for nothing")
-        << 2 << 0 << 0 << true << "source" << "fg_rec" << true << QList<double>{0.0, 0.0} << 0;
+        << 1 << 2 << 2 << false << "sink"
+        << "fg_play_if2" << true << QList<double>{-12.34, -3.0} << 2;
+    QTest::newRow("no channels asks for nothing") << 2 << 0 << 0 << true << "source"
+                                                  << "fg_rec" << true << QList<double>{0.0, 0.0} << 0;
     // Sixteen channels at most are tried; those the endpoint lacks leave the job to the device.
     QTest::newRow("twenty channels on a two-channel endpoint")
-        << 2 << 0 << 20 << false << "source" << "fg_rec" << false << QList<double>{-12.34, -3.0} << 16;
-    QTest::newRow("mixer part of the device")
-        << 5 << 0 << 2 << true << "sink" << "fg_play" << false << QList<double>{0.0, 0.0} << 2;
-    QTest::newRow("interface without sound card")
-        << 2 << 4 << 2 << true << "source" << "fg_rec" << false << QList<double>{0.0, 0.0} << 0;
+        << 2 << 0 << 20 << false << "source"
+        << "fg_rec" << false << QList<double>{-12.34, -3.0} << 16;
+    QTest::newRow("mixer part of the device") << 5 << 0 << 2 << true << "sink"
+                                              << "fg_play" << false << QList<double>{0.0, 0.0} << 2;
+    QTest::newRow("interface without sound card") << 2 << 4 << 2 << true << "source"
+                                                  << "fg_rec" << false << QList<double>{0.0, 0.0} << 0;
 }
 
 void TestAudioCapture::appliesTheDevicesVolumeRecord()
@@ -304,7 +314,8 @@ void TestAudioCapture::appliesTheDevicesVolumeRecord()
     QFETCH(QList<double>, levels);
     QFETCH(int, levelLines);
     for (const char* pszKind : {"sink", "source"})
-        for (const char* pszName : {"fg_play", "fg_play_if2", "fg_rec"}) {
+        for (const char* pszName : {"fg_play", "fg_play_if2", "fg_rec"})
+        {
             PulseAudioServer::Pactl({QString("set-%1-volume").arg(pszKind), pszName, "0dB"});
             PulseAudioServer::Pactl({QString("set-%1-mute").arg(pszKind), pszName, mute ? "0" : "1"});
         }
@@ -313,8 +324,9 @@ void TestAudioCapture::appliesTheDevicesVolumeRecord()
     PulseAudioEndpoints pulse;
     CAudioCapture capture(&pulse);
     StdoutCapture out;
-    QCOMPARE(capture.ApplyVolumeRecord(PulseAudioServer::UsbDevice(), "SN1", node, interfaceNumber, record.data()),
-             done);
+    QCOMPARE(
+        capture.ApplyVolumeRecord(PulseAudioServer::UsbDevice(), "SN1", node, interfaceNumber, record.data()),
+        done);
     const QString text = out.Text();
     QVERIFY(!capture.IsOpen());
     QVERIFY(capture.GetEndpoints().empty());

@@ -5,23 +5,23 @@
 
 #include <QtTest>
 
-namespace {
+namespace
+{
 
-const char kIni[] =
-    "; the program's settings\n"
-    "[SETTINGS]\n"
-    "FontSize=16\n"
-    "IsBold=true\n"
-    "Language=Chinese\n"
-    "Word=abc\n"
-    "Spaced = 12 \n"
-    "[UPGRADE]\n"
-    "ServerURL=http://127.0.0.1:8080/update\n"
-    "DnsTimeout=3000\n"
-    "Negative=-5\n"
-    "TooBig=99999999999\n"
-    "Hex=0x10\n"
-    "Empty=\n";
+const char kIni[] = "; the program's settings\n"
+                    "[SETTINGS]\n"
+                    "FontSize=16\n"
+                    "IsBold=true\n"
+                    "Language=Chinese\n"
+                    "Word=abc\n"
+                    "Spaced = 12 \n"
+                    "[UPGRADE]\n"
+                    "ServerURL=http://127.0.0.1:8080/update\n"
+                    "DnsTimeout=3000\n"
+                    "Negative=-5\n"
+                    "TooBig=99999999999\n"
+                    "Hex=0x10\n"
+                    "Empty=\n";
 
 } // namespace
 
@@ -86,11 +86,16 @@ private slots:
     {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("language") << "SETTINGS/Language" << "Chinese";
-        QTest::newRow("bold") << "SETTINGS/IsBold" << "true";
-        QTest::newRow("url") << "UPGRADE/ServerURL" << "http://127.0.0.1:8080/update";
-        QTest::newRow("number as text") << "SETTINGS/FontSize" << "16";
-        QTest::newRow("absent") << "UPGRADE/HelpURL" << "";
+        QTest::newRow("language") << "SETTINGS/Language"
+                                  << "Chinese";
+        QTest::newRow("bold") << "SETTINGS/IsBold"
+                              << "true";
+        QTest::newRow("url") << "UPGRADE/ServerURL"
+                             << "http://127.0.0.1:8080/update";
+        QTest::newRow("number as text") << "SETTINGS/FontSize"
+                                        << "16";
+        QTest::newRow("absent") << "UPGRADE/HelpURL"
+                                << "";
     }
     void readString()
     {
@@ -103,7 +108,8 @@ private slots:
 
     void closeAndReopen()
     {
-        const QByteArray before = [this] {
+        const QByteArray before = [this]
+        {
             QFile file(m_strIni);
             return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
         }();
@@ -119,7 +125,8 @@ private slots:
         QVERIFY(config.Open(m_strIni));
         QCOMPARE(config.GetString("SETTINGS/Language"), QString("Chinese"));
         // Many readers that rely on their destructor, as the about box does.
-        for (int i = 0; i < 50; ++i) {
+        for (int i = 0; i < 50; ++i)
+        {
             CConfig local;
             QVERIFY(local.Open(m_strIni));
             QCOMPARE(local.GetString("SETTINGS/Language"), QString("Chinese"));
@@ -171,8 +178,8 @@ private slots:
         const QStringList captions = {g_strColorFormat, g_strFrameRate, g_strResolution, g_strAudioControl,
                                       g_strHDMI,        g_strSDI,       g_strLineIn,     g_strLineOut,
                                       g_strComputer,    g_strMic,       g_strHeadphones};
-        QCOMPARE(captions, QStringList({"Color Format", "Frame Rate", "Resolution", "Audio Control", "HDMI", "SDI",
-                                        "Line In", "Line Out", "Computer", "Mic", "Headphones"}));
+        QCOMPARE(captions, QStringList({"Color Format", "Frame Rate", "Resolution", "Audio Control", "HDMI",
+                                        "SDI", "Line In", "Line Out", "Computer", "Mic", "Headphones"}));
     }
 
     void captionsChinese()
@@ -189,7 +196,8 @@ private slots:
         const QStringList captions = {g_strColorFormat, g_strFrameRate, g_strResolution, g_strAudioControl,
                                       g_strHDMI,        g_strSDI,       g_strLineIn,     g_strLineOut,
                                       g_strComputer,    g_strMic,       g_strHeadphones};
-        QCOMPARE(captions, QString::fromUtf8("色彩空间|帧率|分辨率|声音控制|HDMI|SDI|线路输入|线路输出|电脑|麦克风|耳机")
+        QCOMPARE(captions, QString::fromUtf8(
+                               "色彩空间|帧率|分辨率|声音控制|HDMI|SDI|线路输入|线路输出|电脑|麦克风|耳机")
                                .split('|'));
 #endif
     }

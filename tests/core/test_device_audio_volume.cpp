@@ -64,8 +64,10 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("mute");
         // Headphone: USB audio interface 2 on Rev3 products; line in: interface 0.
-        QTest::newRow("headphone playback") << 1 << "sink" << "fg_play_if2" << false;
-        QTest::newRow("line in capture, muted") << 2 << "source" << "fg_rec" << true;
+        QTest::newRow("headphone playback") << 1 << "sink"
+                                            << "fg_play_if2" << false;
+        QTest::newRow("line in capture, muted") << 2 << "source"
+                                                << "fg_rec" << true;
     }
     void endpointTakesTheLevels()
     {
@@ -86,9 +88,10 @@ private slots:
         QVERIFY2(qAbs(levels[0] + 6.0) < 0.1 && qAbs(levels[1] + 12.0) < 0.1, qPrintable(lines.join('\n')));
         QCOMPARE(PulseAudioServer::PactlMute(kind, name), mute);
         QVERIFY(lines.contains(QStringLiteral("FramegateDevice::SetAudioVolume for Serial: SN-VOLUME")));
-        QVERIFY(lines.contains(QStringLiteral("SetVolumeLevel nChannel=1, fLevelDB=-12, bMute=%1, audioNode=%2")
-                                   .arg(mute ? 1 : 0)
-                                   .arg(node)));
+        QVERIFY(
+            lines.contains(QStringLiteral("SetVolumeLevel nChannel=1, fLevelDB=-12, bMute=%1, audioNode=%2")
+                               .arg(mute ? 1 : 0)
+                               .arg(node)));
         QVERIFY(lines.contains(QStringLiteral("FramegateDevice::SetAudioVolumeOpen OK")));
         QVERIFY(!lines.contains(QStringLiteral("FramegateDevice::SetAudioVolume By SetData")));
     }

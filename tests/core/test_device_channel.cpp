@@ -128,12 +128,13 @@ private slots:
         QTest::addColumn<int>("error");
         QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("lost");
-        QTest::newRow("general failure")
-            << int(HidError::GeneralFailure)
-            << "GetData HidD_GetInputReport failed. you may unpinned the device from USB line. command u8Flag=252"
-            << false;
-        QTest::newRow("device lost") << int(HidError::DeviceLost)
-                                     << "GetData HidD_GetInputReport failed. device is lost. command u8Flag=252" << true;
+        QTest::newRow("general failure") << int(HidError::GeneralFailure)
+                                         << "GetData HidD_GetInputReport failed. you may unpinned the device "
+                                            "from USB line. command u8Flag=252"
+                                         << false;
+        QTest::newRow("device lost")
+            << int(HidError::DeviceLost)
+            << "GetData HidD_GetInputReport failed. device is lost. command u8Flag=252" << true;
         QTest::newRow("other") << int(HidError::Other) << "" << false;
     }
     void failedReadLeavesTheBufferAndReportsOnce()
@@ -167,9 +168,10 @@ private slots:
         StdoutCapture out;
         QVERIFY(!m_device->SaveOptions());
         QCOMPARE(out.Lines(), QStringList{text});
-        QCOMPARE(log.Lines(), (QStringList{"4|FramegateDevice::SaveOptions|save options to device now. option = "
-                                           "KTCAP_OPTIONS_SAVE",
-                                           "1|FramegateDevice::SetData|" + text}));
+        QCOMPARE(log.Lines(),
+                 (QStringList{"4|FramegateDevice::SaveOptions|save options to device now. option = "
+                              "KTCAP_OPTIONS_SAVE",
+                              "1|FramegateDevice::SetData|" + text}));
         QVERIFY(m_device->SaveOptions()); // the device answers again: the save is reported as done
         QCOMPARE(m_sim->LastSetPayload(KTCAP_HID_OPTIONS), std::vector<uint8_t>{KTCAP_OPTIONS_SAVE});
     }
@@ -192,7 +194,9 @@ private slots:
         QVERIFY(!m_device->GetUSBMaxSpeedMenu(&current, modes, &count));
         QCOMPARE(current, '1'); // stored before the size check
         QCOMPARE(count, 1);
-        QCOMPARE(log.Lines(), QStringList{"1|FramegateDevice::GetUSBMaxSpeedMenu|GetUSBMaxSpeedMenu Buf too small (1 < 2)."});
+        QCOMPARE(
+            log.Lines(),
+            QStringList{"1|FramegateDevice::GetUSBMaxSpeedMenu|GetUSBMaxSpeedMenu Buf too small (1 < 2)."});
 
         // Gaps among the offered bytes: the non-zero bytes are counted, that many taken from byte 1.
         m_sim->SetReplyOverride(KTCAP_HID_USB_MAX_SPEED, {0x30, 0x30, 0, 0x32, 0, 0, 0, 0});
@@ -218,10 +222,12 @@ private slots:
         QVERIFY(m_device->SetStatusImage(0x1234, chunk.data(), 100));
         auto frames = m_sim->Transcript();
         QCOMPARE(Lengths(frames), (QList<int>{9, 513}));
-        QCOMPARE(frames[0].bytes, (std::vector<uint8_t>{KTCAP_HID_STATUS_IMAGE_ADDR, 0x34, 0x12, 0, 0, 100, 0, 0, 0}));
+        QCOMPARE(frames[0].bytes,
+                 (std::vector<uint8_t>{KTCAP_HID_STATUS_IMAGE_ADDR, 0x34, 0x12, 0, 0, 100, 0, 0, 0}));
         QCOMPARE(frames[1].id, KTCAP_HID_STATUS_IMAGE_DATA);
         QVERIFY(std::equal(chunk.begin(), chunk.end(), frames[1].bytes.begin() + 1));
-        QVERIFY(std::all_of(frames[1].bytes.begin() + 101, frames[1].bytes.end(), [](uint8_t b) { return b == 0; }));
+        QVERIFY(std::all_of(frames[1].bytes.begin() + 101, frames[1].bytes.end(),
+                            [](uint8_t b) { return b == 0; }));
 
         m_sim->ClearTranscript();
         std::vector<uint8_t> big(513, 1);
@@ -236,9 +242,11 @@ private slots:
             QVERIFY(!m_device->SetStatusImage(512, big.data(), 10));
         }
         QCOMPARE(m_sim->Transcript().size(), size_t(1)); // no data report after a failed address
-        QCOMPARE(log.Lines(), (QStringList{"1|FramegateDevice::SetStatusImage|length=513>sizeof(image.abyData)=512",
-                                           "1|FramegateDevice::SetData|GetLastError() = 31",
-                                           "1|FramegateDevice::SetStatusImage|SetData(KTCAP_HID_STATUS_IMAGE_ADDR failed."}));
+        QCOMPARE(
+            log.Lines(),
+            (QStringList{"1|FramegateDevice::SetStatusImage|length=513>sizeof(image.abyData)=512",
+                         "1|FramegateDevice::SetData|GetLastError() = 31",
+                         "1|FramegateDevice::SetStatusImage|SetData(KTCAP_HID_STATUS_IMAGE_ADDR failed."}));
     }
 
     void statusImageMode()
@@ -309,7 +317,8 @@ private slots:
     {
         // The notification thread polls while the GUI thread reads and writes.
         std::atomic<int> failures{0};
-        auto poll = [&] {
+        auto poll = [&]
+        {
             for (int i = 0; i < 200; ++i)
             {
                 uint8_t status[KTCAP_LEN_NOTIFY_STATUS] = {};

@@ -170,7 +170,8 @@ private slots:
         QCOMPARE(records.size(), size_t(1));
         rig.Unplug(0);
         DeviceEntry entry;
-        QVERIFY(!CreateDeviceEntry(*rig.Backend(), records[0].strDevicePath, records[0].strParentInstanceId, entry));
+        QVERIFY(!CreateDeviceEntry(*rig.Backend(), records[0].strDevicePath, records[0].strParentInstanceId,
+                                   entry));
         QCOMPARE(rig.OpenHandles(), 0);
     }
 

@@ -58,7 +58,8 @@ private slots:
         std::string name = "kept:";
         QVERIFY(o.device->GetDeviceNameMode(&mode, &name));
         QCOMPARE(mode, int(KTCAP_DEVICE_NAME_SERIAL_NUMBER));
-        QCOMPARE(QString::fromStdString(name), length == 32 ? QStringLiteral("kept:Studio") : QStringLiteral("kept:"));
+        QCOMPARE(QString::fromStdString(name),
+                 length == 32 ? QStringLiteral("kept:Studio") : QStringLiteral("kept:"));
         const auto frames = o.sim->Transcript();
         QCOMPARE(frames.size(), size_t(2));
         for (const auto& frame : frames)

@@ -155,10 +155,12 @@ void TestFlashRoutine::flashesTheSelectedSections()
     bool bFlagSeenClear = false;
     std::atomic<bool> bUpgrading{false};
     pFlag = &bUpgrading;
-    rig.hooked.Arm([&](const Exchange&) {
-        bFlagSeenClear |= !pFlag->load();
-        return true;
-    });
+    rig.hooked.Arm(
+        [&](const Exchange&)
+        {
+            bFlagSeenClear |= !pFlag->load();
+            return true;
+        });
     std::atomic<int> nResult{RESULT_IDLE};
     std::atomic<int> nPercent{0};
     CFlashRoutine routine(bUpgrading);
@@ -180,24 +182,30 @@ void TestFlashRoutine::flashesTheSelectedSections()
     QVERIFY(Bytes(flash, base, image.header.size()) == image.header);
     // The other header copy is as the device had it.
     QVERIFY(Bytes(flash, other, image.header.size()) == Bytes(flashBefore, other, image.header.size()));
-    if (factory) {
+    if (factory)
+    {
         QVERIFY(Bytes(flash, 0, 300) == image.data[1]);
         QVERIFY(Bytes(flash, 0x100000, 600) == Bytes(flashBefore, 0x100000, 600));
         QVERIFY(Bytes(flash, 0x110000, 1000) == std::vector<uint8_t>(1000, 0x5A));
-    } else {
+    }
+    else
+    {
         QVERIFY(Bytes(flash, 0x100000, 600) == image.data[0]);
         QVERIFY(Bytes(flash, 0, 300) == Bytes(flashBefore, 0, 300));
         QVERIFY(Bytes(flash, 0x110000, 1000) == std::vector<uint8_t>(1000, 0xFF));
         // The cleared section is erased, never written.
-        for (const auto& frame : Frames(*rig.pSim, KTCAP_HID_FLASH_DATA, false)) {
+        for (const auto& frame : Frames(*rig.pSim, KTCAP_HID_FLASH_DATA, false))
+        {
             const uint32_t addr = Le32(frame.bytes, 1);
             QVERIFY(addr < 0x110000 || addr >= 0x110000 + 1000);
         }
     }
     // Only the selected sections and the header were erased.
-    for (const auto& erase : Erases(*rig.pSim)) {
+    for (const auto& erase : Erases(*rig.pSim))
+    {
         const bool bHeader = erase.first == base && erase.second == image.header.size();
-        const bool bSelected = factory ? erase.first < 300 : (erase.first >= 0x100000 && erase.first < 0x110000 + 1000);
+        const bool bSelected =
+            factory ? erase.first < 300 : (erase.first >= 0x100000 && erase.first < 0x110000 + 1000);
         QVERIFY2(bHeader || bSelected, qPrintable(QString::number(erase.first, 16)));
     }
 }
@@ -209,20 +217,22 @@ void TestFlashRoutine::writesAndErasesInPieces()
     FlashRig rig;
     QVERIFY(rig.Open(model));
     QCOMPARE(rig.entry.flashInfo.u32EraseBlockSize, 4096u);
-    const TestImage image = MakeImage({{"Upgrade.App", 0x100000, 600},
-                                       {"Upgrade.Big", 0x120000, 10000},
-                                       {"Upgrade.CLR", 0x110000, 1000}});
+    const TestImage image = MakeImage(
+        {{"Upgrade.App", 0x100000, 600}, {"Upgrade.Big", 0x120000, 10000}, {"Upgrade.CLR", 0x110000, 1000}});
     // Percentages of each step only rise.
     std::vector<std::pair<int, int>> progress;
     std::atomic<bool> bUpgrading{false};
     std::atomic<int> nResult{RESULT_IDLE};
     std::atomic<int> nPercent{0};
-    rig.hooked.Arm([&](const Exchange&) {
-        progress.emplace_back(nResult.load(), nPercent.load());
-        return true;
-    });
+    rig.hooked.Arm(
+        [&](const Exchange&)
+        {
+            progress.emplace_back(nResult.load(), nPercent.load());
+            return true;
+        });
     CFlashRoutine routine(bUpgrading);
-    QCOMPARE(routine.Upgrade(rig.entry, image.header, image.data, nResult, nPercent, false), int(RESULT_VERIFY_END));
+    QCOMPARE(routine.Upgrade(rig.entry, image.header, image.data, nResult, nPercent, false),
+             int(RESULT_VERIFY_END));
     for (size_t i = 1; i < progress.size(); ++i)
         if (progress[i].first == progress[i - 1].first)
             QVERIFY(progress[i].second >= progress[i - 1].second);
@@ -231,14 +241,17 @@ void TestFlashRoutine::writesAndErasesInPieces()
     const std::vector<std::pair<uint32_t, uint32_t>> expectedErases = {
         {base, uint32_t(image.header.size())},
         {0x100000, 600},
-        {0x120000, 4096}, {0x121000, 4096}, {0x122000, 1808},
+        {0x120000, 4096},
+        {0x121000, 4096},
+        {0x122000, 1808},
         {0x110000, 1000},
     };
     QCOMPARE(Erases(*rig.pSim), expectedErases);
 
     // Data writes: 256, 256, 88 for the 600-byte section, each report zero past its length.
     std::vector<std::pair<uint32_t, uint16_t>> writes;
-    for (const auto& frame : Frames(*rig.pSim, KTCAP_HID_FLASH_DATA, false)) {
+    for (const auto& frame : Frames(*rig.pSim, KTCAP_HID_FLASH_DATA, false))
+    {
         QCOMPARE(frame.bytes.size(), size_t(1 + KTCAP_LEN_FLASH_DATA));
         const uint16_t len = Le16(frame.bytes, 5);
         writes.emplace_back(Le32(frame.bytes, 1), len);
@@ -255,7 +268,8 @@ void TestFlashRoutine::writesAndErasesInPieces()
 
     // The cleared section is read back whole (1000 bytes in 64-byte reads) before anything is written.
     size_t nClearReads = 0;
-    for (const auto& frame : Frames(*rig.pSim, KTCAP_HID_FLASH_READ_ADDR, false)) {
+    for (const auto& frame : Frames(*rig.pSim, KTCAP_HID_FLASH_READ_ADDR, false))
+    {
         const uint32_t addr = Le32(frame.bytes, 1);
         nClearReads += addr >= 0x110000 && addr < 0x110000 + 1000;
     }
@@ -270,8 +284,7 @@ void TestFlashRoutine::attempts_data()
     QTest::newRow("one failed erase") << "erase once" << int(RESULT_VERIFY_END) << 2;
     QTest::newRow("erase always fails") << "erase always" << int(RESULT_ERASE_FAILED) << 3;
     QTest::newRow("cleared section not blank") << "not blank once" << int(RESULT_VERIFY_END) << 2;
-    QTest::newRow("one failed data write") << "write once" << int(RESULT_VERIFY_END)
-                                           << 2;
+    QTest::newRow("one failed data write") << "write once" << int(RESULT_VERIFY_END) << 2;
     // The device may still be busy from the failed write when the next attempt erases: 3 or 5.
     QTest::newRow("busy read fails in every write step") << "busy while writing" << -1 << 3;
     QTest::newRow("read-back differs") << "verify differs" << int(RESULT_VERIFY_FAILED) << 1;
@@ -299,24 +312,32 @@ void TestFlashRoutine::attempts()
     if (fault == "drop erases")
         // Written over old contents, the AND of old and new bytes cannot verify.
         sim.WriteFlashBytes(0x100000, std::vector<uint8_t>(600, 0x00));
-    rig.hooked.Arm([&](const Exchange& ex) {
-        const int nNow = nResult.load();
-        if (fault == "not blank once" && !bDone && nNow == RESULT_ERASING && ex.bGet && ex.u8Id == KTCAP_HID_FLASH_DATA) {
-            sim.CorruptNextReply(KTCAP_HID_FLASH_DATA, 6 + 10, 0x01);
-            bDone = true;
-        }
-        if (fault == "write once" && !bDone && nNow == RESULT_WRITTING && !ex.bGet && ex.u8Id == KTCAP_HID_FLASH_DATA) {
-            sim.FailNext(KTCAP_HID_FLASH_DATA, 1, HidError::GeneralFailure);
-            bDone = true;
-        }
-        if (fault == "busy while writing" && nNow == RESULT_WRITTING && ex.u8Id == KTCAP_HID_FLASH_BUSY)
-            sim.FailNext(KTCAP_HID_FLASH_BUSY, 1, HidError::GeneralFailure);
-        if (fault == "verify differs" && !bDone && nNow == RESULT_VERIFYING && ex.bGet && ex.u8Id == KTCAP_HID_FLASH_DATA) {
-            sim.CorruptNextReply(KTCAP_HID_FLASH_DATA, 6 + 3, 0x80);
-            bDone = true;
-        }
-        return !(fault == "drop erases" && !ex.bGet && ex.u8Id == KTCAP_HID_FLASH_ERASE);
-    });
+    rig.hooked.Arm(
+        [&](const Exchange& ex)
+        {
+            const int nNow = nResult.load();
+            if (fault == "not blank once" && !bDone && nNow == RESULT_ERASING && ex.bGet &&
+                ex.u8Id == KTCAP_HID_FLASH_DATA)
+            {
+                sim.CorruptNextReply(KTCAP_HID_FLASH_DATA, 6 + 10, 0x01);
+                bDone = true;
+            }
+            if (fault == "write once" && !bDone && nNow == RESULT_WRITTING && !ex.bGet &&
+                ex.u8Id == KTCAP_HID_FLASH_DATA)
+            {
+                sim.FailNext(KTCAP_HID_FLASH_DATA, 1, HidError::GeneralFailure);
+                bDone = true;
+            }
+            if (fault == "busy while writing" && nNow == RESULT_WRITTING && ex.u8Id == KTCAP_HID_FLASH_BUSY)
+                sim.FailNext(KTCAP_HID_FLASH_BUSY, 1, HidError::GeneralFailure);
+            if (fault == "verify differs" && !bDone && nNow == RESULT_VERIFYING && ex.bGet &&
+                ex.u8Id == KTCAP_HID_FLASH_DATA)
+            {
+                sim.CorruptNextReply(KTCAP_HID_FLASH_DATA, 6 + 3, 0x80);
+                bDone = true;
+            }
+            return !(fault == "drop erases" && !ex.bGet && ex.u8Id == KTCAP_HID_FLASH_ERASE);
+        });
     CFlashRoutine routine(bUpgrading);
     const int nFinal = routine.Upgrade(rig.entry, image.header, image.data, nResult, nPercent, false);
     if (final < 0)
@@ -339,23 +360,23 @@ void TestFlashRoutine::refusesImagesThatDoNotFit_data()
     QTest::addColumn<int>("final");
 
     const uint32_t len1 = uint32_t(KtFirmwareHeaderLength(1));
-    QTest::newRow("erase block 0") << std::vector<SectionSpec>{{"Upgrade.App", 0x100000, 600}} << "block 0" << false
-                                   << int(RESULT_ERASE_FAILED);
-    QTest::newRow("wraps past 4 GiB") << std::vector<SectionSpec>{{"Upgrade.App", 0xFFFFFF00u, 0x200}} << "" << false
-                                      << int(RESULT_ERASE_FAILED);
+    QTest::newRow("erase block 0") << std::vector<SectionSpec>{{"Upgrade.App", 0x100000, 600}} << "block 0"
+                                   << false << int(RESULT_ERASE_FAILED);
+    QTest::newRow("wraps past 4 GiB") << std::vector<SectionSpec>{{"Upgrade.App", 0xFFFFFF00u, 0x200}} << ""
+                                      << false << int(RESULT_ERASE_FAILED);
     QTest::newRow("over the factory header")
-        << std::vector<SectionSpec>{{"Upgrade.App", kHeaderAddress - 16, 32}} << "" << false << int(RESULT_ERASE_FAILED);
+        << std::vector<SectionSpec>{{"Upgrade.App", kHeaderAddress - 16, 32}} << "" << false
+        << int(RESULT_ERASE_FAILED);
     QTest::newRow("into the upgrade header copy")
         << std::vector<SectionSpec>{{"Upgrade.App", kHeaderAddress + 4096 + len1 - 1, 16}} << "" << false
         << int(RESULT_ERASE_FAILED);
     QTest::newRow("factory section over the upgrade copy")
         << std::vector<SectionSpec>{{"Factory.App", kHeaderAddress + 4000, 200}} << "" << true
         << int(RESULT_ERASE_FAILED);
-    QTest::newRow("header length not its entries")
-        << std::vector<SectionSpec>{{"Upgrade.App", 0x100000, 600}} << "header length" << false
-        << int(RESULT_ERASE_FAILED);
-    QTest::newRow("data shorter than the section")
-        << std::vector<SectionSpec>{{"Upgrade.App", 0x100000, 600}} << "short data" << false << int(RESULT_ERASE_FAILED);
+    QTest::newRow("header length not its entries") << std::vector<SectionSpec>{{"Upgrade.App", 0x100000, 600}}
+                                                   << "header length" << false << int(RESULT_ERASE_FAILED);
+    QTest::newRow("data shorter than the section") << std::vector<SectionSpec>{{"Upgrade.App", 0x100000, 600}}
+                                                   << "short data" << false << int(RESULT_ERASE_FAILED);
     QTest::newRow("a data block missing")
         << std::vector<SectionSpec>{{"Upgrade.App", 0x100000, 600}, {"Factory.App", 0, 300}} << "missing data"
         << false << int(RESULT_ERASE_FAILED);
@@ -392,7 +413,8 @@ void TestFlashRoutine::refusesImagesThatDoNotFit()
     QCOMPARE(r.nFinal, final);
     QCOMPARE(r.nResult, final);
     QVERIFY(!r.bUpgradingAfter);
-    if (final == RESULT_ERASE_FAILED) {
+    if (final == RESULT_ERASE_FAILED)
+    {
         // Refused before the first erase: the device saw nothing at all.
         QVERIFY(rig.pSim->Transcript().empty());
         QVERIFY(rig.pSim->ReadFlashBytes(0, rig.pSim->FlashSize()) == flashBefore);
@@ -406,16 +428,21 @@ void TestFlashRoutine::busyWaitEndsAtItsDeadline()
     const TestImage image = MakeImage(kImage);
     bool bStuck = false;
     size_t nBusyReads = 0;
-    rig.hooked.Arm([&](const Exchange& ex) {
-        // After the first erase is accepted the device never gets ready again.
-        if (!bStuck && !ex.bGet && ex.u8Id == KTCAP_HID_FLASH_ERASE) {
-            bStuck = true;
-        } else if (bStuck && ex.u8Id == KTCAP_HID_FLASH_BUSY) {
-            rig.pSim->SetStayBusy(true);
-            ++nBusyReads;
-        }
-        return true;
-    });
+    rig.hooked.Arm(
+        [&](const Exchange& ex)
+        {
+            // After the first erase is accepted the device never gets ready again.
+            if (!bStuck && !ex.bGet && ex.u8Id == KTCAP_HID_FLASH_ERASE)
+            {
+                bStuck = true;
+            }
+            else if (bStuck && ex.u8Id == KTCAP_HID_FLASH_BUSY)
+            {
+                rig.pSim->SetStayBusy(true);
+                ++nBusyReads;
+            }
+            return true;
+        });
     CFlashRoutine::Options options;
     options.busyDeadline = std::chrono::milliseconds(30);
     const RunResult r = Run(rig, image, false, options);
@@ -437,32 +464,39 @@ void TestFlashRoutine::unplugAtEveryExchange()
         std::atomic<bool> bUpgrading{false};
         std::atomic<int> nResult{RESULT_IDLE};
         std::atomic<int> nPercent{0};
-        rig.hooked.Arm([&](const Exchange&) {
-            steps.push_back(nResult.load());
-            return true;
-        });
-        QCOMPARE(CFlashRoutine(bUpgrading).Upgrade(rig.entry, image.header, image.data, nResult, nPercent, false),
-                 int(RESULT_VERIFY_END));
+        rig.hooked.Arm(
+            [&](const Exchange&)
+            {
+                steps.push_back(nResult.load());
+                return true;
+            });
+        QCOMPARE(
+            CFlashRoutine(bUpgrading).Upgrade(rig.entry, image.header, image.data, nResult, nPercent, false),
+            int(RESULT_VERIFY_END));
     }
     QVERIFY(steps.size() > 50);
     QVERIFY(std::count(steps.begin(), steps.end(), int(RESULT_VERIFYING)) > 0);
 
-    for (size_t nUnplugAt = 0; nUnplugAt < steps.size(); ++nUnplugAt) {
+    for (size_t nUnplugAt = 0; nUnplugAt < steps.size(); ++nUnplugAt)
+    {
         FlashRig rig;
         QVERIFY(rig.Open());
         const uint32_t headerLength = uint32_t(image.header.size());
         const std::vector<uint8_t> factoryHeader = rig.pSim->ReadFlashBytes(kHeaderAddress, headerLength);
-        rig.hooked.Arm([&](const Exchange& ex) {
-            if (ex.nIndex == nUnplugAt)
-                rig.backend.Unplug("FLASH1");
-            return true;
-        });
+        rig.hooked.Arm(
+            [&](const Exchange& ex)
+            {
+                if (ex.nIndex == nUnplugAt)
+                    rig.backend.Unplug("FLASH1");
+                return true;
+            });
         const RunResult r = Run(rig, image, false);
         const int nStep = steps[nUnplugAt];
-        const int nExpected = nStep == RESULT_ERASING     ? RESULT_ERASE_FAILED
+        const int nExpected = nStep == RESULT_ERASING    ? RESULT_ERASE_FAILED
                               : nStep == RESULT_WRITTING ? RESULT_WRITE_FAILED
                                                          : RESULT_VERIFY_FAILED;
-        const QByteArray where = QByteArray::number(qulonglong(nUnplugAt)) + " in step " + QByteArray::number(nStep);
+        const QByteArray where =
+            QByteArray::number(qulonglong(nUnplugAt)) + " in step " + QByteArray::number(nStep);
         QVERIFY2(r.nFinal == nExpected, where.constData());
         QVERIFY2(!r.bUpgradingAfter, where.constData());
         QVERIFY2(rig.entry.pDevice->IsLost(), where.constData());
@@ -482,13 +516,16 @@ void TestFlashRoutine::runsOnTheWriteThreadBesideStatusPolling()
     std::atomic<int> nPercent{0};
     std::atomic<int> nFinal{-1};
     const DeviceEntry copy = rig.entry; // the write thread's copy shares the device
-    std::thread writer([&] {
-        CFlashRoutine routine(bUpgrading);
-        nFinal.store(routine.Upgrade(copy, image.header, image.data, nResult, nPercent, false));
-    });
+    std::thread writer(
+        [&]
+        {
+            CFlashRoutine routine(bUpgrading);
+            nFinal.store(routine.Upgrade(copy, image.header, image.data, nResult, nPercent, false));
+        });
     // Meanwhile the status keeps being polled on the same device, as the notification thread does.
     int nMaxPercent = 0;
-    while (nFinal.load() < 0) {
+    while (nFinal.load() < 0)
+    {
         uint8_t abyStatus[KTCAP_LEN_NOTIFY_STATUS] = {};
         rig.entry.pDevice->GetData(KTCAP_HID_NOTIFY_STATUS, abyStatus, sizeof(abyStatus));
         nMaxPercent = std::max(nMaxPercent, nPercent.load());

@@ -137,7 +137,8 @@ private slots:
         QTest::ignoreMessage(QtDebugMsg,
                              "GetData HidD_GetInputReport failed. you may unpinned the device from USB line. "
                              "command u8Flag=8");
-        QTest::ignoreMessage(QtDebugMsg, "pDevice->GetNotifyStatus return false."); // once for the run of failures
+        QTest::ignoreMessage(QtDebugMsg,
+                             "pDevice->GetNotifyStatus return false."); // once for the run of failures
         f.sim->RaiseNotify(KTCAP_NOTIFY_LOOP_THROUGH_CHANGED);
         QTRY_VERIFY_WITH_TIMEOUT(f.notify.Has("LoopThrough(0x8000)"), 10000);
     }
@@ -154,7 +155,7 @@ private slots:
             f.presenter.SetCurrentDevice(1, true);
         }
         QCOMPARE(other->NotifyEnableMask(), KTCAP_NOTIFY_ALL);
-        f.sim->RaiseNotify(KTCAP_NOTIFY_AUDIO_SIGNAL_CHANGE);   // the old device is no longer polled
+        f.sim->RaiseNotify(KTCAP_NOTIFY_AUDIO_SIGNAL_CHANGE); // the old device is no longer polled
         other->RaiseNotify(KTCAP_NOTIFY_VOLUME_USB_PLAYBACK);
         QTRY_VERIFY_WITH_TIMEOUT(f.notify.Has("AudioVolume(0x80000000000000)"), 10000);
         QVERIFY(!f.notify.Has("InputStatus(0x40)"));

@@ -38,7 +38,11 @@ class TestPresenterDevices : public QObject
         FramegatePresenter presenter;
         RecordingNotify notify;
         std::unique_ptr<StdoutCapture> out{new StdoutCapture};
-        Fixture() { rig.Configure(presenter); presenter.AddNotify(&notify); }
+        Fixture()
+        {
+            rig.Configure(presenter);
+            presenter.AddNotify(&notify);
+        }
         ~Fixture() { presenter.StopEnumDeviceThread(); }
         bool Pass()
         {
@@ -186,9 +190,10 @@ private slots:
         QVERIFY(f.Pass());
         QCOMPARE(f.notify.Calls(), QStringList{QStringLiteral("Other(0,%1)").arg(ProductName(b))});
         QCOMPARE(f.presenter.GetCurrentIndex(), 0);
-        QVERIFY(log.Has(LogLevel_Info, "FramegatePresenter::FramegateEnumInternalThreadFun",
-                        "originally, on Utility, there was one device at least. now new device come. device is :" +
-                            ProductName(b) + " SN-B"));
+        QVERIFY(log.Has(
+            LogLevel_Info, "FramegatePresenter::FramegateEnumInternalThreadFun",
+            "originally, on Utility, there was one device at least. now new device come. device is :" +
+                ProductName(b) + " SN-B"));
         QVERIFY(f.Pass());
         QVERIFY(f.notify.Calls().isEmpty()); // a quiet pass calls nobody
     }
@@ -202,8 +207,8 @@ private slots:
         QCOMPARE(f.notify.Calls(), QStringList{"ComeOrLost(0)"});
         QCOMPARE(f.presenter.GetCurrentIndex(), -1);
         QVERIFY(log.Has(LogLevel_Info, "FramegatePresenter::FramegateEnumInternalThreadFun",
-                        "Utility showing nothing, and now a new device is inserted. device is :" + ProductName(a) +
-                            " SN-A"));
+                        "Utility showing nothing, and now a new device is inserted. device is :" +
+                            ProductName(a) + " SN-A"));
         QVERIFY(f.out->Lines().contains("bCurrentLost and now there was no device , and now a new one come"));
     }
 
@@ -269,7 +274,8 @@ private slots:
         // enumerates again under the same path and serial.
         a->FailNext(KTCAP_HID_STATUS_IMAGE_MODE, 1, HidError::DeviceLost);
         uint32_t mode = 0;
-        QTest::ignoreMessage(QtDebugMsg, "GetData HidD_GetInputReport failed. device is lost. command u8Flag=252");
+        QTest::ignoreMessage(QtDebugMsg,
+                             "GetData HidD_GetInputReport failed. device is lost. command u8Flag=252");
         QVERIFY(!dead->GetStatusImageMode(&mode));
         QVERIFY(dead->IsLost());
 

@@ -26,13 +26,15 @@ private slots:
         FramegatePresenter presenter;
         const TestImage image = MakeImage({{"Upgrade.App", 0x100000, 300}});
         std::atomic<int> flagSeen{-1};
-        rig.hooked.Arm([&](const Exchange& exchange) {
-            if (exchange.nIndex == 0)
-                flagSeen = presenter.IsUpgrading() ? 1 : 0;
-            if (unplug && exchange.nIndex == 3)
-                rig.backend.Unplug("FLASH1");
-            return true;
-        });
+        rig.hooked.Arm(
+            [&](const Exchange& exchange)
+            {
+                if (exchange.nIndex == 0)
+                    flagSeen = presenter.IsUpgrading() ? 1 : 0;
+                if (unplug && exchange.nIndex == 3)
+                    rig.backend.Unplug("FLASH1");
+                return true;
+            });
         std::atomic<int> nResult{RESULT_IDLE};
         std::atomic<int> nPercent{0};
         QCOMPARE(presenter.Upgrade(rig.entry, image.header, image.data, nResult, nPercent, false), returned);

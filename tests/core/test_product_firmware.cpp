@@ -28,7 +28,8 @@ private slots:
         const QList<int> row0{5, 2, 5, 0, 2, 2, 7, 2};
         const QList<int> row1{4, 8, 4, 8, 2, 8, 6, 8};
         const QList<int> row2{6, 2, 0, 0, 4, 4, 8, 8};
-        QTest::newRow("H3 one build before new") << 0x209 << quint32(0x02062890) << false << false << false << "HDMI" << row0;
+        QTest::newRow("H3 one build before new")
+            << 0x209 << quint32(0x02062890) << false << false << false << "HDMI" << row0;
         QTest::newRow("H3 new") << 0x209 << quint32(0x02062891) << false << true << true << "HDMI" << row1;
         QTest::newRow("H2 old") << 0x204 << quint32(0x02061C0C) << false << false << false << "HDMI" << row0;
         QTest::newRow("H2 new") << 0x204 << quint32(0x03000000) << false << true << true << "HDMI" << row1;
@@ -38,13 +39,18 @@ private slots:
         QTest::newRow("D2 new") << 0x208 << quint32(0x02062891) << false << true << true << "HDMI" << row1;
         QTest::newRow("S3 new") << 0x210 << quint32(0x02062891) << false << true << true << "SDI" << row1;
         QTest::newRow("M1 new") << 0x211 << quint32(0x02062891) << false << true << true << "HDMI" << row1;
-        QTest::newRow("H0 never new") << 0x201 << quint32(0xFFFFFFFF) << false << false << false << "" << row0;
-        QTest::newRow("M3 never new") << 0x212 << quint32(0xFFFFFFFF) << false << false << false << "" << row0;
-        QTest::newRow("H4 any firmware") << 0x215 << quint32(0x01000000) << true << false << true << "HDMI" << row2;
+        QTest::newRow("H0 never new")
+            << 0x201 << quint32(0xFFFFFFFF) << false << false << false << "" << row0;
+        QTest::newRow("M3 never new")
+            << 0x212 << quint32(0xFFFFFFFF) << false << false << false << "" << row0;
+        QTest::newRow("H4 any firmware")
+            << 0x215 << quint32(0x01000000) << true << false << true << "HDMI" << row2;
         QTest::newRow("S4 any firmware") << 0x216 << quint32(0) << true << false << true << "SDI" << row2;
-        QTest::newRow("0x213 unknown") << 0x213 << quint32(0x02062891) << false << false << false << "" << row0;
+        QTest::newRow("0x213 unknown")
+            << 0x213 << quint32(0x02062891) << false << false << false << "" << row0;
         // 0x210 follows 0x209 in hexadecimal: 0x20A is no product.
-        QTest::newRow("0x20A unknown") << 0x20A << quint32(0x02062891) << false << false << false << "" << row0;
+        QTest::newRow("0x20A unknown")
+            << 0x20A << quint32(0x02062891) << false << false << false << "" << row0;
     }
     void capabilityTable()
     {
@@ -106,8 +112,9 @@ private slots:
         QCOMPARE(firmware.GetAudioInterfaceNumber(0), 5);
         QVERIFY(log.Lines().isEmpty());
         QVERIFY(!firmware.IsProductH3New());
-        QVERIFY(log.Has(LogLevel_Error, QStringLiteral("ProductFirmware::IsProductH3New"),
-                        QStringLiteral("product is not Support Core Temperature. current instance is nullptr!")));
+        QVERIFY(
+            log.Has(LogLevel_Error, QStringLiteral("ProductFirmware::IsProductH3New"),
+                    QStringLiteral("product is not Support Core Temperature. current instance is nullptr!")));
         QVERIFY(!firmware.IsRev3OrProductH3New());
     }
 

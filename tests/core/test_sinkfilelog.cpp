@@ -5,7 +5,8 @@
 
 #include <QtTest>
 
-namespace {
+namespace
+{
 
 QString ReadText(const QString& strPath)
 {
@@ -37,8 +38,8 @@ class TestSinkFileLog : public QObject
     // One plain line of about 60 bytes at level 4.
     static void WriteLine(applog::SinkFileLog& sink, int n)
     {
-        sink.slotLog("2026-01-01 00:00:00.000", "0000000000000001", QString("line %1 ").arg(n) + QString(40, 'x'),
-                     LogLevel_Info, "f", "x.cpp", 1);
+        sink.slotLog("2026-01-01 00:00:00.000", "0000000000000001",
+                     QString("line %1 ").arg(n) + QString(40, 'x'), LogLevel_Info, "f", "x.cpp", 1);
     }
 
 private slots:
@@ -54,10 +55,13 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::addColumn<uint>("number");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("first") << "/h/Documents/FramegateUtility.log" << 1u << "/h/Documents/FramegateUtility_01.log";
-        QTest::newRow("tenth") << "/h/Documents/FramegateUtility.log" << 10u << "/h/Documents/FramegateUtility_10.log";
+        QTest::newRow("first") << "/h/Documents/FramegateUtility.log" << 1u
+                               << "/h/Documents/FramegateUtility_01.log";
+        QTest::newRow("tenth") << "/h/Documents/FramegateUtility.log" << 10u
+                               << "/h/Documents/FramegateUtility_10.log";
         QTest::newRow("last possible") << "a.log" << 99u << "a_99.log";
-        QTest::newRow("folder with .log") << "/h/x.log/old.log.d/b.log" << 3u << "/h/x.log/old.log.d/b_03.log";
+        QTest::newRow("folder with .log")
+            << "/h/x.log/old.log.d/b.log" << 3u << "/h/x.log/old.log.d/b_03.log";
     }
     void backupNames()
     {
@@ -108,7 +112,9 @@ private slots:
         applog::SinkFileLog sink("main", nullptr);
         QVERIFY(sink.SetLogFileName(Path("good.log"), 1000, 3));
         const QString strName = name.isEmpty() ? name : Path(name);
-        QTest::ignoreMessage(QtWarningMsg, qPrintable(QString("Name of log-file not ending with '.log' \"%1\" role \"main\"").arg(strName)));
+        QTest::ignoreMessage(
+            QtWarningMsg,
+            qPrintable(QString("Name of log-file not ending with '.log' \"%1\" role \"main\"").arg(strName)));
         QVERIFY(!sink.SetLogFileName(strName, 5000, 7));
         // The earlier file, size and count stay.
         QCOMPARE(sink.GetLogFileName(), Path("good.log"));
@@ -123,7 +129,8 @@ private slots:
         applog::SinkFileLog sink("main", nullptr);
         sink.SetLevels(kAllLevels);
         const QString strPath = Path("missing/folder.log");
-        QTest::ignoreMessage(QtWarningMsg, qPrintable(QString("Open log-file failed! \"%1\" role \"main\"").arg(strPath)));
+        QTest::ignoreMessage(QtWarningMsg,
+                             qPrintable(QString("Open log-file failed! \"%1\" role \"main\"").arg(strPath)));
         QVERIFY(!sink.SetLogFileName(strPath, 1000, 3));
         QVERIFY(!sink.IsLogFileOpen());
         WriteLine(sink, 1); // dropped, no harm
@@ -138,7 +145,8 @@ private slots:
     void openReport()
     {
         applog::SinkFileLog sink("main", nullptr);
-        QTest::ignoreMessage(QtDebugMsg, qPrintable(QString("Current log-file: \"%1\" role \"main\"").arg(Path("r.log"))));
+        QTest::ignoreMessage(
+            QtDebugMsg, qPrintable(QString("Current log-file: \"%1\" role \"main\"").arg(Path("r.log"))));
         QVERIFY(sink.SetLogFileName(Path("r.log"), 1000, 3));
     }
 
@@ -183,7 +191,8 @@ private slots:
         QFETCH(uint, backups);
         const QString strLog = Path("FramegateUtility.log");
         for (uint n = 1; n <= backups; ++n)
-            QVERIFY(WriteText(applog::SinkFileLog::BackupFileName(strLog, n), QByteArray("backup ") + QByteArray::number(n)));
+            QVERIFY(WriteText(applog::SinkFileLog::BackupFileName(strLog, n),
+                              QByteArray("backup ") + QByteArray::number(n)));
         // A file past the chain is not the sink's business.
         const QString strBeyond = applog::SinkFileLog::BackupFileName(strLog, backups + 1);
         QVERIFY(WriteText(strBeyond, "beyond"));
@@ -198,19 +207,28 @@ private slots:
 
         sink.CheckLogFileRolling();
 
-        QCOMPARE(ReadText(applog::SinkFileLog::BackupFileName(strLog, 1)).left(strWritten.size()), strWritten);
+        QCOMPARE(ReadText(applog::SinkFileLog::BackupFileName(strLog, 1)).left(strWritten.size()),
+                 strWritten);
         for (uint n = 2; n <= backups; ++n)
-            QCOMPARE(ReadText(applog::SinkFileLog::BackupFileName(strLog, n)), QString("backup %1").arg(n - 1));
+            QCOMPARE(ReadText(applog::SinkFileLog::BackupFileName(strLog, n)),
+                     QString("backup %1").arg(n - 1));
         QCOMPARE(ReadText(strBeyond), QString("beyond"));
         QCOMPARE(QDir(m_strDir).entryList(QDir::Files).size(), int(backups) + 2);
 
         // The old file ends with the rolling notice, the new one holds only the
         // closing notice (the start notice is not repeated).
-        const QStringList oldLines = ReadText(applog::SinkFileLog::BackupFileName(strLog, 1)).split('\n', Qt::SkipEmptyParts);
-        QVERIFY(QRegularExpression("^Current log-file 'main' size=\\d+ \\(rotation-size=100\\) --> rolling$").match(oldLines.last()).hasMatch());
-        QCOMPARE(oldLines.last(), QString("Current log-file 'main' size=%1 (rotation-size=100) --> rolling").arg(strWritten.toUtf8().size()));
+        const QStringList oldLines =
+            ReadText(applog::SinkFileLog::BackupFileName(strLog, 1)).split('\n', Qt::SkipEmptyParts);
+        QVERIFY(QRegularExpression("^Current log-file 'main' size=\\d+ \\(rotation-size=100\\) --> rolling$")
+                    .match(oldLines.last())
+                    .hasMatch());
+        QCOMPARE(oldLines.last(), QString("Current log-file 'main' size=%1 (rotation-size=100) --> rolling")
+                                      .arg(strWritten.toUtf8().size()));
         const QString strNew = ReadText(strLog);
-        QVERIFY2(QRegularExpression("^Log-file 'main' rolling done \\(time elapsed: \\d+ ms\\)\n$").match(strNew).hasMatch(), qPrintable(strNew));
+        QVERIFY2(QRegularExpression("^Log-file 'main' rolling done \\(time elapsed: \\d+ ms\\)\n$")
+                     .match(strNew)
+                     .hasMatch(),
+                 qPrintable(strNew));
 
         WriteLine(sink, 3);
         QVERIFY(ReadText(strLog).contains("line 3 "));
@@ -300,10 +318,17 @@ private slots:
         QVERIFY(sink.SetLogFileName(strLog, 100, 3));
         for (int n = 0; n < 3; ++n)
             WriteLine(sink, n);
-        QTest::ignoreMessage(QtWarningMsg, qPrintable(QString("ERROR: Remove \"%1\" role \"main\"").arg(strThird)));
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^ERROR: Move \".*m_02\\.log\" to \".*m_03\\.log\" role \"main\"$"));
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^ERROR: Move \".*m_01\\.log\" to \".*m_02\\.log\" role \"main\"$"));
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^ERROR: Move \".*/m\\.log\" to \".*m_01\\.log\" role \"main\"$"));
+        QTest::ignoreMessage(QtWarningMsg,
+                             qPrintable(QString("ERROR: Remove \"%1\" role \"main\"").arg(strThird)));
+        QTest::ignoreMessage(
+            QtWarningMsg,
+            QRegularExpression("^ERROR: Move \".*m_02\\.log\" to \".*m_03\\.log\" role \"main\"$"));
+        QTest::ignoreMessage(
+            QtWarningMsg,
+            QRegularExpression("^ERROR: Move \".*m_01\\.log\" to \".*m_02\\.log\" role \"main\"$"));
+        QTest::ignoreMessage(
+            QtWarningMsg,
+            QRegularExpression("^ERROR: Move \".*/m\\.log\" to \".*m_01\\.log\" role \"main\"$"));
         sink.CheckLogFileRolling();
         QCOMPARE(ReadText(applog::SinkFileLog::BackupFileName(strLog, 1)), QString("one"));
         QCOMPARE(ReadText(applog::SinkFileLog::BackupFileName(strLog, 2)), QString("two"));

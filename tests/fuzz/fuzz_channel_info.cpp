@@ -73,9 +73,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     else
         s_pDevice->ClearReplyOverride(KTCAP_HID_FLASH_INFO);
     if (nSize > KTCAP_LEN_CHANNEL_INFO + KTCAP_LEN_FLASH_INFO)
-        s_pDevice->SetReplyOverride(KTCAP_HID_FLASH_DATA,
-                                    Slice(pData, nSize, KTCAP_LEN_CHANNEL_INFO + KTCAP_LEN_FLASH_INFO,
-                                          KTCAP_LEN_FLASH_DATA));
+        s_pDevice->SetReplyOverride(
+            KTCAP_HID_FLASH_DATA,
+            Slice(pData, nSize, KTCAP_LEN_CHANNEL_INFO + KTCAP_LEN_FLASH_INFO, KTCAP_LEN_FLASH_DATA));
     else
         s_pDevice->ClearReplyOverride(KTCAP_HID_FLASH_DATA);
 

@@ -46,10 +46,10 @@ struct Rig
 };
 
 const uint8_t kReadIds[] = {
-    KTCAP_HID_VIDEO_CAPS,        KTCAP_HID_AUDIO_CAPS,     KTCAP_HID_AUDIO_DEVICE_DISABLE,
-    KTCAP_HID_TEMPERATURE_FAN,   KTCAP_HID_CURRENT_FPS,    KTCAP_HID_USB_MAX_SPEED,
-    KTCAP_HID_STATUS_IMAGE_MODE, KTCAP_HID_DEVICE_NAME,    KTCAP_HID_NOTIFY_STATUS,
-    KTCAP_HID_FLASH_DATA,        KTCAP_HID_FLASH_BUSY,     KTCAP_HID_VIDEO_OUTPUT_FRAME_INTERVAL,
+    KTCAP_HID_VIDEO_CAPS,        KTCAP_HID_AUDIO_CAPS,  KTCAP_HID_AUDIO_DEVICE_DISABLE,
+    KTCAP_HID_TEMPERATURE_FAN,   KTCAP_HID_CURRENT_FPS, KTCAP_HID_USB_MAX_SPEED,
+    KTCAP_HID_STATUS_IMAGE_MODE, KTCAP_HID_DEVICE_NAME, KTCAP_HID_NOTIFY_STATUS,
+    KTCAP_HID_FLASH_DATA,        KTCAP_HID_FLASH_BUSY,  KTCAP_HID_VIDEO_OUTPUT_FRAME_INTERVAL,
 };
 } // namespace
 
@@ -75,7 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     int16_t s16Temperature = 0;
     uint16_t u16Fan = 0;
     int nFps = 0;
-    Check(device.GetCoreTemperature(&s16Temperature) && device.GetFanSpeed(&u16Fan) && device.GetCurrentFps(&nFps));
+    Check(device.GetCoreTemperature(&s16Temperature) && device.GetFanSpeed(&u16Fan) &&
+          device.GetCurrentFps(&nFps));
 
     // The offered speeds never overrun the caller's buffer, whatever the count.
     char chCurrent = 0;
@@ -103,7 +104,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     // A frame-interval list with any count stays within its report.
     uint8_t abyIntervals[KTCAP_LEN_VIDEO_OUTPUT_FRAME_INTERVAL + 4];
     std::memset(abyIntervals, 0x5A, sizeof(abyIntervals));
-    Check(device.GetData(KTCAP_HID_VIDEO_OUTPUT_FRAME_INTERVAL, abyIntervals, KTCAP_LEN_VIDEO_OUTPUT_FRAME_INTERVAL));
+    Check(device.GetData(KTCAP_HID_VIDEO_OUTPUT_FRAME_INTERVAL, abyIntervals,
+                         KTCAP_LEN_VIDEO_OUTPUT_FRAME_INTERVAL));
     FixFrameIntervals(abyIntervals);
     for (size_t i = KTCAP_LEN_VIDEO_OUTPUT_FRAME_INTERVAL; i < sizeof(abyIntervals); ++i)
         Check(abyIntervals[i] == 0x5A);

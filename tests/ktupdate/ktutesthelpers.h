@@ -13,8 +13,7 @@
 namespace ktutest
 {
 
-template <class Pred>
-bool WaitFor(Pred pred, int timeoutMs)
+template <class Pred> bool WaitFor(Pred pred, int timeoutMs)
 {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (!pred())
@@ -31,7 +30,8 @@ inline int WaitFinal(int session, int timeoutMs = 60000)
 {
     int status = KTU_GetStatus(session);
     WaitFor(
-        [&]() {
+        [&]()
+        {
             status = KTU_GetStatus(session);
             return status >= KT_UPDATE_END_STATUS || status == KT_UPDATE_NONE;
         },

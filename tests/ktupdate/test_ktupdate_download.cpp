@@ -64,8 +64,8 @@ void TestKtUpdateDownload::wholeFile_data()
     QTest::addColumn<QString>("md5");
     QTest::newRow("no digest") << false << "";
     QTest::newRow("digest") << true << QString::fromStdString(Md5Hex(RandomBytes(1024 * 1024 + 333, 5)));
-    QTest::newRow("digest in upper case") << true
-                                          << QString::fromStdString(Md5Hex(RandomBytes(1024 * 1024 + 333, 5))).toUpper();
+    QTest::newRow("digest in upper case")
+        << true << QString::fromStdString(Md5Hex(RandomBytes(1024 * 1024 + 333, 5))).toUpper();
 }
 
 void TestKtUpdateDownload::wholeFile()
@@ -99,8 +99,8 @@ void TestKtUpdateDownload::resumeFromPartialFile()
     std::string dest = m_dir + "/fw.ktf";
     WriteFile(dest + ".tmp", m_package.substr(0, 1000));
     CallbackLog log;
-    int session = KTU_Download(Url("/pkg/fw.ktf").c_str(), dest.c_str(), 1, m_md5.c_str(), &CallbackLog::OnDownload,
-                               &log);
+    int session = KTU_Download(Url("/pkg/fw.ktf").c_str(), dest.c_str(), 1, m_md5.c_str(),
+                               &CallbackLog::OnDownload, &log);
     QVERIFY(session > 0);
     QCOMPARE(WaitFinal(session), KT_UPDATE_SUCCESS);
     QVERIFY(ReadFile(dest) == m_package);
@@ -129,15 +129,17 @@ void TestKtUpdateDownload::noResumeTruncates()
 void TestKtUpdateDownload::serverIgnoringRangeRestarts()
 {
     const std::string& pkg = m_package;
-    ScriptedServer server([&pkg](ScriptedServer::Connection& c) {
-        c.Send("HTTP/1.1 200 OK\r\nContent-Length: " + FileSize(pkg) + "\r\n\r\n");
-        c.Send(pkg);
-        c.WaitForClose();
-    });
+    ScriptedServer server(
+        [&pkg](ScriptedServer::Connection& c)
+        {
+            c.Send("HTTP/1.1 200 OK\r\nContent-Length: " + FileSize(pkg) + "\r\n\r\n");
+            c.Send(pkg);
+            c.WaitForClose();
+        });
     std::string dest = m_dir + "/fw.ktf";
     WriteFile(dest + ".tmp", m_package.substr(0, 1000));
-    int session = KTU_Download((server.BaseUrl() + "/pkg/fw.ktf").c_str(), dest.c_str(), 1, m_md5.c_str(), nullptr,
-                               nullptr);
+    int session = KTU_Download((server.BaseUrl() + "/pkg/fw.ktf").c_str(), dest.c_str(), 1, m_md5.c_str(),
+                               nullptr, nullptr);
     QCOMPARE(WaitFinal(session), KT_UPDATE_SUCCESS);
     QVERIFY(ReadFile(dest) == m_package); // not the first 1000 bytes twice
     int total = 0;
@@ -150,17 +152,20 @@ void TestKtUpdateDownload::serverIgnoringRangeRestarts()
 void TestKtUpdateDownload::wrongRangeIsRefused()
 {
     const std::string& pkg = m_package;
-    ScriptedServer server([&pkg](ScriptedServer::Connection& c) {
-        // Answers a range, but not the one asked for.
-        std::string part = pkg.substr(0, 4096);
-        c.Send("HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 0-4095/" + FileSize(pkg) +
-               "\r\nContent-Length: 4096\r\n\r\n" + part);
-        c.WaitForClose();
-    });
+    ScriptedServer server(
+        [&pkg](ScriptedServer::Connection& c)
+        {
+            // Answers a range, but not the one asked for.
+            std::string part = pkg.substr(0, 4096);
+            c.Send("HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 0-4095/" + FileSize(pkg) +
+                   "\r\nContent-Length: 4096\r\n\r\n" + part);
+            c.WaitForClose();
+        });
     std::string dest = m_dir + "/fw.ktf";
     WriteFile(dest, "previous");
     WriteFile(dest + ".tmp", m_package.substr(0, 1000));
-    int session = KTU_Download((server.BaseUrl() + "/pkg/fw.ktf").c_str(), dest.c_str(), 1, nullptr, nullptr, nullptr);
+    int session =
+        KTU_Download((server.BaseUrl() + "/pkg/fw.ktf").c_str(), dest.c_str(), 1, nullptr, nullptr, nullptr);
     QCOMPARE(WaitFinal(session), KT_UPDATE_FAILED);
     QVERIFY(!Exists(dest + ".tmp"));
     QCOMPARE(QString::fromStdString(ReadFile(dest)), QString("previous"));
@@ -170,16 +175,16 @@ void TestKtUpdateDownload::wrongRangeIsRefused()
 void TestKtUpdateDownload::digestMismatchNeverTakesFinalName()
 {
     std::string dest = m_dir + "/fw.ktf";
-    int session = KTU_Download(Url("/pkg/fw.ktf").c_str(), dest.c_str(), 1, "0123456789abcdef0123456789abcdef",
-                               nullptr, nullptr);
+    int session = KTU_Download(Url("/pkg/fw.ktf").c_str(), dest.c_str(), 1,
+                               "0123456789abcdef0123456789abcdef", nullptr, nullptr);
     QCOMPARE(WaitFinal(session), KT_UPDATE_CHECK_FILE_MD5_ERROR);
     QVERIFY(!Exists(dest));
     QVERIFY(!Exists(dest + ".tmp"));
     KTU_Close(session);
     // An earlier good package stays where it is.
     WriteFile(dest, "earlier good package");
-    session = KTU_Download(Url("/pkg/fw.ktf").c_str(), dest.c_str(), 1, "0123456789ABCDEF0123456789ABCDEF", nullptr,
-                           nullptr);
+    session = KTU_Download(Url("/pkg/fw.ktf").c_str(), dest.c_str(), 1, "0123456789ABCDEF0123456789ABCDEF",
+                           nullptr, nullptr);
     QCOMPARE(WaitFinal(session), KT_UPDATE_CHECK_FILE_MD5_ERROR);
     QCOMPARE(QString::fromStdString(ReadFile(dest)), QString("earlier good package"));
     QVERIFY(!Exists(dest + ".tmp"));
@@ -215,7 +220,8 @@ void TestKtUpdateDownload::notFoundKeepsExistingFile()
 {
     std::string dest = m_dir + "/fw.ktf";
     WriteFile(dest, "installed");
-    int session = KTU_Download(Url("/pkg/missing.ktf").c_str(), dest.c_str(), 1, m_md5.c_str(), nullptr, nullptr);
+    int session =
+        KTU_Download(Url("/pkg/missing.ktf").c_str(), dest.c_str(), 1, m_md5.c_str(), nullptr, nullptr);
     QCOMPARE(WaitFinal(session), KT_UPDATE_NOT_FOUND);
     QCOMPARE(QString::fromStdString(ReadFile(dest)), QString("installed"));
     QVERIFY(!Exists(dest + ".tmp"));
@@ -225,13 +231,15 @@ void TestKtUpdateDownload::notFoundKeepsExistingFile()
 void TestKtUpdateDownload::earlyCloseKeepsPartForResume()
 {
     const std::string& pkg = m_package;
-    ScriptedServer server([&pkg](ScriptedServer::Connection& c) {
-        c.Send("HTTP/1.1 200 OK\r\nContent-Length: " + FileSize(pkg) + "\r\n\r\n");
-        c.Send(pkg.substr(0, pkg.size() / 2));
-    });
+    ScriptedServer server(
+        [&pkg](ScriptedServer::Connection& c)
+        {
+            c.Send("HTTP/1.1 200 OK\r\nContent-Length: " + FileSize(pkg) + "\r\n\r\n");
+            c.Send(pkg.substr(0, pkg.size() / 2));
+        });
     std::string dest = m_dir + "/fw.ktf";
-    int session = KTU_Download((server.BaseUrl() + "/pkg/fw.ktf").c_str(), dest.c_str(), 1, m_md5.c_str(), nullptr,
-                               nullptr);
+    int session = KTU_Download((server.BaseUrl() + "/pkg/fw.ktf").c_str(), dest.c_str(), 1, m_md5.c_str(),
+                               nullptr, nullptr);
     QCOMPARE(WaitFinal(session), KT_UPDATE_FAILED);
     QVERIFY(!Exists(dest));
     std::string part = ReadFile(dest + ".tmp");
@@ -247,28 +255,32 @@ void TestKtUpdateDownload::earlyCloseKeepsPartForResume()
     session = KTU_Download(Url("/pkg/fw.ktf").c_str(), dest.c_str(), 1, m_md5.c_str(), nullptr, nullptr);
     QCOMPARE(WaitFinal(session), KT_UPDATE_SUCCESS);
     QVERIFY(ReadFile(dest) == m_package);
-    QVERIFY(m_http->AccessLog().find("range=bytes=" + std::to_string(part.size()) + "-") != std::string::npos);
+    QVERIFY(m_http->AccessLog().find("range=bytes=" + std::to_string(part.size()) + "-") !=
+            std::string::npos);
     KTU_Close(session);
 }
 
 void TestKtUpdateDownload::slowBodyReportsProgress()
 {
     const std::string& pkg = m_package;
-    ScriptedServer server([&pkg](ScriptedServer::Connection& c) {
-        c.Send("HTTP/1.1 200 OK\r\nContent-Length: " + FileSize(pkg) + "\r\n\r\n");
-        c.Send(pkg.substr(0, 100000));
-        if (!c.server->WaitRelease(30000))
-            return;
-        c.Send(pkg.substr(100000));
-        c.WaitForClose();
-    });
+    ScriptedServer server(
+        [&pkg](ScriptedServer::Connection& c)
+        {
+            c.Send("HTTP/1.1 200 OK\r\nContent-Length: " + FileSize(pkg) + "\r\n\r\n");
+            c.Send(pkg.substr(0, 100000));
+            if (!c.server->WaitRelease(30000))
+                return;
+            c.Send(pkg.substr(100000));
+            c.WaitForClose();
+        });
     std::string dest = m_dir + "/fw.ktf";
-    int session = KTU_Download((server.BaseUrl() + "/pkg/fw.ktf").c_str(), dest.c_str(), 1, m_md5.c_str(), nullptr,
-                               nullptr);
+    int session = KTU_Download((server.BaseUrl() + "/pkg/fw.ktf").c_str(), dest.c_str(), 1, m_md5.c_str(),
+                               nullptr, nullptr);
     int total = 0;
     int received = 0;
     QVERIFY(WaitFor(
-        [&]() {
+        [&]()
+        {
             KTU_GetDownloadResult(session, &total, &received);
             return received == 100000;
         },
@@ -363,24 +375,28 @@ void TestKtUpdateDownload::stopsAtTwoGiB()
     QVERIFY(fd >= 0);
     QCOMPARE(ftruncate(fd, have), 0);
     close(fd);
-    ScriptedServer server([announced, have](ScriptedServer::Connection& c) {
-        long long start = RangeStart(c.request);
-        if (start != have)
+    ScriptedServer server(
+        [announced, have](ScriptedServer::Connection& c)
         {
-            c.Send("HTTP/1.1 400 Bad\r\nContent-Length: 0\r\n\r\n");
-            return;
-        }
-        std::string head = "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes " + std::to_string(start) + "-" +
-                           std::to_string(start + 999) + "/" + std::to_string(start + 1000) + "\r\n";
-        if (announced)
-            head += "Content-Length: 1000\r\n";
-        else
-            head += "Connection: close\r\n";
-        c.Send(head + "\r\n" + std::string(1000, 'z'));
-        if (announced)
-            c.WaitForClose();
-    });
-    int session = KTU_Download((server.BaseUrl() + "/big.bin").c_str(), dest.c_str(), 1, nullptr, nullptr, nullptr);
+            long long start = RangeStart(c.request);
+            if (start != have)
+            {
+                c.Send("HTTP/1.1 400 Bad\r\nContent-Length: 0\r\n\r\n");
+                return;
+            }
+            std::string head = "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes " +
+                               std::to_string(start) + "-" + std::to_string(start + 999) + "/" +
+                               std::to_string(start + 1000) + "\r\n";
+            if (announced)
+                head += "Content-Length: 1000\r\n";
+            else
+                head += "Connection: close\r\n";
+            c.Send(head + "\r\n" + std::string(1000, 'z'));
+            if (announced)
+                c.WaitForClose();
+        });
+    int session =
+        KTU_Download((server.BaseUrl() + "/big.bin").c_str(), dest.c_str(), 1, nullptr, nullptr, nullptr);
     QVERIFY(session > 0);
     QCOMPARE(WaitFinal(session), KT_UPDATE_WRITE_ERROR);
     QVERIFY(!Exists(dest));
@@ -445,8 +461,8 @@ void TestKtUpdateDownload::callbackMayQueryAndClose()
         Closer closer;
         closer.bOnProgress = bOnProgress;
         std::string dest = m_dir + (bOnProgress ? "/p.ktf" : "/f.ktf");
-        int session =
-            KTU_Download(Url("/pkg/fw.ktf").c_str(), dest.c_str(), 0, m_md5.c_str(), &Closer::OnDownload, &closer);
+        int session = KTU_Download(Url("/pkg/fw.ktf").c_str(), dest.c_str(), 0, m_md5.c_str(),
+                                   &Closer::OnDownload, &closer);
         QVERIFY(session > 0);
         QVERIFY(WaitFor([&]() { return closer.statusAfterClose.load() != 99; }, 30000));
         QCOMPARE(closer.closeResult.load(), 0);

@@ -32,7 +32,8 @@ std::string LoopbackName()
         addrinfo* result = nullptr;
         if (getaddrinfo(candidate.c_str(), nullptr, &hints, &result) != 0)
             continue;
-        bool bLoopback = reinterpret_cast<sockaddr_in*>(result->ai_addr)->sin_addr.s_addr == htonl(INADDR_LOOPBACK);
+        bool bLoopback =
+            reinterpret_cast<sockaddr_in*>(result->ai_addr)->sin_addr.s_addr == htonl(INADDR_LOOPBACK);
         freeaddrinfo(result);
         if (bLoopback)
             return candidate;

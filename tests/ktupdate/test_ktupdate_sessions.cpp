@@ -113,7 +113,8 @@ void TestKtUpdateSessions::firmwareCheckFromOneServer()
     QCOMPARE(KTU_GetCheckResult(session, -1, pairs, &count), 0);
     QCOMPARE(count, 0);
     std::string url = ResultValue(session, 0, "url");
-    QCOMPARE(QString::fromStdString(url), QString::fromStdString(m_http->BaseUrl() + "/Update/Class/Firmware/pkg/fw.ktf"));
+    QCOMPARE(QString::fromStdString(url),
+             QString::fromStdString(m_http->BaseUrl() + "/Update/Class/Firmware/pkg/fw.ktf"));
     QCOMPARE(log.statuses.front(), KT_UPDATE_START);
     QCOMPARE(log.statuses.back(), KT_UPDATE_SUCCESS);
     QCOMPARE(KTU_Close(session), 0);
@@ -122,8 +123,8 @@ void TestKtUpdateSessions::firmwareCheckFromOneServer()
     std::string dir = MakeTempDir("dl");
     std::string md5 = ResultValue(session, 0, "MD5"); // closed: nothing
     QVERIFY(md5.empty());
-    int download = KTU_Download(url.c_str(), (dir + "/fw.ktf").c_str(), 1, Md5Hex(m_package).c_str(), nullptr,
-                                nullptr);
+    int download =
+        KTU_Download(url.c_str(), (dir + "/fw.ktf").c_str(), 1, Md5Hex(m_package).c_str(), nullptr, nullptr);
     QVERIFY(download > 0);
     QCOMPARE(WaitFinal(download), KT_UPDATE_SUCCESS);
     QVERIFY(ReadFile(dir + "/fw.ktf") == m_package);
@@ -231,14 +232,17 @@ void TestKtUpdateSessions::winnerIsFirstToAnswer()
     // connected server never answers and must not carry the session.
     ScriptedServer silent([](ScriptedServer::Connection& c) { c.WaitForClose(); });
     const std::string doc = FirmwareDocument(Md5Hex(m_package));
-    ScriptedServer late([&doc](ScriptedServer::Connection& c) {
-        if (!c.server->WaitRelease(30000))
-            return;
-        Respond(c, "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
-                       std::to_string(doc.size()),
-                doc);
-        c.WaitForClose();
-    });
+    ScriptedServer late(
+        [&doc](ScriptedServer::Connection& c)
+        {
+            if (!c.server->WaitRelease(30000))
+                return;
+            Respond(c,
+                    "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
+                        std::to_string(doc.size()),
+                    doc);
+            c.WaitForClose();
+        });
     SetServers({silent.BaseUrl(), late.BaseUrl()});
     KTU_FIRMWARE_CHECK_PARAM param = FirmwareParam();
     int session = KTU_CheckFirmware(nullptr, &param, nullptr, nullptr);
@@ -311,8 +315,8 @@ void TestKtUpdateSessions::httpsWithHttp2()
     std::string dir = MakeTempDir("h2");
     std::string partial = m_package.substr(0, 1000);
     WriteFile(dir + "/fw.ktf.tmp", partial);
-    int download = KTU_Download(url.c_str(), (dir + "/fw.ktf").c_str(), 1, Md5Hex(m_package).c_str(), nullptr,
-                                nullptr);
+    int download =
+        KTU_Download(url.c_str(), (dir + "/fw.ktf").c_str(), 1, Md5Hex(m_package).c_str(), nullptr, nullptr);
     QVERIFY(download > 0);
     QCOMPARE(WaitFinal(download), KT_UPDATE_SUCCESS);
     QVERIFY(ReadFile(dir + "/fw.ktf") == m_package);
@@ -359,53 +363,56 @@ void TestKtUpdateSessions::badAnswers()
     QFETCH(int, status);
     const std::string kind = answer.toStdString();
     const std::string doc = FirmwareDocument(Md5Hex(m_package));
-    ScriptedServer server([&kind, &doc](ScriptedServer::Connection& c) {
-        if (kind == "huge")
+    ScriptedServer server(
+        [&kind, &doc](ScriptedServer::Connection& c)
         {
-            c.Send("HTTP/1.1 200 OK\r\nContent-Length: 200000000\r\n\r\n");
-            c.Send(std::string(64 * 1024, 'x'));
-        }
-        else if (kind == "overflow")
-        {
-            c.Send("HTTP/1.1 200 OK\r\nContent-Length: 99999999999999999999999\r\n\r\n");
-            c.Send(std::string(64 * 1024, 'x'));
-        }
-        else if (kind == "lying")
-        {
-            c.Send("HTTP/1.1 200 OK\r\nContent-Length: 5000\r\n\r\n" + doc.substr(0, 50));
-            return; // closes early
-        }
-        else if (kind == "lower")
-        {
-            c.Send("HTTP/1.1 200 OK\r\ncontent-type: application/json\r\ncontent-length: " +
-                   std::to_string(doc.size()) + "\r\n\r\n" + doc);
-        }
-        else if (kind == "lower404")
-        {
-            c.Send("HTTP/1.1 404 Not Found\r\ncontent-length: 3\r\n\r\nno!");
-        }
-        else if (kind == "headers")
-        {
-            std::string head = "HTTP/1.1 200 OK\r\n";
-            for (int i = 0; i < 2000; ++i)
-                head += "X-Filler-" + std::to_string(i) + ": yes\r\n";
-            c.Send(head);
-        }
-        else if (kind == "close")
-        {
-            return;
-        }
-        else if (kind == "garbage")
-        {
-            c.Send("\x01\x02 this is no HTTP at all\r\n\r\n");
-            return;
-        }
-        else if (kind == "500")
-        {
-            c.Send("HTTP/1.1 500 Oops\r\nContent-Length: " + std::to_string(doc.size()) + "\r\n\r\n" + doc);
-        }
-        c.WaitForClose();
-    });
+            if (kind == "huge")
+            {
+                c.Send("HTTP/1.1 200 OK\r\nContent-Length: 200000000\r\n\r\n");
+                c.Send(std::string(64 * 1024, 'x'));
+            }
+            else if (kind == "overflow")
+            {
+                c.Send("HTTP/1.1 200 OK\r\nContent-Length: 99999999999999999999999\r\n\r\n");
+                c.Send(std::string(64 * 1024, 'x'));
+            }
+            else if (kind == "lying")
+            {
+                c.Send("HTTP/1.1 200 OK\r\nContent-Length: 5000\r\n\r\n" + doc.substr(0, 50));
+                return; // closes early
+            }
+            else if (kind == "lower")
+            {
+                c.Send("HTTP/1.1 200 OK\r\ncontent-type: application/json\r\ncontent-length: " +
+                       std::to_string(doc.size()) + "\r\n\r\n" + doc);
+            }
+            else if (kind == "lower404")
+            {
+                c.Send("HTTP/1.1 404 Not Found\r\ncontent-length: 3\r\n\r\nno!");
+            }
+            else if (kind == "headers")
+            {
+                std::string head = "HTTP/1.1 200 OK\r\n";
+                for (int i = 0; i < 2000; ++i)
+                    head += "X-Filler-" + std::to_string(i) + ": yes\r\n";
+                c.Send(head);
+            }
+            else if (kind == "close")
+            {
+                return;
+            }
+            else if (kind == "garbage")
+            {
+                c.Send("\x01\x02 this is no HTTP at all\r\n\r\n");
+                return;
+            }
+            else if (kind == "500")
+            {
+                c.Send("HTTP/1.1 500 Oops\r\nContent-Length: " + std::to_string(doc.size()) + "\r\n\r\n" +
+                       doc);
+            }
+            c.WaitForClose();
+        });
     SetServers({server.BaseUrl()});
     KTU_FIRMWARE_CHECK_PARAM param = FirmwareParam();
     int session = KTU_CheckFirmware(nullptr, &param, nullptr, nullptr);

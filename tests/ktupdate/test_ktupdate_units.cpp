@@ -25,8 +25,7 @@ using namespace BASE;
 namespace
 {
 
-template <class Pred>
-bool WaitFor(Pred pred, int timeoutMs)
+template <class Pred> bool WaitFor(Pred pred, int timeoutMs)
 {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (!pred())
@@ -70,17 +69,18 @@ std::vector<std::string> ThreadNames()
 
 } // namespace
 
-
 void TestKtUpdateUnits::runloopPostsInlineOnItsOwnThread()
 {
     Runloop loop;
     QCOMPARE(loop.Start("http_client"), 0);
     std::atomic<bool> bInnerRan{false};
     std::atomic<bool> bInnerRanBeforeReturn{false};
-    bool posted = loop.PostTask(new FunctionTask([&]() {
-                                    loop.PostTask(new FunctionTask([&]() { bInnerRan = true; }), true);
-                                    bInnerRanBeforeReturn = bInnerRan.load();
-                                }),
+    bool posted = loop.PostTask(new FunctionTask(
+                                    [&]()
+                                    {
+                                        loop.PostTask(new FunctionTask([&]() { bInnerRan = true; }), true);
+                                        bInnerRanBeforeReturn = bInnerRan.load();
+                                    }),
                                 true);
     QVERIFY(posted);
     QVERIFY(bInnerRanBeforeReturn.load());
@@ -131,7 +131,8 @@ void TestKtUpdateUnits::runloopTimers()
     QVERIFY(WaitFor([&]() { return once.n.load() >= 1; }, 5000));
     bool bGone = false;
     QVERIFY(WaitFor(
-        [&]() {
+        [&]()
+        {
             loop.PostTask(new FunctionTask([&]() { bGone = !loop.HasTimer(onceId); }), true);
             return bGone;
         },
@@ -142,12 +143,14 @@ void TestKtUpdateUnits::runloopTimers()
     QVERIFY(WaitFor([&]() { return repeating.n.load() >= 3; }, 5000));
     size_t before = 0;
     size_t after = 0;
-    loop.PostTask(new FunctionTask([&]() {
-                      before = loop.TimerCount();
-                      loop.RemoveTimerInLoop(12345); // unknown: nothing changes
-                      after = loop.TimerCount();
-                      loop.RemoveTimerInLoop(repId);
-                  }),
+    loop.PostTask(new FunctionTask(
+                      [&]()
+                      {
+                          before = loop.TimerCount();
+                          loop.RemoveTimerInLoop(12345); // unknown: nothing changes
+                          after = loop.TimerCount();
+                          loop.RemoveTimerInLoop(repId);
+                      }),
                   true);
     QCOMPARE(after, before);
     int stopped = repeating.n.load();
@@ -166,7 +169,8 @@ void TestKtUpdateUnits::runloopKeepsPostingOrder()
     QCOMPARE(loop.Start("order"), 0);
     std::vector<int> seenA;
     std::vector<int> seenB;
-    auto poster = [&](std::vector<int>* seen) {
+    auto poster = [&](std::vector<int>* seen)
+    {
         for (int i = 0; i < 500; ++i)
             loop.PostTask(new FunctionTask([seen, i]() { seen->push_back(i); }), (i % 50) == 0);
     };
@@ -199,24 +203,35 @@ void TestKtUpdateUnits::urlParser_data()
     QTest::addColumn<QString>("fragment");
     QTest::addColumn<int>("pairs");
     const QString N = QStringLiteral("<null>");
-    QTest::newRow("ipv6 full") << "http://[::1]:8080/dir/file.json?x=1#top" << true << 1 << "http" << N << N << "::1"
-                               << "8080" << "dir/file.json" << "top" << 1;
-    QTest::newRow("ipv4") << "http://10.0.0.5/a" << true << 0 << "http" << N << N << "10.0.0.5" << N << "a" << N << 0;
+    QTest::newRow("ipv6 full") << "http://[::1]:8080/dir/file.json?x=1#top" << true << 1 << "http" << N << N
+                               << "::1"
+                               << "8080"
+                               << "dir/file.json"
+                               << "top" << 1;
+    QTest::newRow("ipv4") << "http://10.0.0.5/a" << true << 0 << "http" << N << N << "10.0.0.5" << N << "a"
+                          << N << 0;
     QTest::newRow("name only") << "http://srv" << true << 2 << "http" << N << N << "srv" << N << N << N << 0;
-    QTest::newRow("name port") << "https://srv:443" << true << 2 << "https" << N << N << "srv" << "443" << N << N << 0;
-    QTest::newRow("user info") << "http://me:pw@srv:81/p" << true << 2 << "http" << "me" << "pw" << "srv" << "81"
+    QTest::newRow("name port") << "https://srv:443" << true << 2 << "https" << N << N << "srv"
+                               << "443" << N << N << 0;
+    QTest::newRow("user info") << "http://me:pw@srv:81/p" << true << 2 << "http"
+                               << "me"
+                               << "pw"
+                               << "srv"
+                               << "81"
                                << "p" << N << 0;
     QTest::newRow("ipv6 no port") << "http://[fe80::2]/x/y" << true << 1 << "http" << N << N << "fe80::2" << N
                                   << "x/y" << N << 0;
-    QTest::newRow("at in path is no user") << "http://srv/a@b" << true << 2 << "http" << N << N << "srv" << N
-                                           << "a@b" << N << 0;
-    QTest::newRow("fragment only") << "http://srv/p#f" << true << 2 << "http" << N << N << "srv" << N << "p" << "f"
-                                   << 0;
+    QTest::newRow("at in path is no user")
+        << "http://srv/a@b" << true << 2 << "http" << N << N << "srv" << N << "a@b" << N << 0;
+    QTest::newRow("fragment only") << "http://srv/p#f" << true << 2 << "http" << N << N << "srv" << N << "p"
+                                   << "f" << 0;
     QTest::newRow("single slash") << "ftp:/x" << false << 0 << N << N << N << N << N << N << N << 0;
     QTest::newRow("empty") << "" << false << 0 << N << N << N << N << N << N << N << 0;
     QTest::newRow("no colon") << "srv/path" << false << 0 << N << N << N << N << N << N << N << 0;
-    QTest::newRow("user without colon") << "http://user@srv/p" << false << 0 << N << N << N << N << N << N << N << 0;
-    QTest::newRow("unclosed bracket") << "http://[::1/p" << false << 0 << N << N << N << N << N << N << N << 0;
+    QTest::newRow("user without colon")
+        << "http://user@srv/p" << false << 0 << N << N << N << N << N << N << N << 0;
+    QTest::newRow("unclosed bracket")
+        << "http://[::1/p" << false << 0 << N << N << N << N << N << N << N << 0;
 }
 
 void TestKtUpdateUnits::urlParser()
@@ -287,8 +302,10 @@ void TestKtUpdateUnits::queryEncoding()
     std::map<std::string, std::string> query{{"a", "x y"}, {"b", "1"}};
     QCOMPARE(QString::fromStdString(HttpClient::BuildUrl("http://h/p?q=1", query)),
              QString("http://h/p?q=1&a=x%20y&b=1"));
-    QCOMPARE(QString::fromStdString(HttpClient::BuildUrl("http://h/p", query)), QString("http://h/p?a=x%20y&b=1"));
-    QCOMPARE(QString::fromStdString(HttpClient::BuildUrl("http://h/p?", query)), QString("http://h/p?a=x%20y&b=1"));
+    QCOMPARE(QString::fromStdString(HttpClient::BuildUrl("http://h/p", query)),
+             QString("http://h/p?a=x%20y&b=1"));
+    QCOMPARE(QString::fromStdString(HttpClient::BuildUrl("http://h/p?", query)),
+             QString("http://h/p?a=x%20y&b=1"));
     QCOMPARE(QString::fromStdString(HttpClient::BuildUrl("http://h/p", {})), QString("http://h/p"));
 }
 
@@ -377,11 +394,11 @@ void TestKtUpdateUnits::documentMatching_data()
                       R"({"Req":{"ProductID":"0x209","FirmwareID":"2"},"Res":[{"V":"two"}]}]})")
         << KT_UPDATE_SUCCESS << 1 << "two";
     QTest::newRow("absent parameter equals empty text")
-        << QByteArray(R"({"UpdatePolicy":[{"Req":{"Nothing":""},"Res":[{"V":"e"}]}]})") << KT_UPDATE_SUCCESS << 1
-        << "e";
+        << QByteArray(R"({"UpdatePolicy":[{"Req":{"Nothing":""},"Res":[{"V":"e"}]}]})") << KT_UPDATE_SUCCESS
+        << 1 << "e";
     QTest::newRow("absent parameter with a value fails")
-        << QByteArray(R"({"UpdatePolicy":[{"Req":{"Nothing":"x"},"Res":[{"V":"e"}]}]})") << KT_UPDATE_NONEED_UPDATE
-        << 0 << "";
+        << QByteArray(R"({"UpdatePolicy":[{"Req":{"Nothing":"x"},"Res":[{"V":"e"}]}]})")
+        << KT_UPDATE_NONEED_UPDATE << 0 << "";
     QTest::newRow("parameter names keep their case")
         << QByteArray(R"({"UpdatePolicy":[{"Req":{"productid":"0x209"},"Res":[{"V":"e"}]}]})")
         << KT_UPDATE_NONEED_UPDATE << 0 << "";
@@ -389,25 +406,27 @@ void TestKtUpdateUnits::documentMatching_data()
         << QByteArray(R"({"UpdatePolicy":[{"Req":{"HardwareVersion":"b"},"Res":[{"V":"e"}]}]})")
         << KT_UPDATE_NONEED_UPDATE << 0 << "";
     QTest::newRow("document names ignore case")
-        << QByteArray(R"({"updatepolicy":[{"req":{"ProductID":"0x209"},"RES":[{"V":"lc"}]}]})") << KT_UPDATE_SUCCESS
-        << 1 << "lc";
+        << QByteArray(R"({"updatepolicy":[{"req":{"ProductID":"0x209"},"RES":[{"V":"lc"}]}]})")
+        << KT_UPDATE_SUCCESS << 1 << "lc";
     QTest::newRow("empty Req matches every request")
-        << QByteArray(R"({"UpdatePolicy":[{"Req":{},"Res":[{"V":"any"},{"V":"b"}]}]})") << KT_UPDATE_SUCCESS << 2
-        << "any";
+        << QByteArray(R"({"UpdatePolicy":[{"Req":{},"Res":[{"V":"any"},{"V":"b"}]}]})") << KT_UPDATE_SUCCESS
+        << 2 << "any";
     QTest::newRow("non-string Req value is empty text")
-        << QByteArray(R"({"UpdatePolicy":[{"Req":{"ProductID":5},"Res":[{"V":"n"}]}]})") << KT_UPDATE_NONEED_UPDATE
-        << 0 << "";
+        << QByteArray(R"({"UpdatePolicy":[{"Req":{"ProductID":5},"Res":[{"V":"n"}]}]})")
+        << KT_UPDATE_NONEED_UPDATE << 0 << "";
     QTest::newRow("policy without Req is skipped")
         << QByteArray(R"({"UpdatePolicy":[{"Res":[{"V":"x"}]}]})") << KT_UPDATE_NONEED_UPDATE << 0 << "";
     QTest::newRow("match without Res")
         << QByteArray(R"({"UpdatePolicy":[{"Req":{}}]})") << KT_UPDATE_NONEED_UPDATE << 0 << "";
-    QTest::newRow("empty Res") << QByteArray(R"({"UpdatePolicy":[{"Req":{},"Res":[]}]})") << KT_UPDATE_SUCCESS << 0
-                               << "";
+    QTest::newRow("empty Res") << QByteArray(R"({"UpdatePolicy":[{"Req":{},"Res":[]}]})") << KT_UPDATE_SUCCESS
+                               << 0 << "";
     QTest::newRow("non-string result value")
         << QByteArray(R"({"UpdatePolicy":[{"Req":{},"Res":[{"V":12}]}]})") << KT_UPDATE_SUCCESS << 1 << "";
-    QTest::newRow("broken JSON") << QByteArray(R"({"UpdatePolicy":[{"Req":)") << KT_UPDATE_CONTENT_ERROR << 0 << "";
+    QTest::newRow("broken JSON") << QByteArray(R"({"UpdatePolicy":[{"Req":)") << KT_UPDATE_CONTENT_ERROR << 0
+                                 << "";
     QTest::newRow("not JSON") << QByteArray("<html>hello</html>") << KT_UPDATE_CONTENT_ERROR << 0 << "";
-    QTest::newRow("array at top") << QByteArray(R"([{"UpdatePolicy":[]}])") << KT_UPDATE_CONTENT_ERROR << 0 << "";
+    QTest::newRow("array at top") << QByteArray(R"([{"UpdatePolicy":[]}])") << KT_UPDATE_CONTENT_ERROR << 0
+                                  << "";
     QTest::newRow("no UpdatePolicy") << QByteArray(R"({"Policy":[]})") << KT_UPDATE_CONTENT_ERROR << 0 << "";
     QTest::newRow("UpdatePolicy of wrong type")
         << QByteArray(R"({"UpdatePolicy":"yes"})") << KT_UPDATE_NONEED_UPDATE << 0 << "";
@@ -435,8 +454,9 @@ void TestKtUpdateUnits::documentResultPairs()
                    R"("Package":"/pkg/a.ktf","MD5":"d41d8cd98f00b204e9800998ecf8427e","ChangeLog":"a##b"},)"
                    R"({"FirmwareVersion":"2.7.0"}]}]})");
     std::vector<ResultEntry> entries;
-    QCOMPARE(UpdateDocument::Match(doc.constData(), size_t(doc.size()), kFirmwareParams, kServerUrl, &entries),
-             KT_UPDATE_SUCCESS);
+    QCOMPARE(
+        UpdateDocument::Match(doc.constData(), size_t(doc.size()), kFirmwareParams, kServerUrl, &entries),
+        KT_UPDATE_SUCCESS);
     QCOMPARE(entries.size(), size_t(2));
     QCOMPARE(entries[0].size(), size_t(5));
     QCOMPARE(QString(entries[0][0].name), QString("FirmwareVersion"));
@@ -454,7 +474,8 @@ void TestKtUpdateUnits::documentResultPairs()
     std::string longValue(3000, 'v');
     QByteArray longDoc = QByteArray(R"({"UpdatePolicy":[{"Req":{},"Res":[{"ChangeLog":")") +
                          QByteArray::fromStdString(longValue) + QByteArray(R"("}]}]})");
-    QCOMPARE(UpdateDocument::Match(longDoc.constData(), size_t(longDoc.size()), kFirmwareParams, kServerUrl, &entries),
+    QCOMPARE(UpdateDocument::Match(longDoc.constData(), size_t(longDoc.size()), kFirmwareParams, kServerUrl,
+                                   &entries),
              KT_UPDATE_SUCCESS);
     QCOMPARE(std::strlen(entries[0][0].value), size_t(1024));
 }
@@ -464,24 +485,45 @@ void TestKtUpdateUnits::packageAddress_data()
     QTest::addColumn<QString>("server");
     QTest::addColumn<QString>("package");
     QTest::addColumn<QString>("url");
-    QTest::newRow("port") << kServerUrl << "/pkg/a.ktf" << "http://srv:8080/Update/Class/Firmware/pkg/a.ktf";
-    QTest::newRow("no port") << "http://srv/Update/Class/Firmware/Update.json" << "/pkg/a.ktf"
+    QTest::newRow("port") << kServerUrl << "/pkg/a.ktf"
+                          << "http://srv:8080/Update/Class/Firmware/pkg/a.ktf";
+    QTest::newRow("no port") << "http://srv/Update/Class/Firmware/Update.json"
+                             << "/pkg/a.ktf"
                              << "http://srv/Update/Class/Firmware/pkg/a.ktf";
-    QTest::newRow("no leading slash") << "http://srv/Update/F/Update.json" << "a.ktf" << "http://srv/Update/F/a.ktf";
-    QTest::newRow("ipv6 keeps brackets") << "http://[::1]:8080/Update/Update.json" << "/a.ktf"
+    QTest::newRow("no leading slash") << "http://srv/Update/F/Update.json"
+                                      << "a.ktf"
+                                      << "http://srv/Update/F/a.ktf";
+    QTest::newRow("ipv6 keeps brackets") << "http://[::1]:8080/Update/Update.json"
+                                         << "/a.ktf"
                                          << "http://[::1]:8080/Update/a.ktf";
-    QTest::newRow("https") << "https://srv:8443/U/Update.json" << "/p/b.bin" << "https://srv:8443/U/p/b.bin";
-    QTest::newRow("document at root") << "http://srv/Update.json" << "/a.ktf" << "http://srv/a.ktf";
-    QTest::newRow("user info dropped") << "http://me:pw@srv/U/d.json" << "/a.ktf" << "http://srv/U/a.ktf";
-    QTest::newRow("dot dot") << kServerUrl << "/../../etc/passwd" << "";
-    QTest::newRow("other host by at") << kServerUrl << "/x@evil.example/a.ktf" << "";
-    QTest::newRow("other host by slashes") << kServerUrl << "//evil.example/a.ktf" << "";
-    QTest::newRow("back slash") << kServerUrl << "\\\\evil\\a.ktf" << "";
-    QTest::newRow("percent escape") << kServerUrl << "/%2e%2e/a.ktf" << "";
-    QTest::newRow("query") << kServerUrl << "/a.ktf?x=http://evil" << "";
-    QTest::newRow("control character") << kServerUrl << "/a\r\n.ktf" << "";
-    QTest::newRow("empty") << kServerUrl << "" << "";
-    QTest::newRow("bad server url") << "srv/Update.json" << "/a.ktf" << "";
+    QTest::newRow("https") << "https://srv:8443/U/Update.json"
+                           << "/p/b.bin"
+                           << "https://srv:8443/U/p/b.bin";
+    QTest::newRow("document at root") << "http://srv/Update.json"
+                                      << "/a.ktf"
+                                      << "http://srv/a.ktf";
+    QTest::newRow("user info dropped") << "http://me:pw@srv/U/d.json"
+                                       << "/a.ktf"
+                                       << "http://srv/U/a.ktf";
+    QTest::newRow("dot dot") << kServerUrl << "/../../etc/passwd"
+                             << "";
+    QTest::newRow("other host by at") << kServerUrl << "/x@evil.example/a.ktf"
+                                      << "";
+    QTest::newRow("other host by slashes") << kServerUrl << "//evil.example/a.ktf"
+                                           << "";
+    QTest::newRow("back slash") << kServerUrl << "\\\\evil\\a.ktf"
+                                << "";
+    QTest::newRow("percent escape") << kServerUrl << "/%2e%2e/a.ktf"
+                                    << "";
+    QTest::newRow("query") << kServerUrl << "/a.ktf?x=http://evil"
+                           << "";
+    QTest::newRow("control character") << kServerUrl << "/a\r\n.ktf"
+                                       << "";
+    QTest::newRow("empty") << kServerUrl << ""
+                           << "";
+    QTest::newRow("bad server url") << "srv/Update.json"
+                                    << "/a.ktf"
+                                    << "";
 }
 
 void TestKtUpdateUnits::packageAddress()
@@ -515,8 +557,9 @@ void TestKtUpdateUnits::documentTooManyPairs()
         doc += QByteArray(i == 0 ? "" : ",") + R"({"a":"1","b":"2"})";
     doc += "]}]}";
     std::vector<ResultEntry> entries;
-    QCOMPARE(UpdateDocument::Match(doc.constData(), size_t(doc.size()), kFirmwareParams, kServerUrl, &entries),
-             KT_UPDATE_CONTENT_ERROR);
+    QCOMPARE(
+        UpdateDocument::Match(doc.constData(), size_t(doc.size()), kFirmwareParams, kServerUrl, &entries),
+        KT_UPDATE_CONTENT_ERROR);
     QVERIFY(entries.empty());
 }
 
@@ -548,7 +591,8 @@ void TestKtUpdateUnits::interfaceInitRules()
     QCOMPARE(KTU_Init(), 0);
     QCOMPARE(KTU_Init(), -1);
     QVERIFY(WaitFor(
-        []() {
+        []()
+        {
             for (const std::string& name : ThreadNames())
             {
                 if (name == "http_client")
@@ -586,7 +630,8 @@ void TestKtUpdateUnits::interfaceStatusTexts()
 {
     QCOMPARE(QString(KTU_StrUpdateStatus(0x3000D)), QString("Unknown status"));
     QCOMPARE(QString(KTU_StrUpdateStatus(0x3000A)), QString("Write faied"));
-    QCOMPARE(QString(KTU_StrUpdateStatus(KT_UPDATE_RECV_TIMEOUT)), QString("Waiting for http response timeout"));
+    QCOMPARE(QString(KTU_StrUpdateStatus(KT_UPDATE_RECV_TIMEOUT)),
+             QString("Waiting for http response timeout"));
     QCOMPARE(QString(KTU_StrUpdateStatus(0)), QString("Handle not found"));
     QCOMPARE(QString(KTU_StrUpdateStatus(-5)), QString("Unknown status"));
     KTU_SetLogLevel(7);

@@ -77,7 +77,8 @@ bool Exists(const std::string& path)
 
 std::string Md5Hex(const std::string& data)
 {
-    return QCryptographicHash::hash(QByteArray(data.data(), static_cast<int>(data.size())), QCryptographicHash::Md5)
+    return QCryptographicHash::hash(QByteArray(data.data(), static_cast<int>(data.size())),
+                                    QCryptographicHash::Md5)
         .toHex()
         .toStdString();
 }
@@ -142,9 +143,26 @@ bool NginxServer::MakeCertificates(std::string* pError)
     std::string log = m_dir + "/openssl.log";
     std::string d = m_dir + "/";
     std::vector<std::vector<std::string>> steps = {
-        {"openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
-         "-keyout", d + "ca.key", "-out", d + "ca.pem", "-days", "2", "-subj", "/CN=Framegate Test CA",
-         "-addext", "basicConstraints=critical,CA:TRUE", "-addext", "keyUsage=critical,keyCertSign,cRLSign"},
+        {"openssl",
+         "req",
+         "-x509",
+         "-newkey",
+         "ec",
+         "-pkeyopt",
+         "ec_paramgen_curve:prime256v1",
+         "-nodes",
+         "-keyout",
+         d + "ca.key",
+         "-out",
+         d + "ca.pem",
+         "-days",
+         "2",
+         "-subj",
+         "/CN=Framegate Test CA",
+         "-addext",
+         "basicConstraints=critical,CA:TRUE",
+         "-addext",
+         "keyUsage=critical,keyCertSign,cRLSign"},
         {"openssl", "req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout",
          d + "server.key", "-out", d + "server.csr", "-subj", "/CN=127.0.0.1"},
         {"openssl", "x509", "-req", "-in", d + "server.csr", "-CA", d + "ca.pem", "-CAkey", d + "ca.key",
@@ -372,7 +390,8 @@ void ScriptedServer::Release()
 bool ScriptedServer::WaitRelease(int timeoutMs)
 {
     std::unique_lock<std::mutex> lock(m_releaseLock);
-    return m_releaseCond.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this]() { return m_bReleased; });
+    return m_releaseCond.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                                  [this]() { return m_bReleased; });
 }
 
 void ScriptedServer::AcceptLoop()
@@ -393,30 +412,32 @@ void ScriptedServer::AcceptLoop()
             continue;
         ++m_nConnections;
         std::lock_guard<std::mutex> guard(m_lock);
-        m_workers.emplace_back([this, fd]() {
-            Connection conn{fd, std::string(), this};
-            // Read the request head, giving up when the server stops.
-            char buf[4096];
-            bool bClientClosed = false;
-            while (conn.request.find("\r\n\r\n") == std::string::npos)
+        m_workers.emplace_back(
+            [this, fd]()
             {
-                pollfd pfds[2] = {{fd, POLLIN, 0}, {m_stopPipe[0], POLLIN, 0}};
-                if (poll(pfds, 2, -1) < 0 || pfds[1].revents != 0)
-                    break;
-                ssize_t n = recv(fd, buf, sizeof(buf), 0);
-                if (n <= 0)
+                Connection conn{fd, std::string(), this};
+                // Read the request head, giving up when the server stops.
+                char buf[4096];
+                bool bClientClosed = false;
+                while (conn.request.find("\r\n\r\n") == std::string::npos)
                 {
-                    bClientClosed = true;
-                    break;
+                    pollfd pfds[2] = {{fd, POLLIN, 0}, {m_stopPipe[0], POLLIN, 0}};
+                    if (poll(pfds, 2, -1) < 0 || pfds[1].revents != 0)
+                        break;
+                    ssize_t n = recv(fd, buf, sizeof(buf), 0);
+                    if (n <= 0)
+                    {
+                        bClientClosed = true;
+                        break;
+                    }
+                    conn.request.append(buf, static_cast<size_t>(n));
                 }
-                conn.request.append(buf, static_cast<size_t>(n));
-            }
-            if (conn.request.find("\r\n\r\n") != std::string::npos)
-                m_handler(conn);
-            else if (bClientClosed)
-                NoteClientClosed(); // let go before its request was even sent
-            close(fd);
-        });
+                if (conn.request.find("\r\n\r\n") != std::string::npos)
+                    m_handler(conn);
+                else if (bClientClosed)
+                    NoteClientClosed(); // let go before its request was even sent
+                close(fd);
+            });
     }
 }
 

@@ -40,8 +40,10 @@ public:
         return QStringLiteral(
                    "load-module module-native-protocol-unix\n"
                    "load-module module-null-sink sink_name=fg_other_play sink_properties='sysfs.path=%3'\n"
-                   "load-module module-null-sink sink_name=fg_play channels=2 sink_properties='sysfs.path=%1'\n"
-                   "load-module module-null-sink sink_name=fg_play_if2 channels=2 sink_properties='sysfs.path=%2'\n"
+                   "load-module module-null-sink sink_name=fg_play channels=2 "
+                   "sink_properties='sysfs.path=%1'\n"
+                   "load-module module-null-sink sink_name=fg_play_if2 channels=2 "
+                   "sink_properties='sysfs.path=%2'\n"
                    "load-module module-null-sink sink_name=fg_pw_play channels=2 "
                    "sink_properties='device.sysfs.path=/sys%4'\n"
                    "load-module module-null-source source_name=fg_rec channels=2\n"
@@ -56,7 +58,8 @@ public:
     {
         Stop();
         const QString strRuntime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-        if (strRuntime.isEmpty() || !QDir(strRuntime).exists()) {
+        if (strRuntime.isEmpty() || !QDir(strRuntime).exists())
+        {
             m_strLog = "no private XDG_RUNTIME_DIR";
             return false;
         }
@@ -68,10 +71,11 @@ public:
         file.close();
         m_process.reset(new QProcess);
         m_process->setProcessChannelMode(QProcess::MergedChannels);
-        m_process->start("pulseaudio", {"--daemonize=no", "--exit-idle-time=-1", "-n", "-F", strScriptPath,
-                                        "--use-pid-file=no", "--realtime=no", "--high-priority=no",
-                                        "--log-target=stderr"});
-        if (!m_process->waitForStarted(10000)) {
+        m_process->start("pulseaudio",
+                         {"--daemonize=no", "--exit-idle-time=-1", "-n", "-F", strScriptPath,
+                          "--use-pid-file=no", "--realtime=no", "--high-priority=no", "--log-target=stderr"});
+        if (!m_process->waitForStarted(10000))
+        {
             m_strLog = "pulseaudio did not start: " + m_process->errorString();
             m_process.reset();
             return false;
@@ -81,7 +85,8 @@ public:
         // first answer means every endpoint is there.
         QElapsedTimer timer;
         timer.start();
-        while (timer.elapsed() < 20000) {
+        while (timer.elapsed() < 20000)
+        {
             if (m_process->state() != QProcess::Running)
                 break;
             if (Pactl({"info"}).contains("Server Name"))
@@ -98,9 +103,11 @@ public:
     {
         if (!m_process)
             return;
-        if (m_process->state() != QProcess::NotRunning) {
+        if (m_process->state() != QProcess::NotRunning)
+        {
             ::kill(static_cast<pid_t>(m_nPid), SIGTERM);
-            if (!m_process->waitForFinished(10000)) {
+            if (!m_process->waitForFinished(10000))
+            {
                 ::kill(static_cast<pid_t>(m_nPid), SIGKILL);
                 m_process->waitForFinished(5000);
             }
@@ -116,7 +123,8 @@ public:
     {
         QProcess pactl;
         pactl.start("pactl", args);
-        if (!pactl.waitForFinished(10000)) {
+        if (!pactl.waitForFinished(10000))
+        {
             pactl.kill();
             pactl.waitForFinished(2000);
             return QString();
@@ -132,7 +140,8 @@ public:
         const QString strFirstLine = strOut.section('\n', 0, 0);
         QRegularExpression re(QStringLiteral("(-?[0-9]+\\.[0-9]+|-inf) dB"));
         auto it = re.globalMatch(strFirstLine);
-        while (it.hasNext()) {
+        while (it.hasNext())
+        {
             const QString strValue = it.next().captured(1);
             levels << (strValue == "-inf" ? -1e9 : strValue.toDouble());
         }

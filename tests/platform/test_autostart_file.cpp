@@ -17,7 +17,8 @@ private slots:
     void fileLivesInTheAutostartFolder()
     {
         QTemporaryDir dir;
-        CAutoStartFile file(QStringLiteral("framegate-utility"), QStringLiteral("/opt/fg/framegate-utility"), dir.path());
+        CAutoStartFile file(QStringLiteral("framegate-utility"), QStringLiteral("/opt/fg/framegate-utility"),
+                            dir.path());
         QCOMPARE(file.FilePath(), dir.path() + QStringLiteral("/autostart/framegate-utility.desktop"));
     }
 
@@ -36,15 +37,22 @@ private slots:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("execLine");
-        QTest::newRow("plain") << "/usr/bin/framegate-utility" << "Exec=\"/usr/bin/framegate-utility\" /minimized";
-        QTest::newRow("blank") << "/home/a b/fg" << "Exec=\"/home/a b/fg\" /minimized";
+        QTest::newRow("plain") << "/usr/bin/framegate-utility"
+                               << "Exec=\"/usr/bin/framegate-utility\" /minimized";
+        QTest::newRow("blank") << "/home/a b/fg"
+                               << "Exec=\"/home/a b/fg\" /minimized";
         // The backslash that quotes a character is itself escaped in the file.
-        QTest::newRow("double quote") << "/x/\"q\"/fg" << "Exec=\"/x/\\\\\"q\\\\\"/fg\" /minimized";
-        QTest::newRow("dollar and backtick") << "/x/$HOME/`id`" << "Exec=\"/x/\\\\$HOME/\\\\`id\\\\`\" /minimized";
+        QTest::newRow("double quote") << "/x/\"q\"/fg"
+                                      << "Exec=\"/x/\\\\\"q\\\\\"/fg\" /minimized";
+        QTest::newRow("dollar and backtick") << "/x/$HOME/`id`"
+                                             << "Exec=\"/x/\\\\$HOME/\\\\`id\\\\`\" /minimized";
         // One backslash in the path is four in the file: quoting, then string escaping.
-        QTest::newRow("backslash") << "/x/a\\b" << "Exec=\"/x/a\\\\\\\\b\" /minimized";
-        QTest::newRow("percent") << "/x/100%/fg" << "Exec=\"/x/100%%/fg\" /minimized";
-        QTest::newRow("line break") << "/x/a\nb" << "Exec=\"/x/a\\nb\" /minimized";
+        QTest::newRow("backslash") << "/x/a\\b"
+                                   << "Exec=\"/x/a\\\\\\\\b\" /minimized";
+        QTest::newRow("percent") << "/x/100%/fg"
+                                 << "Exec=\"/x/100%%/fg\" /minimized";
+        QTest::newRow("line break") << "/x/a\nb"
+                                    << "Exec=\"/x/a\\nb\" /minimized";
     }
     void execQuoting()
     {
@@ -63,7 +71,8 @@ private slots:
     void wholeText()
     {
         QTemporaryDir dir;
-        CAutoStartFile file(QStringLiteral("framegate-utility"), QStringLiteral("/opt/fg/framegate-utility"), dir.path());
+        CAutoStartFile file(QStringLiteral("framegate-utility"), QStringLiteral("/opt/fg/framegate-utility"),
+                            dir.path());
         QCOMPARE(file.FileText(), QStringLiteral("[Desktop Entry]\n"
                                                  "Type=Application\n"
                                                  "Name=framegate-utility\n"
@@ -75,8 +84,10 @@ private slots:
     void onlyThisProgramCountsAsOn()
     {
         QTemporaryDir dir;
-        CAutoStartFile here(QStringLiteral("framegate-utility"), QStringLiteral("/opt/new/framegate-utility"), dir.path());
-        CAutoStartFile moved(QStringLiteral("framegate-utility"), QStringLiteral("/opt/old/framegate-utility"), dir.path());
+        CAutoStartFile here(QStringLiteral("framegate-utility"), QStringLiteral("/opt/new/framegate-utility"),
+                            dir.path());
+        CAutoStartFile moved(QStringLiteral("framegate-utility"),
+                             QStringLiteral("/opt/old/framegate-utility"), dir.path());
         QVERIFY(!here.IsEnabled());
         QVERIFY(moved.SetEnabled(true));
         QVERIFY(moved.IsEnabled());

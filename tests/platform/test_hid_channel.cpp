@@ -56,14 +56,14 @@ std::vector<uint8_t> RoundTripFrame(const ChannelReport& report, uint8_t u8Seed)
 }
 } // namespace
 
-#define FG_OPEN_RIG(rig)                                        \
-    QFETCH(QString, backend);                                   \
-    std::unique_ptr<IChannelRig> rig = MakeRig(backend);        \
-    QVERIFY(rig);                                               \
-    {                                                           \
-        std::string strSkip;                                    \
-        if (!rig->IsReady(strSkip))                             \
-            QSKIP(strSkip.c_str());                             \
+#define FG_OPEN_RIG(rig)                                                                                     \
+    QFETCH(QString, backend);                                                                                \
+    std::unique_ptr<IChannelRig> rig = MakeRig(backend);                                                     \
+    QVERIFY(rig);                                                                                            \
+    {                                                                                                        \
+        std::string strSkip;                                                                                 \
+        if (!rig->IsReady(strSkip))                                                                          \
+            QSKIP(strSkip.c_str());                                                                          \
     }
 
 class TestHidChannel : public QObject
@@ -159,7 +159,8 @@ void TestHidChannel::roundTrip()
         QCOMPARE(handle->GetInputReport(read.data(), read.size()), HidError::None);
         QCOMPARE(read, written);
         // The device holds what was sent, byte for byte.
-        QCOMPARE(rig->Device().LastSetPayload(report.id), std::vector<uint8_t>(written.begin() + 1, written.end()));
+        QCOMPARE(rig->Device().LastSetPayload(report.id),
+                 std::vector<uint8_t>(written.begin() + 1, written.end()));
     }
 }
 
@@ -226,9 +227,8 @@ void TestHidChannel::refusedFrames_data()
     for (const auto& entry : ChannelRigFactories())
     {
         const QString name = QString::fromStdString(entry.first);
-        auto row = [&](const char* pszCase, int id, int length, bool bRead) {
-            QTest::newRow((name + " " + pszCase).toUtf8().constData()) << name << id << length << bRead;
-        };
+        auto row = [&](const char* pszCase, int id, int length, bool bRead)
+        { QTest::newRow((name + " " + pszCase).toUtf8().constData()) << name << id << length << bRead; };
         row("read without the id byte", KTCAP_HID_CHANNEL_INFO, int(KTCAP_LEN_CHANNEL_INFO), true);
         row("read one byte long", KTCAP_HID_CHANNEL_INFO, int(KTCAP_LEN_CHANNEL_INFO + 2), true);
         row("read of a write-only report", KTCAP_HID_OPTIONS, int(KTCAP_LEN_OPTIONS + 1), true);
@@ -264,7 +264,8 @@ void TestHidChannel::refusedFrames()
     QCOMPARE(seen.size(), size_t(1));
     QCOMPARE(int(seen[0].id), id);
     QCOMPARE(int(seen[0].length), length);
-    QCOMPARE(seen[0].direction, isRead ? SimFramegateDevice::Direction::Get : SimFramegateDevice::Direction::Set);
+    QCOMPARE(seen[0].direction,
+             isRead ? SimFramegateDevice::Direction::Get : SimFramegateDevice::Direction::Set);
     QCOMPARE(seen[0].result, HidError::GeneralFailure);
 }
 
@@ -327,28 +328,32 @@ void TestHidChannel::concurrentCallsOnOneHandle()
     {
         // Each thread holds the handle itself; the test lets go of its own
         // copy while they run, and the node must stay open for them.
-        threads.emplace_back([handle, t, &failures, &started, &readReport, &expectedRead, &writeReport, &written]() {
-            ++started;
-            for (int r = 0; r < kRounds; ++r)
+        threads.emplace_back(
+            [handle, t, &failures, &started, &readReport, &expectedRead, &writeReport, &written]()
             {
-                if (t % 2 == 0)
+                ++started;
+                for (int r = 0; r < kRounds; ++r)
                 {
-                    std::vector<uint8_t> frame(readReport.length, 0);
-                    frame[0] = readReport.id;
-                    if (handle->GetInputReport(frame.data(), frame.size()) != HidError::None || frame != expectedRead)
-                        ++failures;
+                    if (t % 2 == 0)
+                    {
+                        std::vector<uint8_t> frame(readReport.length, 0);
+                        frame[0] = readReport.id;
+                        if (handle->GetInputReport(frame.data(), frame.size()) != HidError::None ||
+                            frame != expectedRead)
+                            ++failures;
+                    }
+                    else
+                    {
+                        if (handle->SetOutputReport(written.data(), written.size()) != HidError::None)
+                            ++failures;
+                        std::vector<uint8_t> frame(writeReport.length, 0);
+                        frame[0] = writeReport.id;
+                        if (handle->GetInputReport(frame.data(), frame.size()) != HidError::None ||
+                            frame != written)
+                            ++failures;
+                    }
                 }
-                else
-                {
-                    if (handle->SetOutputReport(written.data(), written.size()) != HidError::None)
-                        ++failures;
-                    std::vector<uint8_t> frame(writeReport.length, 0);
-                    frame[0] = writeReport.id;
-                    if (handle->GetInputReport(frame.data(), frame.size()) != HidError::None || frame != written)
-                        ++failures;
-                }
-            }
-        });
+            });
     }
     std::weak_ptr<IHidHandle> watch = handle;
     handle.reset();

@@ -291,7 +291,8 @@ void TestHidrawBackend::requestCodesAndLengths()
 
     const std::vector<RigIoctl> seen = rig.Transcript(path);
     QCOMPARE(seen.size(), size_t(8));
-    auto check = [&](size_t i, unsigned long request, uint8_t firstByte) {
+    auto check = [&](size_t i, unsigned long request, uint8_t firstByte)
+    {
         QCOMPARE(seen[i].nr, unsigned(_IOC_NR(request)));
         QCOMPARE(seen[i].dir, unsigned(_IOC_DIR(request)));
         QCOMPARE(seen[i].size, size_t(_IOC_SIZE(request)));

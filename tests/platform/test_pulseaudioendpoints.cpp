@@ -14,7 +14,8 @@ QStringList Names(const std::vector<AudioEndpoint>& endpoints)
 {
     QStringList names;
     for (const AudioEndpoint& endpoint : endpoints)
-        names << QString::fromStdString(endpoint.name) + (endpoint.flow == AudioFlow::Playback ? "/play" : "/rec");
+        names << QString::fromStdString(endpoint.name) +
+                     (endpoint.flow == AudioFlow::Playback ? "/play" : "/rec");
     return names;
 }
 
@@ -56,27 +57,29 @@ void TestPulseAudioEndpoints::matchesOnlyTheInterfaceFolder_data()
     const QString card = "/devices/pci0000:00/0000:00:14.0/usb3/3-1/3-1:1.0/sound/card7";
     QTest::newRow("card on interface 0") << card << dev << 0 << true;
     QTest::newRow("device path without /sys") << card << dev.mid(4) << 0 << true;
-    QTest::newRow("trailing and double slashes") << card << "/sys/devices//pci0000:00/0000:00:14.0/usb3/3-1/" << 0 << true;
+    QTest::newRow("trailing and double slashes")
+        << card << "/sys/devices//pci0000:00/0000:00:14.0/usb3/3-1/" << 0 << true;
     QTest::newRow("other interface") << card << dev << 2 << false;
     QTest::newRow("second configuration")
         << "/devices/pci0000:00/0000:00:14.0/usb3/3-1/3-1:2.3/sound/card7" << dev << 3 << true;
     QTest::newRow("interface 10 is not 1")
         << "/devices/pci0000:00/0000:00:14.0/usb3/3-1/3-1:1.10/sound/card7" << dev << 1 << false;
-    QTest::newRow("interface 10") << "/devices/pci0000:00/0000:00:14.0/usb3/3-1/3-1:1.10/sound/card7" << dev << 10
-                                  << true;
+    QTest::newRow("interface 10") << "/devices/pci0000:00/0000:00:14.0/usb3/3-1/3-1:1.10/sound/card7" << dev
+                                  << 10 << true;
     QTest::newRow("device whose name begins like ours")
         << "/devices/pci0000:00/0000:00:14.0/usb3/3-10/3-10:1.0/sound/card7" << dev << 0 << false;
     QTest::newRow("child device of a hub below ours")
         << "/devices/pci0000:00/0000:00:14.0/usb3/3-1/3-1.4/3-1.4:1.0/sound/card7" << dev << 0 << false;
-    QTest::newRow("the interface folder itself") << "/devices/pci0000:00/0000:00:14.0/usb3/3-1/3-1:1.0" << dev << 0
-                                                 << true;
-    QTest::newRow("the device folder itself") << "/devices/pci0000:00/0000:00:14.0/usb3/3-1" << dev << 0 << false;
+    QTest::newRow("the interface folder itself")
+        << "/devices/pci0000:00/0000:00:14.0/usb3/3-1/3-1:1.0" << dev << 0 << true;
+    QTest::newRow("the device folder itself")
+        << "/devices/pci0000:00/0000:00:14.0/usb3/3-1" << dev << 0 << false;
     QTest::newRow("no sysfs path on the endpoint") << "" << dev << 0 << false;
     QTest::newRow("relative device path") << card << "devices/pci0000:00/0000:00:14.0/usb3/3-1" << 0 << false;
     QTest::newRow("sysfs root as device") << card << "/sys" << 0 << false;
     QTest::newRow("unknown interface") << card << dev << -1 << false;
-    QTest::newRow("garbage after the dot") << "/devices/pci0000:00/0000:00:14.0/usb3/3-1/3-1:1.0x/sound" << dev << 0
-                                           << false;
+    QTest::newRow("garbage after the dot")
+        << "/devices/pci0000:00/0000:00:14.0/usb3/3-1/3-1:1.0x/sound" << dev << 0 << false;
 }
 
 void TestPulseAudioEndpoints::matchesOnlyTheInterfaceFolder()
@@ -85,7 +88,8 @@ void TestPulseAudioEndpoints::matchesOnlyTheInterfaceFolder()
     QFETCH(QString, device);
     QFETCH(int, interfaceNumber);
     QFETCH(bool, match);
-    QCOMPARE(audiomatch::IsBelowUsbInterface(endpoint.toStdString(), device.toStdString(), interfaceNumber), match);
+    QCOMPARE(audiomatch::IsBelowUsbInterface(endpoint.toStdString(), device.toStdString(), interfaceNumber),
+             match);
 }
 
 void TestPulseAudioEndpoints::withoutServerEverythingIsUnavailable()
@@ -99,8 +103,9 @@ void TestPulseAudioEndpoints::withoutServerEverythingIsUnavailable()
 
     NullAudioEndpoints nullEndpoints;
     PulseAudioEndpoints pulse(2000); // the private runtime folder has no server socket
-    for (IAudioEndpoints* pEndpoints : {static_cast<IAudioEndpoints*>(&nullEndpoints),
-                                        static_cast<IAudioEndpoints*>(&pulse)}) {
+    for (IAudioEndpoints* pEndpoints :
+         {static_cast<IAudioEndpoints*>(&nullEndpoints), static_cast<IAudioEndpoints*>(&pulse)})
+    {
         QCOMPARE(pEndpoints->ListEndpoints(list), AudioStatus::Unavailable);
         QVERIFY(list.empty());
         QCOMPARE(pEndpoints->ListDeviceEndpoints(PulseAudioServer::UsbDevice().toStdString(), 0, list),
@@ -131,10 +136,12 @@ void TestPulseAudioEndpoints::listsTheEndpointsOfOneUsbInterface()
 
     PulseAudioEndpoints pulse;
     std::vector<AudioEndpoint> endpoints;
-    QCOMPARE(pulse.ListDeviceEndpoints(PulseAudioServer::UsbDevice().toStdString(), interfaceNumber, endpoints),
-             AudioStatus::Ok);
+    QCOMPARE(
+        pulse.ListDeviceEndpoints(PulseAudioServer::UsbDevice().toStdString(), interfaceNumber, endpoints),
+        AudioStatus::Ok);
     QCOMPARE(Names(endpoints), expected);
-    for (const AudioEndpoint& endpoint : endpoints) {
+    for (const AudioEndpoint& endpoint : endpoints)
+    {
         QCOMPARE(endpoint.channelCount, 2u);
         QVERIFY(!endpoint.description.empty());
     }
@@ -170,7 +177,8 @@ void TestPulseAudioEndpoints::setsOneChannelLevelAndTheMute()
 
     PulseAudioEndpoints pulse;
     std::vector<AudioEndpoint> endpoints;
-    QCOMPARE(pulse.ListDeviceEndpoints(PulseAudioServer::UsbDevice().toStdString(), 0, endpoints), AudioStatus::Ok);
+    QCOMPARE(pulse.ListDeviceEndpoints(PulseAudioServer::UsbDevice().toStdString(), 0, endpoints),
+             AudioStatus::Ok);
     const AudioEndpoint* pEndpoint = Find(endpoints, qPrintable(name));
     QVERIFY(pEndpoint);
     const QString kind = pEndpoint->flow == AudioFlow::Playback ? "sink" : "source";
@@ -201,7 +209,8 @@ void TestPulseAudioEndpoints::refusesWhatTheEndpointLacks()
     QVERIFY2(server.Start(), qPrintable(server.Log()));
     PulseAudioEndpoints pulse;
     std::vector<AudioEndpoint> endpoints;
-    QCOMPARE(pulse.ListDeviceEndpoints(PulseAudioServer::UsbDevice().toStdString(), 0, endpoints), AudioStatus::Ok);
+    QCOMPARE(pulse.ListDeviceEndpoints(PulseAudioServer::UsbDevice().toStdString(), 0, endpoints),
+             AudioStatus::Ok);
     const AudioEndpoint* pPlay = Find(endpoints, "fg_play");
     QVERIFY(pPlay);
 

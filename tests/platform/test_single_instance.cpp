@@ -58,7 +58,8 @@ private slots:
     {
         QTemporaryDir dir;
         CSingleInstance instance(kShow, kQuit, dir.path());
-        QCOMPARE(QFileInfo(instance.LockFilePath()).fileName(), QStringLiteral("KESTRINE_Framegate_Utility_3.0.lock"));
+        QCOMPARE(QFileInfo(instance.LockFilePath()).fileName(),
+                 QStringLiteral("KESTRINE_Framegate_Utility_3.0.lock"));
         QCOMPARE(QFileInfo(instance.SocketPath()).fileName(),
                  QStringLiteral("KESTRINE_Framegate_Utility_3.0_FORCE_QUIT.socket"));
         QCOMPARE(QFileInfo(instance.LockFilePath()).absolutePath(), QFileInfo(dir.path()).absoluteFilePath());
@@ -72,7 +73,8 @@ private slots:
         if (runtime.isEmpty())
             QSKIP("no XDG_RUNTIME_DIR");
         CSingleInstance instance(kShow, kQuit);
-        QCOMPARE(QFileInfo(instance.LockFilePath()).absolutePath(), QFileInfo(QString::fromLocal8Bit(runtime)).absoluteFilePath());
+        QCOMPARE(QFileInfo(instance.LockFilePath()).absolutePath(),
+                 QFileInfo(QString::fromLocal8Bit(runtime)).absoluteFilePath());
     }
 
     void secondStartHandsOverItsWord_data()
@@ -112,7 +114,8 @@ private slots:
         QCOMPARE(first.Start(QStringLiteral("show")), CSingleInstance::StartResult::First);
         const QFileInfo info(first.SocketPath());
         QVERIFY(info.exists());
-        QVERIFY(!(info.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther)));
+        QVERIFY(!(info.permissions() &
+                  (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther)));
     }
 
     void releasedInstanceLetsTheNextStartBeFirst()
@@ -133,7 +136,8 @@ private slots:
         // A lock file naming a process that is gone, and a socket nobody listens on.
         QFile lock(probe.LockFilePath());
         QVERIFY(lock.open(QIODevice::WriteOnly));
-        lock.write(QByteArray::number(DeadPid()) + "\nframegate-utility\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+        lock.write(QByteArray::number(DeadPid()) + "\nframegate-utility\n" +
+                   QSysInfo::machineHostName().toUtf8() + "\n");
         lock.close();
         QVERIFY(LeaveDeadSocket(probe.SocketPath()));
         QVERIFY(QFileInfo::exists(probe.SocketPath()));

@@ -60,7 +60,8 @@ std::string Hex8(unsigned value)
 
 std::string Lower(std::string s)
 {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return s;
 }
 
@@ -109,7 +110,8 @@ std::string UmockdevHidRig::Plug(const RigDeviceSpec& spec, std::shared_ptr<IFra
 
     const std::string strVid = Hex4(spec.vendorId);
     const std::string strPid = Hex4(spec.productId);
-    const std::string strHidName = "0003:" + strVid + ":" + strPid + "." + Hex4(static_cast<unsigned>(index + 1));
+    const std::string strHidName =
+        "0003:" + strVid + ":" + strPid + "." + Hex4(static_cast<unsigned>(index + 1));
     const std::string strPort = "1-" + std::to_string(index + 1);
     std::string strRecords;
     std::string strHidDev;
@@ -118,33 +120,48 @@ std::string UmockdevHidRig::Plug(const RigDeviceSpec& spec, std::shared_ptr<IFra
         const std::string strUsbDev = "/devices/pci0000:00/0000:00:14.0/usb1/" + strPort;
         char szIface[8];
         std::snprintf(szIface, sizeof(szIface), "%02x", spec.interfaceNumber & 0xFF);
-        const std::string strIfaceDev = strUsbDev + "/" + strPort + ":1." + std::to_string(spec.interfaceNumber);
+        const std::string strIfaceDev =
+            strUsbDev + "/" + strPort + ":1." + std::to_string(spec.interfaceNumber);
         strHidDev = strIfaceDev + "/" + strHidName;
         node->usbPath = "/sys" + strUsbDev;
 
         // umockdev records list a device first, then its parents.
-        strRecords += "P: " + strHidDev + "/hidraw/hidraw" + std::to_string(index) + "\n"
-                      "N: hidraw" + std::to_string(index) + "\n"
+        strRecords += "P: " + strHidDev + "/hidraw/hidraw" + std::to_string(index) +
+                      "\n"
+                      "N: hidraw" +
+                      std::to_string(index) +
+                      "\n"
                       "E: SUBSYSTEM=hidraw\n"
-                      "E: DEVNAME=/dev/hidraw" + std::to_string(index) + "\n\n";
-        strRecords += "P: " + strHidDev + "\n"
+                      "E: DEVNAME=/dev/hidraw" +
+                      std::to_string(index) + "\n\n";
+        strRecords += "P: " + strHidDev +
+                      "\n"
                       "E: SUBSYSTEM=hid\n"
                       "E: DRIVER=hid-generic\n";
         if (spec.hidId)
             strRecords += "E: HID_ID=0003:" + Hex8(spec.vendorId) + ":" + Hex8(spec.productId) + "\n";
         strRecords += "E: HID_NAME=Kestrine Framegate\n"
-                      "E: HID_UNIQ=" + spec.uniq + "\n\n";
-        strRecords += "P: " + strIfaceDev + "\n"
+                      "E: HID_UNIQ=" +
+                      spec.uniq + "\n\n";
+        strRecords += "P: " + strIfaceDev +
+                      "\n"
                       "E: SUBSYSTEM=usb\n"
                       "E: DEVTYPE=usb_interface\n"
                       "A: bInterfaceClass=03\n"
-                      "A: bInterfaceNumber=" + std::string(szIface) + "\n\n";
-        strRecords += "P: " + strUsbDev + "\n"
-                      "N: bus/usb/001/" + std::to_string(100 + index) + "\n"
+                      "A: bInterfaceNumber=" +
+                      std::string(szIface) + "\n\n";
+        strRecords += "P: " + strUsbDev +
+                      "\n"
+                      "N: bus/usb/001/" +
+                      std::to_string(100 + index) +
+                      "\n"
                       "E: SUBSYSTEM=usb\n"
                       "E: DEVTYPE=usb_device\n"
-                      "A: idVendor=" + Lower(strVid) + "\n"
-                      "A: idProduct=" + Lower(strPid) + "\n";
+                      "A: idVendor=" +
+                      Lower(strVid) +
+                      "\n"
+                      "A: idProduct=" +
+                      Lower(strPid) + "\n";
         if (!spec.serial.empty())
             strRecords += "A: serial=" + spec.serial + "\n";
         strRecords += "A: busnum=1\nA: devnum=" + std::to_string(100 + index) + "\n\n";
@@ -152,16 +169,22 @@ std::string UmockdevHidRig::Plug(const RigDeviceSpec& spec, std::shared_ptr<IFra
     else
     {
         strHidDev = "/devices/platform/i2c-hid-" + std::to_string(index) + "/" + strHidName;
-        strRecords += "P: " + strHidDev + "/hidraw/hidraw" + std::to_string(index) + "\n"
-                      "N: hidraw" + std::to_string(index) + "\n"
+        strRecords += "P: " + strHidDev + "/hidraw/hidraw" + std::to_string(index) +
+                      "\n"
+                      "N: hidraw" +
+                      std::to_string(index) +
+                      "\n"
                       "E: SUBSYSTEM=hidraw\n"
-                      "E: DEVNAME=/dev/hidraw" + std::to_string(index) + "\n\n";
-        strRecords += "P: " + strHidDev + "\n"
+                      "E: DEVNAME=/dev/hidraw" +
+                      std::to_string(index) + "\n\n";
+        strRecords += "P: " + strHidDev +
+                      "\n"
                       "E: SUBSYSTEM=hid\n";
         if (spec.hidId)
             strRecords += "E: HID_ID=0018:" + Hex8(spec.vendorId) + ":" + Hex8(spec.productId) + "\n";
         strRecords += "E: HID_UNIQ=" + spec.uniq + "\n\n";
-        strRecords += "P: /devices/platform/i2c-hid-" + std::to_string(index) + "\n"
+        strRecords += "P: /devices/platform/i2c-hid-" + std::to_string(index) +
+                      "\n"
                       "E: SUBSYSTEM=platform\n\n";
     }
     node->hidPath = "/sys" + strHidDev;
@@ -299,7 +322,8 @@ int UmockdevHidRig::OnIoctl(UMockdevIoctlBase* /*handler*/, UMockdevIoctlClient*
         return TRUE;
     }
     GError* error = nullptr;
-    UMockdevIoctlData* data = umockdev_ioctl_data_resolve(umockdev_ioctl_client_get_arg(client), 0, size, &error);
+    UMockdevIoctlData* data =
+        umockdev_ioctl_data_resolve(umockdev_ioctl_client_get_arg(client), 0, size, &error);
     if (data == nullptr)
     {
         g_clear_error(&error);

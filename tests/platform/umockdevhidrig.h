@@ -29,13 +29,13 @@ struct RigDeviceSpec
 {
     uint16_t vendorId = 0;
     uint16_t productId = 0;
-    std::string serial;          // USB serial attribute; empty: none
-    std::string uniq;            // what HIDIOCGRAWUNIQ answers; empty: the ioctl is refused
+    std::string serial; // USB serial attribute; empty: none
+    std::string uniq;   // what HIDIOCGRAWUNIQ answers; empty: the ioctl is refused
     int interfaceNumber = 0;
-    int descriptorSize = 64;     // what HIDIOCGRDESCSIZE answers
-    bool usbParent = true;       // false: a hid device with no USB above it
-    bool hidId = true;           // false: the hid record lacks HID_ID
-    size_t shortBy = 0;          // transfers report this many bytes fewer than asked
+    int descriptorSize = 64; // what HIDIOCGRDESCSIZE answers
+    bool usbParent = true;   // false: a hid device with no USB above it
+    bool hidId = true;       // false: the hid record lacks HID_ID
+    size_t shortBy = 0;      // transfers report this many bytes fewer than asked
 };
 
 // One ioctl the handler saw.

@@ -67,11 +67,13 @@ private slots:
 
     void unusedIdsAreNotInTheCatalogue()
     {
-        const int ranges[][2] = {{0, 0}, {5, 5}, {28, 87}, {89, 91}, {94, 143},
+        const int ranges[][2] = {{0, 0},     {5, 5},     {28, 87},   {89, 91},  {94, 143},
                                  {156, 159}, {170, 175}, {184, 239}, {245, 249}};
         int unused = 0;
-        for (const auto& r : ranges) {
-            for (int id = r[0]; id <= r[1]; ++id) {
+        for (const auto& r : ranges)
+        {
+            for (int id = r[0]; id <= r[1]; ++id)
+            {
                 const KtReportSpec s = FindReportSpec(uint8_t(id));
                 QVERIFY2(!s.IsUsed(), qPrintable(QString::number(id)));
                 QVERIFY(!s.AcceptsLength(0));
@@ -80,9 +82,11 @@ private slots:
         }
         // Every other id is in use, with a length.
         int used = 0;
-        for (int id = 0; id < 256; ++id) {
+        for (int id = 0; id < 256; ++id)
+        {
             const KtReportSpec s = FindReportSpec(uint8_t(id));
-            if (s.IsUsed()) {
+            if (s.IsUsed())
+            {
                 ++used;
                 QVERIFY(s.length > 0);
             }
@@ -101,20 +105,33 @@ private slots:
 
     void notificationMasksCoverEveryBit()
     {
-        const uint64_t bits[] = {
-            KTCAP_NOTIFY_INPUT_SORUCE_SCAN_CHANGE, KTCAP_NOTIFY_VIDEO_INPUT_SOURCE_CHANGE,
-            KTCAP_NOTIFY_AUDIO_INPUT_SOURCE_CHANGE, KTCAP_NOTIFY_INPUT_SPECIFIC_CHANGE,
-            KTCAP_NOTIFY_VIDEO_SIGNAL_CHANGE, KTCAP_NOTIFY_AUDIO_SIGNAL_CHANGE,
-            KTCAP_NOTIFY_VIDEO_SAMPLING_PHASE_CHANGE, KTCAP_NOTIFY_LOOP_THROUGH_CHANGED,
-            KTCAP_NOTIFY_LOOP_THROUGH_EDID_CHANGED, KTCAP_NOTIFY_CONNECTION_FORMAT_CHANGED,
-            KTCAP_NOTIFY_HDMI_INFOFRAME_AVI, KTCAP_NOTIFY_HDMI_INFOFRAME_AUDIO,
-            KTCAP_NOTIFY_HDMI_INFOFRAME_SPD, KTCAP_NOTIFY_HDMI_INFOFRAME_MS,
-            KTCAP_NOTIFY_HDMI_INFOFRAME_VS, KTCAP_NOTIFY_HDMI_INFOFRAME_ACP,
-            KTCAP_NOTIFY_HDMI_INFOFRAME_ISRC1, KTCAP_NOTIFY_HDMI_INFOFRAME_ISRC2,
-            KTCAP_NOTIFY_HDMI_INFOFRAME_GAMUT, KTCAP_NOTIFY_VOLUME_MICROPHONE,
-            KTCAP_NOTIFY_VOLUME_HEADPHONE, KTCAP_NOTIFY_VOLUME_LINE_IN, KTCAP_NOTIFY_VOLUME_LINE_OUT,
-            KTCAP_NOTIFY_VOLUME_EMBEDDED_CAPTURE, KTCAP_NOTIFY_VOLUME_EMBEDDED_PLAYBACK,
-            KTCAP_NOTIFY_VOLUME_USB_RECORD, KTCAP_NOTIFY_VOLUME_USB_PLAYBACK};
+        const uint64_t bits[] = {KTCAP_NOTIFY_INPUT_SORUCE_SCAN_CHANGE,
+                                 KTCAP_NOTIFY_VIDEO_INPUT_SOURCE_CHANGE,
+                                 KTCAP_NOTIFY_AUDIO_INPUT_SOURCE_CHANGE,
+                                 KTCAP_NOTIFY_INPUT_SPECIFIC_CHANGE,
+                                 KTCAP_NOTIFY_VIDEO_SIGNAL_CHANGE,
+                                 KTCAP_NOTIFY_AUDIO_SIGNAL_CHANGE,
+                                 KTCAP_NOTIFY_VIDEO_SAMPLING_PHASE_CHANGE,
+                                 KTCAP_NOTIFY_LOOP_THROUGH_CHANGED,
+                                 KTCAP_NOTIFY_LOOP_THROUGH_EDID_CHANGED,
+                                 KTCAP_NOTIFY_CONNECTION_FORMAT_CHANGED,
+                                 KTCAP_NOTIFY_HDMI_INFOFRAME_AVI,
+                                 KTCAP_NOTIFY_HDMI_INFOFRAME_AUDIO,
+                                 KTCAP_NOTIFY_HDMI_INFOFRAME_SPD,
+                                 KTCAP_NOTIFY_HDMI_INFOFRAME_MS,
+                                 KTCAP_NOTIFY_HDMI_INFOFRAME_VS,
+                                 KTCAP_NOTIFY_HDMI_INFOFRAME_ACP,
+                                 KTCAP_NOTIFY_HDMI_INFOFRAME_ISRC1,
+                                 KTCAP_NOTIFY_HDMI_INFOFRAME_ISRC2,
+                                 KTCAP_NOTIFY_HDMI_INFOFRAME_GAMUT,
+                                 KTCAP_NOTIFY_VOLUME_MICROPHONE,
+                                 KTCAP_NOTIFY_VOLUME_HEADPHONE,
+                                 KTCAP_NOTIFY_VOLUME_LINE_IN,
+                                 KTCAP_NOTIFY_VOLUME_LINE_OUT,
+                                 KTCAP_NOTIFY_VOLUME_EMBEDDED_CAPTURE,
+                                 KTCAP_NOTIFY_VOLUME_EMBEDDED_PLAYBACK,
+                                 KTCAP_NOTIFY_VOLUME_USB_RECORD,
+                                 KTCAP_NOTIFY_VOLUME_USB_PLAYBACK};
         uint64_t all = 0;
         for (uint64_t b : bits)
             all |= b;

@@ -61,17 +61,22 @@ private slots:
         const size_t off = offset < 0 ? SIZE_MAX : size_t(offset);
         bool got = false;
         bool put = false;
-        if (width == 2) {
+        if (width == 2)
+        {
             uint16_t v = 0xBEEF;
             got = GetLE16(buf, sizeof(buf), off, v);
             QCOMPARE(v, got ? uint16_t(0x5A5A) : uint16_t(0xBEEF));
             put = PutLE16(buf, sizeof(buf), off, 0x1234);
-        } else if (width == 4) {
+        }
+        else if (width == 4)
+        {
             uint32_t v = 0xDEADBEEF;
             got = GetLE32(buf, sizeof(buf), off, v);
             QCOMPARE(v, got ? uint32_t(0x5A5A5A5A) : uint32_t(0xDEADBEEF));
             put = PutLE32(buf, sizeof(buf), off, 0x12345678);
-        } else {
+        }
+        else
+        {
             uint64_t v = 7;
             got = GetLE64(buf, sizeof(buf), off, v);
             QCOMPARE(v, got ? uint64_t(0x5A5A5A5A5A5A5A5AULL) : uint64_t(7));
@@ -79,7 +84,8 @@ private slots:
         }
         QCOMPARE(got, fits);
         QCOMPARE(put, fits);
-        if (!fits) {
+        if (!fits)
+        {
             for (uint8_t b : buf)
                 QCOMPARE(b, uint8_t(0x5A)); // a refused write changes nothing
         }
@@ -184,7 +190,10 @@ private slots:
         std::vector<uint8_t> raw(KtFirmwareHeaderLength(2));
         for (size_t i = 0; i < raw.size(); ++i)
             raw[i] = uint8_t(i * 7 + 3);
-        raw[0] = 'K'; raw[1] = 'T'; raw[2] = 'F'; raw[3] = 'H';
+        raw[0] = 'K';
+        raw[1] = 'T';
+        raw[2] = 'F';
+        raw[3] = 'H';
         PutLE16(raw.data(), raw.size(), 10, uint16_t(raw.size()));
         raw[156] = 2;
         FirmwareImageHeader h;

@@ -75,16 +75,18 @@ private:
         m_seen << seen;
         const Answer answer = m_answers.isEmpty() ? Answer::Escape : m_answers.takeFirst();
         QPointer<QWrapperMsgBox> pGuard(pBox);
-        QTimer::singleShot(0, pBox, [pGuard, answer]() {
-            if (!pGuard)
-                return;
-            if (answer == Answer::Ok)
-                pGuard->OnOKClicked();
-            else if (answer == Answer::Cancel)
-                pGuard->OnCancelClicked();
-            else
-                pGuard->reject();
-        });
+        QTimer::singleShot(0, pBox,
+                           [pGuard, answer]()
+                           {
+                               if (!pGuard)
+                                   return;
+                               if (answer == Answer::Ok)
+                                   pGuard->OnOKClicked();
+                               else if (answer == Answer::Cancel)
+                                   pGuard->OnCancelClicked();
+                               else
+                                   pGuard->reject();
+                           });
     }
 
     QTimer m_timer;

@@ -116,7 +116,8 @@ class TestMainWindow : public QObject
     // their present paths and every notice about them has been handled.
     void WaitSettled()
     {
-        auto settled = [this]() {
+        auto settled = [this]()
+        {
             CKTAutoLock lock(g_presenter.GetLock());
             int nPlugged = 0;
             for (const auto& pDevice : m_pBackend->Devices())
@@ -138,7 +139,8 @@ class TestMainWindow : public QObject
         const uint64_t nPass = g_presenter.GetDeviceListPassCount();
         QTRY_VERIFY_WITH_TIMEOUT(g_presenter.GetDeviceListPassCount() >= nPass + 2, 5000);
         QCoreApplication::processEvents();
-        QTRY_COMPARE_WITH_TIMEOUT(Title()->GetDeviceMenu()->actions().size(), g_presenter.GetDeviceCount(), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(Title()->GetDeviceMenu()->actions().size(), g_presenter.GetDeviceCount(),
+                                  5000);
     }
 
     // A setting change the way pages announce it.
@@ -158,7 +160,8 @@ private slots:
         m_pRev3 = m_pBackend->AddDevice("H4", "SN-H4");
         m_pOther = m_pBackend->AddDevice("H2", "SN-H2");
         QVERIFY(m_pRev3 && m_pOther);
-        m_pRev3->SetRebootDownTimeMs(60000); // stays away once asked to restart, until the test brings it back
+        m_pRev3->SetRebootDownTimeMs(
+            60000); // stays away once asked to restart, until the test brings it back
         PlatformServices services;
         services.pHidBackend = m_pBackend;
         services.deviceListInterval = std::chrono::milliseconds(20);
@@ -258,10 +261,12 @@ private slots:
         QTest::addColumn<int>("height");
         QTest::newRow("level 0") << 0 << "Proceed with saving changes?" << 240;
         QTest::newRow("level 1") << 1
-                                 << "Proceed with saving changes? Some options will only take effect after reconnecting the device."
+                                 << "Proceed with saving changes? Some options will only take effect after "
+                                    "reconnecting the device."
                                  << 260;
         QTest::newRow("level 2") << 2
-                                 << "Proceed with saving changes? Some options will only take effect after uninstalling and reconnecting the device."
+                                 << "Proceed with saving changes? Some options will only take effect after "
+                                    "uninstalling and reconnecting the device."
                                  << 260;
     }
     void switchWithChanges()
@@ -329,8 +334,10 @@ private slots:
         QTest::newRow("Rev3 level 1") << true << 1 << "Now the device is about to reboot." << true;
         QTest::newRow("Rev3 level 2") << true << 2 << "Now the device is about to reboot." << true;
         QTest::newRow("other level 0") << false << 0 << QString() << false;
-        QTest::newRow("other level 1") << false << 1 << "Some options will only take effect after reconnecting the device." << false;
-        QTest::newRow("other level 2") << false << 2 << "Some options will only take effect after reconnecting the device." << false;
+        QTest::newRow("other level 1")
+            << false << 1 << "Some options will only take effect after reconnecting the device." << false;
+        QTest::newRow("other level 2")
+            << false << 2 << "Some options will only take effect after reconnecting the device." << false;
     }
     void saveFlow()
     {
@@ -435,7 +442,8 @@ private slots:
         m_pBoxes->Queue({Answer::Ok});
         Bar()->GetSaveButton()->click();
         QCOMPARE(m_pBoxes->m_seen.size(), 1);
-        QCOMPARE(m_pBoxes->m_seen.at(0).strText, QStringLiteral("The device name does not meet the requirements!"));
+        QCOMPARE(m_pBoxes->m_seen.at(0).strText,
+                 QStringLiteral("The device name does not meet the requirements!"));
         QVERIFY(OptionCodes(m_pRev3).isEmpty());
         QVERIFY(g_presenter.HasUnsavedChanges());
         name[2] = 'B';
@@ -492,8 +500,10 @@ private slots:
         QCOMPARE(m_pBoxes->m_seen.size(), 1);
         const SeenBox confirm = m_pBoxes->m_seen.at(0);
         QCOMPARE(confirm.strText.size(), 220);
-        QVERIFY(confirm.strText.startsWith(QStringLiteral("This operation will use default settings.") + QString(37, QLatin1Char(' ')) + QStringLiteral("Some")));
-        QVERIFY(confirm.strText.endsWith(QString(21, QLatin1Char(' ')) + QStringLiteral("Do you want to continue this operation?")));
+        QVERIFY(confirm.strText.startsWith(QStringLiteral("This operation will use default settings.") +
+                                           QString(37, QLatin1Char(' ')) + QStringLiteral("Some")));
+        QVERIFY(confirm.strText.endsWith(QString(21, QLatin1Char(' ')) +
+                                         QStringLiteral("Do you want to continue this operation?")));
         QCOMPARE(confirm.nHeight, 260);
         QVERIFY(OptionCodes(pDevice).isEmpty());
 
@@ -532,7 +542,8 @@ private slots:
         QTemporaryDir dir;
         QString strProposed;
         const QString strPath = dir.filePath(QStringLiteral("report.htm"));
-        m_pWindow->m_fnAskReportPath = [&](const QString& strDefault) {
+        m_pWindow->m_fnAskReportPath = [&](const QString& strDefault)
+        {
             strProposed = strDefault;
             return strPath;
         };
@@ -553,7 +564,8 @@ private slots:
     void cancelledReportWritesNothing()
     {
         bool bAsked = false;
-        m_pWindow->m_fnAskReportPath = [&](const QString&) {
+        m_pWindow->m_fnAskReportPath = [&](const QString&)
+        {
             bAsked = true;
             return QString();
         };
@@ -566,7 +578,8 @@ private slots:
     void failedReportIsReported()
     {
         QTemporaryDir dir;
-        m_pWindow->m_fnAskReportPath = [&](const QString&) { return dir.filePath(QStringLiteral("missing/report.htm")); };
+        m_pWindow->m_fnAskReportPath = [&](const QString&)
+        { return dir.filePath(QStringLiteral("missing/report.htm")); };
         m_pBoxes->Queue({Answer::Ok});
         Bar()->GetReportButton()->click();
         m_pWindow->m_fnAskReportPath = nullptr;
@@ -582,7 +595,9 @@ private slots:
         auto pOdd = m_pBackend->AddDevice(model, "../S<1>");
         QTRY_COMPARE_WITH_TIMEOUT(Title()->GetDeviceMenu()->actions().size(), 3, 5000);
         // The arrival notice shows the name as written, not as markup.
-        QTRY_VERIFY_WITH_TIMEOUT(QToolTip::text().contains(QStringLiteral("New device available(&lt;b&gt;X&lt;/b&gt; &amp; Y/..)")), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(QToolTip::text().contains(
+                                     QStringLiteral("New device available(&lt;b&gt;X&lt;/b&gt; &amp; Y/..)")),
+                                 5000);
         QVERIFY(!QToolTip::text().contains(QStringLiteral("<b>X")));
         const QString strRow = QStringLiteral("<b>X</b> & Y/.. (../S<1>)");
         // A '&' in a menu text is doubled so it shows and makes no shortcut.
@@ -594,7 +609,8 @@ private slots:
 
         QTemporaryDir dir;
         QString strProposed;
-        m_pWindow->m_fnAskReportPath = [&](const QString& strDefault) {
+        m_pWindow->m_fnAskReportPath = [&](const QString& strDefault)
+        {
             strProposed = strDefault;
             return dir.filePath(QStringLiteral("odd.htm"));
         };
@@ -622,7 +638,8 @@ private slots:
         m_pBoxes->Queue({Answer::Ok});
         QVERIFY(m_pBackend->Unplug("SN-H2"));
         QTRY_COMPARE_WITH_TIMEOUT(m_pBoxes->m_seen.size(), 1, 5000);
-        QCOMPARE(m_pBoxes->m_seen.at(0).strText, QStringLiteral("Couldn't detect the device. The changes will be lost."));
+        QCOMPARE(m_pBoxes->m_seen.at(0).strText,
+                 QStringLiteral("Couldn't detect the device. The changes will be lost."));
         QCOMPARE(m_pBoxes->m_seen.at(0).strObjectName, QStringLiteral("msgbox_device_lost"));
         QTRY_COMPARE_WITH_TIMEOUT(Title()->GetDeviceLabel()->text(), kRowRev3, 5000);
         QCOMPARE(CurrentSerial(), QStringLiteral("SN-H4"));
@@ -633,7 +650,8 @@ private slots:
         QToolTip::hideText();
         QVERIFY(m_pBackend->Replug("SN-H2"));
         QTRY_COMPARE_WITH_TIMEOUT(Title()->GetDeviceMenu()->actions().size(), 2, 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(QToolTip::text().contains(QStringLiteral("New device available(Framegate H2)")), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            QToolTip::text().contains(QStringLiteral("New device available(Framegate H2)")), 5000);
         QCOMPARE(CurrentSerial(), QStringLiteral("SN-H4"));
         QVERIFY(RowAction(kRowRev3)->isChecked());
         QCOMPARE(m_pBoxes->m_seen.size(), 1);
@@ -654,7 +672,8 @@ private slots:
         QVERIFY(!Bar()->GetSaveButton()->isEnabled());
         // No device: no report is proposed.
         bool bAsked = false;
-        m_pWindow->m_fnAskReportPath = [&](const QString&) {
+        m_pWindow->m_fnAskReportPath = [&](const QString&)
+        {
             bAsked = true;
             return QString();
         };
@@ -696,11 +715,14 @@ private slots:
         QTest::addColumn<int>("height");
         QTest::newRow("level 0") << 0 << "Are you sure to discard these changes?" << 240;
         QTest::newRow("level 1") << 1
-                                 << "Are you sure to discard these changes? If you clicked \"No\" and some options will only take effect after reconnecting the device."
+                                 << "Are you sure to discard these changes? If you clicked \"No\" and some "
+                                    "options will only take effect after reconnecting the device."
                                  << 260;
-        QTest::newRow("level 2") << 2
-                                 << "Are you sure to discard these changes? If you clicked \"No\" and some options will only take effect after uninstalling and reconnecting the device."
-                                 << 260;
+        QTest::newRow("level 2")
+            << 2
+            << "Are you sure to discard these changes? If you clicked \"No\" and some options will only take "
+               "effect after uninstalling and reconnecting the device."
+            << 260;
     }
     void exitQuestion()
     {
@@ -760,8 +782,8 @@ private slots:
         AboutDialog about(m_pWindow.get());
         QCOMPARE(about.size(), QSize(420, 300));
         QCOMPARE(about.GetVersionLabel()->text(), QStringLiteral("Kestrine Framegate Utility V3.0.5.48315"));
-        QVERIFY(about.GetCopyrightLabel()->text().contains(QStringLiteral("-") +
-                                                           QDate::currentDate().toString(QStringLiteral("yyyy")) + QLatin1Char(' ')));
+        QVERIFY(about.GetCopyrightLabel()->text().contains(
+            QStringLiteral("-") + QDate::currentDate().toString(QStringLiteral("yyyy")) + QLatin1Char(' ')));
         QVERIFY(!about.GetLinkLabel()->openExternalLinks());
         // Return closes the box as Escape does.
         QTimer::singleShot(0, &about, [&about]() { QTest::keyClick(&about, Qt::Key_Return); });
@@ -772,14 +794,16 @@ private slots:
     {
         int nAbout = 0;
         int nAboutWhileOpen = -1;
-        QTimer::singleShot(50, m_pWindow.get(), [&]() {
-            nAbout = m_pWindow->findChildren<AboutDialog*>().size();
-            // A second "About" while the box is open does nothing.
-            m_pWindow->OnShowAboutDialog();
-            nAboutWhileOpen = m_pWindow->findChildren<AboutDialog*>().size();
-            if (auto* pAbout = m_pWindow->findChild<AboutDialog*>())
-                pAbout->reject();
-        });
+        QTimer::singleShot(50, m_pWindow.get(),
+                           [&]()
+                           {
+                               nAbout = m_pWindow->findChildren<AboutDialog*>().size();
+                               // A second "About" while the box is open does nothing.
+                               m_pWindow->OnShowAboutDialog();
+                               nAboutWhileOpen = m_pWindow->findChildren<AboutDialog*>().size();
+                               if (auto* pAbout = m_pWindow->findChild<AboutDialog*>())
+                                   pAbout->reject();
+                           });
         m_pWindow->OnShowAboutDialog();
         QCOMPARE(nAbout, 1);
         QCOMPARE(nAboutWhileOpen, 1);
@@ -788,12 +812,17 @@ private slots:
         // Not while a message box of the program is open either.
         int nAboutOverBox = -1;
         m_pBoxes->Queue({Answer::Cancel});
-        QTimer::singleShot(0, m_pWindow.get(), [&]() {
-            QTimer::singleShot(0, m_pWindow.get(), [&]() {
-                m_pWindow->OnShowAboutDialog();
-                nAboutOverBox = m_pWindow->findChildren<AboutDialog*>().size();
-            });
-        });
+        QTimer::singleShot(0, m_pWindow.get(),
+                           [&]()
+                           {
+                               QTimer::singleShot(0, m_pWindow.get(),
+                                                  [&]()
+                                                  {
+                                                      m_pWindow->OnShowAboutDialog();
+                                                      nAboutOverBox =
+                                                          m_pWindow->findChildren<AboutDialog*>().size();
+                                                  });
+                           });
         Bar()->GetDefaultButton()->click();
         QCOMPARE(nAboutOverBox, 0);
     }
@@ -836,7 +865,8 @@ private slots:
         for (CustomActionWidget* pRow : rows)
             texts << pRow->GetText();
         // Without an update service there is no "Check for updates..." row.
-        QCOMPARE(texts, (QStringList{"Open main window", "Boot to run", "Accept prompt message", "About", "Exit"}));
+        QCOMPARE(texts,
+                 (QStringList{"Open main window", "Boot to run", "Accept prompt message", "About", "Exit"}));
         QCOMPARE(m_pWindow->GetTrayMenu()->width(), 220);
         QCOMPARE(m_pWindow->GetTrayIcon()->toolTip(), QStringLiteral("Kestrine Framegate Utility"));
 
@@ -937,8 +967,11 @@ private slots:
         m_pWindow->move(100, 100);
         QTRY_COMPARE(m_pWindow->pos(), QPoint(100, 100));
         const QPoint start = m_pWindow->mapToGlobal(QPoint(300, pressY));
-        auto send = [this](QEvent::Type type, const QPoint& global, Qt::MouseButton button, Qt::MouseButtons buttons) {
-            QMouseEvent event(type, m_pWindow->mapFromGlobal(global), global, button, buttons, Qt::NoModifier);
+        auto send =
+            [this](QEvent::Type type, const QPoint& global, Qt::MouseButton button, Qt::MouseButtons buttons)
+        {
+            QMouseEvent event(type, m_pWindow->mapFromGlobal(global), global, button, buttons,
+                              Qt::NoModifier);
             QApplication::sendEvent(m_pWindow.get(), &event);
         };
         send(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);

@@ -19,9 +19,13 @@ class TestProgramInstance : public QObject
     QString RuntimeDir() const { return m_home.filePath(QStringLiteral("runtime")); }
     QString SocketPath() const
     {
-        return QDir(RuntimeDir()).filePath(QStringLiteral("KESTRINE_Framegate_Utility_3.0_FORCE_QUIT.socket"));
+        return QDir(RuntimeDir())
+            .filePath(QStringLiteral("KESTRINE_Framegate_Utility_3.0_FORCE_QUIT.socket"));
     }
-    QString LockPath() const { return QDir(RuntimeDir()).filePath(QStringLiteral("KESTRINE_Framegate_Utility_3.0.lock")); }
+    QString LockPath() const
+    {
+        return QDir(RuntimeDir()).filePath(QStringLiteral("KESTRINE_Framegate_Utility_3.0.lock"));
+    }
     QString LogPath() const { return m_home.filePath(QStringLiteral("Documents/FramegateUtility.log")); }
 
     void Prepare(QProcess& proc, const QStringList& args)
@@ -72,7 +76,8 @@ class TestProgramInstance : public QObject
         QDeadlineTimer deadline(30000);
         while (!deadline.hasExpired())
         {
-            if (QFileInfo::exists(SocketPath()) && LogCount(QStringLiteral("call g_presenter.Init() finished")) > 0)
+            if (QFileInfo::exists(SocketPath()) &&
+                LogCount(QStringLiteral("call g_presenter.Init() finished")) > 0)
                 return true;
             if (proc.state() == QProcess::NotRunning)
                 return false;
@@ -137,7 +142,8 @@ private slots:
         QVERIFY(StartFirst(first, {QStringLiteral("/minimized")}));
         const QString strCwdLink = QStringLiteral("/proc/%1/cwd").arg(first.processId());
         // The folder changes once the window exists, a moment after the devices.
-        QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(strCwdLink).symLinkTarget(), QFileInfo(m_strProgram).absolutePath(), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(strCwdLink).symLinkTarget(),
+                                  QFileInfo(m_strProgram).absolutePath(), 10000);
         QCOMPARE(RunToEnd({QStringLiteral("FORCE_QUIT_ALL")}), 255);
         QVERIFY(first.waitForFinished(20000));
         QCOMPARE(first.exitCode(), 0);

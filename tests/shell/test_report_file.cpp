@@ -15,14 +15,29 @@ private slots:
         QTest::addColumn<QString>("product");
         QTest::addColumn<QString>("serial");
         QTest::addColumn<QString>("name");
-        QTest::newRow("plain") << "Framegate H4" << "A1B2C3" << "Framegate H4 (A1B2C3).htm";
-        QTest::newRow("folder separator") << "../../etc/passwd" << "x" << "_.._etc_passwd (x).htm";
-        QTest::newRow("leading dots") << "..." << "1" << "Framegate (1).htm";
-        QTest::newRow("control chars") << "H\n4\t\x01" << "S\r1" << "H4 (S1).htm";
-        QTest::newRow("windows reserved") << "a:b*c?d\"e<f>g|h\\i" << "s" << "a_b_c_d_e_f_g_h_i (s).htm";
-        QTest::newRow("empty") << "" << "" << "Framegate ().htm";
-        QTest::newRow("long") << QString(300, QLatin1Char('x')) << "s" << QString(64, QLatin1Char('x')) + " (s).htm";
-        QTest::newRow("percent survives") << "%1 %2" << "%3" << "%1 %2 (%3).htm";
+        QTest::newRow("plain") << "Framegate H4"
+                               << "A1B2C3"
+                               << "Framegate H4 (A1B2C3).htm";
+        QTest::newRow("folder separator") << "../../etc/passwd"
+                                          << "x"
+                                          << "_.._etc_passwd (x).htm";
+        QTest::newRow("leading dots") << "..."
+                                      << "1"
+                                      << "Framegate (1).htm";
+        QTest::newRow("control chars") << "H\n4\t\x01"
+                                       << "S\r1"
+                                       << "H4 (S1).htm";
+        QTest::newRow("windows reserved") << "a:b*c?d\"e<f>g|h\\i"
+                                          << "s"
+                                          << "a_b_c_d_e_f_g_h_i (s).htm";
+        QTest::newRow("empty") << ""
+                               << ""
+                               << "Framegate ().htm";
+        QTest::newRow("long") << QString(300, QLatin1Char('x')) << "s"
+                              << QString(64, QLatin1Char('x')) + " (s).htm";
+        QTest::newRow("percent survives") << "%1 %2"
+                                          << "%3"
+                                          << "%1 %2 (%3).htm";
     }
     void defaultName()
     {
@@ -35,22 +50,27 @@ private slots:
     void frameHoldsHeadHeaderOpenerAndFooter()
     {
         const QDateTime when(QDate(2024, 1, 31), QTime(13, 5, 9));
-        const QString strPage = CReportFile::Compose(QStringLiteral("<div class=\"mod\">BODY</div>\r\n"), when);
+        const QString strPage =
+            CReportFile::Compose(QStringLiteral("<div class=\"mod\">BODY</div>\r\n"), when);
         QVERIFY(strPage.startsWith(QStringLiteral("<!DOCTYPE html>\r\n<html lang=\"en\">\r\n")));
         QVERIFY(strPage.contains(QStringLiteral("<span class=\"date\">2024-01-31 13:05:09</span>")));
         QVERIFY(strPage.contains(QStringLiteral("<title>Framegate Utility</title>")));
         QVERIFY(strPage.contains(QStringLiteral("<meta charset=\"UTF-8\">")));
         QVERIFY(strPage.contains(QStringLiteral("<span>Framegate Utility</span>")));
-        QVERIFY(strPage.contains(QRegularExpression(QStringLiteral("<img class=\"logo\" alt=\"\" src=\"data:image/png;base64,[A-Za-z0-9+/=]+\">"))));
+        QVERIFY(strPage.contains(QRegularExpression(
+            QStringLiteral("<img class=\"logo\" alt=\"\" src=\"data:image/png;base64,[A-Za-z0-9+/=]+\">"))));
         // The opener, exactly, right before the body.
-        const QString strOpener = QStringLiteral("\t\t\t<div class=\"layout-main\" id=\"layout-main\">\r\n\t\t\t\t<div class=\"main\" id=\"main\">\r\n");
+        const QString strOpener =
+            QStringLiteral("\t\t\t<div class=\"layout-main\" id=\"layout-main\">\r\n\t\t\t\t<div "
+                           "class=\"main\" id=\"main\">\r\n");
         QCOMPARE(strOpener.size(), 81);
         QVERIFY(strPage.contains(strOpener + QStringLiteral("<div class=\"mod\">BODY</div>\r\n\t<script>")));
         QVERIFY(strPage.endsWith(QStringLiteral("</body>\r\n</html>\r\n")));
         // Every line ends with CR LF.
         QVERIFY(!strPage.contains(QRegularExpression(QStringLiteral("[^\r]\n"))));
-        for (const char* selector : {".layout-header", ".main .mod", ".siderBar", ".caret-in", "::-webkit-scrollbar",
-                                     "max-width: 996px", "#10a2d1", "setSiderBar", "EventUtil", "attachEvent"})
+        for (const char* selector :
+             {".layout-header", ".main .mod", ".siderBar", ".caret-in", "::-webkit-scrollbar",
+              "max-width: 996px", "#10a2d1", "setSiderBar", "EventUtil", "attachEvent"})
             QVERIFY2(strPage.contains(QLatin1String(selector)), selector);
     }
 

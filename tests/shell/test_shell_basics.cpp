@@ -147,7 +147,8 @@ private slots:
         RegistrySettings settings;
         settings.LoadSettings();
         const QString strPath = settings.AutoStartFilePath();
-        QCOMPARE(QFileInfo(strPath).fileName(), QCoreApplication::applicationName() + QStringLiteral(".desktop"));
+        QCOMPARE(QFileInfo(strPath).fileName(),
+                 QCoreApplication::applicationName() + QStringLiteral(".desktop"));
         QVERIFY(settings.SetAutoRun(true));
         QCOMPARE(settings.m_nAutoRun, 1);
         QFile file(strPath);

@@ -92,7 +92,8 @@ bool ShowsSomething(const QString& strPath)
 bool ImportRoot(const QString& strPath)
 {
     QFile::remove(strPath);
-    return QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), strPath}) == 0 &&
+    return QProcess::execute(QStringLiteral("import"),
+                             {QStringLiteral("-window"), QStringLiteral("root"), strPath}) == 0 &&
            QFileInfo::exists(strPath);
 }
 } // namespace
@@ -106,7 +107,8 @@ class TestScreenshots : public QObject
 private slots:
     void realProgramShowsItsMainWindow()
     {
-        const QString strProgram = qEnvironmentVariable("FG_BINARY_DIR") + QStringLiteral("/src/shell/framegate-utility");
+        const QString strProgram =
+            qEnvironmentVariable("FG_BINARY_DIR") + QStringLiteral("/src/shell/framegate-utility");
         QVERIFY(QFileInfo(strProgram).isExecutable());
         const QString strRuntime = m_home.filePath(QStringLiteral("runtime"));
         QDir().mkpath(strRuntime);
@@ -124,7 +126,8 @@ private slots:
 
         // Ready when the log names the devices and the window is mapped on the server.
         const QString strLog = m_home.filePath(QStringLiteral("Documents/FramegateUtility.log"));
-        auto ready = [&]() {
+        auto ready = [&]()
+        {
             QFile log(strLog);
             if (!log.open(QIODevice::ReadOnly) || !log.readAll().contains("bDefault=0"))
                 return false;
@@ -169,11 +172,13 @@ private slots:
         // pictured while it is open.
         const QString strMenuShot = ShotFolder() + QStringLiteral("/device_menu.png");
         bool bMenuShot = false;
-        QTimer::singleShot(400, &window, [&]() {
-            QMenu* pMenu = window.GetTitleBar()->GetDeviceMenu();
-            bMenuShot = pMenu->isVisible() && ImportRoot(strMenuShot);
-            pMenu->hide();
-        });
+        QTimer::singleShot(400, &window,
+                           [&]()
+                           {
+                               QMenu* pMenu = window.GetTitleBar()->GetDeviceMenu();
+                               bMenuShot = pMenu->isVisible() && ImportRoot(strMenuShot);
+                               pMenu->hide();
+                           });
         QTest::keyClick(window.GetTitleBar()->GetCenterWidget(), Qt::Key_Return);
         QVERIFY(bMenuShot);
         QVERIFY(ShowsSomething(strMenuShot));
@@ -181,12 +186,14 @@ private slots:
         // The reset question, pictured while it waits for an answer.
         const QString strBoxShot = ShotFolder() + QStringLiteral("/message_box.png");
         bool bBoxShot = false;
-        QTimer::singleShot(400, &window, [&]() {
-            auto* pBox = qobject_cast<QWrapperMsgBox*>(QApplication::activeModalWidget());
-            bBoxShot = pBox && ImportRoot(strBoxShot);
-            if (pBox)
-                pBox->OnCancelClicked();
-        });
+        QTimer::singleShot(400, &window,
+                           [&]()
+                           {
+                               auto* pBox = qobject_cast<QWrapperMsgBox*>(QApplication::activeModalWidget());
+                               bBoxShot = pBox && ImportRoot(strBoxShot);
+                               if (pBox)
+                                   pBox->OnCancelClicked();
+                           });
         window.GetSettingsBar()->GetDefaultButton()->click();
         QVERIFY(bBoxShot);
         QVERIFY(ShowsSomething(strBoxShot));

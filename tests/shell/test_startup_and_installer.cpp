@@ -46,7 +46,8 @@ private slots:
         QTest::addColumn<bool>("bold");
         QTest::addColumn<bool>("chinese");
         QTest::newRow("empty") << QByteArray() << 14 << false << false;
-        QTest::newRow("all set") << QByteArray("[SETTINGS]\nFontSize=18\nIsBold=true\nLanguage=Chinese\n") << 18 << true << true;
+        QTest::newRow("all set") << QByteArray("[SETTINGS]\nFontSize=18\nIsBold=true\nLanguage=Chinese\n")
+                                 << 18 << true << true;
         QTest::newRow("size 1") << QByteArray("[SETTINGS]\nFontSize=1\n") << 1 << false << false;
         QTest::newRow("size 20") << QByteArray("[SETTINGS]\nFontSize=20\n") << 20 << false << false;
         QTest::newRow("size 0") << QByteArray("[SETTINGS]\nFontSize=0\n") << 14 << false << false;
@@ -55,8 +56,10 @@ private slots:
         QTest::newRow("size negative") << QByteArray("[SETTINGS]\nFontSize=-5\n") << 14 << false << false;
         QTest::newRow("bold True") << QByteArray("[SETTINGS]\nIsBold=True\n") << 14 << false << false;
         QTest::newRow("bold 1") << QByteArray("[SETTINGS]\nIsBold=1\n") << 14 << false << false;
-        QTest::newRow("lower-case chinese") << QByteArray("[SETTINGS]\nLanguage=chinese\n") << 14 << false << false;
-        QTest::newRow("other section") << QByteArray("[UPGRADE]\nLanguage=Chinese\nFontSize=18\n") << 14 << false << false;
+        QTest::newRow("lower-case chinese")
+            << QByteArray("[SETTINGS]\nLanguage=chinese\n") << 14 << false << false;
+        QTest::newRow("other section")
+            << QByteArray("[UPGRADE]\nLanguage=Chinese\nFontSize=18\n") << 14 << false << false;
     }
     void iniValues()
     {
@@ -65,7 +68,8 @@ private slots:
         QFETCH(bool, bold);
         QFETCH(bool, chinese);
         QTemporaryDir dir;
-        const StartupSettings settings = StartupSettings::Read(WriteIni(dir, QStringLiteral("FramegateUtility.ini"), content));
+        const StartupSettings settings =
+            StartupSettings::Read(WriteIni(dir, QStringLiteral("FramegateUtility.ini"), content));
         QCOMPARE(settings.nFontPixelSize, size);
         QCOMPARE(settings.bBold, bold);
         QCOMPARE(settings.bChinese, chinese);
@@ -83,7 +87,8 @@ private slots:
 
     void iniPathIsBesideTheProgram()
     {
-        QCOMPARE(StartupSettings::IniPath(), QCoreApplication::applicationDirPath() + QStringLiteral("/FramegateUtility.ini"));
+        QCOMPARE(StartupSettings::IniPath(),
+                 QCoreApplication::applicationDirPath() + QStringLiteral("/FramegateUtility.ini"));
     }
 
     void backendChoice_data()
@@ -127,10 +132,14 @@ private slots:
     {
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("lang");
-        QTest::newRow("Chinese") << "Chinese" << "/LANG=zh_CN";
-        QTest::newRow("chinese") << "chinese" << "/LANG=en_US";
-        QTest::newRow("none") << "" << "/LANG=en_US";
-        QTest::newRow("English") << "English" << "/LANG=en_US";
+        QTest::newRow("Chinese") << "Chinese"
+                                 << "/LANG=zh_CN";
+        QTest::newRow("chinese") << "chinese"
+                                 << "/LANG=en_US";
+        QTest::newRow("none") << ""
+                              << "/LANG=en_US";
+        QTest::newRow("English") << "English"
+                                 << "/LANG=en_US";
     }
     void installerArguments()
     {
@@ -143,8 +152,8 @@ private slots:
     {
         const QString strDir = CInstallerHandOff::DownloadFolder();
         QVERIFY(QFileInfo(strDir).isDir());
-        QCOMPARE(QFileInfo(strDir).permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
-                                                   QFile::WriteOther | QFile::ExeOther),
+        QCOMPARE(QFileInfo(strDir).permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                                    QFile::ReadOther | QFile::WriteOther | QFile::ExeOther),
                  QFile::Permissions());
     }
 
@@ -152,9 +161,11 @@ private slots:
     {
         QTemporaryDir dir;
         // A name a shell would run a command from.
-        const QString strInstaller = WriteInstaller(dir.filePath(QStringLiteral("setup $(touch pwned); x.sh")));
+        const QString strInstaller =
+            WriteInstaller(dir.filePath(QStringLiteral("setup $(touch pwned); x.sh")));
         QString strError;
-        QVERIFY2(CInstallerHandOff::Start(strInstaller, QStringLiteral("Chinese"), dir.path(), &strError), qPrintable(strError));
+        QVERIFY2(CInstallerHandOff::Start(strInstaller, QStringLiteral("Chinese"), dir.path(), &strError),
+                 qPrintable(strError));
         const QString strArgs = dir.filePath(QStringLiteral("args.txt"));
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(strArgs).size() > 0, 10000);
         QFile args(strArgs);
@@ -179,20 +190,24 @@ private slots:
         QVERIFY(!CInstallerHandOff::IsTrustedPackage(strLink, folder.path()));
         // A file others may change.
         const QString strShared = WriteInstaller(folder.filePath(QStringLiteral("shared.sh")));
-        QFile::setPermissions(strShared, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::WriteOther);
+        QFile::setPermissions(strShared,
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::WriteOther);
         QVERIFY(!CInstallerHandOff::IsTrustedPackage(strShared, folder.path()));
         // A folder, a missing file, a relative path, a path leaving the folder.
         QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("sub")));
         QVERIFY(!CInstallerHandOff::IsTrustedPackage(folder.filePath(QStringLiteral("sub")), folder.path()));
-        QVERIFY(!CInstallerHandOff::IsTrustedPackage(folder.filePath(QStringLiteral("missing.sh")), folder.path()));
+        QVERIFY(!CInstallerHandOff::IsTrustedPackage(folder.filePath(QStringLiteral("missing.sh")),
+                                                     folder.path()));
         QVERIFY(!CInstallerHandOff::IsTrustedPackage(QStringLiteral("setup.sh"), folder.path()));
-        QVERIFY(!CInstallerHandOff::IsTrustedPackage(folder.filePath(QStringLiteral("sub/../../x.sh")), folder.path()));
+        QVERIFY(!CInstallerHandOff::IsTrustedPackage(folder.filePath(QStringLiteral("sub/../../x.sh")),
+                                                     folder.path()));
         QVERIFY(!CInstallerHandOff::IsTrustedPackage(QString(), folder.path()));
         // None of them ran.
         QVERIFY(!QFileInfo::exists(elsewhere.filePath(QStringLiteral("args.txt"))));
         QVERIFY(!QFileInfo::exists(folder.filePath(QStringLiteral("args.txt"))));
         // The package itself, in its folder, is trusted.
-        QVERIFY(CInstallerHandOff::IsTrustedPackage(WriteInstaller(folder.filePath(QStringLiteral("ok.sh"))), folder.path()));
+        QVERIFY(CInstallerHandOff::IsTrustedPackage(WriteInstaller(folder.filePath(QStringLiteral("ok.sh"))),
+                                                    folder.path()));
     }
 };
 

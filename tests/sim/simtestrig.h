@@ -86,4 +86,3 @@ inline HidError EnableNotify(IHidHandle& h, uint32_t low = KTCAP_NOTIFY_ENABLE_M
     PutLE32(p.data(), p.size(), 5, high);
     return SetReport(h, KTCAP_HID_NOTIFY_ENABLE, p);
 }
-

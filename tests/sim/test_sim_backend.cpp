@@ -22,7 +22,8 @@ private slots:
         const HidDeviceInfo& a = list[0];
         const HidDeviceInfo& b = list[1];
         QCOMPARE(a.serial, rig.dev->Serial());
-        QVERIFY(QString::fromStdString(a.devicePath).startsWith(QString::fromStdString("sim:" + a.serial + "#")));
+        QVERIFY(
+            QString::fromStdString(a.devicePath).startsWith(QString::fromStdString("sim:" + a.serial + "#")));
         QCOMPARE(a.vendorId, uint16_t(FRAMEGATE_FAMILY_VID));
         QCOMPARE(a.productId, uint16_t(0x15));
         QCOMPARE(b.productId, uint16_t(0x05));
@@ -44,7 +45,8 @@ private slots:
         frame[0] = KTCAP_HID_CHANNEL_INFO;
         QCOMPARE(rig.handle->GetInputReport(frame.data(), frame.size()), HidError::None);
         Bytes payload;
-        QCOMPARE(GetReport(*rig.handle, KTCAP_HID_CHANNEL_INFO, KTCAP_LEN_CHANNEL_INFO, payload), HidError::None);
+        QCOMPARE(GetReport(*rig.handle, KTCAP_HID_CHANNEL_INFO, KTCAP_LEN_CHANNEL_INFO, payload),
+                 HidError::None);
         QCOMPARE(Bytes(frame.begin() + 1, frame.end()), payload);
 
         rig.backend.SetEnumerateFails(true);
@@ -106,7 +108,8 @@ private slots:
         const std::string firstPath = rig.backend.CurrentPath(serial);
         rig.dev->SetRebootDownTimeMs(800);
         QCOMPARE(EnableNotify(h), HidError::None);
-        QCOMPARE(SetReport(h, KTCAP_HID_STATUS_IMAGE_MODE, Bytes{KTCAP_STATUS_IMAGE_MODE_BLUE}), HidError::None);
+        QCOMPARE(SetReport(h, KTCAP_HID_STATUS_IMAGE_MODE, Bytes{KTCAP_STATUS_IMAGE_MODE_BLUE}),
+                 HidError::None);
         QCOMPARE(SetReport(h, KTCAP_HID_OPTIONS, Bytes{KTCAP_OPTIONS_SAVE}), HidError::None);
         QCOMPARE(SetReport(h, KTCAP_HID_AV_INPUT_SOURCE_LINK, Bytes{0}), HidError::None); // unsaved
 
@@ -165,7 +168,8 @@ private slots:
         QTest::addColumn<QStringList>("products");
         QTest::addColumn<bool>("valid");
         QTest::newRow("two") << "H4,S2" << QStringList{"Framegate H4", "Framegate S2"} << true;
-        QTest::newRow("spaces and case") << " h3-old , s4 " << QStringList{"Framegate H3", "Framegate S4"} << true;
+        QTest::newRow("spaces and case")
+            << " h3-old , s4 " << QStringList{"Framegate H3", "Framegate S4"} << true;
         QTest::newRow("unknown") << "H4,X9" << QStringList{} << false;
         QTest::newRow("empty") << "" << QStringList{} << true;
     }
@@ -177,7 +181,8 @@ private slots:
         std::string error;
         auto backend = SimHidBackend::FromSimulateValue(value.toStdString(), &error);
         QCOMPARE(bool(backend), valid);
-        if (!valid) {
+        if (!valid)
+        {
             QVERIFY(QString::fromStdString(error).contains("X9"));
             return;
         }
@@ -196,7 +201,8 @@ private slots:
         QCOMPARE(list.size(), size_t(12));
         QSet<int> products;
         QSet<QString> serials;
-        for (const auto& d : backend->Devices()) {
+        for (const auto& d : backend->Devices())
+        {
             products << d->Model().u16ProductId;
             serials << QString::fromStdString(d->Serial());
             QVERIFY(d->Serial().size() <= 15);
@@ -233,7 +239,8 @@ private slots:
         QVERIFY(SimModel::FromName(model.toStdString(), m));
         QCOMPARE(m.bDeviceNameText, nameText);
         QCOMPARE(m.bSensors, sensors);
-        QCOMPARE(!m.bRev3 && m.u32FirmwareVersion >= KTCAP_NEW_FIRMWARE_VERSION && m.bDeviceNameText, newFirmware);
+        QCOMPARE(!m.bRev3 && m.u32FirmwareVersion >= KTCAP_NEW_FIRMWARE_VERSION && m.bDeviceNameText,
+                 newFirmware);
     }
 
     void concurrentCallersAndPlugChanges()
@@ -243,25 +250,32 @@ private slots:
         std::atomic<bool> stop{false};
         std::atomic<int> okReads{0};
         std::vector<std::thread> threads;
-        for (int t = 0; t < 3; ++t) {
-            threads.emplace_back([&, t] {
-                auto h = rig.handle;
-                while (!stop) {
-                    Bytes p;
-                    if (GetReport(*h, t == 0 ? KTCAP_HID_NOTIFY_STATUS : KTCAP_HID_CHANNEL_INFO,
-                                  t == 0 ? 8 : 224, p) == HidError::None)
-                        ++okReads;
-                    SetReport(*h, KTCAP_HID_AV_INPUT_SOURCE_LINK, Bytes{uint8_t(t & 1)});
+        for (int t = 0; t < 3; ++t)
+        {
+            threads.emplace_back(
+                [&, t]
+                {
+                    auto h = rig.handle;
+                    while (!stop)
+                    {
+                        Bytes p;
+                        if (GetReport(*h, t == 0 ? KTCAP_HID_NOTIFY_STATUS : KTCAP_HID_CHANNEL_INFO,
+                                      t == 0 ? 8 : 224, p) == HidError::None)
+                            ++okReads;
+                        SetReport(*h, KTCAP_HID_AV_INPUT_SOURCE_LINK, Bytes{uint8_t(t & 1)});
+                    }
+                });
+        }
+        threads.emplace_back(
+            [&]
+            {
+                std::vector<HidDeviceInfo> list;
+                for (int i = 0; i < 200; ++i)
+                {
+                    rig.dev->SetVideoSignal(SimFramegateDevice::VideoSignal());
+                    rig.backend.Enumerate(list);
                 }
             });
-        }
-        threads.emplace_back([&] {
-            std::vector<HidDeviceInfo> list;
-            for (int i = 0; i < 200; ++i) {
-                rig.dev->SetVideoSignal(SimFramegateDevice::VideoSignal());
-                rig.backend.Enumerate(list);
-            }
-        });
         QTRY_VERIFY_WITH_TIMEOUT(okReads.load() > 200, 20000);
         rig.backend.Unplug(rig.dev->Serial());
         stop = true;

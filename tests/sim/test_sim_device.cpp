@@ -26,7 +26,8 @@ private slots:
         SimTestRig rig(model.toStdString());
         QVERIFY(rig.handle);
         const bool nameText = rig.dev->Model().bDeviceNameText;
-        for (int i = 0; i < 256; ++i) {
+        for (int i = 0; i < 256; ++i)
+        {
             const uint8_t id = uint8_t(i);
             const KtReportSpec spec = FindReportSpec(id);
             const size_t len = id == KTCAP_HID_DEVICE_NAME ? (nameText ? 32 : 1) : spec.length;
@@ -34,10 +35,13 @@ private slots:
             frame[0] = id;
             const HidError got = rig.handle->GetInputReport(frame.data(), frame.size());
             QVERIFY2((got == HidError::None) == spec.CanGet(), qPrintable(QString("get id %1").arg(i)));
-            if (got != HidError::None) {
+            if (got != HidError::None)
+            {
                 // A refused read leaves the caller's frame as it was.
                 QVERIFY(std::all_of(frame.begin() + 1, frame.end(), [](uint8_t b) { return b == 0xEE; }));
-            } else {
+            }
+            else
+            {
                 QCOMPARE(frame[0], id);
                 // Wrong lengths are refused: one byte more and one byte less.
                 Bytes longer(len + 2, 0);
@@ -45,9 +49,11 @@ private slots:
                 QCOMPARE(rig.handle->GetInputReport(longer.data(), longer.size()), HidError::GeneralFailure);
                 Bytes shorter(len, 0);
                 shorter[0] = id;
-                QCOMPARE(rig.handle->GetInputReport(shorter.data(), shorter.size()), HidError::GeneralFailure);
+                QCOMPARE(rig.handle->GetInputReport(shorter.data(), shorter.size()),
+                         HidError::GeneralFailure);
             }
-            if (!spec.CanSet()) {
+            if (!spec.CanSet())
+            {
                 Bytes set(std::max<size_t>(len, 1) + 1, 0);
                 set[0] = id;
                 QVERIFY2(rig.handle->SetOutputReport(set.data(), set.size()) == HidError::GeneralFailure,
@@ -117,8 +123,10 @@ private slots:
 
         QCOMPARE(SetReport(h, KTCAP_HID_AV_INPUT_SOURCE_LINK, Bytes{0}), HidError::None);
         QCOMPARE(SetReport(h, KTCAP_HID_OPTIONS, Bytes{KTCAP_OPTIONS_SAVE}), HidError::None);
-        QCOMPARE(rig.dev->Setting(SimFramegateDevice::SettingsCopy::Stored, KTCAP_HID_AV_INPUT_SOURCE_LINK), Bytes{0});
-        QCOMPARE(SetReport(h, KTCAP_HID_STATUS_IMAGE_MODE, Bytes{KTCAP_STATUS_IMAGE_MODE_BLACK}), HidError::None);
+        QCOMPARE(rig.dev->Setting(SimFramegateDevice::SettingsCopy::Stored, KTCAP_HID_AV_INPUT_SOURCE_LINK),
+                 Bytes{0});
+        QCOMPARE(SetReport(h, KTCAP_HID_STATUS_IMAGE_MODE, Bytes{KTCAP_STATUS_IMAGE_MODE_BLACK}),
+                 HidError::None);
         QCOMPARE(SetReport(h, KTCAP_HID_OPTIONS, Bytes{KTCAP_OPTIONS_RELOAD}), HidError::None);
         QCOMPARE(GetReport(h, KTCAP_HID_AV_INPUT_SOURCE_LINK, 1, p), HidError::None);
         QCOMPARE(p, Bytes{0});
@@ -130,9 +138,11 @@ private slots:
         QCOMPARE(SetReport(h, KTCAP_HID_OPTIONS, Bytes{KTCAP_OPTIONS_RESET_DEFAULT}), HidError::None);
         QCOMPARE(GetReport(h, KTCAP_HID_AV_INPUT_SOURCE_LINK, 1, p), HidError::None);
         QCOMPARE(p, factory);
-        QCOMPARE(rig.dev->Setting(SimFramegateDevice::SettingsCopy::Stored, KTCAP_HID_AV_INPUT_SOURCE_LINK), Bytes{0});
+        QCOMPARE(rig.dev->Setting(SimFramegateDevice::SettingsCopy::Stored, KTCAP_HID_AV_INPUT_SOURCE_LINK),
+                 Bytes{0});
         QCOMPARE(SetReport(h, KTCAP_HID_OPTIONS, Bytes{KTCAP_OPTIONS_SAVE}), HidError::None);
-        QCOMPARE(rig.dev->Setting(SimFramegateDevice::SettingsCopy::Stored, KTCAP_HID_AV_INPUT_SOURCE_LINK), factory);
+        QCOMPARE(rig.dev->Setting(SimFramegateDevice::SettingsCopy::Stored, KTCAP_HID_AV_INPUT_SOURCE_LINK),
+                 factory);
 
         QCOMPARE(SetReport(h, KTCAP_HID_OPTIONS, Bytes{3}), HidError::GeneralFailure);
     }
@@ -142,15 +152,18 @@ private slots:
         QTest::addColumn<int>("id");
         QTest::addColumn<QByteArray>("payload");
         QTest::addColumn<bool>("accepted");
-        auto bytes = [](std::initializer_list<int> l, int size) {
+        auto bytes = [](std::initializer_list<int> l, int size)
+        {
             QByteArray b(size, 0);
             int i = 0;
             for (int v : l)
                 b[i++] = char(v);
             return b;
         };
-        QTest::newRow("video source in list") << int(KTCAP_HID_VIDEO_INPUT_SOURCE) << bytes({0, 1}, 4) << true;
-        QTest::newRow("video source SDI on H4") << int(KTCAP_HID_VIDEO_INPUT_SOURCE) << bytes({0, 4}, 4) << false;
+        QTest::newRow("video source in list")
+            << int(KTCAP_HID_VIDEO_INPUT_SOURCE) << bytes({0, 1}, 4) << true;
+        QTest::newRow("video source SDI on H4")
+            << int(KTCAP_HID_VIDEO_INPUT_SOURCE) << bytes({0, 4}, 4) << false;
         QTest::newRow("usb speed offered") << int(KTCAP_HID_USB_MAX_SPEED) << bytes({'2'}, 8) << true;
         QTest::newRow("usb speed not offered") << int(KTCAP_HID_USB_MAX_SPEED) << bytes({'3'}, 8) << false;
         QTest::newRow("fourcc 3") << int(KTCAP_HID_VIDEO_OUTPUT_FOURCC) << bytes({3}, 13) << true;
@@ -160,9 +173,12 @@ private slots:
         QTest::newRow("custom timings 9") << int(KTCAP_HID_CUSTOM_TIMINGS) << bytes({9}, 217) << false;
         QTest::newRow("resolutions 16") << int(KTCAP_HID_CUSTOM_RESOLUTIONS) << bytes({16}, 65) << true;
         QTest::newRow("image mode 4") << int(KTCAP_HID_STATUS_IMAGE_MODE) << bytes({4}, 1) << false;
-        QTest::newRow("post reconfig mode 2") << int(KTCAP_HID_POST_RECONFIG) << bytes({0, 0, 0, 2}, 4) << false;
-        QTest::newRow("image chunk 513") << int(KTCAP_HID_STATUS_IMAGE_ADDR) << bytes({0, 0, 0, 0, 1, 2}, 8) << false;
-        QTest::newRow("image data without address") << int(KTCAP_HID_STATUS_IMAGE_DATA) << bytes({}, 512) << false;
+        QTest::newRow("post reconfig mode 2")
+            << int(KTCAP_HID_POST_RECONFIG) << bytes({0, 0, 0, 2}, 4) << false;
+        QTest::newRow("image chunk 513")
+            << int(KTCAP_HID_STATUS_IMAGE_ADDR) << bytes({0, 0, 0, 0, 1, 2}, 8) << false;
+        QTest::newRow("image data without address")
+            << int(KTCAP_HID_STATUS_IMAGE_DATA) << bytes({}, 512) << false;
     }
     void writesOutsideTheDevicesRoomAreRefused()
     {
@@ -262,11 +278,13 @@ private slots:
         rig.dev->SetLoopThrough(true, Bytes(256, 0));
         QCOMPARE(ReadNotify(h), KTCAP_NOTIFY_VIDEO_SIGNAL_CHANGE | KTCAP_NOTIFY_INPUT_SPECIFIC_CHANGE |
                                     KTCAP_NOTIFY_HDMI_INFOFRAME_MS | KTCAP_NOTIFY_VOLUME_LINE_IN |
-                                    KTCAP_NOTIFY_LOOP_THROUGH_CHANGED | KTCAP_NOTIFY_LOOP_THROUGH_EDID_CHANGED);
+                                    KTCAP_NOTIFY_LOOP_THROUGH_CHANGED |
+                                    KTCAP_NOTIFY_LOOP_THROUGH_EDID_CHANGED);
 
         // The status reports carry what the test drove.
         Bytes p;
-        QCOMPARE(GetReport(h, KTCAP_HID_VIDEO_SIGNAL_STATUS, KTCAP_LEN_VIDEO_SIGNAL_STATUS, p), HidError::None);
+        QCOMPARE(GetReport(h, KTCAP_HID_VIDEO_SIGNAL_STATUS, KTCAP_LEN_VIDEO_SIGNAL_STATUS, p),
+                 HidError::None);
         QCOMPARE(U32At(p, 0), 3u);
         QCOMPARE(U32At(p, 12), 1280u);
         QCOMPARE(U32At(p, 29), 166667u);

@@ -28,7 +28,8 @@ HidError Write(IHidHandle& h, uint32_t addr, const Bytes& data)
 // Waits while the device reports busy; false when a read fails or it stays busy.
 bool WaitReady(IHidHandle& h, int maxReads = 50)
 {
-    for (int i = 0; i < maxReads; ++i) {
+    for (int i = 0; i < maxReads; ++i)
+    {
         Bytes b;
         if (GetReport(h, KTCAP_HID_FLASH_BUSY, 1, b) != HidError::None)
             return false;
@@ -42,7 +43,8 @@ bool WaitReady(IHidHandle& h, int maxReads = 50)
 bool Read(IHidHandle& h, uint32_t addr, size_t len, Bytes& out)
 {
     out.clear();
-    while (out.size() < len) {
+    while (out.size() < len)
+    {
         if (SetReport(h, KTCAP_HID_FLASH_READ_ADDR, Le32(uint32_t(addr + out.size()))) != HidError::None)
             return false;
         Bytes d;

@@ -79,7 +79,8 @@ struct InputLikePage
             groupNodes[i] = page.Register(group[i], types[i]);
         for (int i = 0; i < 3; ++i)
         {
-            tabNodes[i] = page.Register(stack->GetTabButton(i), types[i == 0 ? 0 : (i == 2 ? 3 : 1)], 1, stack);
+            tabNodes[i] =
+                page.Register(stack->GetTabButton(i), types[i == 0 ? 0 : (i == 2 ? 3 : 1)], 1, stack);
             tableNodes[i] = page.Register(tables[i], 0, 0, stack, true);
         }
         afterNode = page.Register(after, 0);

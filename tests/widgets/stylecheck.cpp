@@ -10,7 +10,8 @@ QtMessageHandler s_previous = nullptr;
 
 void Handler(QtMsgType type, const QMessageLogContext& context, const QString& strMessage)
 {
-    if (strMessage.contains(QLatin1String("Could not parse")) || strMessage.contains(QLatin1String("Unknown property")))
+    if (strMessage.contains(QLatin1String("Could not parse")) ||
+        strMessage.contains(QLatin1String("Unknown property")))
     {
         QMutexLocker lock(&s_mutex);
         s_warnings.append(strMessage);

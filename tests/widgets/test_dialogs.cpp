@@ -245,7 +245,8 @@ void TestDialogs::dialogClosesOnDeviceLossFromDeviceThread()
     about.show();
     QVERIFY(QTest::qWaitForWindowExposed(&about));
     bool bDelivered = false;
-    connect(&about, &QCustomDialog::currentDeviceLost, &about, [&] { bDelivered = true; }, Qt::QueuedConnection);
+    connect(
+        &about, &QCustomDialog::currentDeviceLost, &about, [&] { bDelivered = true; }, Qt::QueuedConnection);
     ReportLossFromDeviceThread(&about, true);
     QTRY_VERIFY(bDelivered);
     QVERIFY(about.isVisible());
@@ -255,7 +256,9 @@ void TestDialogs::dialogInputSourceSignal()
 {
     QCustomDialog dialog(m_pMain, true, false);
     bool bDelivered = false;
-    connect(&dialog, &QCustomDialog::inputSourceChanged, &dialog, [&] { bDelivered = true; }, Qt::QueuedConnection);
+    connect(
+        &dialog, &QCustomDialog::inputSourceChanged, &dialog, [&] { bDelivered = true; },
+        Qt::QueuedConnection);
     std::thread worker([&dialog] { dialog.OnInputSourceChanged(0x2); });
     worker.join();
     QTRY_VERIFY(bDelivered);
@@ -287,8 +290,8 @@ void TestDialogs::openDialogRegistration()
 
 void TestDialogs::msgBoxLayout()
 {
-    QWrapperMsgBox box(4, QStringLiteral("One sentence."), QStringLiteral("Yes"), QStringLiteral("No"), 420, 260,
-                       m_pMain);
+    QWrapperMsgBox box(4, QStringLiteral("One sentence."), QStringLiteral("Yes"), QStringLiteral("No"), 420,
+                       260, m_pMain);
     QCOMPARE(box.objectName(), QStringLiteral("dialog_msgbox"));
     QCOMPARE(box.size(), QSize(420, 260));
     QCOMPARE(box.GetType(), 4);
@@ -340,11 +343,13 @@ void TestDialogs::msgBoxResults()
     QFETCH(int, nExec);
     QWrapperMsgBox box(4, QStringLiteral("Proceed with saving changes?"), QStringLiteral("Yes"),
                        QStringLiteral("No"), 420, 240, m_pMain);
-    QTimer::singleShot(0, &box, [&] {
-        QWidget* pButton = nButton == 1 ? box.GetOkButton() : box.GetCancelButton();
-        pButton->setFocus();
-        QTest::keyClick(pButton, Qt::Key(nKey));
-    });
+    QTimer::singleShot(0, &box,
+                       [&]
+                       {
+                           QWidget* pButton = nButton == 1 ? box.GetOkButton() : box.GetCancelButton();
+                           pButton->setFocus();
+                           QTest::keyClick(pButton, Qt::Key(nKey));
+                       });
     QCOMPARE(box.exec(), nExec);
     QCOMPARE(box.GetResult(), nResult);
 }
@@ -368,26 +373,28 @@ void TestDialogs::msgBoxWithoutButtons()
     QVERIFY(!box.GetOkButton());
     QVERIFY(!box.GetCancelButton());
     std::thread worker;
-    QTimer::singleShot(0, &box, [&] {
-        switch (nHow)
-        {
-        case 0:
-            QTest::keyClick(&box, Qt::Key_Escape);
-            break;
-        case 1:
-            QTest::keyClick(&box, Qt::Key_Return);
-            break;
-        case 2:
-            QTest::keyClick(&box, Qt::Key_Enter);
-            break;
-        case 3:
-            QTest::mouseClick(box.findChild<CSystemButton*>(), Qt::LeftButton);
-            break;
-        default:
-            worker = std::thread([&box] { box.OnDeviceComeOrLost(false); });
-            break;
-        }
-    });
+    QTimer::singleShot(0, &box,
+                       [&]
+                       {
+                           switch (nHow)
+                           {
+                           case 0:
+                               QTest::keyClick(&box, Qt::Key_Escape);
+                               break;
+                           case 1:
+                               QTest::keyClick(&box, Qt::Key_Return);
+                               break;
+                           case 2:
+                               QTest::keyClick(&box, Qt::Key_Enter);
+                               break;
+                           case 3:
+                               QTest::mouseClick(box.findChild<CSystemButton*>(), Qt::LeftButton);
+                               break;
+                           default:
+                               worker = std::thread([&box] { box.OnDeviceComeOrLost(false); });
+                               break;
+                           }
+                       });
     QCOMPARE(box.exec(), nExec);
     if (worker.joinable())
         worker.join();
@@ -400,7 +407,8 @@ void TestDialogs::msgBoxDeviceLoss_data()
     QTest::addColumn<bool>("bStays");
     QTest::addColumn<int>("nExec");
     QTest::newRow("device lost notice stays") << "msgbox_device_lost" << true << int(QDialog::Rejected);
-    QTest::newRow("firmware download accepts") << "msgbox_firmware_download" << false << int(QDialog::Accepted);
+    QTest::newRow("firmware download accepts")
+        << "msgbox_firmware_download" << false << int(QDialog::Accepted);
     QTest::newRow("default closes") << "dialog_msgbox" << false << int(QDialog::Rejected);
     QTest::newRow("other name closes") << "msgbox_other" << false << int(QDialog::Rejected);
     QTest::newRow("names are case-sensitive") << "MSGBOX_DEVICE_LOST" << false << int(QDialog::Rejected);
@@ -411,17 +419,21 @@ void TestDialogs::msgBoxDeviceLoss()
     QFETCH(QString, name);
     QFETCH(bool, bStays);
     QFETCH(int, nExec);
-    QWrapperMsgBox box(4, QStringLiteral("Couldn't detect the device."), QStringLiteral("OK"), QStringLiteral("Cancel"),
-                       420, 240, m_pMain);
+    QWrapperMsgBox box(4, QStringLiteral("Couldn't detect the device."), QStringLiteral("OK"),
+                       QStringLiteral("Cancel"), 420, 240, m_pMain);
     box.setObjectName(name);
     bool bDelivered = false;
-    connect(&box, &QWrapperMsgBox::signal_currentDeviceLost, &box, [&] {
-        bDelivered = true;
-        // Queued after the box's own reaction: it has acted by now.
-        QCOMPARE(box.isVisible(), bStays);
-        if (bStays)
-            box.close();
-    }, Qt::QueuedConnection);
+    connect(
+        &box, &QWrapperMsgBox::signal_currentDeviceLost, &box,
+        [&]
+        {
+            bDelivered = true;
+            // Queued after the box's own reaction: it has acted by now.
+            QCOMPARE(box.isVisible(), bStays);
+            if (bStays)
+                box.close();
+        },
+        Qt::QueuedConnection);
     QTimer::singleShot(0, &box, [&] { ReportLossFromDeviceThread(&box, true); });
     QCOMPARE(box.exec(), nExec);
     QVERIFY(bDelivered);
@@ -434,7 +446,8 @@ void TestDialogs::msgBoxRichTextAndEscaping()
     QWrapperMsgBox box(4, text, QStringLiteral("OK"), 420, 240, m_pMain);
     QLabel* pMessage = box.GetMessageLabel();
     QCOMPARE(pMessage->textFormat(), Qt::RichText);
-    QCOMPARE(pMessage->text(), QStringLiteral("<p style='line-height: 18px'>") + text + QStringLiteral("</p>"));
+    QCOMPARE(pMessage->text(),
+             QStringLiteral("<p style='line-height: 18px'>") + text + QStringLiteral("</p>"));
     QVERIFY(pMessage->wordWrap());
     QCOMPARE(pMessage->alignment(), Qt::Alignment(Qt::AlignVCenter));
     QCOMPARE(pMessage->geometry(), QRect(80, 25, 420 - 160, 90));
@@ -450,8 +463,8 @@ void TestDialogs::msgBoxRichTextAndEscaping()
 
     // A device name escaped by the caller shows as written.
     const QString name = QStringLiteral("<img src=x> & co");
-    QWrapperMsgBox named(4, QStringLiteral("New device: ") + EscapeRichText(name), QStringLiteral("OK"), 420, 240,
-                         m_pMain);
+    QWrapperMsgBox named(4, QStringLiteral("New device: ") + EscapeRichText(name), QStringLiteral("OK"), 420,
+                         240, m_pMain);
     QTextDocument document;
     document.setHtml(named.GetMessageLabel()->text());
     QCOMPARE(document.toPlainText(), QStringLiteral("New device: ") + name);

@@ -51,7 +51,8 @@ QString AppStyleSheet()
 // name the code completes at run time; those are checked through the builders.
 QStringList ResourcePaths(const QString& strText)
 {
-    static const QRegularExpression pattern(QStringLiteral(":/[A-Za-z0-9_]+(?:/[A-Za-z0-9_]*)*(?:\\.[a-z]+)?"));
+    static const QRegularExpression pattern(
+        QStringLiteral(":/[A-Za-z0-9_]+(?:/[A-Za-z0-9_]*)*(?:\\.[a-z]+)?"));
     QStringList paths;
     auto it = pattern.globalMatch(strText);
     while (it.hasNext())
@@ -221,7 +222,8 @@ void TestResources::styleSheetParsesCleanly()
         if (name.startsWith(QLatin1String("btn_")))
         {
             auto* pButton = new WPushButton(name);
-            pButton->setCheckable(name.startsWith(QLatin1String("btn_tab")) || name == QLatin1String("btn_mute"));
+            pButton->setCheckable(name.startsWith(QLatin1String("btn_tab")) ||
+                                  name == QLatin1String("btn_mute"));
             pWidget = pButton;
         }
         else if (name.startsWith(QLatin1String("lineedit_")))
@@ -265,23 +267,36 @@ void TestResources::styleSheetParsesCleanly()
 void TestResources::styleSheetCoversKitAndShellNames()
 {
     const QStringList names = ObjectNames(AppStyleSheet());
-    const QStringList expected{QStringLiteral("btn_settings"),      QStringLiteral("btn_dialog"),
-                               QStringLiteral("btn_upgrade"),       QStringLiteral("btn_pane"),
-                               QStringLiteral("btn_menu"),          QStringLiteral("btn_mute"),
-                               QStringLiteral("btn_move_up"),       QStringLiteral("btn_move_down"),
-                               QStringLiteral("btn_move_left"),     QStringLiteral("btn_move_right"),
-                               QStringLiteral("btn_move_up_small"), QStringLiteral("btn_move_down_small"),
-                               QStringLiteral("btn_move_left_small"), QStringLiteral("btn_move_right_small"),
-                               QStringLiteral("btn_tab_first"),     QStringLiteral("btn_tab_middle"),
-                               QStringLiteral("btn_tab_last"),      QStringLiteral("btn_tab_only"),
-                               QStringLiteral("tablewidget_pane"),  QStringLiteral("headerview_table"),
+    const QStringList expected{QStringLiteral("btn_settings"),
+                               QStringLiteral("btn_dialog"),
+                               QStringLiteral("btn_upgrade"),
+                               QStringLiteral("btn_pane"),
+                               QStringLiteral("btn_menu"),
+                               QStringLiteral("btn_mute"),
+                               QStringLiteral("btn_move_up"),
+                               QStringLiteral("btn_move_down"),
+                               QStringLiteral("btn_move_left"),
+                               QStringLiteral("btn_move_right"),
+                               QStringLiteral("btn_move_up_small"),
+                               QStringLiteral("btn_move_down_small"),
+                               QStringLiteral("btn_move_left_small"),
+                               QStringLiteral("btn_move_right_small"),
+                               QStringLiteral("btn_tab_first"),
+                               QStringLiteral("btn_tab_middle"),
+                               QStringLiteral("btn_tab_last"),
+                               QStringLiteral("btn_tab_only"),
+                               QStringLiteral("tablewidget_pane"),
+                               QStringLiteral("headerview_table"),
                                QStringLiteral("lineedit_dialog")};
     for (const QString& name : expected)
         QVERIFY2(names.contains(name), qPrintable(name));
     // Keyboard and mouse focus are told apart for the settings bar's buttons.
     const QString sheet = Squeezed(AppStyleSheet());
-    QVERIFY(sheet.contains(QLatin1String("QPushButton#btn_settings[mouse=true]:focus{border-image:url(:/SettingsButton/btn_settings_focus_mouse)")));
-    QVERIFY(sheet.contains(QLatin1String("QPushButton#btn_settings[mouse=false]:focus{border:4pxsolidtransparent;border-image:url(:/SettingsButton/btn_settings_focus)")));
+    QVERIFY(sheet.contains(QLatin1String("QPushButton#btn_settings[mouse=true]:focus{border-image:url(:/"
+                                         "SettingsButton/btn_settings_focus_mouse)")));
+    QVERIFY(
+        sheet.contains(QLatin1String("QPushButton#btn_settings[mouse=false]:focus{border:4pxsolidtransparent;"
+                                     "border-image:url(:/SettingsButton/btn_settings_focus)")));
 }
 
 void TestResources::translationLoadsAndTranslates()
@@ -321,7 +336,8 @@ void TestResources::translationCoversKitTexts()
             while (defs.hasNext())
                 cls = defs.next().captured(1);
             const QString source = call.captured(1);
-            const QString translated = translator.translate(cls.toUtf8().constData(), source.toUtf8().constData());
+            const QString translated =
+                translator.translate(cls.toUtf8().constData(), source.toUtf8().constData());
             QVERIFY2(!translated.isEmpty(), qPrintable(cls + QStringLiteral(": ") + source));
             QVERIFY2(translated != source || source.trimmed().isEmpty(), qPrintable(source));
             ++nTexts;

@@ -86,7 +86,8 @@ QWidget* Buttons()
     pGrid->setContentsMargins(16, 16, 16, 16);
     pGrid->setSpacing(12);
     int nRow = 0;
-    auto row = [&](const QString& strName, QSize size, const QString& strText) {
+    auto row = [&](const QString& strName, QSize size, const QString& strText)
+    {
         pGrid->addWidget(Caption(strName), nRow, 0);
         pGrid->addWidget(Button(strText, strName, size), nRow, 1);
         WPushButton* pFocus = Button(strText, strName, size);
@@ -116,7 +117,8 @@ QWidget* Tabs()
     auto* pLayout = new QVBoxLayout(pPage);
     pLayout->setContentsMargins(16, 16, 16, 16);
     auto* pStack = new QWrapperStack;
-    const QStringList titles{WidgetGallery::T("Video"), WidgetGallery::T("Audio"), WidgetGallery::T("Status")};
+    const QStringList titles{WidgetGallery::T("Video"), WidgetGallery::T("Audio"),
+                             WidgetGallery::T("Status")};
     for (int i = 0; i < titles.size(); ++i)
     {
         auto* pContent = Caption(titles[i] + QStringLiteral(" - ") + WidgetGallery::T("Signal"));
@@ -141,12 +143,15 @@ QWidget* Forms()
     auto* pGrid = new QGridLayout(pPage);
     pGrid->setContentsMargins(16, 16, 16, 16);
     pGrid->setSpacing(12);
-    auto* pFlip = new QWrapperCheckBox(WidgetGallery::T("Flip"), true, QColor("#9DA1A6"), QColor("#2B2B2B"), 0);
+    auto* pFlip =
+        new QWrapperCheckBox(WidgetGallery::T("Flip"), true, QColor("#9DA1A6"), QColor("#2B2B2B"), 0);
     pFlip->SetChecked(true);
     pFlip->setFixedSize(136, 24);
-    auto* pMirror = new QWrapperCheckBox(WidgetGallery::T("Mirror"), true, QColor("#9DA1A6"), QColor("#2B2B2B"), 0);
+    auto* pMirror =
+        new QWrapperCheckBox(WidgetGallery::T("Mirror"), true, QColor("#9DA1A6"), QColor("#2B2B2B"), 0);
     pMirror->setFixedSize(136, 24);
-    auto* pOff = new QWrapperCheckBox(WidgetGallery::T("Scaling"), true, QColor("#9DA1A6"), QColor("#2B2B2B"), 0);
+    auto* pOff =
+        new QWrapperCheckBox(WidgetGallery::T("Scaling"), true, QColor("#9DA1A6"), QColor("#2B2B2B"), 0);
     pOff->setFixedSize(136, 24);
     pOff->setEnabled(false);
     pGrid->addWidget(pFlip, 0, 0);
@@ -187,8 +192,8 @@ QWidget* Forms()
     pGrid->addWidget(pSlider, 4, 1, 1, 2);
     auto* pText = new QTextEdit;
     SetTextEditRoundStyle(pText);
-    pText->setPlainText(WidgetGallery::T("Firmware version") + QStringLiteral(": 1.2.3\n")
-                        + WidgetGallery::T("Hardware version") + QStringLiteral(": B"));
+    pText->setPlainText(WidgetGallery::T("Firmware version") + QStringLiteral(": 1.2.3\n") +
+                        WidgetGallery::T("Hardware version") + QStringLiteral(": B"));
     pText->setFixedSize(420, 64);
     SetScrollBarStyle(pText->verticalScrollBar(), 0);
     pGrid->addWidget(pText, 5, 0, 1, 3);
@@ -204,7 +209,8 @@ QWidget* Faders()
     for (int i = 0; i < 3; ++i)
     {
         auto* pColumn = new QVBoxLayout;
-        pColumn->addWidget(Caption(WidgetGallery::T("Volume") + QStringLiteral(" %1").arg(i + 1)), 0, Qt::AlignHCenter);
+        pColumn->addWidget(Caption(WidgetGallery::T("Volume") + QStringLiteral(" %1").arg(i + 1)), 0,
+                           Qt::AlignHCenter);
         auto* pFader = new QWrapperSlider(-60, 12, Qt::Vertical);
         pFader->SetRange(-6000, 1200);
         pFader->SetValue(-1250 + i * 1000);
@@ -248,17 +254,18 @@ QWidget* InfoTable()
 {
     QWidget* pPage = Page();
     auto* pLayout = new QVBoxLayout(pPage);
-    const QStringList names{WidgetGallery::T("Product name"),   WidgetGallery::T("Serial number"),
-                            WidgetGallery::T("USB speed"),      WidgetGallery::T("Firmware version"),
+    const QStringList names{WidgetGallery::T("Product name"),     WidgetGallery::T("Serial number"),
+                            WidgetGallery::T("USB speed"),        WidgetGallery::T("Firmware version"),
                             WidgetGallery::T("Hardware version"), WidgetGallery::T("Input source"),
-                            WidgetGallery::T("Signal"),         WidgetGallery::T("Resolution"),
-                            WidgetGallery::T("Frame rate"),     WidgetGallery::T("Color format"),
+                            WidgetGallery::T("Signal"),           WidgetGallery::T("Resolution"),
+                            WidgetGallery::T("Frame rate"),       WidgetGallery::T("Color format"),
                             WidgetGallery::T("Core temperature"), WidgetGallery::T("Fan speed")};
     auto* pTable = new QWrapperTableWidgetForPageInfo(false, 30, 30 + 12 * 28 + 2, 30, names, 16);
-    pTable->SetValues({QStringLiteral("Framegate H4"), QStringLiteral("K4H0123456"), QStringLiteral("USB 3.0"),
-                       QStringLiteral("1.2.3"), QStringLiteral("B"), QStringLiteral("HDMI"),
-                       QStringLiteral("Locked"), QStringLiteral("3840 x 2160"), QStringLiteral("60.00"),
-                       QStringLiteral("YUY2"), QStringLiteral("48 C"), QStringLiteral("2400 rpm")});
+    pTable->SetValues({QStringLiteral("Framegate H4"), QStringLiteral("K4H0123456"),
+                       QStringLiteral("USB 3.0"), QStringLiteral("1.2.3"), QStringLiteral("B"),
+                       QStringLiteral("HDMI"), QStringLiteral("Locked"), QStringLiteral("3840 x 2160"),
+                       QStringLiteral("60.00"), QStringLiteral("YUY2"), QStringLiteral("48 C"),
+                       QStringLiteral("2400 rpm")});
     pTable->SetOptState(OPT_UI_NEWVER, QStringLiteral("1.3.0"), QString(), false);
     pTable->setFixedSize(568, 30 + 12 * 28 + 2 + 32);
     pLayout->addWidget(pTable);
@@ -326,8 +333,9 @@ QWidget* SampleDialog(bool bCompact)
     pGrid->addWidget(Caption(WidgetGallery::T("Enter the new resolution:"), QColor("#393939")), 0, 0, 1, 2);
     for (int i = 0; i < 2; ++i)
     {
-        pGrid->addWidget(Caption(i == 0 ? WidgetGallery::T("Width") : WidgetGallery::T("Height"), QColor("#393939")),
-                         i + 1, 0);
+        pGrid->addWidget(
+            Caption(i == 0 ? WidgetGallery::T("Width") : WidgetGallery::T("Height"), QColor("#393939")),
+            i + 1, 0);
         auto* pEdit = new QLineEdit(i == 0 ? QStringLiteral("1920") : QStringLiteral("1080"));
         pEdit->setObjectName(QStringLiteral("lineedit_dialog"));
         pEdit->setFixedHeight(24);
@@ -347,10 +355,11 @@ QWidget* SampleDialog(bool bCompact)
 
 QWidget* MessageBox()
 {
-    return new QWrapperMsgBox(4,
-                              WidgetGallery::T("Proceed with saving changes? Some options will only take effect "
-                                               "after reconnecting the device."),
-                              WidgetGallery::T("Yes"), WidgetGallery::T("No"), 420, 260);
+    return new QWrapperMsgBox(
+        4,
+        WidgetGallery::T("Proceed with saving changes? Some options will only take effect "
+                         "after reconnecting the device."),
+        WidgetGallery::T("Yes"), WidgetGallery::T("No"), 420, 260);
 }
 
 // Every picture of the resources on one sheet, each at its own size.

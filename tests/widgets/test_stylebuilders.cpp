@@ -49,9 +49,10 @@ void TestStyleBuilders::labelStyleExactText()
     QLabel label;
     SetLabelStyle(&label, QColor(236, 236, 236), QColor("#2B2B2B"), 2, QColor(39, 39, 39), 4, 10);
     QCOMPARE(label.styleSheet(),
-             QStringLiteral("QLabel{\t\t\tcolor: #ececec;\t\t\tbackground: #2b2b2b;\t\t\tborder: 2 px solid #272727;"
-                            "\t\t\tborder-radius: 4px;\t\t\tpadding-left: 10px;\t\t}QLabel:disabled{"
-                            "\t\t\tcolor: #838383;\t\t}"));
+             QStringLiteral(
+                 "QLabel{\t\t\tcolor: #ececec;\t\t\tbackground: #2b2b2b;\t\t\tborder: 2 px solid #272727;"
+                 "\t\t\tborder-radius: 4px;\t\t\tpadding-left: 10px;\t\t}QLabel:disabled{"
+                 "\t\t\tcolor: #838383;\t\t}"));
 }
 
 void TestStyleBuilders::labelStyleTakesColourNames()
@@ -67,12 +68,13 @@ void TestStyleBuilders::imageButtonExactText()
 {
     QPushButton button;
     SetImageButtonStyle(&button, QStringLiteral("close"));
-    QCOMPARE(button.styleSheet(),
-             QStringLiteral("QPushButton, QPushButton[hover=false]{            border-image: url(:/Widget/close);"
-                            "        }QPushButton[hover=true]{            border-image: url(:/Widget/close_hover);"
-                            "        }QPushButton:pressed{            border-image: url(:/Widget/close_pressed);"
-                            "        }QPushButton:disabled{            border: none;            border-image: "
-                            "url(:/Widget/close_disabled);        }"));
+    QCOMPARE(
+        button.styleSheet(),
+        QStringLiteral("QPushButton, QPushButton[hover=false]{            border-image: url(:/Widget/close);"
+                       "        }QPushButton[hover=true]{            border-image: url(:/Widget/close_hover);"
+                       "        }QPushButton:pressed{            border-image: url(:/Widget/close_pressed);"
+                       "        }QPushButton:disabled{            border: none;            border-image: "
+                       "url(:/Widget/close_disabled);        }"));
 }
 
 void TestStyleBuilders::spinBoxExactText()
@@ -80,19 +82,27 @@ void TestStyleBuilders::spinBoxExactText()
     QSpinBox box;
     SetSpinBoxStyle(&box);
     const QString expected = QStringLiteral(
-        "QSpinBox{\t\t\theight: 24px;\t\t\tcolor: #9da1a6;\t\t\tbackground-color: #212121;\t\t\tborder:1px solid "
+        "QSpinBox{\t\t\theight: 24px;\t\t\tcolor: #9da1a6;\t\t\tbackground-color: #212121;\t\t\tborder:1px "
+        "solid "
         "#505050;\t\t\tborder-radius: 4px;        }QSpinBox:hover{            background-color: #2d2d2d;"
-        "            border:1px solid #1b9dff;        }QSpinBox:focus{\t\t\tcolor: #9da1a6;\t\t\tborder:1px solid "
+        "            border:1px solid #1b9dff;        }QSpinBox:focus{\t\t\tcolor: #9da1a6;\t\t\tborder:1px "
+        "solid "
         "#1b9dff;\t\t}QSpinBox:disabled{\t\t\tcolor: #565759;\t\t\tborder: 1px solid rgb(52, 52, 52);"
-        "\t\t\tbackground-color: #282828;\t\t}QSpinBox::up-button{\t\t\tborder-left: 0px solid rgb(39, 39, 39);"
+        "\t\t\tbackground-color: #282828;\t\t}QSpinBox::up-button{\t\t\tborder-left: 0px solid rgb(39, 39, "
+        "39);"
         "\t\t\tborder-bottom: 0px solid rgb(39, 39, 39);\t\t\tborder-bottom-right-radius: 0px;\t\t\timage: "
-        "url(:/Widget/up_arrow);\t\t}QSpinBox::up-button:hover{\t\t\timage: url(:/Widget/up_arrow_hover);\t\t}"
-        "QSpinBox::up-button:pressed{\t\t\timage: url(:/Widget/up_arrow_pressed);\t\t}QSpinBox::up-button::disabled{"
-        "\t\t\tborder: 0px;\t\t\timage: url(:/Widget/up_arrow_disabled);\t\t}QSpinBox::down-button{\t\t\tborder-left: "
-        "0px solid rgb(39, 39, 39);\t\t\tborder-bottom: 0px solid rgb(39, 39, 39);\t\t\tborder-bottom-right-radius: "
+        "url(:/Widget/up_arrow);\t\t}QSpinBox::up-button:hover{\t\t\timage: "
+        "url(:/Widget/up_arrow_hover);\t\t}"
+        "QSpinBox::up-button:pressed{\t\t\timage: "
+        "url(:/Widget/up_arrow_pressed);\t\t}QSpinBox::up-button::disabled{"
+        "\t\t\tborder: 0px;\t\t\timage: "
+        "url(:/Widget/up_arrow_disabled);\t\t}QSpinBox::down-button{\t\t\tborder-left: "
+        "0px solid rgb(39, 39, 39);\t\t\tborder-bottom: 0px solid rgb(39, 39, "
+        "39);\t\t\tborder-bottom-right-radius: "
         "0px;\t\t\timage: url(:/Widget/down_arrow);\t\t}QSpinBox::down-button:hover{\t\t\timage: "
         "url(:/Widget/down_arrow_hover);\t\t}QSpinBox::down-button:pressed{\t\t\timage: "
-        "url(:/Widget/down_arrow_pressed);\t\t}QSpinBox::down-button::disabled{\t\t\tborder: 0px;\t\t\timage: "
+        "url(:/Widget/down_arrow_pressed);\t\t}QSpinBox::down-button::disabled{\t\t\tborder: "
+        "0px;\t\t\timage: "
         "url(:/Widget/down_arrow_disabled);\t\t}");
     QCOMPARE(box.styleSheet(), expected);
 }
@@ -102,9 +112,10 @@ void TestStyleBuilders::progressBarExactText()
     QProgressBar bar;
     SetProgressBarStyle(&bar, 2);
     QCOMPARE(bar.styleSheet(),
-             QStringLiteral("QProgressBar{\t\t\tborder: 0px;\t\t\tborder-radius: 2px;\t\t\tbackground-color:#5c5c5c;"
-                            "\t\t}QProgressBar::chunk{\t\t\tborder: 0px;\t\t\tborder-radius: 2px;\t\t\t"
-                            "background-color: #1b9dff;\t\t}"));
+             QStringLiteral(
+                 "QProgressBar{\t\t\tborder: 0px;\t\t\tborder-radius: 2px;\t\t\tbackground-color:#5c5c5c;"
+                 "\t\t}QProgressBar::chunk{\t\t\tborder: 0px;\t\t\tborder-radius: 2px;\t\t\t"
+                 "background-color: #1b9dff;\t\t}"));
     SetProgressBarStyle(&bar, 0);
     QVERIFY(bar.styleSheet().contains(QLatin1String("border-radius: 0px;")));
 }
@@ -113,14 +124,15 @@ void TestStyleBuilders::textEditRules_data()
 {
     QTest::addColumn<int>("nWhich");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("flat") << 0
-                          << "QTextEdit{color:#ececec;background:#393939;border:0px;border-radius:0px;}";
-    QTest::newRow("panel") << 1
-                           << "QTextEdit{background:#2b2b2b;color:#ececec;border:0pxsolid#505050;border-radius:0px;"
-                              "padding-left:12px;}QTextEdit:disabled{color:#838383;}";
-    QTest::newRow("round") << 2
-                           << "QTextEdit{background:#343434;color:#ececec;border:0pxsolid#1e1e1e;border-radius:4px;"
-                              "padding-left:8px;}QTextEdit:disabled{color:#838383;}";
+    QTest::newRow("flat") << 0 << "QTextEdit{color:#ececec;background:#393939;border:0px;border-radius:0px;}";
+    QTest::newRow("panel")
+        << 1
+        << "QTextEdit{background:#2b2b2b;color:#ececec;border:0pxsolid#505050;border-radius:0px;"
+           "padding-left:12px;}QTextEdit:disabled{color:#838383;}";
+    QTest::newRow("round")
+        << 2
+        << "QTextEdit{background:#343434;color:#ececec;border:0pxsolid#1e1e1e;border-radius:4px;"
+           "padding-left:8px;}QTextEdit:disabled{color:#838383;}";
 }
 
 void TestStyleBuilders::textEditRules()
@@ -149,7 +161,8 @@ void TestStyleBuilders::comboBoxRules()
         "QComboBox:on{border:1pxsolid#1b9dff;background:#212121;border-bottom-left-radius:0px;"
         "border-bottom-right-radius:0px;}"
         "QComboBox:off{border-radius:4px;border:1pxsolid#505050;background-color:#212121;}"
-        "QComboBox::disabled{color:#565759;border:1pxsolidrgb(52,52,52);background-color:#282828;border-radius:4px;}"
+        "QComboBox::disabled{color:#565759;border:1pxsolidrgb(52,52,52);background-color:#282828;border-"
+        "radius:4px;}"
         "QComboBoxQAbstractItemView::item{height:28px;outline:0px;}"
         "QListView{outline:0px;padding-left:0px;border:1pxsolid#1b9dff;border-bottom-left-radius:2px;"
         "border-bottom-right-radius:2px;}"
@@ -168,15 +181,18 @@ void TestStyleBuilders::headerViewRules()
 {
     QTableWidget table(2, 2);
     SetHeaderViewStyle(table.horizontalHeader());
-    const QString common = QStringLiteral("height:36px;padding-bottom:1px;color:rgb(255,255,255);"
-                                          "background-color:#252525;border-left:%1;border-right:0px;"
-                                          "border-top:0pxsolidrgb(39,39,39);border-bottom:1pxsolid#2a2a2a;%2");
-    const QString expected = QStringLiteral("QHeaderView{border:0px;}") + QStringLiteral("QHeaderView::section:first{")
-        + common.arg(QStringLiteral("0px"), QStringLiteral("border-top-left-radius:2px;")) + QStringLiteral("}")
-        + QStringLiteral("QHeaderView::section:middle{") + common.arg(QStringLiteral("1pxsolid#2a2a2a"), QString())
-        + QStringLiteral("}") + QStringLiteral("QHeaderView::section:last{")
-        + common.arg(QStringLiteral("1pxsolid#2a2a2a"), QStringLiteral("border-top-right-radius:2px;"))
-        + QStringLiteral("}");
+    const QString common =
+        QStringLiteral("height:36px;padding-bottom:1px;color:rgb(255,255,255);"
+                       "background-color:#252525;border-left:%1;border-right:0px;"
+                       "border-top:0pxsolidrgb(39,39,39);border-bottom:1pxsolid#2a2a2a;%2");
+    const QString expected =
+        QStringLiteral("QHeaderView{border:0px;}") + QStringLiteral("QHeaderView::section:first{") +
+        common.arg(QStringLiteral("0px"), QStringLiteral("border-top-left-radius:2px;")) +
+        QStringLiteral("}") + QStringLiteral("QHeaderView::section:middle{") +
+        common.arg(QStringLiteral("1pxsolid#2a2a2a"), QString()) + QStringLiteral("}") +
+        QStringLiteral("QHeaderView::section:last{") +
+        common.arg(QStringLiteral("1pxsolid#2a2a2a"), QStringLiteral("border-top-right-radius:2px;")) +
+        QStringLiteral("}");
     QCOMPARE(Squeezed(table.horizontalHeader()->styleSheet()), expected);
 }
 
@@ -205,13 +221,15 @@ void TestStyleBuilders::scrollBarOrientation()
 void TestStyleBuilders::horizontalScrollBarRules()
 {
     const QString vertical = QStringLiteral(
-        "QScrollBar:vertical{background:#494949;width:8px;padding-top:0px;padding-bottom:0px;padding-left:0px;"
+        "QScrollBar:vertical{background:#494949;width:8px;padding-top:0px;padding-bottom:0px;padding-left:"
+        "0px;"
         "padding-right:0px;border-radius:4px;border:0px;}"
         "QScrollBar::handle:vertical{background:#5c5c5c;border-radius:4px;}"
         "QScrollBar::handle:vertical:hover{background:#6f6f6f;}"
         "QScrollBar::handle:vertical:pressed{background:#555555;}"
         "QScrollBar::handle:vertical:disabled{background:#7b7b7b;}"
-        "QScrollBar::sub-line:vertical{height:0px;background:transparent;border-radius:0px;subcontrol-position:top;"
+        "QScrollBar::sub-line:vertical{height:0px;background:transparent;border-radius:0px;subcontrol-"
+        "position:top;"
         "subcontrol-origin:padding;}"
         "QScrollBar::sub-page:vertical{background:transparent;}"
         "QScrollBar::add-line:vertical{height:0px;background:transparent;border-radius:0px;"
@@ -221,7 +239,8 @@ void TestStyleBuilders::horizontalScrollBarRules()
         "QScrollBar::down-arrow:vertical{width:0px;height:0px;image:url(:/Widget/down_arrow);}");
     QCOMPARE(Squeezed(ScrollBarStyleText(0)), vertical);
     const QString horizontal = QStringLiteral(
-        "QScrollBar:horizontal{background:#494949;height:8px;padding-left:0px;padding-right:0px;padding-top:0px;"
+        "QScrollBar:horizontal{background:#494949;height:8px;padding-left:0px;padding-right:0px;padding-top:"
+        "0px;"
         "padding-bottom:0px;border-radius:4px;border:0px;}"
         "QScrollBar::handle:horizontal{background:#5c5c5c;border-radius:4px;}"
         "QScrollBar::handle:horizontal:hover{background:#6f6f6f;}"
@@ -249,13 +268,15 @@ void TestStyleBuilders::sliderRules()
         "background:transparent;margin-left:-8px;margin-right:-8px;margin-top:-4px;margin-bottom:-4px;}")));
     // Below a vertical handle the groove is blue; left of a horizontal one too.
     QVERIFY(vertical.contains(QLatin1String("QSlider::add-page:vertical{background:#1B9DFF;}")));
-    QVERIFY(vertical.contains(
-        QLatin1String("QSlider::sub-page:vertical,QSlider::sub-page:vertical:disabled{background:rgb(25,25,25);}")));
+    QVERIFY(vertical.contains(QLatin1String(
+        "QSlider::sub-page:vertical,QSlider::sub-page:vertical:disabled{background:rgb(25,25,25);}")));
     const QString horizontal = Squeezed(SliderStyleText(Qt::Horizontal));
     QVERIFY(horizontal.contains(QLatin1String("QSlider::groove:horizontal{height:4px;")));
-    QVERIFY(horizontal.contains(QLatin1String("margin-top:-8px;margin-bottom:-8px;margin-left:-4px;margin-right:-4px;")));
+    QVERIFY(horizontal.contains(
+        QLatin1String("margin-top:-8px;margin-bottom:-8px;margin-left:-4px;margin-right:-4px;")));
     QVERIFY(horizontal.contains(QLatin1String("QSlider::sub-page:horizontal{background:#1B9DFF;}")));
-    QVERIFY(horizontal.contains(QLatin1String("QSlider::sub-page:horizontal:disabled{background:rgb(92,92,92);}")));
+    QVERIFY(horizontal.contains(
+        QLatin1String("QSlider::sub-page:horizontal:disabled{background:rgb(92,92,92);}")));
 }
 
 void TestStyleBuilders::menuStyleSetsFontAndRules()
@@ -268,21 +289,24 @@ void TestStyleBuilders::menuStyleSetsFontAndRules()
     QVERIFY(text.startsWith(QLatin1String(
         "QMenu{color:#9da1a6;background:rgb(57,57,57);border:1pxsolidrgb(58,58,58);border-radius:2px;}")));
     QVERIFY(text.contains(QLatin1String("QMenu::item{padding:0px24px0px24px;height:28px;}")));
-    QVERIFY(text.contains(QLatin1String("QMenu::item:selected:enabled,QMenu::item:hover:enabled{background:#236495;color:white;}")));
+    QVERIFY(text.contains(QLatin1String(
+        "QMenu::item:selected:enabled,QMenu::item:hover:enabled{background:#236495;color:white;}")));
     QVERIFY(text.contains(QLatin1String("QMenu::indicator:checked{image:url(:/Widget/menu_checked);}")));
     QVERIFY(text.contains(QLatin1String("url(:/Widget/menu_checked_hover)")));
-    QVERIFY(text.endsWith(QLatin1String("QMenu::separator{height:1px;background:rgb(64,64,64);margin:2px12px2px28px;}")));
+    QVERIFY(text.endsWith(
+        QLatin1String("QMenu::separator{height:1px;background:rgb(64,64,64);margin:2px12px2px28px;}")));
 }
 
 void TestStyleBuilders::focusImageButtonRules()
 {
     const QString text = Squeezed(FocusImageButtonStyleText(QStringLiteral("btn_drop")));
-    for (const char* part : {"QPushButton{border-image:url(:/Widget/btn_drop);}",
-                             "QPushButton:hover{border-image:url(:/Widget/btn_drop_hover);}",
-                             "QPushButton:pressed{border-image:url(:/Widget/btn_drop_pressed);}",
-                             "QPushButton:disabled{border:none;border-image:url(:/Widget/btn_drop_disabled);}",
-                             "QPushButton:focus{outline:1pxsolid#1b9dff;outline-radius:4px;outline-offset:0px;}",
-                             "QPushButton::menu-indicator{border-image:none;}"})
+    for (const char* part :
+         {"QPushButton{border-image:url(:/Widget/btn_drop);}",
+          "QPushButton:hover{border-image:url(:/Widget/btn_drop_hover);}",
+          "QPushButton:pressed{border-image:url(:/Widget/btn_drop_pressed);}",
+          "QPushButton:disabled{border:none;border-image:url(:/Widget/btn_drop_disabled);}",
+          "QPushButton:focus{outline:1pxsolid#1b9dff;outline-radius:4px;outline-offset:0px;}",
+          "QPushButton::menu-indicator{border-image:none;}"})
         QVERIFY2(text.contains(QLatin1String(part)), part);
 }
 
@@ -305,7 +329,8 @@ void TestStyleBuilders::builtSheetsParseCleanly()
     StyleWarningCatcher catcher;
     QWidget window;
     auto* pLayout = new QHBoxLayout(&window);
-    auto add = [&](QWidget* pWidget, const QString& strSheet) {
+    auto add = [&](QWidget* pWidget, const QString& strSheet)
+    {
         pWidget->setStyleSheet(strSheet);
         pLayout->addWidget(pWidget);
     };
@@ -347,8 +372,9 @@ void TestStyleBuilders::colourPieceTitleAndSeparator()
     QCOMPARE(panel.styleSheet(), QStringLiteral("QWidget{outline: none;}"));
     QCOMPARE(panel.GetTitleLabel()->text(), QStringLiteral("Video"));
     QCOMPARE(panel.GetTitleLabel()->height() == 32 || panel.GetTitleLabel()->maximumHeight() == 32, true);
-    QCOMPARE(panel.GetTitleLabel()->styleSheet(),
-             QStringLiteral("QLabel{\t\tfont: bold 12px Arial;\t\tcolor: #ececec;\t\tpadding-left: 10px;\t\t}"));
+    QCOMPARE(
+        panel.GetTitleLabel()->styleSheet(),
+        QStringLiteral("QLabel{\t\tfont: bold 12px Arial;\t\tcolor: #ececec;\t\tpadding-left: 10px;\t\t}"));
     QCOMPARE(pInner->parentWidget(), &panel);
 
     panel.resize(300, 120);

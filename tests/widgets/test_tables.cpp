@@ -177,7 +177,8 @@ void TestTables::cellWidgetValueAndClear()
     QCOMPARE(removed.count(), 1);
     remove.Clear();
     QVERIFY(!remove.GetButton()->isEnabled());
-    QVERIFY(Squeezed(QCellWidget::ButtonStyleText(false)).contains(QLatin1String("QPushButton::disabled{border-image:url(:/Widget/common_on);}")));
+    QVERIFY(Squeezed(QCellWidget::ButtonStyleText(false))
+                .contains(QLatin1String("QPushButton::disabled{border-image:url(:/Widget/common_on);}")));
 }
 
 void TestTables::cellTextIsPlain()
@@ -267,7 +268,8 @@ void TestTables::setRowCountAddsCells()
     QVERIFY(Squeezed(pLast->styleSheet()).contains(QLatin1String("border-bottom:0pxsolid")));
     QVERIFY(Squeezed(pAbove->styleSheet()).contains(QLatin1String("border-bottom:1pxsolid")));
     QVERIFY(Squeezed(pLast->styleSheet()).contains(QLatin1String("border-left:1pxsolid")));
-    QVERIFY(Squeezed(table.GetTable()->cellWidget(3, 0)->styleSheet()).contains(QLatin1String("border-left:0pxsolid")));
+    QVERIFY(Squeezed(table.GetTable()->cellWidget(3, 0)->styleSheet())
+                .contains(QLatin1String("border-left:0pxsolid")));
     table.SetRowValue(3, QStringLiteral("new"));
     QCOMPARE(qobject_cast<QLabel*>(table.GetTable()->cellWidget(3, 1))->text(), QStringLiteral("new"));
 }
@@ -344,10 +346,12 @@ void TestTables::optStateTexts()
 
     table.SetOptState(OPT_UI_NEWVER, QStringLiteral("1.2.3"), QString(), false);
     QCOMPARE(table.GetStateText()->text(),
-             QStringLiteral("<font color=#ececec>New version available</font><font color=#1b9dff> (1.2.3)</font>"));
+             QStringLiteral(
+                 "<font color=#ececec>New version available</font><font color=#1b9dff> (1.2.3)</font>"));
     table.SetOptState(OPT_UI_UPGRADE, QStringLiteral("1.2.3"), QString(), false);
-    QCOMPARE(table.GetStateText()->text(),
-             QStringLiteral("<font color=#1b9dff>New version prepared</font><font color=#ececec> (1.2.3)</font>"));
+    QCOMPARE(
+        table.GetStateText()->text(),
+        QStringLiteral("<font color=#1b9dff>New version prepared</font><font color=#ececec> (1.2.3)</font>"));
     table.SetOptState(OPT_UI_NEWVER, QStringLiteral("1.2.3"), QStringLiteral("12 MB"), true);
     QCOMPARE(table.GetStateText()->text(), QString());
     QVERIFY(table.GetInfoButton()->toolTip().contains(QLatin1String("Release notes (1.2.3)")));
@@ -421,8 +425,8 @@ void TestTables::pressOnEmptyRowReselects()
     qobject_cast<QLabel*>(table.GetTable()->cellWidget(0, 0))->clear();
     table.OnCellPressed(6, 0);
     QCOMPARE(table.GetLastRow(), -1);
-    QVERIFY(table.GetTable()->selectedItems().isEmpty()
-            && !table.GetTable()->selectionModel()->hasSelection());
+    QVERIFY(table.GetTable()->selectedItems().isEmpty() &&
+            !table.GetTable()->selectionModel()->hasSelection());
     table.OnHeaderViewClicked(0);
     QVERIFY(!table.GetTable()->selectionModel()->hasSelection());
 }
