@@ -1,4 +1,4 @@
-#include "basehttprequest.h"
+#include "ktupdate/basehttprequest.h"
 
 #include <unistd.h>
 

@@ -2,8 +2,8 @@
 // downloads the temporary file being written.
 #pragma once
 
-#include "growbuffer.h"
-#include "httpcallback.h"
+#include "ktupdate/growbuffer.h"
+#include "ktupdate/httpcallback.h"
 
 #include <curl/curl.h>
 

@@ -1,5 +1,5 @@
-#include "checkupdatecallback.h"
-#include "ktulog.h"
+#include "ktupdate/checkupdatecallback.h"
+#include "ktupdate/ktulog.h"
 
 #include <cstdio>
 #include <cstring>

@@ -2,8 +2,8 @@
 // matched results for the caller.
 #pragma once
 
-#include "httpcallback.h"
-#include "updatedocument.h"
+#include "ktupdate/httpcallback.h"
+#include "ktupdate/updatedocument.h"
 
 #include <map>
 #include <string>

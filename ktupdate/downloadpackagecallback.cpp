@@ -1,5 +1,5 @@
-#include "downloadpackagecallback.h"
-#include "ktulog.h"
+#include "ktupdate/downloadpackagecallback.h"
+#include "ktupdate/ktulog.h"
 
 #include <cstdio>
 

@@ -1,7 +1,7 @@
 // Callback of package downloads: keeps the last byte counts and passes each step on to the caller.
 #pragma once
 
-#include "httpcallback.h"
+#include "ktupdate/httpcallback.h"
 
 namespace BASE
 {

@@ -1,4 +1,4 @@
-#include "growbuffer.h"
+#include "ktupdate/growbuffer.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -2,7 +2,7 @@
 // release of the owner's per-session state. All calls run on the network thread.
 #pragma once
 
-#include "kt_update.h"
+#include "ktupdate/kt_update.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "httpclient.h"
-#include "ktulog.h"
-#include "md5file.h"
+#include "ktupdate/httpclient.h"
+#include "ktupdate/ktulog.h"
+#include "ktupdate/md5file.h"
 
 #include <algorithm>
 #include <cerrno>

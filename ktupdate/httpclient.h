@@ -2,9 +2,9 @@
 // multi-socket interface on the network thread, several servers raced per session.
 #pragma once
 
-#include "basehttprequest.h"
-#include "httpcallback.h"
-#include "runloop.h"
+#include "ktupdate/basehttprequest.h"
+#include "ktupdate/httpcallback.h"
+#include "ktupdate/runloop.h"
 
 #include <curl/curl.h>
 

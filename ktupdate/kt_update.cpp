@@ -1,11 +1,11 @@
 // The exported KTU_ functions: process-wide state, status texts and the three kinds of session.
-#include "kt_update.h"
+#include "ktupdate/kt_update.h"
 
-#include "checkupdatecallback.h"
-#include "downloadpackagecallback.h"
-#include "httpclient.h"
-#include "ktulog.h"
-#include "refreshurlcallback.h"
+#include "ktupdate/checkupdatecallback.h"
+#include "ktupdate/downloadpackagecallback.h"
+#include "ktupdate/httpclient.h"
+#include "ktupdate/ktulog.h"
+#include "ktupdate/refreshurlcallback.h"
 
 #include <cJSON.h>
 

@@ -1,4 +1,4 @@
-#include "ktulog.h"
+#include "ktupdate/ktulog.h"
 
 #include <atomic>
 #include <cstdarg>

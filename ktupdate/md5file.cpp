@@ -1,5 +1,5 @@
-#include "md5file.h"
-#include "ktulog.h"
+#include "ktupdate/md5file.h"
+#include "ktupdate/ktulog.h"
 
 #include <openssl/evp.h>
 

@@ -1,5 +1,5 @@
-#include "refreshurlcallback.h"
-#include "ktulog.h"
+#include "ktupdate/refreshurlcallback.h"
+#include "ktupdate/ktulog.h"
 
 #include <cstring>
 

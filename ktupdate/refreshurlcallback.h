@@ -1,7 +1,7 @@
 // Callback of mirror-list sessions: keeps the document's text, unread, for the caller.
 #pragma once
 
-#include "httpcallback.h"
+#include "ktupdate/httpcallback.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "runloop.h"
+#include "ktupdate/runloop.h"
 
 #include <pthread.h>
 

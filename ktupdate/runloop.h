@@ -2,7 +2,7 @@
 // thread in posting order, runs named timers, and stops and joins on request.
 #pragma once
 
-#include "runnable.h"
+#include "ktupdate/runnable.h"
 
 #include <uv.h>
 

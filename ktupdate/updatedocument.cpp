@@ -1,5 +1,5 @@
-#include "updatedocument.h"
-#include "urlparser.h"
+#include "ktupdate/updatedocument.h"
+#include "ktupdate/urlparser.h"
 
 #include <cJSON.h>
 

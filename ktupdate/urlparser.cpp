@@ -1,4 +1,4 @@
-#include "urlparser.h"
+#include "ktupdate/urlparser.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,9 +1,9 @@
 // Host cost of one report exchange through FramegateDevice and the HID backend
 // against the simulated device, beside the simulated device answering the same
 // frame directly (the part of the cost that is not the program's).
-#include "framegatedevice.h"
-#include "kt_hid_reports.h"
-#include "simhidbackend.h"
+#include "core/framegatedevice.h"
+#include "protocol/kt_hid_reports.h"
+#include "sim/simhidbackend.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>

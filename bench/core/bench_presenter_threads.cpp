@@ -2,8 +2,8 @@
 // the device-list and notification threads, with 1 and with 8 simulated
 // devices present and one of them current, at the program's 200 ms intervals.
 // FG_BENCH_SECONDS sets the measured time (default 10 s).
-#include "framegatepresenter.h"
-#include "simhidbackend.h"
+#include "core/framegatepresenter.h"
+#include "sim/simhidbackend.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>

@@ -3,8 +3,8 @@
 // CPU time per exchange. Usage: bench_flash [image MiB, default 4] [busy reads after each erase or write,
 // default 0]
 
-#include "cflashroutine.h"
-#include "flashrig.h"
+#include "core/cflashroutine.h"
+#include "tests/core/flashrig.h"
 
 #include <QCoreApplication>
 #include <chrono>

@@ -1,9 +1,9 @@
 // Downloads one file from a local nginx through KTU_Download and, alternately, with the curl
 // command-line tool into the same kind of destination; plain HTTP and https, with and without
 // the MD5 check; then the library's digest against md5sum. Prints medians and ratios.
-#include "kt_update.h"
-#include "md5file.h"
-#include "testservers.h"
+#include "ktupdate/kt_update.h"
+#include "ktupdate/md5file.h"
+#include "tests/ktupdate/testservers.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,8 +1,8 @@
 // Frames per second the simulated device answers through its HID handle: the
 // notification poll, a flash read pair and a 256-byte flash write with its busy wait.
-#include "kt_hid_reports.h"
-#include "kt_wire.h"
-#include "simhidbackend.h"
+#include "protocol/kt_hid_reports.h"
+#include "protocol/kt_wire.h"
+#include "sim/simhidbackend.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,9 +1,9 @@
-#include "applogger.h"
+#include "core/applogger.h"
 
-#include "sinkconsolelog.h"
-#include "sinkfilelog.h"
-#include "sinkqdebuglog.h"
-#include "sinksignallog.h"
+#include "core/sinkconsolelog.h"
+#include "core/sinkfilelog.h"
+#include "core/sinkqdebuglog.h"
+#include "core/sinksignallog.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

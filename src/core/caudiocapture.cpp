@@ -1,7 +1,7 @@
-#include "caudiocapture.h"
+#include "core/caudiocapture.h"
 
-#include "audioendpointmatch.h"
-#include "kt_wire.h"
+#include "platform/audioendpointmatch.h"
+#include "protocol/kt_wire.h"
 
 #include <QDebug>
 #include <algorithm>

@@ -3,7 +3,7 @@
 // of the device (newer firmware), found through the device's USB parent and the
 // node's USB audio interface. One object serves one volume change.
 
-#include "iaudioendpoints.h"
+#include "platform/iaudioendpoints.h"
 
 #include <QString>
 #include <cstdint>

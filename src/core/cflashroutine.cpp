@@ -1,10 +1,10 @@
-#include "cflashroutine.h"
+#include "core/cflashroutine.h"
 
-#include "devicediscovery.h"
-#include "framegatedevice.h"
-#include "kt_firmware_header.h"
-#include "kt_hid_reports.h"
-#include "kt_wire.h"
+#include "core/devicediscovery.h"
+#include "core/framegatedevice.h"
+#include "protocol/kt_firmware_header.h"
+#include "protocol/kt_hid_reports.h"
+#include "protocol/kt_wire.h"
 
 #include <QDebug>
 #include <algorithm>

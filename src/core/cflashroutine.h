@@ -3,7 +3,7 @@
 // the flash reports, up to three attempts, publishing its step and percentage.
 // The presenter's Upgrade runs it on the firmware write thread.
 
-#include "deviceentry.h"
+#include "core/deviceentry.h"
 
 #include <atomic>
 #include <chrono>

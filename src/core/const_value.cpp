@@ -1,4 +1,4 @@
-#include "const_value.h"
+#include "core/const_value.h"
 
 #include <QObject>
 

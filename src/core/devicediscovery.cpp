@@ -1,7 +1,7 @@
-#include "devicediscovery.h"
+#include "core/devicediscovery.h"
 
-#include "kt_firmware_header.h"
-#include "kt_hid_reports.h"
+#include "protocol/kt_firmware_header.h"
+#include "protocol/kt_hid_reports.h"
 
 #include <algorithm>
 #include <cstring>

@@ -3,8 +3,8 @@
 // them into a device entry: its identity, flash geometry and the firmware layout
 // of its flash.
 
-#include "deviceentry.h"
-#include "ihidbackend.h"
+#include "core/deviceentry.h"
+#include "platform/ihidbackend.h"
 
 #include <cstdint>
 #include <string>

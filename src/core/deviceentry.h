@@ -3,8 +3,8 @@
 // firmware layout read once when the device arrived, the enumeration record it
 // came from, and the shared open channel.
 
-#include "framegatedevice.h"
-#include "kt_wire.h"
+#include "core/framegatedevice.h"
+#include "protocol/kt_wire.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,12 +1,12 @@
-#include "framegatedevice.h"
+#include "core/framegatedevice.h"
 
-#include "applogger.h"
-#include "caudiocapture.h"
-#include "consoleline.h"
-#include "devicediscovery.h"
-#include "kt_hid_reports.h"
-#include "kt_wire.h"
-#include "productfirmware.h"
+#include "core/applogger.h"
+#include "core/caudiocapture.h"
+#include "core/consoleline.h"
+#include "core/devicediscovery.h"
+#include "protocol/kt_hid_reports.h"
+#include "protocol/kt_wire.h"
+#include "core/productfirmware.h"
 
 #include <QDebug>
 #include <algorithm>

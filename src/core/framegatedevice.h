@@ -3,8 +3,8 @@
 // channel (GetData/SetData) and the typed accessors of the device layer's reports.
 // Safe for concurrent calls: every call builds its frame in its own buffer.
 
-#include "ihidbackend.h"
-#include "ihidhandle.h"
+#include "platform/ihidbackend.h"
+#include "platform/ihidhandle.h"
 
 #include <QString>
 #include <QTextStream>

@@ -1,13 +1,13 @@
-#include "framegatepresenter.h"
+#include "core/framegatepresenter.h"
 
-#include "applogger.h"
-#include "cflashroutine.h"
-#include "cktautolock.h"
-#include "consoleline.h"
-#include "devicediscovery.h"
-#include "framegatedevice.h"
-#include "kt_hid_reports.h"
-#include "kt_wire.h"
+#include "core/applogger.h"
+#include "core/cflashroutine.h"
+#include "core/cktautolock.h"
+#include "core/consoleline.h"
+#include "core/devicediscovery.h"
+#include "core/framegatedevice.h"
+#include "protocol/kt_hid_reports.h"
+#include "protocol/kt_wire.h"
 
 #include <QDebug>
 #include <algorithm>

@@ -5,9 +5,9 @@
 // open-dialog list, the device lock, the unsaved flag and change level, and the
 // values the whole user interface shares.
 
-#include "deviceentry.h"
-#include "iframegatenotify.h"
-#include "platformservices.h"
+#include "core/deviceentry.h"
+#include "core/iframegatenotify.h"
+#include "core/platformservices.h"
 
 #include <QObject>
 #include <QList>

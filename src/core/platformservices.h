@@ -3,8 +3,8 @@
 // are found and opened through, the audio endpoints of the computer, and how
 // often the device-list and notification threads wake.
 
-#include "iaudioendpoints.h"
-#include "ihidbackend.h"
+#include "platform/iaudioendpoints.h"
+#include "platform/ihidbackend.h"
 
 #include <chrono>
 #include <memory>

@@ -1,10 +1,10 @@
-#include "productfirmware.h"
+#include "core/productfirmware.h"
 
-#include "applogger.h"
-#include "cktautolock.h"
-#include "const_value.h"
-#include "framegatepresenter.h"
-#include "kt_hid_reports.h"
+#include "core/applogger.h"
+#include "core/cktautolock.h"
+#include "core/const_value.h"
+#include "core/framegatepresenter.h"
+#include "protocol/kt_hid_reports.h"
 
 ProductFirmware g_productFirmware(g_presenter);
 

@@ -1,4 +1,4 @@
-#include "sinkconsolelog.h"
+#include "core/sinkconsolelog.h"
 
 #include <QIODevice>
 #include <QTextStream>

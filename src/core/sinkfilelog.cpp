@@ -1,4 +1,4 @@
-#include "sinkfilelog.h"
+#include "core/sinkfilelog.h"
 
 #include <QDebug>
 #include <QElapsedTimer>

@@ -2,7 +2,7 @@
 // File sink: appends each line to the log file and, once the file has grown
 // past its rotation size, rolls it into numbered backups beside it.
 
-#include "sink.h"
+#include "core/sink.h"
 
 #include <QString>
 

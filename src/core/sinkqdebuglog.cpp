@@ -1,4 +1,4 @@
-#include "sinkqdebuglog.h"
+#include "core/sinkqdebuglog.h"
 
 #include <QtGlobal>
 

@@ -1,4 +1,4 @@
-#include "sinksignallog.h"
+#include "core/sinksignallog.h"
 
 namespace applog
 {

@@ -1,16 +1,16 @@
-#include "allpropertypage.h"
+#include "pages/allpropertypage.h"
 
-#include "applogger.h"
-#include "cktautolock.h"
-#include "focusstate.h"
-#include "framegatepresenter.h"
-#include "wtabpageadvanced.h"
-#include "wtabpagehdmi.h"
-#include "wtabpageinfo.h"
-#include "wtabpageinput.h"
-#include "wtabpagetiming.h"
-#include "wtabpagevideo.h"
-#include "wtabpagevolume.h"
+#include "core/applogger.h"
+#include "core/cktautolock.h"
+#include "widgets/focusstate.h"
+#include "core/framegatepresenter.h"
+#include "pages/wtabpageadvanced.h"
+#include "pages/wtabpagehdmi.h"
+#include "pages/wtabpageinfo.h"
+#include "pages/wtabpageinput.h"
+#include "pages/wtabpagetiming.h"
+#include "pages/wtabpagevideo.h"
+#include "pages/wtabpagevolume.h"
 
 #include <QApplication>
 #include <QEvent>

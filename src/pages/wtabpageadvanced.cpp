@@ -1,6 +1,6 @@
-#include "wtabpageadvanced.h"
+#include "pages/wtabpageadvanced.h"
 
-#include "framegatepresenter.h"
+#include "core/framegatepresenter.h"
 
 WTabPageAdvanced::WTabPageAdvanced(QWidget* pParent) : QWidget(pParent) {}
 

@@ -2,7 +2,7 @@
 // The Advanced page of the property pages. Until its controls arrive it shows
 // nothing, writes no report section and takes no keyboard focus.
 
-#include "wpagebase.h"
+#include "widgets/wpagebase.h"
 
 #include <QString>
 #include <QWidget>

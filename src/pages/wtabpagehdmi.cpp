@@ -1,6 +1,6 @@
-#include "wtabpagehdmi.h"
+#include "pages/wtabpagehdmi.h"
 
-#include "framegatepresenter.h"
+#include "core/framegatepresenter.h"
 
 WTabPageHdmi::WTabPageHdmi(QWidget* pParent) : QWidget(pParent)
 {

@@ -2,9 +2,9 @@
 // The HDMI page of the property pages. Until its controls arrive it shows
 // nothing, writes no report section and takes no keyboard focus.
 
-#include "iframegatenotify.h"
+#include "core/iframegatenotify.h"
 
-#include "wpagebase.h"
+#include "widgets/wpagebase.h"
 
 #include <QString>
 #include <QWidget>

@@ -1,8 +1,8 @@
-#include "wtabpageinfo.h"
+#include "pages/wtabpageinfo.h"
 
-#include "cktautolock.h"
-#include "framegatedevice.h"
-#include "framegatepresenter.h"
+#include "core/cktautolock.h"
+#include "core/framegatedevice.h"
+#include "core/framegatepresenter.h"
 
 #include <QFormLayout>
 #include <QLabel>

@@ -2,9 +2,9 @@
 // The Info page: the current device's identity, or the no-device notice. It owns
 // the two periodic refresh timers the settings bar stops before a Rev3 restart.
 
-#include "iframegatenotify.h"
+#include "core/iframegatenotify.h"
 
-#include "wpagebase.h"
+#include "widgets/wpagebase.h"
 
 #include <QString>
 #include <QWidget>

@@ -1,6 +1,6 @@
-#include "wtabpageinput.h"
+#include "pages/wtabpageinput.h"
 
-#include "framegatepresenter.h"
+#include "core/framegatepresenter.h"
 
 WTabPageInput::WTabPageInput(QWidget* pParent) : QWidget(pParent)
 {

@@ -1,6 +1,6 @@
-#include "wtabpagetiming.h"
+#include "pages/wtabpagetiming.h"
 
-#include "framegatepresenter.h"
+#include "core/framegatepresenter.h"
 
 WTabPageTiming::WTabPageTiming(QWidget* pParent) : QWidget(pParent)
 {

@@ -1,6 +1,6 @@
-#include "wtabpagevideo.h"
+#include "pages/wtabpagevideo.h"
 
-#include "framegatepresenter.h"
+#include "core/framegatepresenter.h"
 
 WTabPageVideo::WTabPageVideo(QWidget* pParent) : QWidget(pParent)
 {

@@ -1,6 +1,6 @@
-#include "wtabpagevolume.h"
+#include "pages/wtabpagevolume.h"
 
-#include "framegatepresenter.h"
+#include "core/framegatepresenter.h"
 
 WTabPageVolume::WTabPageVolume(QWidget* pParent) : QWidget(pParent)
 {

@@ -1,4 +1,4 @@
-#include "audioendpointmatch.h"
+#include "platform/audioendpointmatch.h"
 
 #include <cctype>
 

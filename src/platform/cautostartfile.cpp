@@ -1,4 +1,4 @@
-#include "cautostartfile.h"
+#include "platform/cautostartfile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "cscreenfacts.h"
+#include "platform/cscreenfacts.h"
 
 #include <QGuiApplication>
 #include <QScreen>

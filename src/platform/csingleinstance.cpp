@@ -1,4 +1,4 @@
-#include "csingleinstance.h"
+#include "platform/csingleinstance.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

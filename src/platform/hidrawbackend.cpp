@@ -1,6 +1,6 @@
-#include "hidrawbackend.h"
+#include "platform/hidrawbackend.h"
 
-#include "hidrawhandle.h"
+#include "platform/hidrawhandle.h"
 
 #include <cerrno>
 #include <cstring>

@@ -2,7 +2,7 @@
 // Lists the HID interfaces of the computer through udev and opens their
 // hidraw nodes; the Linux implementation of IHidBackend.
 
-#include "ihidbackend.h"
+#include "platform/ihidbackend.h"
 
 class HidrawBackend : public IHidBackend
 {

@@ -1,4 +1,4 @@
-#include "hidrawhandle.h"
+#include "platform/hidrawhandle.h"
 
 #include <cerrno>
 #include <cstring>

@@ -2,7 +2,7 @@
 // One opened hidraw node: the device's attributes, serial string and the
 // control-pipe report transfers through the hidraw ioctls.
 
-#include "ihidhandle.h"
+#include "platform/ihidhandle.h"
 
 #include <string>
 

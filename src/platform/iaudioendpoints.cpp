@@ -1,6 +1,6 @@
-#include "iaudioendpoints.h"
+#include "platform/iaudioendpoints.h"
 
-#include "audioendpointmatch.h"
+#include "platform/audioendpointmatch.h"
 
 AudioStatus IAudioEndpoints::ListDeviceEndpoints(const std::string& strUsbDevicePath, int nInterface,
                                                  std::vector<AudioEndpoint>& out)

@@ -2,7 +2,7 @@
 // Lists the HID interfaces present on the computer and opens one of them.
 // The real implementation is HidrawBackend; tests and the demo use SimHidBackend.
 
-#include "ihidhandle.h"
+#include "platform/ihidhandle.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "nullaudioendpoints.h"
+#include "platform/nullaudioendpoints.h"
 
 AudioStatus NullAudioEndpoints::ListEndpoints(std::vector<AudioEndpoint>& out)
 {

@@ -2,7 +2,7 @@
 // The audio endpoints of a computer without a sound server: every request
 // answers "unavailable", so the caller uses the device's own volume report.
 
-#include "iaudioendpoints.h"
+#include "platform/iaudioendpoints.h"
 
 class NullAudioEndpoints : public IAudioEndpoints
 {

@@ -1,4 +1,4 @@
-#include "pulseaudioendpoints.h"
+#include "platform/pulseaudioendpoints.h"
 
 #include <pulse/context.h>
 #include <pulse/introspect.h>

@@ -4,7 +4,7 @@
 // It keeps one connection and makes a new one when the server went away; no
 // request waits longer than its deadline.
 
-#include "iaudioendpoints.h"
+#include "platform/iaudioendpoints.h"
 
 #include <mutex>
 

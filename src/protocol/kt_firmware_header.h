@@ -2,7 +2,7 @@
 // The firmware image header ("KTFH", 157 bytes) and its 28-byte section entries,
 // as they stand in a firmware image file and in the device's flash.
 
-#include "kt_wire.h"
+#include "protocol/kt_wire.h"
 
 #include <array>
 #include <cstddef>

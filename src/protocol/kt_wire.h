@@ -3,7 +3,7 @@
 // identity layouts read at enumeration (channel information, flash information).
 // Every access checks the buffer size first: nothing reads or writes past the end.
 
-#include "kt_hid_reports.h"
+#include "protocol/kt_hid_reports.h"
 
 #include <cstddef>
 #include <cstdint>

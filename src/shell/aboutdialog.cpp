@@ -1,9 +1,9 @@
-#include "aboutdialog.h"
+#include "shell/aboutdialog.h"
 
-#include "applogger.h"
-#include "config.h"
-#include "startupsettings.h"
-#include "stylesheetbuilder.h"
+#include "core/applogger.h"
+#include "core/config.h"
+#include "shell/startupsettings.h"
+#include "widgets/stylesheetbuilder.h"
 
 #include <QDate>
 #include <QDesktopServices>

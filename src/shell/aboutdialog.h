@@ -2,7 +2,7 @@
 // The about box: name and version, the maker, its web site (the regional one
 // for Chinese users) and the copyright line.
 
-#include "qcustomdialog.h"
+#include "widgets/qcustomdialog.h"
 
 class QLabel;
 class QUrl;

@@ -1,4 +1,4 @@
-#include "cinstallerhandoff.h"
+#include "shell/cinstallerhandoff.h"
 
 #include <QDir>
 #include <QFileInfo>

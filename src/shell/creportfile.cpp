@@ -1,4 +1,4 @@
-#include "creportfile.h"
+#include "shell/creportfile.h"
 
 #include <QSaveFile>
 

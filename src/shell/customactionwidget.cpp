@@ -1,4 +1,4 @@
-#include "customactionwidget.h"
+#include "shell/customactionwidget.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

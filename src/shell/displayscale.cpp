@@ -1,4 +1,4 @@
-#include "displayscale.h"
+#include "shell/displayscale.h"
 
 namespace
 {

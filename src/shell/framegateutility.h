@@ -3,7 +3,7 @@
 // the tray icon and its menu, the per-user settings. It routes the keyboard
 // between its three zones and runs the close, exit and report flows.
 
-#include "registrysettings.h"
+#include "shell/registrysettings.h"
 
 #include <QDialog>
 #include <QSystemTrayIcon>

@@ -1,20 +1,20 @@
 // The program entry: a start either hands its request to the running instance
 // or becomes the running application, and later tears it down in a fixed order.
 
-#include "applogger.h"
-#include "const_value.h"
-#include "csingleinstance.h"
-#include "cscreenfacts.h"
-#include "cupdatemanager.h"
-#include "displayscale.h"
-#include "focusstate.h"
-#include "framegatepresenter.h"
-#include "framegateutility.h"
-#include "platformchoice.h"
-#include "mainwindowpointer.h"
-#include "screenscale.h"
-#include "startarguments.h"
-#include "startupsettings.h"
+#include "core/applogger.h"
+#include "core/const_value.h"
+#include "platform/csingleinstance.h"
+#include "platform/cscreenfacts.h"
+#include "update/cupdatemanager.h"
+#include "shell/displayscale.h"
+#include "widgets/focusstate.h"
+#include "core/framegatepresenter.h"
+#include "shell/framegateutility.h"
+#include "shell/platformchoice.h"
+#include "widgets/mainwindowpointer.h"
+#include "shell/screenscale.h"
+#include "shell/startarguments.h"
+#include "shell/startupsettings.h"
 
 #include <QApplication>
 #include <QDir>

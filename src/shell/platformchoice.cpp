@@ -1,9 +1,9 @@
-#include "platformchoice.h"
+#include "shell/platformchoice.h"
 
-#include "hidrawbackend.h"
-#include "nullaudioendpoints.h"
-#include "pulseaudioendpoints.h"
-#include "simhidbackend.h"
+#include "platform/hidrawbackend.h"
+#include "platform/nullaudioendpoints.h"
+#include "platform/pulseaudioendpoints.h"
+#include "sim/simhidbackend.h"
 
 std::shared_ptr<IHidBackend> CreateHidBackend(const QByteArray& simulate, QString* pStrError)
 {

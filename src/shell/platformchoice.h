@@ -3,7 +3,7 @@
 // FRAMEGATE_SIMULATE names, else the computer's hidraw devices with the sound
 // server's audio endpoints.
 
-#include "platformservices.h"
+#include "core/platformservices.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "registrysettings.h"
+#include "shell/registrysettings.h"
 
 #include <QCoreApplication>
 

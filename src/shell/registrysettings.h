@@ -2,7 +2,7 @@
 // The program's two per-user options: the tray balloon ("AcceptMessage") and the
 // start at login, hidden in the tray.
 
-#include "cautostartfile.h"
+#include "platform/cautostartfile.h"
 
 #include <QSettings>
 

@@ -1,4 +1,4 @@
-#include "screenscale.h"
+#include "shell/screenscale.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -3,7 +3,7 @@
 // "Save to Device". The enabled "Save to Device" shows that changes are unsaved;
 // a save or reset makes them permanent and restarts a Rev3 device when needed.
 
-#include "iframegatenotify.h"
+#include "core/iframegatenotify.h"
 
 #include <QWidget>
 

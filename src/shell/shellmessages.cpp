@@ -1,11 +1,11 @@
-#include "shellmessages.h"
+#include "shell/shellmessages.h"
 
-#include "csystembutton.h"
-#include "focusstate.h"
-#include "mainwindowpointer.h"
-#include "qwrappermsgbox.h"
-#include "stylesheetbuilder.h"
-#include "wpushbutton.h"
+#include "widgets/csystembutton.h"
+#include "widgets/focusstate.h"
+#include "widgets/mainwindowpointer.h"
+#include "widgets/qwrappermsgbox.h"
+#include "widgets/stylesheetbuilder.h"
+#include "widgets/wpushbutton.h"
 
 #include <QCoreApplication>
 

@@ -1,4 +1,4 @@
-#include "startarguments.h"
+#include "shell/startarguments.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
-#include "startupsettings.h"
+#include "shell/startupsettings.h"
 
-#include "config.h"
+#include "core/config.h"
 
 #include <QCoreApplication>
 

@@ -3,7 +3,7 @@
 // menu, minimise and close. It decides which device is current: it switches
 // devices when the user picks one and follows devices arriving and leaving.
 
-#include "iframegatenotify.h"
+#include "core/iframegatenotify.h"
 
 #include <QString>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "wcenterwid.h"
+#include "shell/wcenterwid.h"
 
 #include <QKeyEvent>
 #include <QPushButton>

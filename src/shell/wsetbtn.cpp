@@ -1,12 +1,12 @@
-#include "wsetbtn.h"
+#include "shell/wsetbtn.h"
 
-#include "settingsbar.h"
-#include "csystembutton.h"
-#include "focusstate.h"
-#include "mainwindowpointer.h"
-#include "qwrappermsgbox.h"
-#include "stylesheetbuilder.h"
-#include "wpushbutton.h"
+#include "shell/settingsbar.h"
+#include "widgets/csystembutton.h"
+#include "widgets/focusstate.h"
+#include "widgets/mainwindowpointer.h"
+#include "widgets/qwrappermsgbox.h"
+#include "widgets/stylesheetbuilder.h"
+#include "widgets/wpushbutton.h"
 
 #include <QKeyEvent>
 #include <QStyle>

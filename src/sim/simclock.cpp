@@ -1,4 +1,4 @@
-#include "simclock.h"
+#include "sim/simclock.h"
 
 #include <chrono>
 

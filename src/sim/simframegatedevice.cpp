@@ -1,8 +1,8 @@
-#include "simframegatedevice.h"
+#include "sim/simframegatedevice.h"
 
-#include "kt_firmware_header.h"
-#include "kt_hid_reports.h"
-#include "kt_wire.h"
+#include "protocol/kt_firmware_header.h"
+#include "protocol/kt_hid_reports.h"
+#include "protocol/kt_wire.h"
 
 #include <algorithm>
 #include <cstring>

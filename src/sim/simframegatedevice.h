@@ -3,9 +3,9 @@
 // catalogue as a device does, keeps its settings, status, notification bits and flash,
 // and injects faults on demand. Safe for calls from several threads.
 
-#include "ihidhandle.h"
-#include "simclock.h"
-#include "simmodel.h"
+#include "platform/ihidhandle.h"
+#include "sim/simclock.h"
+#include "sim/simmodel.h"
 
 #include <array>
 #include <cstddef>

@@ -1,6 +1,6 @@
-#include "simhidbackend.h"
+#include "sim/simhidbackend.h"
 
-#include "simhidhandle.h"
+#include "sim/simhidhandle.h"
 
 #include <sstream>
 

@@ -2,10 +2,10 @@
 // The HID layer over a set of simulated Framegate devices: each plug-in of a device is
 // a new interface path; unplug, re-plug and the devices' own reboots show in Enumerate.
 
-#include "ihidbackend.h"
-#include "simclock.h"
-#include "simframegatedevice.h"
-#include "simmodel.h"
+#include "platform/ihidbackend.h"
+#include "sim/simclock.h"
+#include "sim/simframegatedevice.h"
+#include "sim/simmodel.h"
 
 #include <memory>
 #include <mutex>

@@ -1,6 +1,6 @@
-#include "simhidhandle.h"
+#include "sim/simhidhandle.h"
 
-#include "simframegatedevice.h"
+#include "sim/simframegatedevice.h"
 
 SimHidHandle::SimHidHandle(std::shared_ptr<SimPlug> plug) : m_pPlug(std::move(plug)) {}
 

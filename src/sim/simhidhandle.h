@@ -2,7 +2,7 @@
 // An opened interface of a simulated device: the frames go to the device as long as the
 // plug it was opened on is still in and the device still runs the same boot.
 
-#include "ihidhandle.h"
+#include "platform/ihidhandle.h"
 
 #include <atomic>
 #include <memory>

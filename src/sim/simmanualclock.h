@@ -1,7 +1,7 @@
 #pragma once
 // A clock that moves only when a test advances it.
 
-#include "simclock.h"
+#include "sim/simclock.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "simmodel.h"
+#include "sim/simmodel.h"
 
-#include "kt_hid_reports.h"
+#include "protocol/kt_hid_reports.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,6 +1,6 @@
-#include "cupdatemanager.h"
+#include "update/cupdatemanager.h"
 
-#include "applogger.h"
+#include "core/applogger.h"
 
 CUpdateManager g_updateManager;
 

@@ -3,7 +3,7 @@
 // service is part of the program, Init fails, so every update feature stays
 // hidden for the run and no other operation is ever reached.
 
-#include "kt_update.h"
+#include "ktupdate/kt_update.h"
 
 #include <QObject>
 #include <QString>

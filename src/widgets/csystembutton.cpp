@@ -1,4 +1,4 @@
-#include "csystembutton.h"
+#include "widgets/csystembutton.h"
 
 #include <QMouseEvent>
 #include <QStyle>

@@ -1,12 +1,12 @@
-#include "focusitem.h"
+#include "widgets/focusitem.h"
 
-#include "qcustomslider.h"
-#include "qtablewidgetwrapper.h"
-#include "qwrapperspinbox.h"
-#include "wcheckbox.h"
-#include "wcombobox.h"
-#include "wpagebase.h"
-#include "wpushbutton.h"
+#include "widgets/qcustomslider.h"
+#include "widgets/qtablewidgetwrapper.h"
+#include "widgets/qwrapperspinbox.h"
+#include "widgets/wcheckbox.h"
+#include "widgets/wcombobox.h"
+#include "widgets/wpagebase.h"
+#include "widgets/wpushbutton.h"
 
 #include <QWidget>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "focusstate.h"
+#include "widgets/focusstate.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,3 +1,3 @@
-#include "mainwindowpointer.h"
+#include "widgets/mainwindowpointer.h"
 
 QWidget* g_pMainWindow = nullptr;

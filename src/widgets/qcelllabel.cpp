@@ -1,4 +1,4 @@
-#include "qcelllabel.h"
+#include "widgets/qcelllabel.h"
 
 #include <QPainter>
 

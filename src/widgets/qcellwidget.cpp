@@ -1,4 +1,4 @@
-#include "qcellwidget.h"
+#include "widgets/qcellwidget.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "qcolorpiecewidget.h"
+#include "widgets/qcolorpiecewidget.h"
 
 #include <QLabel>
 #include <QPainter>

@@ -1,9 +1,9 @@
-#include "qcustomdialog.h"
+#include "widgets/qcustomdialog.h"
 
-#include "csystembutton.h"
-#include "framegatepresenter.h"
-#include "mainwindowpointer.h"
-#include "stylesheetbuilder.h"
+#include "widgets/csystembutton.h"
+#include "core/framegatepresenter.h"
+#include "widgets/mainwindowpointer.h"
+#include "widgets/stylesheetbuilder.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>

@@ -4,7 +4,7 @@
 // the main window, Esc to cancel, and a slot that runs when the current device
 // goes away. Registered with the presenter for its whole life.
 
-#include "iframegatenotify.h"
+#include "core/iframegatenotify.h"
 
 #include <QDialog>
 

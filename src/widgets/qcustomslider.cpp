@@ -1,6 +1,6 @@
-#include "qcustomslider.h"
+#include "widgets/qcustomslider.h"
 
-#include "wpagebase.h"
+#include "widgets/wpagebase.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

@@ -3,7 +3,7 @@
 // coarse steps as one press-release gesture, and a click jumps to the value
 // under the cursor.
 
-#include "focusitem.h"
+#include "widgets/focusitem.h"
 
 #include <QSlider>
 

@@ -1,6 +1,6 @@
-#include "qscaleline.h"
+#include "widgets/qscaleline.h"
 
-#include "qcustomslider.h"
+#include "widgets/qcustomslider.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,7 +1,7 @@
-#include "qtablewidgetwrapper.h"
+#include "widgets/qtablewidgetwrapper.h"
 
-#include "qcellwidget.h"
-#include "wpagebase.h"
+#include "widgets/qcellwidget.h"
+#include "widgets/wpagebase.h"
 
 #include <QKeyEvent>
 #include <QLabel>

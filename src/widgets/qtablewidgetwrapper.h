@@ -2,7 +2,7 @@
 // Table whose every cell is a widget: its own arrow-key and Space handling,
 // the signal that makes a cell current, and a place in its page's focus ring.
 
-#include "focusitem.h"
+#include "widgets/focusitem.h"
 
 #include <QTableWidget>
 

@@ -1,6 +1,6 @@
-#include "qwrappercheckbox.h"
+#include "widgets/qwrappercheckbox.h"
 
-#include "wcheckbox.h"
+#include "widgets/wcheckbox.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

@@ -1,10 +1,10 @@
-#include "qwrappermsgbox.h"
+#include "widgets/qwrappermsgbox.h"
 
-#include "csystembutton.h"
-#include "framegatepresenter.h"
-#include "qcustomdialog.h"
-#include "stylesheetbuilder.h"
-#include "wpushbutton.h"
+#include "widgets/csystembutton.h"
+#include "core/framegatepresenter.h"
+#include "widgets/qcustomdialog.h"
+#include "widgets/stylesheetbuilder.h"
+#include "widgets/wpushbutton.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>

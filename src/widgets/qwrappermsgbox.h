@@ -5,7 +5,7 @@
 // does when the current device is lost. Callers escape device or network text
 // (EscapeRichText) before it joins the message.
 
-#include "iframegatenotify.h"
+#include "core/iframegatenotify.h"
 
 #include <QDialog>
 

@@ -1,8 +1,8 @@
-#include "qwrapperslider.h"
+#include "widgets/qwrapperslider.h"
 
-#include "qcustomslider.h"
-#include "qscaleline.h"
-#include "stylesheetbuilder.h"
+#include "widgets/qcustomslider.h"
+#include "widgets/qscaleline.h"
+#include "widgets/stylesheetbuilder.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,6 +1,6 @@
-#include "qwrapperspinbox.h"
+#include "widgets/qwrapperspinbox.h"
 
-#include "wpagebase.h"
+#include "widgets/wpagebase.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>

@@ -2,7 +2,7 @@
 // Spin box whose number cannot be typed: it changes only through the arrow
 // keys, the arrow buttons and the wheel.
 
-#include "focusitem.h"
+#include "widgets/focusitem.h"
 
 #include <QSpinBox>
 

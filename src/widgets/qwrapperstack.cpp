@@ -1,6 +1,6 @@
-#include "qwrapperstack.h"
+#include "widgets/qwrapperstack.h"
 
-#include "wpushbutton.h"
+#include "widgets/wpushbutton.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

@@ -1,10 +1,10 @@
-#include "qwrappertablewidget.h"
+#include "widgets/qwrappertablewidget.h"
 
-#include "qcelllabel.h"
-#include "qtablewidgetwrapper.h"
-#include "richtext.h"
-#include "stylesheetbuilder.h"
-#include "wpushbutton.h"
+#include "widgets/qcelllabel.h"
+#include "widgets/qtablewidgetwrapper.h"
+#include "widgets/richtext.h"
+#include "widgets/stylesheetbuilder.h"
+#include "widgets/wpushbutton.h"
 
 #include <QDebug>
 #include <QFontMetrics>

@@ -1,6 +1,6 @@
-#include "qwrappertablewidgetforpageinfo.h"
+#include "widgets/qwrappertablewidgetforpageinfo.h"
 
-#include "qtablewidgetwrapper.h"
+#include "widgets/qtablewidgetwrapper.h"
 
 QWrapperTableWidgetForPageInfo::QWrapperTableWidgetForPageInfo(bool bNoOptRow, int nHeaderHeight,
                                                                int nTableHeight, int nRowHeight,

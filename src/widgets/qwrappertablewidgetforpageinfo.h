@@ -2,7 +2,7 @@
 // The Info page's information table: every cell also holds an empty item, so
 // a click selects the cell.
 
-#include "qwrappertablewidget.h"
+#include "widgets/qwrappertablewidget.h"
 
 class QWrapperTableWidgetForPageInfo : public QWrapperTableWidget
 {

@@ -1,4 +1,4 @@
-#include "richtext.h"
+#include "widgets/richtext.h"
 
 #include <QTextDocument>
 

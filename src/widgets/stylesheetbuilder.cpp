@@ -1,4 +1,4 @@
-#include "stylesheetbuilder.h"
+#include "widgets/stylesheetbuilder.h"
 
 #include <QFont>
 #include <QLabel>

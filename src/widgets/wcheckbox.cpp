@@ -1,6 +1,6 @@
-#include "wcheckbox.h"
+#include "widgets/wcheckbox.h"
 
-#include "wpagebase.h"
+#include "widgets/wpagebase.h"
 
 #include <QKeyEvent>
 

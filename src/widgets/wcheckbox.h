@@ -1,7 +1,7 @@
 #pragma once
 // Check box tied to its page's focus ring; the box part of QWrapperCheckBox.
 
-#include "focusitem.h"
+#include "widgets/focusitem.h"
 
 #include <QCheckBox>
 

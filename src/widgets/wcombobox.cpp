@@ -1,6 +1,6 @@
-#include "wcombobox.h"
+#include "widgets/wcombobox.h"
 
-#include "wpagebase.h"
+#include "widgets/wpagebase.h"
 
 #include <QKeyEvent>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Combo box tied to its page's focus ring.
 
-#include "focusitem.h"
+#include "widgets/focusitem.h"
 
 #include <QComboBox>
 

@@ -1,8 +1,8 @@
-#include "wpagebase.h"
+#include "widgets/wpagebase.h"
 
-#include "qcellwidget.h"
-#include "qtablewidgetwrapper.h"
-#include "qwrapperstack.h"
+#include "widgets/qcellwidget.h"
+#include "widgets/qtablewidgetwrapper.h"
+#include "widgets/qwrapperstack.h"
 
 #include <QLabel>
 #include <QWidget>

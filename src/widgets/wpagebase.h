@@ -3,7 +3,7 @@
 // the keyboard focus ring, a circular list of the page's operable controls in
 // the order the page registers them.
 
-#include "focusitem.h"
+#include "widgets/focusitem.h"
 
 #include <QString>
 #include <memory>

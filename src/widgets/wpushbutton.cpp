@@ -1,7 +1,7 @@
-#include "wpushbutton.h"
+#include "widgets/wpushbutton.h"
 
-#include "focusstate.h"
-#include "wpagebase.h"
+#include "widgets/focusstate.h"
+#include "widgets/wpagebase.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

@@ -3,7 +3,7 @@
 // it handles the arrow keys within its group and shows the keyboard or mouse
 // focus picture through the "mouse" property.
 
-#include "focusitem.h"
+#include "widgets/focusitem.h"
 
 #include <QPushButton>
 

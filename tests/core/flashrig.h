@@ -3,11 +3,11 @@
 // a hook on every exchange of its handle (to unplug it, inject a fault or drop
 // a frame at an exact point of a flash write), and firmware images to write.
 
-#include "devicediscovery.h"
-#include "deviceentry.h"
-#include "kt_firmware_header.h"
-#include "kt_hid_reports.h"
-#include "simhidbackend.h"
+#include "core/devicediscovery.h"
+#include "core/deviceentry.h"
+#include "protocol/kt_firmware_header.h"
+#include "protocol/kt_hid_reports.h"
+#include "sim/simhidbackend.h"
 
 #include <atomic>
 #include <functional>

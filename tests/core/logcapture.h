@@ -1,7 +1,7 @@
 #pragma once
 // Collects the lines handed to the program's logger while it lives, from any thread.
 
-#include "applogger.h"
+#include "core/applogger.h"
 
 #include <QObject>
 #include <QString>

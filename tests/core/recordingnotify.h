@@ -1,7 +1,7 @@
 #pragma once
 // A listener that writes down every call it gets, in order, from any thread.
 
-#include "iframegatenotify.h"
+#include "core/iframegatenotify.h"
 
 #include <QString>
 #include <QStringList>

@@ -4,8 +4,8 @@
 // listing, fail an exchange after some have passed, pull a device out while it
 // is being opened, and count the handles still held.
 
-#include "framegatepresenter.h"
-#include "simhidbackend.h"
+#include "core/framegatepresenter.h"
+#include "sim/simhidbackend.h"
 
 #include <atomic>
 #include <chrono>

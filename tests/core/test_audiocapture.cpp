@@ -2,11 +2,11 @@
 // on it, against a real PulseAudio daemon posing as the device's sound cards,
 // and the answers without a sound server.
 
-#include "caudiocapture.h"
-#include "nullaudioendpoints.h"
-#include "pulseaudioendpoints.h"
+#include "core/caudiocapture.h"
+#include "platform/nullaudioendpoints.h"
+#include "platform/pulseaudioendpoints.h"
 
-#include "../platform/pulseaudioserver.h"
+#include "tests/platform/pulseaudioserver.h"
 
 #include <QtTest>
 #include <iostream>

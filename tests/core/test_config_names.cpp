@@ -1,7 +1,7 @@
 // The INI reader on real files, and the shared captions and colour-format
 // names in English and with the Chinese translation installed.
-#include "config.h"
-#include "const_value.h"
+#include "core/config.h"
+#include "core/const_value.h"
 
 #include <QtTest>
 

@@ -2,12 +2,12 @@
 // endpoint of the device when the sound server has it (a real PulseAudio daemon
 // whose null sinks and sources pose as the device's sound cards), else, and
 // whenever the endpoint did not take what was asked, by the device's report.
-#include "framegatedevice.h"
-#include "kt_hid_reports.h"
-#include "kt_wire.h"
-#include "nullaudioendpoints.h"
-#include "pulseaudioendpoints.h"
-#include "pulseaudioserver.h"
+#include "core/framegatedevice.h"
+#include "protocol/kt_hid_reports.h"
+#include "protocol/kt_wire.h"
+#include "platform/nullaudioendpoints.h"
+#include "platform/pulseaudioendpoints.h"
+#include "tests/platform/pulseaudioserver.h"
 #include "simrig.h"
 #include "stdoutcapture.h"
 

@@ -1,9 +1,9 @@
 // The report channel of one device against the simulated device behind the same
 // HID layer the program uses: framing, limits, failures and their messages, and
 // every accessor's report form.
-#include "framegatedevice.h"
-#include "kt_hid_reports.h"
-#include "kt_wire.h"
+#include "core/framegatedevice.h"
+#include "protocol/kt_hid_reports.h"
+#include "protocol/kt_wire.h"
 #include "logcapture.h"
 #include "simrig.h"
 #include "stdoutcapture.h"

@@ -1,8 +1,8 @@
 // Finding the family's interfaces and turning one into a device entry, against
 // simulated devices behind the HID backend the program uses.
-#include "devicediscovery.h"
-#include "kt_firmware_header.h"
-#include "kt_hid_reports.h"
+#include "core/devicediscovery.h"
+#include "protocol/kt_firmware_header.h"
+#include "protocol/kt_hid_reports.h"
 #include "simrig.h"
 
 #include <QtTest>

@@ -1,10 +1,10 @@
 // The device layer's functions that need no device: frame-interval fix, version
 // text, audio mask text, the accepted USB ids, the stored firmware layout check.
-#include "devicediscovery.h"
-#include "framegatedevice.h"
-#include "kt_firmware_header.h"
-#include "kt_hid_reports.h"
-#include "kt_wire.h"
+#include "core/devicediscovery.h"
+#include "core/framegatedevice.h"
+#include "protocol/kt_firmware_header.h"
+#include "protocol/kt_hid_reports.h"
+#include "protocol/kt_wire.h"
 
 #include <QtTest>
 #include <array>

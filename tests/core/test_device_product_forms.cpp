@@ -1,8 +1,8 @@
 // Accessors whose report form or route follows the device's own product and
 // firmware: device name, audio node capabilities, audio volume.
-#include "framegatedevice.h"
-#include "kt_hid_reports.h"
-#include "kt_wire.h"
+#include "core/framegatedevice.h"
+#include "protocol/kt_hid_reports.h"
+#include "protocol/kt_wire.h"
 #include "simrig.h"
 #include "stdoutcapture.h"
 

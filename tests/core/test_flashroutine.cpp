@@ -3,7 +3,7 @@
 // images it refuses, the busy-wait deadline and a device unplugged at every
 // single exchange of a flash write.
 
-#include "cflashroutine.h"
+#include "core/cflashroutine.h"
 #include "flashrig.h"
 
 #include <QtTest>

@@ -1,6 +1,6 @@
 // How one notification status word turns into listener calls: the groups, their
 // order across listeners, the log lines of the later groups.
-#include "framegatepresenter.h"
+#include "core/framegatepresenter.h"
 #include "logcapture.h"
 #include "recordingnotify.h"
 

@@ -1,8 +1,8 @@
 // The notification thread of the current device: the enable report, polling the
 // simulated device's pending bits into listener calls, failed reads, stopping.
-#include "cktautolock.h"
-#include "framegatepresenter.h"
-#include "kt_hid_reports.h"
+#include "core/cktautolock.h"
+#include "core/framegatepresenter.h"
+#include "protocol/kt_hid_reports.h"
 #include "recordingnotify.h"
 #include "simrig.h"
 #include "stdoutcapture.h"

@@ -1,8 +1,8 @@
 // The device list as devices come and go: reconcile passes and the current
 // index, the calls the listeners get, the device-list thread itself.
-#include "cktautolock.h"
-#include "framegatepresenter.h"
-#include "kt_hid_reports.h"
+#include "core/cktautolock.h"
+#include "core/framegatepresenter.h"
+#include "protocol/kt_hid_reports.h"
 #include "logcapture.h"
 #include "recordingnotify.h"
 #include "simrig.h"

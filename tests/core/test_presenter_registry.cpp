@@ -1,5 +1,5 @@
 // Listener registry, open-dialog list and the unsaved flag / change level rules.
-#include "framegatepresenter.h"
+#include "core/framegatepresenter.h"
 
 #include <QtTest>
 

@@ -1,8 +1,8 @@
 // The presenter's flash routine entry: the upgrading flag holds for the whole run
 // and is clear on every way out, and the result says whether the image is in.
-#include "cflashroutine.h"
+#include "core/cflashroutine.h"
 #include "flashrig.h"
-#include "framegatepresenter.h"
+#include "core/framegatepresenter.h"
 
 #include <QtTest>
 

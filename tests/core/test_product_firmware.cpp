@@ -1,10 +1,10 @@
 // What each product and firmware generation can do, asked for a given identity
 // and for a presenter's current device.
-#include "const_value.h"
-#include "framegatepresenter.h"
-#include "kt_hid_reports.h"
+#include "core/const_value.h"
+#include "core/framegatepresenter.h"
+#include "protocol/kt_hid_reports.h"
 #include "logcapture.h"
-#include "productfirmware.h"
+#include "core/productfirmware.h"
 #include "simrig.h"
 
 #include <QtTest>

@@ -1,11 +1,11 @@
 // The identity a device answers with, decoded on its own and as discovery meets
 // it: the enumeration's 225-byte probe and the entry's channel, flash and
 // firmware-header reads, all answered from fuzzer bytes by a simulated device.
-#include "devicediscovery.h"
-#include "kt_hid_reports.h"
-#include "kt_wire.h"
-#include "simhidbackend.h"
-#include "simmodel.h"
+#include "core/devicediscovery.h"
+#include "protocol/kt_hid_reports.h"
+#include "protocol/kt_wire.h"
+#include "sim/simhidbackend.h"
+#include "sim/simmodel.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -2,11 +2,11 @@
 // simulated device answers each report the accessors read with the fuzzer's
 // bytes (cut or zero-padded to the report's length), on a product with the
 // 32-byte device-name form and on one with the 1-byte form.
-#include "devicediscovery.h"
-#include "framegatedevice.h"
-#include "kt_hid_reports.h"
-#include "simhidbackend.h"
-#include "simmodel.h"
+#include "core/devicediscovery.h"
+#include "core/framegatedevice.h"
+#include "protocol/kt_hid_reports.h"
+#include "sim/simhidbackend.h"
+#include "sim/simmodel.h"
 
 #include <cstdint>
 #include <cstdlib>

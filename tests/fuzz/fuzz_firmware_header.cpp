@@ -1,7 +1,7 @@
 // A firmware image header and its section entries as a file or the device's
 // flash holds them: decoded from bytes of any length and content.
-#include "devicediscovery.h"
-#include "kt_firmware_header.h"
+#include "core/devicediscovery.h"
+#include "protocol/kt_firmware_header.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,5 +1,5 @@
 // Feeds arbitrary bytes to the update-document matcher as a server's answer.
-#include "updatedocument.h"
+#include "ktupdate/updatedocument.h"
 
 #include <cstdint>
 #include <cstring>

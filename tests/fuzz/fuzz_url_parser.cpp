@@ -1,6 +1,6 @@
 // Feeds arbitrary text to the URL parser and to the package address built from it.
-#include "updatedocument.h"
-#include "urlparser.h"
+#include "ktupdate/updatedocument.h"
+#include "ktupdate/urlparser.h"
 
 #include <cstdint>
 #include <cstring>

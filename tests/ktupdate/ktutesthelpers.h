@@ -1,7 +1,7 @@
 // Waiting on library sessions in tests: every wait has a deadline and polls a condition.
 #pragma once
 
-#include "kt_update.h"
+#include "ktupdate/kt_update.h"
 
 #include <atomic>
 #include <chrono>

@@ -1,6 +1,6 @@
 #include "test_ktupdate_sessions.h"
 
-#include "kt_update.h"
+#include "ktupdate/kt_update.h"
 #include "ktutesthelpers.h"
 
 #include <QtTest>

@@ -1,14 +1,14 @@
 // The update library's parts that need no server: run loop, URL parser, growable buffer,
 // query encoding, file digest, document matching and the interface's state rules.
-#include "growbuffer.h"
-#include "ktulog.h"
-#include "httpclient.h"
-#include "kt_update.h"
-#include "md5file.h"
-#include "runloop.h"
+#include "ktupdate/growbuffer.h"
+#include "ktupdate/ktulog.h"
+#include "ktupdate/httpclient.h"
+#include "ktupdate/kt_update.h"
+#include "ktupdate/md5file.h"
+#include "ktupdate/runloop.h"
 #include "testservers.h"
-#include "updatedocument.h"
-#include "urlparser.h"
+#include "ktupdate/updatedocument.h"
+#include "ktupdate/urlparser.h"
 #include "test_ktupdate_units.h"
 
 #include <QtTest>

@@ -2,7 +2,7 @@
 // One backend with one simulated device plugged in, as the channel tests see
 // it. The same cases run against every backend through this.
 
-#include "ihidbackend.h"
+#include "platform/ihidbackend.h"
 
 #include <cstdint>
 #include <functional>

@@ -3,9 +3,9 @@
 
 #include "channelrig.h"
 #include "framedeviceadapter.h"
-#include "hidrawbackend.h"
-#include "simframegatedevice.h"
-#include "simmodel.h"
+#include "platform/hidrawbackend.h"
+#include "sim/simframegatedevice.h"
+#include "sim/simmodel.h"
 #include "umockdevhidrig.h"
 
 namespace

@@ -2,7 +2,7 @@
 // HID interfaces, no operating system in between.
 
 #include "channelrig.h"
-#include "simhidbackend.h"
+#include "sim/simhidbackend.h"
 
 namespace
 {

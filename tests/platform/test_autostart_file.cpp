@@ -1,6 +1,6 @@
 // The start-at-login file: its text, the quoting of the program path, and what
 // counts as "on".
-#include "cautostartfile.h"
+#include "platform/cautostartfile.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,8 +3,8 @@
 // several threads on one handle.
 
 #include "channelrig.h"
-#include "kt_hid_reports.h"
-#include "simframegatedevice.h"
+#include "protocol/kt_hid_reports.h"
+#include "sim/simframegatedevice.h"
 
 #include <QtTest>
 

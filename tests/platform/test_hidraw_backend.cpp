@@ -2,12 +2,12 @@
 // enumeration finds, the requests it sends and how failures come back.
 
 #include "framedeviceadapter.h"
-#include "hidrawbackend.h"
-#include "hidrawhandle.h"
-#include "kt_hid_reports.h"
-#include "kt_wire.h"
-#include "simframegatedevice.h"
-#include "simmodel.h"
+#include "platform/hidrawbackend.h"
+#include "platform/hidrawhandle.h"
+#include "protocol/kt_hid_reports.h"
+#include "protocol/kt_wire.h"
+#include "sim/simframegatedevice.h"
+#include "sim/simmodel.h"
 #include "umockdevhidrig.h"
 
 #include <QtTest>

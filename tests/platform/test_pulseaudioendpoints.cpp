@@ -1,9 +1,9 @@
 // The sound-server endpoints against a real PulseAudio daemon whose null sinks
 // and sources pose as the sound cards of fake USB devices.
 
-#include "audioendpointmatch.h"
-#include "nullaudioendpoints.h"
-#include "pulseaudioendpoints.h"
+#include "platform/audioendpointmatch.h"
+#include "platform/nullaudioendpoints.h"
+#include "platform/pulseaudioendpoints.h"
 #include "pulseaudioserver.h"
 
 #include <QtTest>

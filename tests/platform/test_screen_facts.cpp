@@ -1,5 +1,5 @@
 // The DPI that chooses the display scale is rounded, not cut.
-#include "cscreenfacts.h"
+#include "platform/cscreenfacts.h"
 
 #include <QGuiApplication>
 #include <QTest>

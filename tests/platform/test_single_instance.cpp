@@ -1,6 +1,6 @@
 // The first start takes the lock and listens; a later one hands over its word;
 // what a crash leaves behind never blocks a new start.
-#include "csingleinstance.h"
+#include "platform/csingleinstance.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -2,7 +2,7 @@
 // A fake sysfs tree and /dev/hidraw nodes under umockdev whose report ioctls
 // are answered by a frame-level device, so HidrawBackend runs for real.
 
-#include "ihidhandle.h"
+#include "platform/ihidhandle.h"
 
 #include <cstddef>
 #include <cstdint>

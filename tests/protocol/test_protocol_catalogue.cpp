@@ -1,6 +1,6 @@
 // The report catalogue: every id's direction and length, the unused ids, the
 // computed InfoFrame and volume ids, the notification masks.
-#include "kt_hid_reports.h"
+#include "protocol/kt_hid_reports.h"
 
 #include <QtTest>
 

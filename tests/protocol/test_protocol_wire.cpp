@@ -1,7 +1,7 @@
 // Little-endian helpers, fixed string fields and the identity and firmware header
 // layouts: offsets, bounds refusal, unterminated fields.
-#include "kt_firmware_header.h"
-#include "kt_wire.h"
+#include "protocol/kt_firmware_header.h"
+#include "protocol/kt_wire.h"
 
 #include <QtTest>
 

@@ -3,10 +3,10 @@
 // the main window published as the program does, and a watcher that answers
 // the program's message boxes as a user would.
 
-#include "framegateutility.h"
-#include "qwrappermsgbox.h"
-#include "wpushbutton.h"
-#include "simhidbackend.h"
+#include "shell/framegateutility.h"
+#include "widgets/qwrappermsgbox.h"
+#include "widgets/wpushbutton.h"
+#include "sim/simhidbackend.h"
 
 #include <QApplication>
 #include <QList>

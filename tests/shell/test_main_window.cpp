@@ -3,19 +3,19 @@
 // and the tray options.
 #include "shellfixture.h"
 
-#include "aboutdialog.h"
-#include "allpropertypage.h"
-#include "cktautolock.h"
-#include "customactionwidget.h"
-#include "focusstate.h"
-#include "framegatepresenter.h"
-#include "kt_hid_reports.h"
-#include "mainwindowpointer.h"
-#include "productfirmware.h"
-#include "settingsbar.h"
-#include "simmodel.h"
-#include "titlebar.h"
-#include "wtabpageinfo.h"
+#include "shell/aboutdialog.h"
+#include "pages/allpropertypage.h"
+#include "core/cktautolock.h"
+#include "shell/customactionwidget.h"
+#include "widgets/focusstate.h"
+#include "core/framegatepresenter.h"
+#include "protocol/kt_hid_reports.h"
+#include "widgets/mainwindowpointer.h"
+#include "core/productfirmware.h"
+#include "shell/settingsbar.h"
+#include "sim/simmodel.h"
+#include "shell/titlebar.h"
+#include "pages/wtabpageinfo.h"
 
 #include <QAction>
 #include <QDir>

@@ -1,5 +1,5 @@
 // The report frame and the file it is written to.
-#include "creportfile.h"
+#include "shell/creportfile.h"
 
 #include <QFile>
 #include <QRegularExpression>

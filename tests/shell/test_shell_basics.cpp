@@ -1,9 +1,9 @@
 // Display scale from the screen's DPI, the command line words, and the per-user
 // options with their files.
-#include "cautostartfile.h"
-#include "displayscale.h"
-#include "registrysettings.h"
-#include "startarguments.h"
+#include "platform/cautostartfile.h"
+#include "shell/displayscale.h"
+#include "shell/registrysettings.h"
+#include "shell/startarguments.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -3,12 +3,12 @@
 // same window classes, each saved as a screenshot in the build folder.
 #include "shellfixture.h"
 
-#include "cktautolock.h"
-#include "focusstate.h"
-#include "framegatepresenter.h"
-#include "mainwindowpointer.h"
-#include "settingsbar.h"
-#include "titlebar.h"
+#include "core/cktautolock.h"
+#include "widgets/focusstate.h"
+#include "core/framegatepresenter.h"
+#include "widgets/mainwindowpointer.h"
+#include "shell/settingsbar.h"
+#include "shell/titlebar.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,10 +1,10 @@
 // What start-up takes from the INI file, and the hand-off to the installer.
-#include "cinstallerhandoff.h"
-#include "hidrawbackend.h"
-#include "nullaudioendpoints.h"
-#include "platformchoice.h"
-#include "simhidbackend.h"
-#include "startupsettings.h"
+#include "shell/cinstallerhandoff.h"
+#include "platform/hidrawbackend.h"
+#include "platform/nullaudioendpoints.h"
+#include "shell/platformchoice.h"
+#include "sim/simhidbackend.h"
+#include "shell/startupsettings.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,10 +2,10 @@
 // Small fixture for the simulator tests: a backend on a manual clock with one device,
 // opened through the same IHidHandle the program uses, and frame helpers.
 
-#include "kt_hid_reports.h"
-#include "kt_wire.h"
-#include "simhidbackend.h"
-#include "simmanualclock.h"
+#include "protocol/kt_hid_reports.h"
+#include "protocol/kt_wire.h"
+#include "sim/simhidbackend.h"
+#include "sim/simmanualclock.h"
 
 #include <memory>
 #include <string>

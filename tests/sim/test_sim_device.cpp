@@ -2,7 +2,7 @@
 // of the catalogue, the three settings copies, notification bits, faults, transcript.
 #include "simtestrig.h"
 
-#include "kt_firmware_header.h"
+#include "protocol/kt_firmware_header.h"
 
 #include <QtTest>
 

@@ -2,7 +2,7 @@
 // erase, AND-writes, reads through the read address, the busy flag.
 #include "simtestrig.h"
 
-#include "kt_firmware_header.h"
+#include "protocol/kt_firmware_header.h"
 
 #include <QtTest>
 

@@ -2,11 +2,11 @@
 // A page like the Input page: a group of four buttons, a three-tab container
 // whose pages each hold one table, and a button after the container.
 
-#include "focusitem.h"
-#include "qtablewidgetwrapper.h"
-#include "qwrapperstack.h"
-#include "wpagebase.h"
-#include "wpushbutton.h"
+#include "widgets/focusitem.h"
+#include "widgets/qtablewidgetwrapper.h"
+#include "widgets/qwrapperstack.h"
+#include "widgets/wpagebase.h"
+#include "widgets/wpushbutton.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

@@ -2,16 +2,16 @@
 // groups and sub-tabs, the sub-tab container, the picture button, the slider
 // steps and clicks, the scale, the labelled check box and the spin box.
 
-#include "csystembutton.h"
-#include "focusstate.h"
-#include "qcustomslider.h"
-#include "qscaleline.h"
-#include "qwrappercheckbox.h"
-#include "qwrapperslider.h"
-#include "qwrapperspinbox.h"
+#include "widgets/csystembutton.h"
+#include "widgets/focusstate.h"
+#include "widgets/qcustomslider.h"
+#include "widgets/qscaleline.h"
+#include "widgets/qwrappercheckbox.h"
+#include "widgets/qwrapperslider.h"
+#include "widgets/qwrapperspinbox.h"
 #include "ringfixture.h"
-#include "wcheckbox.h"
-#include "wcombobox.h"
+#include "widgets/wcheckbox.h"
+#include "widgets/wcombobox.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -2,13 +2,13 @@
 // main window, their results, their registration with the presenter and what
 // they do when the device-list thread reports the current device lost.
 
-#include "csystembutton.h"
-#include "framegatepresenter.h"
-#include "mainwindowpointer.h"
-#include "qcustomdialog.h"
-#include "qwrappermsgbox.h"
-#include "richtext.h"
-#include "wpushbutton.h"
+#include "widgets/csystembutton.h"
+#include "core/framegatepresenter.h"
+#include "widgets/mainwindowpointer.h"
+#include "widgets/qcustomdialog.h"
+#include "widgets/qwrappermsgbox.h"
+#include "widgets/richtext.h"
+#include "widgets/wpushbutton.h"
 
 #include <QApplication>
 #include <QLabel>

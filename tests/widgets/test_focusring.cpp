@@ -1,10 +1,10 @@
 // The page's keyboard focus ring: stepping, entering and leaving sub-tab
 // containers, tracking the focused control, and the bounded walks.
 
-#include "focusstate.h"
-#include "qcellwidget.h"
+#include "widgets/focusstate.h"
+#include "widgets/qcellwidget.h"
 #include "ringfixture.h"
-#include "wcheckbox.h"
+#include "widgets/wcheckbox.h"
 
 #include <QApplication>
 #include <QSignalSpy>

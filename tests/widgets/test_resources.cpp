@@ -2,13 +2,13 @@
 // sheet or a built style sheet names exists; the style sheet parses without a
 // warning; the Chinese translation loads and covers the kit's texts.
 
-#include "qcellwidget.h"
-#include "qtablewidgetwrapper.h"
-#include "qwrappercheckbox.h"
-#include "qwrappertablewidget.h"
+#include "widgets/qcellwidget.h"
+#include "widgets/qtablewidgetwrapper.h"
+#include "widgets/qwrappercheckbox.h"
+#include "widgets/qwrappertablewidget.h"
 #include "stylecheck.h"
-#include "stylesheetbuilder.h"
-#include "wpushbutton.h"
+#include "widgets/stylesheetbuilder.h"
+#include "widgets/wpushbutton.h"
 
 #include <QApplication>
 #include <QCheckBox>

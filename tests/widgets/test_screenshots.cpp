@@ -3,21 +3,21 @@
 // folder (screenshots/en, screenshots/zh), so people can look at the look.
 // Each picture must be dark, with legible light text on it.
 
-#include "focusstate.h"
-#include "mainwindowpointer.h"
-#include "qcellwidget.h"
-#include "qcolorpiecewidget.h"
-#include "qcustomdialog.h"
-#include "qtablewidgetwrapper.h"
-#include "qwrappercheckbox.h"
-#include "qwrappermsgbox.h"
-#include "qwrapperslider.h"
-#include "qwrapperspinbox.h"
-#include "qwrapperstack.h"
-#include "qwrappertablewidgetforpageinfo.h"
-#include "stylesheetbuilder.h"
-#include "wcombobox.h"
-#include "wpushbutton.h"
+#include "widgets/focusstate.h"
+#include "widgets/mainwindowpointer.h"
+#include "widgets/qcellwidget.h"
+#include "widgets/qcolorpiecewidget.h"
+#include "widgets/qcustomdialog.h"
+#include "widgets/qtablewidgetwrapper.h"
+#include "widgets/qwrappercheckbox.h"
+#include "widgets/qwrappermsgbox.h"
+#include "widgets/qwrapperslider.h"
+#include "widgets/qwrapperspinbox.h"
+#include "widgets/qwrapperstack.h"
+#include "widgets/qwrappertablewidgetforpageinfo.h"
+#include "widgets/stylesheetbuilder.h"
+#include "widgets/wcombobox.h"
+#include "widgets/wpushbutton.h"
 
 #include <QApplication>
 #include <QDir>

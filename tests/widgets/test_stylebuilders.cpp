@@ -1,9 +1,9 @@
 // The style sheets built in code: their exact texts, and that the style engine
 // takes each of them without a parse warning.
 
-#include "qcolorpiecewidget.h"
+#include "widgets/qcolorpiecewidget.h"
 #include "stylecheck.h"
-#include "stylesheetbuilder.h"
+#include "widgets/stylesheetbuilder.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

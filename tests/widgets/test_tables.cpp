@@ -1,12 +1,12 @@
 // The table kit: key navigation and Space in the table wrapper, the list
 // cells, and the information table with its firmware option row.
 
-#include "qcelllabel.h"
-#include "qcellwidget.h"
-#include "qtablewidgetwrapper.h"
-#include "qwrappertablewidget.h"
-#include "qwrappertablewidgetforpageinfo.h"
-#include "wpushbutton.h"
+#include "widgets/qcelllabel.h"
+#include "widgets/qcellwidget.h"
+#include "widgets/qtablewidgetwrapper.h"
+#include "widgets/qwrappertablewidget.h"
+#include "widgets/qwrappertablewidgetforpageinfo.h"
+#include "widgets/wpushbutton.h"
 
 #include <QApplication>
 #include <QHeaderView>
