@@ -43,6 +43,10 @@ signals:
     void exportBtnClicked();
     void defaultBtnClicked();
     void settingBarDeviceComeOrLostSignal();
+    // The device restarts after a save: the pages' periodic refreshes stop
+    // before the request goes out, and start again when it could not be sent.
+    void stopRefreshTimers();
+    void startRefreshTimers();
 
 public slots:
     void OnButtonClicked();

@@ -4,18 +4,14 @@
 #include "core/cktautolock.h"
 #include "core/deviceentry.h"
 #include "core/framegatepresenter.h"
-#include "shell/framegateutility.h"
 #include "shell/shellmessages.h"
 #include "shell/wcenterwid.h"
 #include "widgets/csystembutton.h"
 #include "widgets/focusstate.h"
-#include "widgets/mainwindowpointer.h"
 #include "widgets/qwrappermsgbox.h"
 #include "widgets/richtext.h"
 #include "widgets/stylesheetbuilder.h"
 #include "widgets/wpushbutton.h"
-#include "pages/allpropertypage.h"
-#include "pages/wtabpageadvanced.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -33,13 +29,6 @@ QString MenuText(const QString& strRow)
     QString strText = strRow;
     strText.replace(QLatin1Char('&'), QStringLiteral("&&"));
     return strText;
-}
-
-void RestoreMainWindow()
-{
-    QWidget* pMain = g_pMainWindow;
-    if (pMain && !pMain->isVisible())
-        pMain->showNormal();
 }
 } // namespace
 
@@ -287,8 +276,7 @@ void TitleBar::OnSelectMenuItem(QAction* pAction)
                 m_pDeviceLabel->setText(DeviceRowText(*pEntry));
             ShowDevicePresent(true);
             g_presenter.SetCurrentDevice(nIndex, true);
-            if (auto* pMain = FramegateUtility::Instance())
-                pMain->GetPropertyPage()->m_pAdvancedPage->UpdateUI_ByProduct();
+            emit updateUIByProduct();
         }
         else
         {
@@ -307,7 +295,7 @@ void TitleBar::OnTitleBarDeviceComeOrLost(bool bUIChanged)
     if (bUIChanged && !g_presenter.IsUpgrading())
     {
         g_presenter.NotifySettingChanged(false, 0);
-        RestoreMainWindow();
+        emit restoreMainWindow();
         APP_LOG(LogLevel_Error, "TitleBar::OnTitleBarDeviceComeOrLost",
                 "TitleBar::OnTitleBarDeviceComeOrLost bUIChanged="
                     << (bUIChanged ? 1 : 0) << " Couldn't detect the device. The changes will be lost.");
@@ -348,8 +336,7 @@ void TitleBar::OnTitleBarDeviceComeOrLost(bool bUIChanged)
     if (const DeviceEntry* pFirst = g_presenter.GetDeviceEntry(0))
         m_pDeviceLabel->setText(DeviceRowText(*pFirst));
     g_presenter.SetCurrentDevice(0, true);
-    if (auto* pMain = FramegateUtility::Instance())
-        pMain->GetPropertyPage()->m_pAdvancedPage->UpdateUI_ByProduct();
+    emit updateUIByProduct();
     ShowDevicePresent(true);
     emit reloadAllTabPages();
 }

@@ -42,6 +42,12 @@ signals:
     void allDevicesRemoved();
     void titleBarDeviceComeOrLost(bool bUIChanged);
     void updateOtherDeviceChanged(bool bLost, QString strProductName);
+    // A device just became current (device lock held): the product-dependent
+    // parts of the pages adapt before the pages are reloaded.
+    void updateUIByProduct();
+    // The current device was lost with unsaved changes: the main window comes
+    // up before the notice is shown.
+    void restoreMainWindow();
 
 public slots:
     void OnDropBtnClicked();
