@@ -38,7 +38,7 @@ QString ResetText()
 }
 } // namespace
 
-SettingsBar::SettingsBar(QWidget* pParent) : QWidget(pParent)
+SettingsBar::SettingsBar(QWidget* pParent) : QWidget(pParent), m_notify(g_presenter, this)
 {
     setFixedHeight(40);
     setStyleSheet(QStringLiteral("QWidget{outline: none;}"));
@@ -57,14 +57,9 @@ SettingsBar::SettingsBar(QWidget* pParent) : QWidget(pParent)
     pLayout->addStretch();
     pLayout->addWidget(m_pSaveBtn);
 
-    g_presenter.AddNotify(this);
+    m_notify.Attach();
     connect(this, &SettingsBar::settingBarDeviceComeOrLostSignal, this,
             &SettingsBar::OnSettingBarDeviceComeOrLost, Qt::QueuedConnection);
-}
-
-SettingsBar::~SettingsBar()
-{
-    g_presenter.RemoveNotify(this);
 }
 
 QPushButton* SettingsBar::GetSaveButton() const

@@ -3,6 +3,7 @@
 // "Save to Device". The enabled "Save to Device" shows that changes are unsaved;
 // a save or reset makes them permanent and restarts a Rev3 device when needed.
 
+#include "core/cscopednotify.h"
 #include "core/iframegatenotify.h"
 
 #include <QWidget>
@@ -15,7 +16,6 @@ class SettingsBar : public QWidget, public IFramegateNotify
     Q_OBJECT
 public:
     explicit SettingsBar(QWidget* pParent = nullptr);
-    ~SettingsBar() override;
 
     void OnDeviceComeOrLost(bool bUIChanged) override;
     void OnOtherDeviceChanged(bool bLost, const QString& strProductName) override;
@@ -64,4 +64,6 @@ private:
     WSetBtn* m_pDefaultBtn = nullptr;
     QWidget* m_pForwardTarget = nullptr;
     QWidget* m_pBackwardTarget = nullptr;
+    // Last member: the registration ends before the rest of the listener goes.
+    CScopedNotify m_notify;
 };

@@ -32,7 +32,7 @@ QString MenuText(const QString& strRow)
 }
 } // namespace
 
-TitleBar::TitleBar(QWidget* pParent) : QWidget(pParent)
+TitleBar::TitleBar(QWidget* pParent) : QWidget(pParent), m_notify(g_presenter, this)
 {
     setFixedHeight(40);
 
@@ -86,7 +86,7 @@ TitleBar::TitleBar(QWidget* pParent) : QWidget(pParent)
     SetMenuStyle(m_pMenu);
     connect(m_pMenu, &QMenu::triggered, this, &TitleBar::OnSelectMenuItem);
 
-    g_presenter.AddNotify(this);
+    m_notify.Attach();
     connect(this, &TitleBar::titleBarDeviceComeOrLost, this, &TitleBar::OnTitleBarDeviceComeOrLost,
             Qt::QueuedConnection);
     connect(this, &TitleBar::updateOtherDeviceChanged, this, &TitleBar::OnUpdateOtherDeviceChanged,
@@ -112,11 +112,6 @@ TitleBar::TitleBar(QWidget* pParent) : QWidget(pParent)
     pLayout->addWidget(m_pCenter);
     pLayout->addWidget(pRight, 1);
     ShowDevicePresent(false);
-}
-
-TitleBar::~TitleBar()
-{
-    g_presenter.RemoveNotify(this);
 }
 
 QWidget* TitleBar::GetCenterWidget() const

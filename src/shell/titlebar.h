@@ -3,6 +3,7 @@
 // menu, minimise and close. It decides which device is current: it switches
 // devices when the user picks one and follows devices arriving and leaving.
 
+#include "core/cscopednotify.h"
 #include "core/iframegatenotify.h"
 
 #include <QString>
@@ -20,7 +21,6 @@ class TitleBar : public QWidget, public IFramegateNotify
     Q_OBJECT
 public:
     explicit TitleBar(QWidget* pParent = nullptr);
-    ~TitleBar() override;
 
     // Device-list thread: only queued signals.
     void OnDeviceComeOrLost(bool bUIChanged) override;
@@ -76,4 +76,6 @@ private:
     QPushButton* m_pCloseButton = nullptr;
     QMenu* m_pMenu = nullptr;
     QAction* m_pSelectedAction = nullptr;
+    // Last member: the registration ends before the rest of the listener goes.
+    CScopedNotify m_notify;
 };
