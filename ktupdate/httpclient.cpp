@@ -381,7 +381,10 @@ void HttpClient::DoRequest(BaseHttpRequest* pRequest, int* pSessionId)
     if (m_bStopping)
         return;
     if (request->m_pCallback != nullptr)
+    {
+        CallbackScope scope(this);
         request->m_pCallback->OnStart(session, request->m_pUser);
+    }
     request->m_bInMulti = true;
     if (request->m_pWinner != nullptr)
     {
@@ -422,12 +425,11 @@ void HttpClient::DoRequest(BaseHttpRequest* pRequest, int* pSessionId)
         pAdded->m_nStatus = pAdded->m_nPresetStatus;
         if (pAdded->m_pCallback != nullptr)
         {
-            m_nCompletingSession = session;
+            CallbackScope scope(this);
             pAdded->m_pCallback->OnError(session, pAdded->m_nStatus, pAdded->m_pUser);
-            m_nCompletingSession = 0;
-            CloseDeferred();
         }
     }
+    CloseDeferred();
 }
 
 int HttpClient::OnCurlTimer(CURLM*, long timeoutMs, void* userp)
@@ -614,14 +616,14 @@ void HttpClient::ReportProgress(BaseHttpRequest* pRequest)
     long long all = total > 0 ? static_cast<long long>(total) + offset : 0;
     auto clamp = [](long long v) { return static_cast<int>(v > 0x7FFFFFFFLL ? 0x7FFFFFFFLL : v); };
     // A callback that closes its own session has it closed once the callback has returned.
-    int outer = m_nCompletingSession;
-    m_nCompletingSession = pRequest->m_nSessionId;
+    CallbackScope scope(this);
     pRequest->m_pCallback->OnProgress(pRequest->m_nSessionId, clamp(now), clamp(all), pRequest->m_pUser);
-    m_nCompletingSession = outer;
 }
 
 void HttpClient::CloseDeferred()
 {
+    if (m_nCallbackDepth > 0)
+        return; // a callback further out still runs and may use its session
     std::vector<int> closed;
     closed.swap(m_closeAfterCallback);
     for (int id : closed)
@@ -878,7 +880,7 @@ void HttpClient::Complete(BaseHttpRequest* pRequest, CURL* pEasy, int result)
     // An owner that closed its session hears nothing more of it.
     if (pCallback != nullptr && !IsClosed(session))
     {
-        m_nCompletingSession = session;
+        CallbackScope scope(this);
         if (status == KT_UPDATE_SUCCESS)
         {
             size_t size = pRequest->m_body.Size();
@@ -892,7 +894,6 @@ void HttpClient::Complete(BaseHttpRequest* pRequest, CURL* pEasy, int result)
         {
             pCallback->OnError(session, status, pRequest->m_pUser);
         }
-        m_nCompletingSession = 0;
     }
 }
 
@@ -1040,7 +1041,7 @@ int HttpClient::RemoveSession(int session)
                 if (FindOpen(session) == nullptr)
                     return;
                 rc = 0;
-                if (m_nCompletingSession != 0)
+                if (m_nCallbackDepth > 0)
                     m_closeAfterCallback.push_back(session); // closed from a callback: once it returned
                 else
                     DestroySession(session);

@@ -463,4 +463,102 @@ void TestKtUpdateSessions::unclosedSessionIsDropped()
     QCOMPARE(KTU_Close(session), -1);
 }
 
+namespace
+{
+// Closes the session it hears from, then, still inside the callback, starts a download that
+// fails at once: a digest text that can never be a digest.
+struct CloseThenDownload
+{
+    std::string url;
+    std::string dest;
+    bool bOnProgress = false;
+    std::atomic<int> closeResult{99};
+    std::atomic<int> download{-1};
+    std::atomic<int> downloadStatus{0};
+    std::atomic<int> closedStatus{99};
+    std::atomic<int> resultsAfterClose{99};
+    std::atomic<int> calls{0};
+
+    void Act(int session)
+    {
+        if (++calls != 1)
+            return;
+        closeResult = KTU_Close(session);
+        int started = KTU_Download(url.c_str(), dest.c_str(), 1, "not a digest", nullptr, nullptr);
+        downloadStatus = KTU_GetStatus(started);
+        closedStatus = KTU_GetStatus(session);
+        resultsAfterClose = KTU_GetCheckResultCount(session);
+        download = started;
+    }
+    static void OnCheck(int session, int status, const KTU_RESULT_ENTRY*, int, void* user)
+    {
+        if (status >= KT_UPDATE_END_STATUS)
+            static_cast<CloseThenDownload*>(user)->Act(session);
+    }
+    static void OnRefresh(int session, int status, const char*, void* user)
+    {
+        if (status >= KT_UPDATE_END_STATUS)
+            static_cast<CloseThenDownload*>(user)->Act(session);
+    }
+    static void OnDownload(int session, int status, int, int, void* user)
+    {
+        auto* self = static_cast<CloseThenDownload*>(user);
+        if (status >= KT_UPDATE_END_STATUS || (self->bOnProgress && status == KT_UPDATE_PROGRESS))
+            self->Act(session);
+    }
+};
+} // namespace
+
+void TestKtUpdateSessions::callbackClosesThenStartsFailingDownload_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("check answered") << "check";
+    QTest::newRow("check not found") << "check404";
+    QTest::newRow("mirror list answered") << "mirrors";
+    QTest::newRow("download finished") << "download";
+    QTest::newRow("download in progress") << "progress";
+}
+
+void TestKtUpdateSessions::callbackClosesThenStartsFailingDownload()
+{
+    QFETCH(QString, kind);
+    SetServers({m_http->BaseUrl()});
+    std::string dir = MakeTempDir("nested");
+    CloseThenDownload actor;
+    actor.url = m_http->BaseUrl() + "/pkg/fw.ktf";
+    actor.dest = dir + "/inner.ktf";
+    actor.bOnProgress = kind == "progress";
+    KTU_FIRMWARE_CHECK_PARAM param = FirmwareParam();
+    int session = 0;
+    if (kind == "check")
+        session = KTU_CheckFirmware(nullptr, &param, &CloseThenDownload::OnCheck, &actor);
+    else if (kind == "check404")
+        session = KTU_CheckFirmware("/missing/Update.json", &param, &CloseThenDownload::OnCheck, &actor);
+    else if (kind == "mirrors")
+        session = KTU_RefreshUpdateServer(nullptr, &CloseThenDownload::OnRefresh, &actor);
+    else
+        session = KTU_Download(actor.url.c_str(), (dir + "/outer.ktf").c_str(), 0, Md5Hex(m_package).c_str(),
+                               &CloseThenDownload::OnDownload, &actor);
+    QVERIFY(session > 0);
+    QVERIFY(WaitFor([&]() { return actor.download.load() != -1; }, 30000));
+    QCOMPARE(actor.closeResult.load(), 0);
+    QVERIFY(actor.download.load() > 0);
+    QCOMPARE(actor.downloadStatus.load(), KT_UPDATE_CHECK_FILE_MD5_ERROR);
+    QCOMPARE(actor.closedStatus.load(), KT_UPDATE_NONE);
+    QCOMPARE(actor.resultsAfterClose.load(), -1);
+    // The closed session is gone for good once its callback has returned; the download it
+    // started is still there for its owner.
+    QCOMPARE(KTU_GetStatus(session), KT_UPDATE_NONE);
+    QCOMPARE(KTU_Close(session), -1);
+    QCOMPARE(KTU_GetStatus(actor.download.load()), KT_UPDATE_CHECK_FILE_MD5_ERROR);
+    QCOMPARE(KTU_Close(actor.download.load()), 0);
+    QCOMPARE(actor.calls.load(), 1);
+    QVERIFY(!Exists(actor.dest));
+    QVERIFY(!Exists(actor.dest + ".tmp"));
+    // The engine goes on serving sessions.
+    session = KTU_CheckFirmware(nullptr, &param, nullptr, nullptr);
+    QCOMPARE(WaitFinal(session), KT_UPDATE_SUCCESS);
+    KTU_Close(session);
+}
+
 QTEST_GUILESS_MAIN(TestKtUpdateSessions)

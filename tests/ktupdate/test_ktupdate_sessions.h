@@ -30,6 +30,8 @@ private slots:
     void badAnswers();
     void closeRules();
     void unclosedSessionIsDropped();
+    void callbackClosesThenStartsFailingDownload_data();
+    void callbackClosesThenStartsFailingDownload();
 
 private:
     std::unique_ptr<ktutest::NginxServer> m_http;
