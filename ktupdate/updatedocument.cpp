@@ -91,6 +91,8 @@ int UpdateDocument::Match(const char* text, size_t length, const std::map<std::s
     pEntries->clear();
     if (text == nullptr || length == 0)
         return KT_UPDATE_FAILED;
+    if (length > kMaxDocumentSize)
+        return KT_UPDATE_CONTENT_ERROR;
     std::unique_ptr<cJSON, JsonDeleter> root(cJSON_ParseWithLength(text, length));
     if (!root)
         return KT_UPDATE_CONTENT_ERROR;

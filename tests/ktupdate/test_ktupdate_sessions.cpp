@@ -561,4 +561,57 @@ void TestKtUpdateSessions::callbackClosesThenStartsFailingDownload()
     KTU_Close(session);
 }
 
+void TestKtUpdateSessions::oversizedDocuments_data()
+{
+    QTest::addColumn<bool>("mirrors");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("status");
+    const int MiB = 1024 * 1024;
+    QTest::newRow("update document of 1 MiB") << false << MiB << KT_UPDATE_SUCCESS;
+    QTest::newRow("update document over 1 MiB") << false << MiB + 1 << KT_UPDATE_CONTENT_ERROR;
+    QTest::newRow("update document of 30 MiB") << false << 30 * MiB << KT_UPDATE_CONTENT_ERROR;
+    QTest::newRow("mirror list of 1 MiB") << true << MiB << KT_UPDATE_SUCCESS;
+    QTest::newRow("mirror list over 1 MiB") << true << MiB + 1 << KT_UPDATE_CONTENT_ERROR;
+}
+
+void TestKtUpdateSessions::oversizedDocuments()
+{
+    QFETCH(bool, mirrors);
+    QFETCH(int, size);
+    QFETCH(int, status);
+    // Well-formed documents, made large by white space the parser would have to walk through.
+    std::string doc =
+        mirrors ? R"(["http://mirror-a","http://mirror-b"])" : FirmwareDocument(Md5Hex(m_package));
+    doc.insert(1, std::string(size_t(size) - doc.size(), ' '));
+    QCOMPARE(int(doc.size()), size);
+    const char* path = mirrors ? "/big/MirrorList.json" : "/big/Update.json";
+    QVERIFY(m_http->PutFile(path, doc));
+    SetServers({m_http->BaseUrl()});
+    CallbackLog log;
+    KTU_FIRMWARE_CHECK_PARAM param = FirmwareParam();
+    int session = mirrors ? KTU_RefreshUpdateServer(path, &CallbackLog::OnRefresh, &log)
+                          : KTU_CheckFirmware(path, &param, &CallbackLog::OnCheck, &log);
+    QVERIFY(session > 0);
+    QCOMPARE(WaitFinal(session), status);
+    QVERIFY(WaitFor([&]() { return log.Finals() == 1; }, 5000));
+    if (mirrors)
+    {
+        int length = -1;
+        QCOMPARE(KTU_GetRefreshUpdateServer(session, nullptr, &length), 0);
+        QCOMPARE(length, status == KT_UPDATE_SUCCESS ? size : 0);
+        std::lock_guard<std::mutex> guard(log.lock);
+        QCOMPARE(log.statuses.back(), status);
+        QCOMPARE(log.text.size(), status == KT_UPDATE_SUCCESS ? size_t(size) : size_t(0));
+    }
+    else if (status == KT_UPDATE_SUCCESS)
+    {
+        QCOMPARE(QString::fromStdString(ResultValue(session, 0, "FirmwareVersion")), QString("2.7.1"));
+    }
+    else
+    {
+        QCOMPARE(KTU_GetCheckResultCount(session), 0);
+    }
+    KTU_Close(session);
+}
+
 QTEST_GUILESS_MAIN(TestKtUpdateSessions)

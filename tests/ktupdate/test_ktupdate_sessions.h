@@ -32,6 +32,8 @@ private slots:
     void unclosedSessionIsDropped();
     void callbackClosesThenStartsFailingDownload_data();
     void callbackClosesThenStartsFailingDownload();
+    void oversizedDocuments_data();
+    void oversizedDocuments();
 
 private:
     std::unique_ptr<ktutest::NginxServer> m_http;

@@ -433,6 +433,12 @@ void TestKtUpdateUnits::documentMatching_data()
     QTest::newRow("policy of wrong type")
         << QByteArray(R"({"UpdatePolicy":[7,"x",null]})") << KT_UPDATE_NONEED_UPDATE << 0 << "";
     QTest::newRow("empty body") << QByteArray() << KT_UPDATE_FAILED << 0 << "";
+    // Update documents are small; a large one is refused before the parser walks through it.
+    QByteArray fits(R"({"UpdatePolicy":[{"Req":{},"Res":[{"V":"big"}]}]})");
+    fits.insert(1, QByteArray(1024 * 1024 - fits.size(), ' '));
+    QTest::newRow("document of 1 MiB") << fits << KT_UPDATE_SUCCESS << 1 << "big";
+    QTest::newRow("document over 1 MiB")
+        << QByteArray(fits).insert(1, ' ') << KT_UPDATE_CONTENT_ERROR << 0 << "";
 }
 
 void TestKtUpdateUnits::documentMatching()
