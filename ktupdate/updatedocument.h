@@ -31,8 +31,9 @@ public:
                      const std::string& sessionUrl, std::vector<ResultEntry>* pEntries);
 
     // The download address of a package on the server that answered: same scheme, host and
-    // port, below the document's folder. False when the package value is no plain relative path
-    // there, or the address would not fit a result value.
+    // port, below the document's folder, with what a URL path may not hold escaped. False when
+    // the package value could name anything but a file there, or the address would not fit a
+    // result value.
     static bool BuildPackageUrl(const std::string& sessionUrl, const char* package, std::string* pUrl);
 };
 

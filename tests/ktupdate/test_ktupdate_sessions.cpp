@@ -614,4 +614,57 @@ void TestKtUpdateSessions::oversizedDocuments()
     KTU_Close(session);
 }
 
+void TestKtUpdateSessions::packageNamesNeedingEscapes_data()
+{
+    QTest::addColumn<QString>("package"); // as the document writes it
+    QTest::addColumn<QString>("file");    // the file's name on the server
+    QTest::addColumn<QString>("address"); // the address found, below the document's folder
+    QTest::newRow("raw space") << "pkg/fw v2.ktf"
+                               << "pkg/fw v2.ktf"
+                               << "pkg/fw%20v2.ktf";
+    QTest::newRow("escaped space") << "/pkg/fw%20v3.ktf"
+                                   << "pkg/fw v3.ktf"
+                                   << "pkg/fw%20v3.ktf";
+    QTest::newRow("UTF-8 name") << QString::fromUtf8("pkg/Gr\xc3\xb6\xc3\x9f"
+                                                     "e.ktf")
+                                << QString::fromUtf8("pkg/Gr\xc3\xb6\xc3\x9f"
+                                                     "e.ktf")
+                                << "pkg/Gr%C3%B6%C3%9Fe.ktf";
+    QTest::newRow("escaped percent") << "pkg/100%25.ktf"
+                                     << "pkg/100%.ktf"
+                                     << "pkg/100%25.ktf";
+    QTest::newRow("escaped question mark") << "pkg/why%3f.ktf"
+                                           << "pkg/why?.ktf"
+                                           << "pkg/why%3f.ktf";
+    QTest::newRow("brackets and braces") << "pkg/[a]{b}.ktf"
+                                         << "pkg/[a]{b}.ktf"
+                                         << "pkg/%5Ba%5D%7Bb%7D.ktf";
+}
+
+void TestKtUpdateSessions::packageNamesNeedingEscapes()
+{
+    QFETCH(QString, package);
+    QFETCH(QString, file);
+    QFETCH(QString, address);
+    std::string doc = R"({"UpdatePolicy":[{"Req":{},"Res":[{"FirmwareVersion":"2.7.1","Package":")" +
+                      package.toStdString() + R"("}]}]})";
+    QVERIFY(m_http->PutFile("/names/Update.json", doc));
+    QVERIFY(m_http->PutFile("/names/" + file.toStdString(), m_package));
+    SetServers({m_http->BaseUrl()});
+    KTU_FIRMWARE_CHECK_PARAM param = FirmwareParam();
+    int session = KTU_CheckFirmware("/names/Update.json", &param, nullptr, nullptr);
+    QCOMPARE(WaitFinal(session), KT_UPDATE_SUCCESS);
+    std::string url = ResultValue(session, 0, "url");
+    KTU_Close(session);
+    QCOMPARE(QString::fromStdString(url), QString::fromStdString(m_http->BaseUrl() + "/names/") + address);
+    // The address names the file that was published.
+    std::string dir = MakeTempDir("esc");
+    int download =
+        KTU_Download(url.c_str(), (dir + "/fw.ktf").c_str(), 1, Md5Hex(m_package).c_str(), nullptr, nullptr);
+    QVERIFY(download > 0);
+    QCOMPARE(WaitFinal(download, 20000), KT_UPDATE_SUCCESS);
+    QVERIFY(ReadFile(dir + "/fw.ktf") == m_package);
+    KTU_Close(download);
+}
+
 QTEST_GUILESS_MAIN(TestKtUpdateSessions)

@@ -34,6 +34,8 @@ private slots:
     void callbackClosesThenStartsFailingDownload();
     void oversizedDocuments_data();
     void oversizedDocuments();
+    void packageNamesNeedingEscapes_data();
+    void packageNamesNeedingEscapes();
 
 private:
     std::unique_ptr<ktutest::NginxServer> m_http;
