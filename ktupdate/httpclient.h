@@ -82,6 +82,7 @@ private:
     void ChooseWinner(BaseHttpRequest* pRequest, CURL* pEasy);
     void Complete(BaseHttpRequest* pRequest, CURL* pEasy, int result);
     void FinishFile(BaseHttpRequest* pRequest, int result);
+    void SettleFile(BaseHttpRequest* pRequest, int result);
     void ReportProgress(BaseHttpRequest* pRequest);
     void DestroySession(int session);
     void CloseDeferred();
