@@ -1,8 +1,8 @@
 #pragma once
-// The EDID base block (128 bytes) and its 18-byte detailed timing descriptors, as the
-// E-EDID standard lays them out: header check, block checksum (the 128 bytes sum to 0
-// modulo 256), and a descriptor decode and encode that refuses values its bit fields
-// cannot hold.
+// The EDID base block (128 bytes) and its 18-byte descriptors, as the E-EDID standard
+// lays them out: header check, block checksum (the 128 bytes sum to 0 modulo 256), a
+// detailed timing decode and encode that refuses values its bit fields cannot hold, and
+// the display descriptors (name, range limits) that stand where a timing would.
 
 #include "protocol/kt_wire.h"
 
@@ -163,6 +163,100 @@ struct DetailedTimingDescriptor
     }
 };
 
+// Tags of the display descriptors that stand where a detailed timing would (pixel clock 0).
+constexpr uint8_t KTCAP_EDID_TAG_SERIAL_TEXT = 0xFF;
+constexpr uint8_t KTCAP_EDID_TAG_TEXT = 0xFE;
+constexpr uint8_t KTCAP_EDID_TAG_RANGE_LIMITS = 0xFD;
+constexpr uint8_t KTCAP_EDID_TAG_PRODUCT_NAME = 0xFC;
+constexpr uint8_t KTCAP_EDID_TAG_DUMMY = 0x10;
+
+// An 18-byte display descriptor: three zero bytes (the zero pixel clock and a zero
+// byte), the tag, one more byte and 13 bytes of data.
+struct EdidDisplayDescriptor
+{
+    static constexpr size_t SIZE = DetailedTimingDescriptor::SIZE;
+    static constexpr size_t OFF_ZERO = 0; // 3 bytes, 0 in a display descriptor
+    static constexpr size_t ZERO_LEN = 3;
+    static constexpr size_t OFF_TAG = 3;
+    static constexpr size_t OFF_TAG_FLAGS = 4;
+    static constexpr size_t OFF_DATA = 5;
+    static constexpr size_t DATA_LEN = 13;
+    // Range limits data (EDID 1.3): V rate Hz, H rate kHz, pixel clock in 10 MHz steps.
+    static constexpr size_t DATA_OFF_MIN_V_RATE = 0;
+    static constexpr size_t DATA_OFF_MAX_V_RATE = 1;
+    static constexpr size_t DATA_OFF_MIN_H_RATE = 2;
+    static constexpr size_t DATA_OFF_MAX_H_RATE = 3;
+    static constexpr size_t DATA_OFF_MAX_CLOCK = 4;
+    static constexpr size_t DATA_OFF_TIMING_SUPPORT = 5; // 0: default GTF
+    static constexpr size_t DATA_OFF_RANGE_PADDING = 6;
+    static constexpr size_t TEXT_LEN = DATA_LEN;
+
+    uint8_t u8Tag = KTCAP_EDID_TAG_DUMMY;
+    uint8_t u8TagFlags = 0;
+    std::array<uint8_t, DATA_LEN> arData{};
+
+    // A text descriptor (name, serial, text): at most 13 characters, ended by a line
+    // feed and padded with blanks when shorter.
+    static EdidDisplayDescriptor Text(uint8_t u8Tag, const std::string& strText)
+    {
+        EdidDisplayDescriptor d;
+        d.u8Tag = u8Tag;
+        d.arData.fill(0x20);
+        const size_t n = strText.size() < TEXT_LEN ? strText.size() : TEXT_LEN;
+        std::memcpy(d.arData.data(), strText.data(), n);
+        if (n < TEXT_LEN)
+            d.arData[n] = 0x0A;
+        return d;
+    }
+    // Display range limits with default GTF support.
+    static EdidDisplayDescriptor RangeLimits(uint8_t u8MinVHz, uint8_t u8MaxVHz, uint8_t u8MinHKHz,
+                                             uint8_t u8MaxHKHz, uint8_t u8MaxClock10MHz)
+    {
+        EdidDisplayDescriptor d;
+        d.u8Tag = KTCAP_EDID_TAG_RANGE_LIMITS;
+        d.arData[DATA_OFF_MIN_V_RATE] = u8MinVHz;
+        d.arData[DATA_OFF_MAX_V_RATE] = u8MaxVHz;
+        d.arData[DATA_OFF_MIN_H_RATE] = u8MinHKHz;
+        d.arData[DATA_OFF_MAX_H_RATE] = u8MaxHKHz;
+        d.arData[DATA_OFF_MAX_CLOCK] = u8MaxClock10MHz;
+        d.arData[DATA_OFF_TIMING_SUPPORT] = 0;
+        d.arData[DATA_OFF_RANGE_PADDING] = 0x0A;
+        for (size_t i = DATA_OFF_RANGE_PADDING + 1; i < DATA_LEN; ++i)
+            d.arData[i] = 0x20;
+        return d;
+    }
+
+    // The text of a text descriptor: up to the line feed, at most 13 characters.
+    std::string TextValue() const
+    {
+        size_t n = 0;
+        while (n < TEXT_LEN && arData[n] != 0x0A)
+            ++n;
+        return std::string(reinterpret_cast<const char*>(arData.data()), n);
+    }
+
+    // False for a short buffer or for a detailed timing (non-zero pixel clock).
+    bool Decode(const uint8_t* p, size_t size)
+    {
+        if (!p || size < SIZE || p[0] != 0 || p[1] != 0)
+            return false;
+        u8Tag = p[OFF_TAG];
+        u8TagFlags = p[OFF_TAG_FLAGS];
+        std::memcpy(arData.data(), p + OFF_DATA, DATA_LEN);
+        return true;
+    }
+    bool Encode(uint8_t* p, size_t size) const
+    {
+        if (!p || size < SIZE)
+            return false;
+        std::memset(p + OFF_ZERO, 0, ZERO_LEN);
+        p[OFF_TAG] = u8Tag;
+        p[OFF_TAG_FLAGS] = u8TagFlags;
+        std::memcpy(p + OFF_DATA, arData.data(), DATA_LEN);
+        return true;
+    }
+};
+
 // The 128-byte EDID base block.
 struct EdidBaseBlock
 {
@@ -260,6 +354,17 @@ struct EdidBaseBlock
     bool SetDetailedTiming(size_t i, const DetailedTimingDescriptor& dtd)
     {
         return i < DESCRIPTOR_COUNT && dtd.Encode(arDescriptors[i].data(), arDescriptors[i].size());
+    }
+
+    // Descriptor i (0 to 3) read as a display descriptor; false for an index out of
+    // range or a detailed timing.
+    bool GetDisplayDescriptor(size_t i, EdidDisplayDescriptor& d) const
+    {
+        return i < DESCRIPTOR_COUNT && d.Decode(arDescriptors[i].data(), arDescriptors[i].size());
+    }
+    bool SetDisplayDescriptor(size_t i, const EdidDisplayDescriptor& d)
+    {
+        return i < DESCRIPTOR_COUNT && d.Encode(arDescriptors[i].data(), arDescriptors[i].size());
     }
 
     // True when the block as encoded sums to 0 modulo 256.

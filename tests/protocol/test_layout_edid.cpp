@@ -278,6 +278,41 @@ private slots:
         QCOMPARE(Q(Encoded(b, 128)), Q(out));
     }
 
+    void displayDescriptors()
+    {
+        // A product name and range limits as the E-EDID layout puts them.
+        const Bytes name{0x00, 0x00, 0x00, 0xFC, 0x00, 'F',  'r',  'a',  'm',
+                         'e',  'g',  'a',  't',  'e',  0x0A, 0x20, 0x20, 0x20};
+        QCOMPARE(Q(Encoded(EdidDisplayDescriptor::Text(KTCAP_EDID_TAG_PRODUCT_NAME, "Framegate"), 18)),
+                 Q(name));
+        const Bytes range{0x00, 0x00, 0x00, 0xFD, 0x00, 23,   61,   15,   68,
+                          15,   0x00, 0x0A, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20};
+        QCOMPARE(Q(Encoded(EdidDisplayDescriptor::RangeLimits(23, 61, 15, 68, 15), 18)), Q(range));
+
+        EdidDisplayDescriptor d;
+        QVERIFY(d.Decode(name.data(), name.size()));
+        QCOMPARE(int(d.u8Tag), 0xFC);
+        QCOMPARE(QString::fromStdString(d.TextValue()), QString("Framegate"));
+        // Thirteen characters fill the field without a line feed; longer texts are cut.
+        const EdidDisplayDescriptor full =
+            EdidDisplayDescriptor::Text(KTCAP_EDID_TAG_TEXT, "ABCDEFGHIJKLMNOP");
+        QCOMPARE(QString::fromStdString(full.TextValue()), QString("ABCDEFGHIJKLM"));
+        QCOMPARE(int(Encoded(full, 18)[17]), int('M'));
+
+        // A detailed timing is no display descriptor; a refused read keeps the fields.
+        QVERIFY(!d.Decode(kDtd1080p.data(), kDtd1080p.size()));
+        QCOMPARE(int(d.u8Tag), 0xFC);
+        QVERIFY(!d.Decode(name.data(), 17));
+        EdidBaseBlock b;
+        const Bytes raw = BaseBlock();
+        QVERIFY(b.Decode(raw.data(), raw.size()));
+        QVERIFY(!b.GetDisplayDescriptor(0, d)); // the first descriptor is the timing
+        QVERIFY(b.SetDisplayDescriptor(3, EdidDisplayDescriptor()));
+        QVERIFY(b.GetDisplayDescriptor(3, d));
+        QCOMPARE(int(d.u8Tag), int(KTCAP_EDID_TAG_DUMMY));
+        QVERIFY(!b.SetDisplayDescriptor(4, d));
+    }
+
     void manufacturerCodes_data()
     {
         QTest::addColumn<QString>("code");
