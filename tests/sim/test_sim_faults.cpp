@@ -3,6 +3,9 @@
 // bounds and texts without their terminator.
 #include "simtestrig.h"
 
+#include "protocol/kt_infoframe.h"
+#include "protocol/kt_report_timing.h"
+
 #include <QtTest>
 
 namespace
@@ -168,15 +171,21 @@ private slots:
         QTest::newRow("frame size default index") << int(KTCAP_HID_VIDEO_OUTPUT_FRAME_SIZE) << 1 << 23;
         QTest::newRow("frame intervals") << int(KTCAP_HID_VIDEO_OUTPUT_FRAME_INTERVAL) << 0 << 8;
         QTest::newRow("frame interval default index") << int(KTCAP_HID_VIDEO_OUTPUT_FRAME_INTERVAL) << 1 << 7;
-        QTest::newRow("preferred timings") << int(KTCAP_HID_PREFERRED_TIMINGS) << 0 << 8;
-        QTest::newRow("custom timings") << int(KTCAP_HID_CUSTOM_TIMINGS) << 0 << 8;
-        QTest::newRow("custom resolutions") << int(KTCAP_HID_CUSTOM_RESOLUTIONS) << 0 << 16;
+        QTest::newRow("preferred timings")
+            << int(KTCAP_HID_PREFERRED_TIMINGS) << int(PreferredTimings::OFF_COUNT)
+            << int(PreferredTimings::MAX_RECORDS);
+        QTest::newRow("custom timings") << int(KTCAP_HID_CUSTOM_TIMINGS) << int(CustomTimings::OFF_COUNT)
+                                        << int(CustomTimings::MAX_RECORDS);
+        QTest::newRow("custom resolutions")
+            << int(KTCAP_HID_CUSTOM_RESOLUTIONS) << int(CustomResolutions::OFF_COUNT)
+            << int(CustomResolutions::MAX_ENTRIES);
         for (uint32_t node = 0; node < KTCAP_AUDIO_NODE_COUNT; ++node)
             QTest::newRow(qPrintable(QString("volume channels node %1").arg(node)))
                 << int(KtcapHidAudioVolumeId(node)) << 0 << int(KTCAP_AUDIO_VOLUME_MAX_CHANNELS);
         for (uint32_t i = 0; i < KTCAP_INFOFRAME_COUNT; ++i)
             QTest::newRow(qPrintable(QString("InfoFrame %1 length").arg(i)))
-                << int(KtcapHidInfoFrameId(i)) << 2 << int(KTCAP_LEN_INFOFRAME - 4);
+                << int(KtcapHidInfoFrameId(i)) << int(InfoFramePacket::OFF_LENGTH)
+                << int(KTCAP_INFOFRAME_MAX_PAYLOAD);
     }
     void countsBeyondTheirBounds()
     {
