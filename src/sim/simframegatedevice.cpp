@@ -2,6 +2,7 @@
 
 #include "protocol/kt_firmware_header.h"
 #include "protocol/kt_hid_reports.h"
+#include "protocol/kt_report_flash.h"
 #include "protocol/kt_wire.h"
 
 #include <algorithm>
