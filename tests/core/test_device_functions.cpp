@@ -5,6 +5,7 @@
 #include "protocol/kt_firmware_header.h"
 #include "protocol/kt_hid_reports.h"
 #include "protocol/kt_report_formats.h"
+#include "protocol/kt_usb_ids.h"
 #include "protocol/kt_wire.h"
 
 #include <QtTest>
