@@ -5,6 +5,7 @@
 #include "protocol/kt_firmware_header.h"
 #include "protocol/kt_report_edid.h"
 #include "protocol/kt_report_timing.h"
+#include "protocol/kt_report_audio.h"
 
 #include <QtTest>
 
@@ -239,22 +240,23 @@ private slots:
         Bytes rec;
         const uint8_t id = KtcapHidAudioVolumeId(KTCAP_AUDIO_NODE_LINE_OUT);
         QCOMPARE(GetReport(*rig.handle, id, KTCAP_LEN_AUDIO_VOLUME, rec), HidError::None);
-        QCOMPARE(int(rec[0]), 2);
-        Bytes w = rec;
-        w[0] = 16; // the device keeps its own channel count
-        w[8] = 1;
-        PutLE16(w.data(), w.size(), 24, uint16_t(int16_t(-30000))); // below the lowest level
-        PutLE16(w.data(), w.size(), 26, uint16_t(int16_t(550)));
-        QCOMPARE(SetReport(*rig.handle, id, w), HidError::None);
+        AudioVolumeRecord r;
+        QVERIFY(r.Decode(rec.data(), rec.size()));
+        QCOMPARE(int(r.u8ChannelCount), 2);
+        AudioVolumeRecord w = r;
+        w.u8ChannelCount = 16; // the device keeps its own channel count
+        w.au8Mute[0] = 1;
+        w.as16Level[0] = -30000; // below the lowest level
+        w.as16Level[1] = 550;
+        Bytes sent(KTCAP_LEN_AUDIO_VOLUME, 0);
+        QVERIFY(w.Encode(sent.data(), sent.size()));
+        QCOMPARE(SetReport(*rig.handle, id, sent), HidError::None);
         QCOMPARE(GetReport(*rig.handle, id, KTCAP_LEN_AUDIO_VOLUME, rec), HidError::None);
-        int16_t lo = 0, l0 = 0, l1 = 0;
-        GetLEs16(rec.data(), rec.size(), 2, lo);
-        GetLEs16(rec.data(), rec.size(), 24, l0);
-        GetLEs16(rec.data(), rec.size(), 26, l1);
-        QCOMPARE(int(rec[0]), 2);
-        QCOMPARE(int(rec[8]), 1);
-        QCOMPARE(l0, lo);
-        QCOMPARE(l1, int16_t(550));
+        QVERIFY(r.Decode(rec.data(), rec.size()));
+        QCOMPARE(int(r.u8ChannelCount), 2);
+        QCOMPARE(int(r.au8Mute[0]), 1);
+        QCOMPARE(r.as16Level[0], r.s16MinLevel);
+        QCOMPARE(r.as16Level[1], int16_t(550));
 
         // A node the device does not have refuses its volume record.
         SimTestRig old("H2-old");
@@ -340,7 +342,7 @@ private slots:
         QCOMPARE(GetReport(h, KTCAP_HID_VIDEO_INPUT_SOURCES, 65, p), HidError::None);
         QCOMPARE(int(p[0]), 0xFF);
         QCOMPARE(GetReport(h, KtcapHidAudioVolumeId(0), 56, p), HidError::None);
-        QCOMPARE(int(p[0]), 0xFF);
+        QCOMPARE(int(p[AudioVolumeRecord::OFF_CHANNEL_COUNT]), 0xFF);
         QCOMPARE(GetReport(h, KtcapHidInfoFrameId(0), 31, p), HidError::None);
         InfoFrameReport avi;
         QVERIFY(avi.Decode(p.data(), p.size()));
