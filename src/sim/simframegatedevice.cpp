@@ -295,6 +295,12 @@ void SimFramegateDevice::SetAudioInputSource(uint32_t value)
     Locked([&] { m_input.SetAudioInputSource(value); });
 }
 
+void SimFramegateDevice::SetInputSources(const std::vector<uint32_t>& video,
+                                         const std::vector<uint32_t>& audio)
+{
+    Locked([&] { m_input.SetInputSources(video, audio); });
+}
+
 void SimFramegateDevice::SetScanning(bool scanning)
 {
     Locked([&] { m_input.SetScanning(scanning); });

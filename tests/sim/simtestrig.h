@@ -3,9 +3,12 @@
 // opened through the same IHidHandle the program uses, and frame helpers.
 
 #include "protocol/kt_hid_reports.h"
+#include "protocol/kt_report_options.h"
 #include "protocol/kt_wire.h"
 #include "sim/simhidbackend.h"
 #include "sim/simmanualclock.h"
+
+#include <QtTest>
 
 #include <memory>
 #include <string>
@@ -54,6 +57,22 @@ inline HidError SetReport(IHidHandle& h, uint8_t id, const Bytes& payload)
     return h.SetOutputReport(frame.data(), frame.size());
 }
 
+// Reads report id into its layout (a struct with LENGTH and Decode); a reply that does not
+// decode answers HidError::Other.
+template <typename Layout> HidError GetLayout(IHidHandle& h, uint8_t id, Layout& out)
+{
+    Bytes p;
+    const HidError e = GetReport(h, id, Layout::LENGTH, p);
+    if (e == HidError::None && !out.Decode(p.data(), p.size()))
+        return HidError::Other;
+    return e;
+}
+
+template <typename Layout> HidError SetLayout(IHidHandle& h, uint8_t id, const Layout& layout)
+{
+    return SetReport(h, id, layout.ToBytes());
+}
+
 inline Bytes Le32(uint32_t v)
 {
     Bytes b(4);
@@ -70,19 +89,25 @@ inline uint32_t U32At(const Bytes& b, size_t off)
 
 inline uint64_t ReadNotify(IHidHandle& h)
 {
-    Bytes p;
-    if (GetReport(h, KTCAP_HID_NOTIFY_STATUS, KTCAP_LEN_NOTIFY_STATUS, p) != HidError::None)
+    NotifyStatus status;
+    if (GetLayout(h, KTCAP_HID_NOTIFY_STATUS, status) != HidError::None)
         return ~0ULL;
-    uint64_t v = 0;
-    GetLE64(p.data(), p.size(), 0, v);
-    return v;
+    return status.u64Pending;
 }
 
 inline HidError EnableNotify(IHidHandle& h, uint32_t low = KTCAP_NOTIFY_ENABLE_MASK_LOW,
                              uint32_t high = KTCAP_NOTIFY_ENABLE_MASK_HIGH)
 {
-    Bytes p(KTCAP_LEN_NOTIFY_ENABLE, 0);
-    PutLE32(p.data(), p.size(), 1, low);
-    PutLE32(p.data(), p.size(), 5, high);
-    return SetReport(h, KTCAP_HID_NOTIFY_ENABLE, p);
+    NotifyEnable enable;
+    enable.u32MaskLow = low;
+    enable.u32MaskHigh = high;
+    return SetLayout(h, KTCAP_HID_NOTIFY_ENABLE, enable);
+}
+
+// A data column "model" with one row per preset of the simulator.
+inline void AddModelRows()
+{
+    QTest::addColumn<QString>("model");
+    for (const std::string& name : SimModel::Names())
+        QTest::newRow(name.c_str()) << QString::fromStdString(name);
 }
