@@ -1,6 +1,7 @@
 #include "sim/simfaults.h"
 
 #include "protocol/kt_hid_reports.h"
+#include "protocol/kt_report_options.h"
 #include "protocol/kt_wire.h"
 
 void SimFaults::FailNext(uint8_t id, uint32_t count, HidError error)
@@ -80,7 +81,7 @@ void SimFaults::FillTexts(uint8_t id, SimPayload& reply) const
     else if (id == KTCAP_HID_DEVICE_NAME)
     {
         // The one-byte form has no text to fill.
-        for (size_t i = 1; i < reply.size(); ++i)
+        for (size_t i = DeviceName::OFF_NAME; i < reply.size(); ++i)
             if (reply[i] == 0)
                 reply[i] = 'N';
     }
@@ -105,7 +106,7 @@ void SimFaults::BreakCounts(uint8_t id, SimPayload& reply) const
             reply[1] = 0xFF; // default index too
         break;
     case KTCAP_HID_USB_MAX_SPEED:
-        for (size_t i = 1; i < reply.size(); ++i)
+        for (size_t i = UsbMaxSpeed::OFF_MODES; i < reply.size(); ++i)
             reply[i] = KTCAP_USB_SPEED_MODE_USB32_20G;
         break;
     default:
