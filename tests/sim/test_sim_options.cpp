@@ -5,7 +5,7 @@
 #include "simtestrig.h"
 
 #include "core/framegatedevice.h"
-#include "core/productfirmware.h"
+#include "core/productmodel.h"
 #include "protocol/kt_report_input.h"
 #include "protocol/kt_report_options.h"
 
@@ -133,7 +133,7 @@ private slots:
         QFETCH(QString, model);
         SimTestRig rig(model.toStdString());
         const SimModel& m = rig.dev->Model();
-        const bool nameText = ProductFirmware::IsNewProduct(m.u16ProductId, m.u32FirmwareVersion);
+        const bool nameText = ProductModel(m.u16ProductId, m.u32FirmwareVersion).IsNewProduct();
         QCOMPARE(m.bDeviceNameText, nameText);
 
         std::vector<HidDeviceInfo> list;
