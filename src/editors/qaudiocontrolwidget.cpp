@@ -40,7 +40,7 @@ void QAudioControlWidget::AddNodeRow(const QString& strCaption, QTreeWidgetItem*
 {
     pGroup->setExpanded(true);
     auto* pItem = new QTreeWidgetItem(pGroup);
-    auto* pBox = new QWrapperCheckBox(strCaption, false, QColor("#A0A0A0"), QColor("#2B2B2B"), 0);
+    auto* pBox = new QWrapperCheckBox(strCaption, true, QColor("#A0A0A0"), QColor("#2B2B2B"), 0);
     connect(pBox, &QWrapperCheckBox::clicked, this, &QAudioControlWidget::OnButtonClicked);
     pBox->setFixedWidth(200);
     m_pTree->setItemWidget(pItem, 0, pBox);

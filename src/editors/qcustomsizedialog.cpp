@@ -74,7 +74,9 @@ QCustomSizeDialog::QCustomSizeDialog(const QVector<ListOption>& vecOptions, QWid
     for (int r = 0; r < 2; ++r)
     {
         auto* pCaption = DialogLabel(captions[r], QColor(188, 188, 188));
-        pCaption->setFixedSize(76, 24);
+        // 76 pixels at least: "Image height" needs more in the program's font.
+        pCaption->setMinimumWidth(76);
+        pCaption->setFixedHeight(24);
         auto* pColon = DialogLabel(QStringLiteral(" : "), QColor(188, 188, 188));
         pColon->setFixedSize(40, 24);
         pGrid->addWidget(pCaption, r, 0);
