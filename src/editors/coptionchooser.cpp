@@ -1,5 +1,6 @@
 #include "editors/coptionchooser.h"
 
+#include "core/framegatepresenter.h"
 #include "widgets/focusitem.h"
 #include "widgets/qcellwidget.h"
 #include "widgets/qtablewidgetwrapper.h"
@@ -7,12 +8,17 @@
 #include "widgets/wpagebase.h"
 #include "widgets/wpushbutton.h"
 
+#include <QBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QScrollBar>
 #include <QTimer>
 #include <algorithm>
 
-COptionChooser::COptionChooser(int nMaxCount) : m_nMaxCount(nMaxCount) {}
+COptionChooser::COptionChooser(int nMaxCount, QVector<ListOption>& options, int& nLeftRow, int& nRightRow)
+    : m_nMaxCount(nMaxCount), m_options(options), m_nLeftRow(nLeftRow), m_nRightRow(nRightRow)
+{
+}
 
 void COptionChooser::SetParts(QTableWidgetWrapper* pLeft, QTableWidgetWrapper* pRight, WPushButton* pMoveLeft,
                               WPushButton* pMoveRight)
@@ -305,4 +311,136 @@ void COptionChooser::EndGuard(QTimer*& pTimer)
 bool COptionChooser::IsGuardActive(const QTimer* pTimer)
 {
     return pTimer && pTimer->isActive();
+}
+
+void COptionChooser::MoveEntry(bool bFromLeft, int nEntry)
+{
+    const int a = m_nLeftRow;
+    const int b = m_nRightRow;
+    const bool bChanged = nEntry >= 0 && m_hooks.move(m_options[nEntry].value, !bFromLeft);
+    m_hooks.reload();
+    if (bChanged)
+        g_presenter.NotifySettingChanged(true, 1);
+    Reselect(bFromLeft, a, b, GetLeftCount(m_options), m_nLeftRow, m_nRightRow);
+}
+
+void COptionChooser::ButtonClicked(QObject* pSender)
+{
+    const int L = GetLeftCount(m_options);
+    if (pSender == m_pMoveLeft)
+    {
+        // A full list takes nothing: no entry is dropped to make room.
+        if (m_nRightRow >= 0 && L < m_nMaxCount)
+            MoveEntry(false, RightEntry(m_options, m_nRightRow));
+    }
+    else if (pSender == m_pMoveRight)
+    {
+        if (m_nLeftRow >= 0 && L > 1)
+            MoveEntry(true, LeftEntry(m_options, m_nLeftRow));
+    }
+}
+
+void COptionChooser::DoubleClicked(QObject* pSender, int nRow)
+{
+    const int L = GetLeftCount(m_options);
+    if (pSender == m_pLeft)
+    {
+        if (!RowHasValue(m_pLeft, nRow) || L <= 1)
+            return;
+        m_nLeftRow = nRow;
+        MoveEntry(true, LeftEntry(m_options, nRow));
+    }
+    else if (pSender == m_pRight)
+    {
+        if (!RowHasValue(m_pRight, nRow) || L >= m_nMaxCount)
+            return;
+        m_nRightRow = nRow;
+        MoveEntry(false, RightEntry(m_options, nRow));
+    }
+}
+
+void COptionChooser::Activated(QObject* pSender)
+{
+    if (pSender == m_pRight && m_pMoveLeft->isEnabled() && m_nRightRow >= 0)
+        MoveEntry(false, RightEntry(m_options, m_nRightRow));
+    else if (pSender == m_pLeft && m_pMoveRight->isEnabled() && m_nLeftRow >= 0)
+        MoveEntry(true, LeftEntry(m_options, m_nLeftRow));
+}
+
+void COptionChooser::DefaultToggled(QObject* pSender)
+{
+    auto* pSenderCell = qobject_cast<QCellWidget*>(pSender);
+    if (!pSenderCell)
+        return;
+    for (int r = 0; r < m_pLeft->rowCount(); ++r)
+    {
+        auto* pCell = qobject_cast<QCellWidget*>(m_pLeft->cellWidget(r, 0));
+        if (!pCell)
+            continue;
+        if (pCell != pSenderCell)
+        {
+            pCell->SetChecked(false);
+            continue;
+        }
+        pCell->SetChecked(true);
+        // The default goes by value: the owner finds its index in the list it reads.
+        const int nEntry = LeftEntry(m_options, r);
+        if (nEntry >= 0 && m_hooks.setDefault(m_options[nEntry].value))
+            g_presenter.NotifySettingChanged(true, 1);
+    }
+    // The toggles show what the device holds, also when it refused the change.
+    m_hooks.reload();
+}
+
+void COptionChooser::RemoveClicked(QObject* pSender)
+{
+    int r = 0;
+    while (r < m_pRight->rowCount() && m_pRight->cellWidget(r, 0) != pSender)
+        ++r;
+    const int nEntry = RightEntry(m_options, r);
+    if (nEntry < 0 || m_options[nEntry].isStandard)
+        return;
+    m_options.removeAt(nEntry);
+    m_hooks.reload();
+    Reselect(false, m_nLeftRow, r, GetLeftCount(m_options), m_nLeftRow, m_nRightRow);
+}
+
+void COptionChooser::BuildPanel(QWidget* pPanel, const QString& strCaption, WPushButton* pCustom,
+                                int nCaptionGap)
+{
+    auto* pCaption = new QLabel(strCaption);
+    pCaption->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
+    pCaption->setFixedHeight(24);
+    SetLabelStyle(pCaption, QColor("#A0A0A0"), QColor("#2B2B2B"), 0, QColor(39, 39, 39), 0, 0);
+    pCustom->setObjectName(QStringLiteral("btn_pane"));
+    pCustom->setFixedSize(76, 24);
+
+    auto* pMiddle = new QVBoxLayout;
+    pMiddle->setSpacing(52);
+    pMiddle->setContentsMargins(0, 0, 0, 0);
+    pMiddle->addStretch();
+    pMiddle->addWidget(m_pMoveLeft);
+    pMiddle->addWidget(m_pMoveRight);
+    pMiddle->addStretch();
+    auto* pLists = new QHBoxLayout;
+    pLists->setSpacing(24);
+    pLists->setContentsMargins(0, 0, 0, 0);
+    pLists->addWidget(m_pLeft);
+    pLists->addStretch();
+    pLists->addLayout(pMiddle);
+    pLists->addStretch();
+    pLists->addWidget(m_pRight);
+    auto* pCaptionRow = new QHBoxLayout;
+    pCaptionRow->setSpacing(0);
+    pCaptionRow->setContentsMargins(0, 0, 0, 0);
+    pCaptionRow->addWidget(pCaption);
+    pCaptionRow->addStretch(0);
+    pCaptionRow->addWidget(pCustom);
+    auto* pLayout = new QVBoxLayout(pPanel);
+    pLayout->setSpacing(0);
+    pLayout->setContentsMargins(0, 0, 0, 0);
+    pLayout->addLayout(pLists);
+    pLayout->addSpacing(nCaptionGap);
+    pLayout->addLayout(pCaptionRow);
+    pLayout->addStretch();
 }

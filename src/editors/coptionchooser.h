@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <QVector>
+#include <cstdint>
 #include <functional>
 
 class QObject;
@@ -19,8 +20,20 @@ class WPushButton;
 class COptionChooser
 {
 public:
-    // nMaxCount: entries the device's list has room for.
-    explicit COptionChooser(int nMaxCount);
+    // What the chooser asks of its owner: a move into (bToLeft) or out of the
+    // device's list and a new default, each true only when the device took a
+    // changed list; and a reload of both lists from the device.
+    struct Hooks
+    {
+        std::function<bool(uint32_t u32Value, bool bToLeft)> move;
+        std::function<bool(uint32_t u32Value)> setDefault;
+        std::function<void()> reload;
+    };
+
+    // nMaxCount: entries the device's list has room for. The option list and the
+    // selected rows are the owner's members.
+    COptionChooser(int nMaxCount, QVector<ListOption>& options, int& nLeftRow, int& nRightRow);
+    void SetHooks(Hooks hooks) { m_hooks = std::move(hooks); }
 
     void SetParts(QTableWidgetWrapper* pLeft, QTableWidgetWrapper* pRight, WPushButton* pMoveLeft,
                   WPushButton* pMoveRight);
@@ -67,6 +80,19 @@ public:
     // The right list has nothing left to select.
     void ClearRight(int& nRightRow);
 
+    // The owner's handlers. A move is written, the lists reloaded and the change
+    // announced only when the device took it; then the rows are selected again.
+    void MoveEntry(bool bFromLeft, int nEntry);
+    void ButtonClicked(QObject* pSender);
+    void DoubleClicked(QObject* pSender, int nRow);
+    void Activated(QObject* pSender);
+    void DefaultToggled(QObject* pSender);
+    void RemoveClicked(QObject* pSender);
+
+    // The panel: lists and move buttons in a row, the caption (nMaxCount) and
+    // "Custom..." below; nCaptionGap is the space above the caption row.
+    void BuildPanel(QWidget* pPanel, const QString& strCaption, WPushButton* pCustom, int nCaptionGap);
+
     // The 200 ms guard after a double click; pMember of pOwner ends it.
     static QTimer* StartGuard(QWidget* pOwner, const char* pMember);
     static void EndGuard(QTimer*& pTimer);
@@ -74,6 +100,10 @@ public:
 
 private:
     int m_nMaxCount;
+    QVector<ListOption>& m_options;
+    int& m_nLeftRow;
+    int& m_nRightRow;
+    Hooks m_hooks;
     std::function<bool(const ListOption&)> m_isOffered;
     QTableWidgetWrapper* m_pLeft = nullptr;
     QTableWidgetWrapper* m_pRight = nullptr;

@@ -1,8 +1,8 @@
 #include "editors/qcustomfpsdialog.h"
 
 #include "core/productfirmware.h"
+#include "editors/customdialogparts.h"
 #include "protocol/kt_report_formats.h"
-#include "widgets/stylesheetbuilder.h"
 #include "widgets/wpushbutton.h"
 
 #include <QBoxLayout>
@@ -19,12 +19,6 @@ namespace
 constexpr int kMinFrameRate = 5;
 constexpr double kUnits = KTCAP_FRAME_INTERVAL_UNITS_PER_SECOND;
 
-QLabel* DialogLabel(const QString& strText, const QColor& textColor)
-{
-    auto* pLabel = new QLabel(strText);
-    SetLabelStyle(pLabel, textColor, QColor("#393939"), 0, QColor(39, 39, 39), 0, 0);
-    return pLabel;
-}
 } // namespace
 
 QCustomFpsDialog::QCustomFpsDialog(const QVector<ListOption>& vecOptions, QWidget* pParent)
@@ -33,11 +27,12 @@ QCustomFpsDialog::QCustomFpsDialog(const QVector<ListOption>& vecOptions, QWidge
     setFixedSize(420, 280);
     s_nMaxFrameRate = g_productFirmware.IsRev3Product() ? 240 : 120;
 
-    auto* pHint = DialogLabel(tr("Please enter a number between %1 FPS and %2 FPS and \nround up to two "
-                                 "decimal places.")
-                                  .arg(kMinFrameRate)
-                                  .arg(s_nMaxFrameRate),
-                              QColor(236, 236, 236));
+    auto* pHint =
+        CustomDialogLabel(tr("Please enter a number between %1 FPS and %2 FPS and \nround up to two "
+                             "decimal places.")
+                              .arg(kMinFrameRate)
+                              .arg(s_nMaxFrameRate),
+                          QColor(236, 236, 236));
     pHint->setFixedHeight(48);
 
     // The first round rate not offered yet opens the dialog.
@@ -49,9 +44,9 @@ QCustomFpsDialog::QCustomFpsDialog(const QVector<ListOption>& vecOptions, QWidge
         if (!IsRateExisting(u))
             nOpening = u;
 
-    auto* pRateCaption = DialogLabel(tr("Frame rate"), QColor(188, 188, 188));
+    auto* pRateCaption = CustomDialogLabel(tr("Frame rate"), QColor(188, 188, 188));
     pRateCaption->setFixedHeight(24);
-    auto* pColon1 = DialogLabel(QStringLiteral(" : "), QColor(188, 188, 188));
+    auto* pColon1 = CustomDialogLabel(QStringLiteral(" : "), QColor(188, 188, 188));
     pColon1->setFixedSize(40, 24);
     m_pEdit = new QLineEdit(QString::number(nOpening, 'f', 2));
     m_pEdit->setObjectName(QStringLiteral("lineedit_dialog"));
@@ -59,13 +54,13 @@ QCustomFpsDialog::QCustomFpsDialog(const QVector<ListOption>& vecOptions, QWidge
     m_pEdit->setMaxLength(8);
     m_pEdit->setValidator(new QRegExpValidator(
         QRegExp(QStringLiteral("(^[1-9][0-9]{0,}\\.[0-9]{1,2}$)|(^[1-9][0-9]{0,})")), m_pEdit));
-    auto* pFps = DialogLabel(tr("FPS"), QColor(236, 236, 236));
+    auto* pFps = CustomDialogLabel(tr("FPS"), QColor(236, 236, 236));
     pFps->setFixedSize(70, 24);
-    auto* pDurationCaption = DialogLabel(tr("Frame duration"), QColor(188, 188, 188));
+    auto* pDurationCaption = CustomDialogLabel(tr("Frame duration"), QColor(188, 188, 188));
     pDurationCaption->setFixedHeight(24);
-    auto* pColon2 = DialogLabel(QStringLiteral(" : "), QColor(188, 188, 188));
+    auto* pColon2 = CustomDialogLabel(QStringLiteral(" : "), QColor(188, 188, 188));
     pColon2->setFixedSize(40, 24);
-    m_pDurationLabel = DialogLabel(DurationText(nOpening), QColor(236, 236, 236));
+    m_pDurationLabel = CustomDialogLabel(DurationText(nOpening), QColor(236, 236, 236));
     m_pDurationLabel->setFixedHeight(24);
 
     auto* pGrid = new QGridLayout;
@@ -84,29 +79,12 @@ QCustomFpsDialog::QCustomFpsDialog(const QVector<ListOption>& vecOptions, QWidge
     pGridRow->addLayout(pGrid);
     pGridRow->addStretch();
 
-    m_pMessageLabel = DialogLabel(QString(), QColor(221, 55, 55));
+    m_pMessageLabel = CustomDialogLabel(QString(), QColor(221, 55, 55));
     m_pMessageLabel->setFixedHeight(24);
-    auto* pMessageRow = new QHBoxLayout;
-    pMessageRow->setContentsMargins(20, 0, 20, 0);
-    pMessageRow->addWidget(m_pMessageLabel);
-    auto* pHintRow = new QHBoxLayout;
-    pHintRow->setContentsMargins(20, 0, 20, 0);
-    pHintRow->addWidget(pHint);
+    QHBoxLayout* pMessageRow = CustomDialogRow(m_pMessageLabel);
+    QHBoxLayout* pHintRow = CustomDialogRow(pHint);
 
-    m_pOkBtn = new WPushButton(tr("OK"));
-    m_pCancelBtn = new WPushButton(tr("Cancel"));
-    for (WPushButton* pButton : {m_pOkBtn, m_pCancelBtn})
-    {
-        pButton->setObjectName(QStringLiteral("btn_dialog"));
-        pButton->setFixedSize(124, 32);
-    }
-    m_pOkBtn->setDefault(true);
-    auto* pButtons = new QHBoxLayout;
-    pButtons->addStretch();
-    pButtons->addWidget(m_pOkBtn);
-    pButtons->addStretch();
-    pButtons->addWidget(m_pCancelBtn);
-    pButtons->addStretch();
+    QHBoxLayout* pButtons = CustomDialogButtons(tr("OK"), tr("Cancel"), m_pOkBtn, m_pCancelBtn);
 
     connect(m_pEdit, &QLineEdit::textChanged, this, &QCustomFpsDialog::OnTextChanged);
     connect(m_pEdit, &QLineEdit::returnPressed, this, &QCustomFpsDialog::OnOkBtnClicked);

@@ -4,8 +4,8 @@
 #include "core/framegatedevice.h"
 #include "core/framegatepresenter.h"
 #include "editors/coutputlistedits.h"
+#include "editors/customdialogparts.h"
 #include "protocol/kt_report_identity.h"
-#include "widgets/stylesheetbuilder.h"
 #include "widgets/wpushbutton.h"
 
 #include <QBoxLayout>
@@ -18,13 +18,6 @@ namespace
 {
 constexpr int kMinSide = 64;
 constexpr int kWidthStep = 4;
-
-QLabel* DialogLabel(const QString& strText, const QColor& textColor)
-{
-    auto* pLabel = new QLabel(strText);
-    SetLabelStyle(pLabel, textColor, QColor("#393939"), 0, QColor(39, 39, 39), 0, 0);
-    return pLabel;
-}
 
 QLineEdit* SideEdit(int nValue)
 {
@@ -53,15 +46,13 @@ QCustomSizeDialog::QCustomSizeDialog(const QVector<ListOption>& vecOptions, QWid
     }
 
     auto* pHint =
-        DialogLabel(tr("The width of the Image is in 64 ~ %1 and in multiples \nof %2. The height is "
-                       "in 64 ~ %3 and in multiples of 2.")
-                        .arg(m_nMaxWidth)
-                        .arg(kWidthStep)
-                        .arg(m_nMaxHeight),
-                    QColor(236, 236, 236));
-    auto* pHintRow = new QHBoxLayout;
-    pHintRow->setContentsMargins(20, 0, 20, 0);
-    pHintRow->addWidget(pHint);
+        CustomDialogLabel(tr("The width of the Image is in 64 ~ %1 and in multiples \nof %2. The height is "
+                             "in 64 ~ %3 and in multiples of 2.")
+                              .arg(m_nMaxWidth)
+                              .arg(kWidthStep)
+                              .arg(m_nMaxHeight),
+                          QColor(236, 236, 236));
+    QHBoxLayout* pHintRow = CustomDialogRow(pHint);
 
     auto* pGrid = new QGridLayout;
     pGrid->setContentsMargins(20, 0, 20, 0);
@@ -73,11 +64,11 @@ QCustomSizeDialog::QCustomSizeDialog(const QVector<ListOption>& vecOptions, QWid
     QLineEdit* edits[] = {m_pWidthEdit, m_pHeightEdit};
     for (int r = 0; r < 2; ++r)
     {
-        auto* pCaption = DialogLabel(captions[r], QColor(188, 188, 188));
+        auto* pCaption = CustomDialogLabel(captions[r], QColor(188, 188, 188));
         // 76 pixels at least: "Image height" needs more in the program's font.
         pCaption->setMinimumWidth(76);
         pCaption->setFixedHeight(24);
-        auto* pColon = DialogLabel(QStringLiteral(" : "), QColor(188, 188, 188));
+        auto* pColon = CustomDialogLabel(QStringLiteral(" : "), QColor(188, 188, 188));
         pColon->setFixedSize(40, 24);
         pGrid->addWidget(pCaption, r, 0);
         pGrid->addWidget(pColon, r, 1);
@@ -90,28 +81,13 @@ QCustomSizeDialog::QCustomSizeDialog(const QVector<ListOption>& vecOptions, QWid
     pGridRow->addLayout(pGrid);
     pGridRow->addStretch();
 
-    m_pMessageLabel = DialogLabel(QString(), QColor(221, 55, 55));
+    m_pMessageLabel = CustomDialogLabel(QString(), QColor(221, 55, 55));
     m_pMessageLabel->setFixedHeight(24);
-    auto* pMessageRow = new QHBoxLayout;
-    pMessageRow->setContentsMargins(20, 0, 20, 0);
-    pMessageRow->addWidget(m_pMessageLabel);
+    QHBoxLayout* pMessageRow = CustomDialogRow(m_pMessageLabel);
 
-    m_pOkBtn = new WPushButton(tr("OK"));
-    m_pCancelBtn = new WPushButton(tr("Cancel"));
-    for (WPushButton* pButton : {m_pOkBtn, m_pCancelBtn})
-    {
-        pButton->setObjectName(QStringLiteral("btn_dialog"));
-        pButton->setFixedSize(124, 32);
-    }
-    m_pOkBtn->setDefault(true);
+    QHBoxLayout* pButtons = CustomDialogButtons(tr("OK"), tr("Cancel"), m_pOkBtn, m_pCancelBtn);
     connect(m_pOkBtn, &QPushButton::clicked, this, &QCustomSizeDialog::OnOkBtnClicked);
     connect(m_pCancelBtn, &QPushButton::clicked, this, &QCustomSizeDialog::OnCancelBtnClicked);
-    auto* pButtons = new QHBoxLayout;
-    pButtons->addStretch();
-    pButtons->addWidget(m_pOkBtn);
-    pButtons->addStretch();
-    pButtons->addWidget(m_pCancelBtn);
-    pButtons->addStretch();
 
     auto* pBody = new QWidget;
     auto* pLayout = new QVBoxLayout(pBody);

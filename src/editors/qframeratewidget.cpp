@@ -28,7 +28,8 @@ constexpr uint32_t kLongestInterval = 2000000;
 } // namespace
 
 QFrameRateWidget::QFrameRateWidget(QWidget* pParent)
-    : QWidget(pParent), m_chooser(KTCAP_VIDEO_OUTPUT_FRAME_INTERVAL_MAX)
+    : QWidget(pParent),
+      m_chooser(KTCAP_VIDEO_OUTPUT_FRAME_INTERVAL_MAX, m_vecOptions, m_nLeftRow, m_nRightRow)
 {
     m_pLeftTable = CreateOptionTable(true);
     m_pRightTable = CreateOptionTable(false);
@@ -38,44 +39,16 @@ QFrameRateWidget::QFrameRateWidget(QWidget* pParent)
         connect(pButton, &QPushButton::clicked, this, &QFrameRateWidget::OnButtonClicked);
     m_chooser.SetParts(m_pLeftTable, m_pRightTable, m_pMoveLeftBtn, m_pMoveRightBtn);
 
-    auto* pCaption =
-        new QLabel(tr("Options in the left list (%1 options at most) will take effect.").arg(kRows));
-    pCaption->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
-    pCaption->setFixedHeight(24);
-    SetLabelStyle(pCaption, QColor("#A0A0A0"), QColor("#2B2B2B"), 0, QColor(39, 39, 39), 0, 0);
+    m_chooser.SetHooks({[this](uint32_t u32Value, bool bToLeft)
+                        { return MoveFrameInterval(u32Value, bToLeft); },
+                        [this](uint32_t u32Value) { return SetDefaultFrameInterval(u32Value); },
+                        [this] { Reload(false, false); }});
 
     m_pCustomBtn = new WPushButton(tr("Custom..."));
-    m_pCustomBtn->setObjectName(QStringLiteral("btn_pane"));
-    m_pCustomBtn->setFixedSize(76, 24);
     connect(m_pCustomBtn, &QPushButton::clicked, this, &QFrameRateWidget::OnInsertCustomValue);
-
-    auto* pMiddle = new QVBoxLayout;
-    pMiddle->setSpacing(52);
-    pMiddle->setContentsMargins(0, 0, 0, 0);
-    pMiddle->addStretch();
-    pMiddle->addWidget(m_pMoveLeftBtn);
-    pMiddle->addWidget(m_pMoveRightBtn);
-    pMiddle->addStretch();
-    auto* pLists = new QHBoxLayout;
-    pLists->setSpacing(24);
-    pLists->setContentsMargins(0, 0, 0, 0);
-    pLists->addWidget(m_pLeftTable);
-    pLists->addStretch();
-    pLists->addLayout(pMiddle);
-    pLists->addStretch();
-    pLists->addWidget(m_pRightTable);
-    auto* pCaptionRow = new QHBoxLayout;
-    pCaptionRow->setSpacing(0);
-    pCaptionRow->setContentsMargins(0, 0, 0, 0);
-    pCaptionRow->addWidget(pCaption);
-    pCaptionRow->addStretch(0);
-    pCaptionRow->addWidget(m_pCustomBtn);
-    auto* pPanel = new QVBoxLayout(this);
-    pPanel->setSpacing(16);
-    pPanel->setContentsMargins(0, 0, 0, 0);
-    pPanel->addLayout(pLists);
-    pPanel->addLayout(pCaptionRow);
-    pPanel->addStretch();
+    m_chooser.BuildPanel(this,
+                         tr("Options in the left list (%1 options at most) will take effect.").arg(kRows),
+                         m_pCustomBtn, 16);
 }
 
 QFrameRateWidget::~QFrameRateWidget() = default;
@@ -221,33 +194,10 @@ bool QFrameRateWidget::SetDefaultFrameInterval(uint32_t u32Interval)
            pDevice->WriteReport(KTCAP_HID_VIDEO_OUTPUT_FRAME_INTERVAL, list);
 }
 
-void QFrameRateWidget::MoveAndReselect(bool bFromLeft, int nEntry)
-{
-    const int a = m_nLeftRow;
-    const int b = m_nRightRow;
-    const bool bChanged = nEntry >= 0 && MoveFrameInterval(m_vecOptions[nEntry].value, !bFromLeft);
-    Reload(false, false);
-    if (bChanged)
-        g_presenter.NotifySettingChanged(true, 1);
-    m_chooser.Reselect(bFromLeft, a, b, GetLeftCount(), m_nLeftRow, m_nRightRow);
-    update();
-}
-
 void QFrameRateWidget::OnButtonClicked()
 {
-    auto* pButton = qobject_cast<WPushButton*>(sender());
-    if (pButton == m_pMoveLeftBtn)
-    {
-        if (m_nRightRow < 0 || GetLeftCount() >= m_chooser.GetMaxCount())
-            return;
-        MoveAndReselect(false, m_chooser.RightEntry(m_vecOptions, m_nRightRow));
-    }
-    else if (pButton == m_pMoveRightBtn)
-    {
-        if (m_nLeftRow < 0 || GetLeftCount() <= 1)
-            return;
-        MoveAndReselect(true, COptionChooser::LeftEntry(m_vecOptions, m_nLeftRow));
-    }
+    m_chooser.ButtonClicked(sender());
+    update();
 }
 
 void QFrameRateWidget::OnCellPressed(int nRow, int)
@@ -266,35 +216,19 @@ void QFrameRateWidget::OnCellClicked(int nRow, int)
 
 void QFrameRateWidget::OnCellDoubleClicked(int nRow, int)
 {
-    auto* pTable = qobject_cast<QTableWidgetWrapper*>(sender());
-    if (!pTable || m_pAfterTimer)
+    if (!qobject_cast<QTableWidgetWrapper*>(sender()) || m_pAfterTimer)
         return;
     m_pAfterTimer = COptionChooser::StartGuard(this, SLOT(OnAfterTimer()));
-    const int L = GetLeftCount();
-    if (pTable == m_pLeftTable)
-    {
-        if (!COptionChooser::RowHasValue(pTable, nRow) || L <= 1)
-            return;
-        m_nLeftRow = nRow;
-        MoveAndReselect(true, COptionChooser::LeftEntry(m_vecOptions, nRow));
-    }
-    else
-    {
-        if (!COptionChooser::RowHasValue(pTable, nRow) || L >= m_chooser.GetMaxCount())
-            return;
-        m_nRightRow = nRow;
-        MoveAndReselect(false, m_chooser.RightEntry(m_vecOptions, nRow));
-    }
+    m_chooser.DoubleClicked(sender(), nRow);
+    update();
 }
 
 void QFrameRateWidget::OnCellActived(int, int)
 {
     if (COptionChooser::IsGuardActive(m_pAfterTimer))
         return;
-    if (sender() == m_pRightTable && m_pMoveLeftBtn->isEnabled() && m_nRightRow >= 0)
-        MoveAndReselect(false, m_chooser.RightEntry(m_vecOptions, m_nRightRow));
-    else if (sender() == m_pLeftTable && m_pMoveRightBtn->isEnabled() && m_nLeftRow >= 0)
-        MoveAndReselect(true, COptionChooser::LeftEntry(m_vecOptions, m_nLeftRow));
+    m_chooser.Activated(sender());
+    update();
 }
 
 void QFrameRateWidget::OnAfterTimer()
@@ -304,27 +238,7 @@ void QFrameRateWidget::OnAfterTimer()
 
 void QFrameRateWidget::OnDefaultValueChanged()
 {
-    auto* pSender = qobject_cast<QCellWidget*>(sender());
-    if (!pSender)
-        return;
-    for (int r = 0; r < m_pLeftTable->rowCount(); ++r)
-    {
-        auto* pCell = qobject_cast<QCellWidget*>(m_pLeftTable->cellWidget(r, 0));
-        if (!pCell)
-            continue;
-        if (pCell != pSender)
-        {
-            pCell->SetChecked(false);
-            continue;
-        }
-        pCell->SetChecked(true);
-        const int nEntry = COptionChooser::LeftEntry(m_vecOptions, r);
-        CKTAutoLock lock(g_presenter.GetLock());
-        if (nEntry >= 0 && SetDefaultFrameInterval(m_vecOptions[nEntry].value))
-            g_presenter.NotifySettingChanged(true, 1);
-    }
-    // The toggles show what the device holds, also when it refused the change.
-    Reload(false, false);
+    m_chooser.DefaultToggled(sender());
 }
 
 void QFrameRateWidget::OnInsertCustomValue()
@@ -342,15 +256,6 @@ void QFrameRateWidget::OnInsertCustomValue()
 
 void QFrameRateWidget::OnRemoveCustomValue()
 {
-    int r = 0;
-    for (; r < m_pRightTable->rowCount(); ++r)
-        if (m_pRightTable->cellWidget(r, 0) == sender())
-            break;
-    const int nEntry = m_chooser.RightEntry(m_vecOptions, r);
-    if (nEntry < 0 || m_vecOptions[nEntry].isStandard)
-        return;
-    m_vecOptions.removeAt(nEntry);
-    Reload(false, false);
-    m_chooser.Reselect(false, m_nLeftRow, r, GetLeftCount(), m_nLeftRow, m_nRightRow);
+    m_chooser.RemoveClicked(sender());
     update();
 }

@@ -61,7 +61,6 @@ private:
     static QVector<ListOption> DeviceOptionsFromReport(const VideoOutputFrameIntervals& list);
     void RebuildOptions(const QVector<ListOption>& deviceOptions);
     QTableWidgetWrapper* CreateOptionTable(bool bLeft);
-    void MoveAndReselect(bool bFromLeft, int nEntry);
 
     QTableWidgetWrapper* m_pLeftTable = nullptr;
     QTableWidgetWrapper* m_pRightTable = nullptr;

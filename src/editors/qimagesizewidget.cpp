@@ -45,7 +45,7 @@ bool IsFixedLargeSize(uint32_t u32Value)
 } // namespace
 
 QImageSizeWidget::QImageSizeWidget(QWidget* pParent)
-    : QWidget(pParent), m_chooser(KTCAP_VIDEO_OUTPUT_FRAME_SIZE_MAX)
+    : QWidget(pParent), m_chooser(KTCAP_VIDEO_OUTPUT_FRAME_SIZE_MAX, m_vecOptions, m_nLeftRow, m_nRightRow)
 {
     for (uint32_t u32Size : StandardImageSizes())
         m_vecOptions.push_back(ListOption{0, false, 1, u32Size});
@@ -59,45 +59,18 @@ QImageSizeWidget::QImageSizeWidget(QWidget* pParent)
     // Without a device read, nothing beyond the largest standard size is known.
     m_chooser.SetOffered([](const ListOption&) { return false; });
 
-    auto* pCaption = new QLabel(tr("Options in the left list (%1 options at most) will take effect.")
-                                    .arg(KTCAP_VIDEO_OUTPUT_FRAME_SIZE_MAX));
-    pCaption->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
-    pCaption->setFixedHeight(24);
-    SetLabelStyle(pCaption, QColor("#A0A0A0"), QColor("#2B2B2B"), 0, QColor(39, 39, 39), 0, 0);
+    m_chooser.SetHooks({[this](uint32_t u32Value, bool bToLeft)
+                        { return MoveImageSize(Width(u32Value), Height(u32Value), bToLeft); },
+                        [this](uint32_t u32Value)
+                        { return SetDefaultImageSize(Width(u32Value), Height(u32Value)); },
+                        [this] { Reload(false, false); }});
 
     m_pCustomBtn = new WPushButton(tr("Custom..."));
-    m_pCustomBtn->setObjectName(QStringLiteral("btn_pane"));
-    m_pCustomBtn->setFixedSize(76, 24);
     connect(m_pCustomBtn, &QPushButton::clicked, this, &QImageSizeWidget::OnInsertCustomValue);
-
-    auto* pMiddle = new QVBoxLayout;
-    pMiddle->setSpacing(52);
-    pMiddle->setContentsMargins(0, 0, 0, 0);
-    pMiddle->addStretch();
-    pMiddle->addWidget(m_pMoveLeftBtn);
-    pMiddle->addWidget(m_pMoveRightBtn);
-    pMiddle->addStretch();
-    auto* pLists = new QHBoxLayout;
-    pLists->setSpacing(24);
-    pLists->setContentsMargins(0, 0, 0, 0);
-    pLists->addWidget(m_pLeftTable);
-    pLists->addStretch();
-    pLists->addLayout(pMiddle);
-    pLists->addStretch();
-    pLists->addWidget(m_pRightTable);
-    auto* pCaptionRow = new QHBoxLayout;
-    pCaptionRow->setSpacing(0);
-    pCaptionRow->setContentsMargins(0, 0, 0, 0);
-    pCaptionRow->addWidget(pCaption);
-    pCaptionRow->addStretch(0);
-    pCaptionRow->addWidget(m_pCustomBtn);
-    auto* pPanel = new QVBoxLayout(this);
-    pPanel->setSpacing(0);
-    pPanel->setContentsMargins(0, 0, 0, 0);
-    pPanel->addLayout(pLists);
-    pPanel->addSpacing(16);
-    pPanel->addLayout(pCaptionRow);
-    pPanel->addStretch();
+    m_chooser.BuildPanel(this,
+                         tr("Options in the left list (%1 options at most) will take effect.")
+                             .arg(KTCAP_VIDEO_OUTPUT_FRAME_SIZE_MAX),
+                         m_pCustomBtn, 16);
 }
 
 QImageSizeWidget::~QImageSizeWidget() = default;
@@ -241,38 +214,22 @@ bool QImageSizeWidget::SetDefaultImageSize(uint16_t u16Width, uint16_t u16Height
            pDevice->WriteReport(KTCAP_HID_VIDEO_OUTPUT_FRAME_SIZE, list);
 }
 
-void QImageSizeWidget::MoveAndReselect(bool bFromLeft, int nEntry)
+bool QImageSizeWidget::ReadCurrentLimits()
 {
-    const int a = m_nLeftRow;
-    const int b = m_nRightRow;
-    const uint32_t u32Value = nEntry >= 0 ? m_vecOptions[nEntry].value : 0;
-    const bool bChanged = nEntry >= 0 && MoveImageSize(Width(u32Value), Height(u32Value), !bFromLeft);
-    Reload(false, false);
-    if (bChanged)
-        g_presenter.NotifySettingChanged(true, 1);
-    m_chooser.Reselect(bFromLeft, a, b, GetLeftCount(), m_nLeftRow, m_nRightRow);
-    update();
+    if (!g_presenter.GetCurrentDevice())
+        return false;
+    // A right row maps to its entry through the sizes the capture size lets through.
+    ReadCaptureLimits();
+    return true;
 }
 
 void QImageSizeWidget::OnButtonClicked()
 {
-    auto* pButton = qobject_cast<WPushButton*>(sender());
     CKTAutoLock lock(g_presenter.GetLock());
-    if (!pButton || !g_presenter.GetCurrentDevice())
+    if (!ReadCurrentLimits())
         return;
-    ReadCaptureLimits();
-    if (pButton == m_pMoveLeftBtn)
-    {
-        if (m_nRightRow < 0 || GetLeftCount() >= m_chooser.GetMaxCount())
-            return;
-        MoveAndReselect(false, m_chooser.RightEntry(m_vecOptions, m_nRightRow));
-    }
-    else if (pButton == m_pMoveRightBtn)
-    {
-        if (m_nLeftRow < 0 || GetLeftCount() <= 1)
-            return;
-        MoveAndReselect(true, COptionChooser::LeftEntry(m_vecOptions, m_nLeftRow));
-    }
+    m_chooser.ButtonClicked(sender());
+    update();
 }
 
 void QImageSizeWidget::OnCellPressed(int nRow, int)
@@ -291,29 +248,14 @@ void QImageSizeWidget::OnCellClicked(int nRow, int)
 
 void QImageSizeWidget::OnCellDoubleClicked(int nRow, int)
 {
-    auto* pTable = qobject_cast<QTableWidgetWrapper*>(sender());
-    if (!pTable || m_pAfterTimer)
+    if (!qobject_cast<QTableWidgetWrapper*>(sender()) || m_pAfterTimer)
         return;
     m_pAfterTimer = COptionChooser::StartGuard(this, SLOT(OnAfterTimer()));
     CKTAutoLock lock(g_presenter.GetLock());
-    if (!g_presenter.GetCurrentDevice())
+    if (!ReadCurrentLimits())
         return;
-    ReadCaptureLimits();
-    const int L = GetLeftCount();
-    if (pTable == m_pLeftTable)
-    {
-        if (!COptionChooser::RowHasValue(pTable, nRow) || L <= 1)
-            return;
-        m_nLeftRow = nRow;
-        MoveAndReselect(true, COptionChooser::LeftEntry(m_vecOptions, nRow));
-    }
-    else
-    {
-        if (!COptionChooser::RowHasValue(pTable, nRow) || L >= m_chooser.GetMaxCount())
-            return;
-        m_nRightRow = nRow;
-        MoveAndReselect(false, m_chooser.RightEntry(m_vecOptions, nRow));
-    }
+    m_chooser.DoubleClicked(sender(), nRow);
+    update();
 }
 
 void QImageSizeWidget::OnCellActived(int, int)
@@ -321,13 +263,10 @@ void QImageSizeWidget::OnCellActived(int, int)
     if (COptionChooser::IsGuardActive(m_pAfterTimer))
         return;
     CKTAutoLock lock(g_presenter.GetLock());
-    if (!g_presenter.GetCurrentDevice())
+    if (!ReadCurrentLimits())
         return;
-    ReadCaptureLimits();
-    if (sender() == m_pRightTable && m_pMoveLeftBtn->isEnabled() && m_nRightRow >= 0)
-        MoveAndReselect(false, m_chooser.RightEntry(m_vecOptions, m_nRightRow));
-    else if (sender() == m_pLeftTable && m_pMoveRightBtn->isEnabled() && m_nLeftRow >= 0)
-        MoveAndReselect(true, COptionChooser::LeftEntry(m_vecOptions, m_nLeftRow));
+    m_chooser.Activated(sender());
+    update();
 }
 
 void QImageSizeWidget::OnAfterTimer()
@@ -337,26 +276,7 @@ void QImageSizeWidget::OnAfterTimer()
 
 void QImageSizeWidget::OnDefaultValueChanged()
 {
-    auto* pSender = qobject_cast<QCellWidget*>(sender());
-    if (!pSender)
-        return;
-    for (int r = 0; r < m_pLeftTable->rowCount(); ++r)
-    {
-        auto* pCell = qobject_cast<QCellWidget*>(m_pLeftTable->cellWidget(r, 0));
-        if (!pCell)
-            continue;
-        if (pCell != pSender)
-        {
-            pCell->SetChecked(false);
-            continue;
-        }
-        pCell->SetChecked(true);
-        const int nEntry = COptionChooser::LeftEntry(m_vecOptions, r);
-        if (nEntry >= 0 &&
-            SetDefaultImageSize(Width(m_vecOptions[nEntry].value), Height(m_vecOptions[nEntry].value)))
-            g_presenter.NotifySettingChanged(true, 1);
-    }
-    Reload(false, false);
+    m_chooser.DefaultToggled(sender());
 }
 
 void QImageSizeWidget::OnInsertCustomValue()
@@ -378,18 +298,8 @@ void QImageSizeWidget::OnInsertCustomValue()
 void QImageSizeWidget::OnRemoveCustomValue()
 {
     CKTAutoLock lock(g_presenter.GetLock());
-    if (!g_presenter.GetCurrentDevice())
+    if (!ReadCurrentLimits())
         return;
-    int r = 0;
-    for (; r < m_pRightTable->rowCount(); ++r)
-        if (m_pRightTable->cellWidget(r, 0) == sender())
-            break;
-    ReadCaptureLimits();
-    const int nEntry = m_chooser.RightEntry(m_vecOptions, r);
-    if (nEntry < 0 || m_vecOptions[nEntry].isStandard)
-        return;
-    m_vecOptions.removeAt(nEntry);
-    Reload(false, false);
-    m_chooser.Reselect(false, m_nLeftRow, r, GetLeftCount(), m_nLeftRow, m_nRightRow);
+    m_chooser.RemoveClicked(sender());
     update();
 }

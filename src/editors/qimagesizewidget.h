@@ -56,7 +56,9 @@ private:
     QTableWidgetWrapper* CreateOptionTable(bool bLeft);
     // Reads the largest capture size; what the right list offers follows it.
     VideoCaps ReadCaptureLimits();
-    void MoveAndReselect(bool bFromLeft, int nEntry);
+    // With a current device, reads its capture limits and answers true; the caller
+    // holds the device lock.
+    bool ReadCurrentLimits();
 
     QTableWidgetWrapper* m_pLeftTable = nullptr;
     QTableWidgetWrapper* m_pRightTable = nullptr;

@@ -3,6 +3,7 @@
 // read it depends on failed or nothing changed.
 #include "editors/qcustomfpsdialog.h"
 #include "editors/qframeratewidget.h"
+#include "intervallists.h"
 #include "listcells.h"
 #include "outputsrig.h"
 #include "protocol/kt_report_formats.h"
@@ -15,8 +16,6 @@
 #include <QtTest>
 #include <memory>
 
-using Intervals = QVector<uint32_t>;
-
 class TestFrameRateWidget : public QObject
 {
     Q_OBJECT
@@ -25,11 +24,7 @@ class TestFrameRateWidget : public QObject
 
     void SetList(const Intervals& values, int nDefault, int nCountByte = -1)
     {
-        VideoOutputFrameIntervals list;
-        list.u8Count = uint8_t(values.size());
-        list.u8DefaultIndex = uint8_t(nDefault);
-        for (int i = 0; i < values.size() && i < 8; ++i)
-            list.au32Intervals[i] = values[i];
+        const VideoOutputFrameIntervals list = IntervalList(values, nDefault);
         std::vector<uint8_t> payload(KTCAP_LEN_VIDEO_OUTPUT_FRAME_INTERVAL);
         list.Encode(payload.data(), payload.size());
         if (nCountByte >= 0)
@@ -50,13 +45,6 @@ class TestFrameRateWidget : public QObject
         const std::vector<uint8_t> p = m_rig.Device().LastSetPayload(KTCAP_HID_VIDEO_OUTPUT_FRAME_INTERVAL);
         list.Decode(p.data(), p.size());
         return list;
-    }
-    static Intervals Values(const VideoOutputFrameIntervals& list)
-    {
-        Intervals v;
-        for (int i = 0; i < list.u8Count; ++i)
-            v << list.au32Intervals[i];
-        return v;
     }
     // A click on a row of a list, as the mouse gives it.
     static void Click(QTableWidgetWrapper* pTable, int nRow)
@@ -95,7 +83,7 @@ private slots:
         QCOMPARE(Checked(w.GetLeftTable()), QStringLiteral("59.94"));
         QCOMPARE(w.GetOptions().size(), 7); // no eighth entry for 166834
         QVERIFY(w.MoveFrameInterval(200000, true));
-        QCOMPARE(Values(LastWritten()), (Intervals{KTCAP_FRAME_INTERVAL_59_94, 200000, 333333}));
+        QCOMPARE(IntervalValues(LastWritten()), (Intervals{KTCAP_FRAME_INTERVAL_59_94, 200000, 333333}));
         QCOMPARE(int(LastWritten().u8DefaultIndex), 0);
     }
 
@@ -171,7 +159,7 @@ private slots:
         QFrameRateWidget w;
         w.Reload(true, false);
         QVERIFY(w.MoveFrameInterval(interval, toLeft));
-        QCOMPARE(Values(DeviceList()), after);
+        QCOMPARE(IntervalValues(DeviceList()), after);
         QCOMPARE(int(DeviceList().u8DefaultIndex), defaultAfter);
     }
 
@@ -186,13 +174,13 @@ private slots:
         QVERIFY(w.GetMoveLeftButton()->isEnabled());
         w.GetMoveLeftButton()->click();
         QCOMPARE(Texts(w.GetLeftTable()), (QStringList{"60.00", "50.00", "30.00"}));
-        QCOMPARE(Values(DeviceList()), (Intervals{166667, 200000, 333333}));
+        QCOMPARE(IntervalValues(DeviceList()), (Intervals{166667, 200000, 333333}));
         QVERIFY(g_presenter.HasUnsavedChanges());
 
         Click(w.GetLeftTable(), 2);
         QVERIFY(w.GetMoveRightButton()->isEnabled());
         w.GetMoveRightButton()->click();
-        QCOMPARE(Values(DeviceList()), (Intervals{166667, 200000}));
+        QCOMPARE(IntervalValues(DeviceList()), (Intervals{166667, 200000}));
         QCOMPARE(RowOf(w.GetRightTable(), "30.00") >= 0, true);
     }
 
@@ -205,7 +193,7 @@ private slots:
         QVERIFY(!w.GetMoveRightButton()->isEnabled());
         emit w.GetLeftTable()->cellDoubleClicked(0, 0);
         QCOMPARE(m_rig.Writes(KTCAP_HID_VIDEO_OUTPUT_FRAME_INTERVAL), 0);
-        QCOMPARE(Values(DeviceList()), Intervals{166667});
+        QCOMPARE(IntervalValues(DeviceList()), Intervals{166667});
     }
 
     // A full list offers no adding: nothing is dropped to make room.
@@ -222,7 +210,7 @@ private slots:
         emit w.GetRightTable()->cellDoubleClicked(nRow, 0);
         QVERIFY(!w.MoveFrameInterval(KTCAP_FRAME_INTERVAL_59_94, true));
         QCOMPARE(m_rig.Writes(KTCAP_HID_VIDEO_OUTPUT_FRAME_INTERVAL), 0);
-        QCOMPARE(Values(DeviceList()), full);
+        QCOMPARE(IntervalValues(DeviceList()), full);
         QVERIFY(!g_presenter.HasUnsavedChanges());
     }
 
@@ -236,7 +224,7 @@ private slots:
         QVERIFY(w.MoveFrameInterval(1000000, false));
         const VideoOutputFrameIntervals written = LastWritten();
         QCOMPARE(int(m_rig.Device().LastSetPayload(KTCAP_HID_VIDEO_OUTPUT_FRAME_INTERVAL)[0]), 7);
-        QCOMPARE(Values(written), (Intervals{83333, 100000, 166667, 200000, 333333, 400000, 666667}));
+        QCOMPARE(IntervalValues(written), (Intervals{83333, 100000, 166667, 200000, 333333, 400000, 666667}));
     }
 
     // A failed read before a move: the device's list stays as it was, nothing is written
@@ -257,7 +245,7 @@ private slots:
             bFailedRead |=
                 frame.id == KTCAP_HID_VIDEO_OUTPUT_FRAME_INTERVAL && frame.result != HidError::None;
         QVERIFY(bFailedRead);
-        QCOMPARE(Values(DeviceList()), (Intervals{166667, 333333}));
+        QCOMPARE(IntervalValues(DeviceList()), (Intervals{166667, 333333}));
         QVERIFY(!g_presenter.HasUnsavedChanges());
         // The same for a default change.
         m_rig.Device().FailNext(KTCAP_HID_VIDEO_OUTPUT_FRAME_INTERVAL, 1, HidError::GeneralFailure);
@@ -298,7 +286,7 @@ private slots:
         w.Reload(true, false);
         const int nRow = RowOf(w.GetRightTable(), "50.00");
         emit w.GetRightTable()->cellDoubleClicked(nRow, 0);
-        QCOMPARE(Values(DeviceList()), (Intervals{166667, 200000, 333333}));
+        QCOMPARE(IntervalValues(DeviceList()), (Intervals{166667, 200000, 333333}));
         // Within the guard a second double click and Enter change nothing.
         emit w.GetRightTable()->cellDoubleClicked(0, 0);
         emit w.GetRightTable()->cellActivated(0, 0);

@@ -1,31 +1,13 @@
 // Changes to the device's frame-interval and image-size lists: where the default
 // goes, what a full list, an unknown value or the last entry do.
 #include "editors/coutputlistedits.h"
+#include "intervallists.h"
 
 #include <QtTest>
-
-using Intervals = QVector<uint32_t>;
 
 class TestOutputListEdits : public QObject
 {
     Q_OBJECT
-
-    static VideoOutputFrameIntervals Make(const Intervals& values, int nDefault)
-    {
-        VideoOutputFrameIntervals list;
-        list.u8Count = uint8_t(values.size());
-        list.u8DefaultIndex = uint8_t(nDefault);
-        for (int i = 0; i < values.size(); ++i)
-            list.au32Intervals[i] = values[i];
-        return list;
-    }
-    static Intervals Values(const VideoOutputFrameIntervals& list)
-    {
-        Intervals v;
-        for (int i = 0; i < list.u8Count; ++i)
-            v << list.au32Intervals[i];
-        return v;
-    }
 
 private slots:
     void intervals_data()
@@ -69,11 +51,11 @@ private slots:
         QFETCH(bool, changed);
         QFETCH(Intervals, after);
         QFETCH(int, defaultAfter);
-        VideoOutputFrameIntervals list = Make(before, defaultBefore);
+        VideoOutputFrameIntervals list = IntervalList(before, defaultBefore);
         const bool bChanged = add ? COutputListEdits::AddInterval(list, interval)
                                   : COutputListEdits::RemoveInterval(list, interval);
         QCOMPARE(bChanged, changed);
-        QCOMPARE(Values(list), after);
+        QCOMPARE(IntervalValues(list), after);
         QCOMPARE(int(list.u8DefaultIndex), defaultAfter);
     }
 
@@ -94,10 +76,10 @@ private slots:
         QFETCH(uint, interval);
         QFETCH(bool, changed);
         QFETCH(int, defaultAfter);
-        VideoOutputFrameIntervals l = Make(list, 0);
+        VideoOutputFrameIntervals l = IntervalList(list, 0);
         QCOMPARE(COutputListEdits::SetDefaultInterval(l, interval), changed);
         QCOMPARE(int(l.u8DefaultIndex), defaultAfter);
-        QCOMPARE(Values(l), list); // the order stays the device's
+        QCOMPARE(IntervalValues(l), list); // the order stays the device's
     }
 
     void sizes()
