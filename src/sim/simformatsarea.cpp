@@ -2,6 +2,7 @@
 
 #include "protocol/kt_hid_reports.h"
 #include "protocol/kt_report_formats.h"
+#include "sim/simlayout.h"
 
 #include <algorithm>
 #include <iterator>
@@ -9,13 +10,6 @@
 
 namespace
 {
-template <typename Layout> SimPayload Encoded(const Layout& layout, size_t length)
-{
-    SimPayload p = SimZeros(length);
-    layout.Encode(p.data(), p.size());
-    return p;
-}
-
 // The device refuses a list whose count is beyond its room, or whose default index
 // names no entry of a list that has entries.
 bool IsListInRange(uint8_t u8Count, uint8_t u8DefaultIndex, uint32_t u32Room)
@@ -34,10 +28,11 @@ void SortKeepingDefault(Entry* entries, uint8_t u8Count, uint8_t& u8DefaultIndex
     std::stable_sort(order.begin(), order.end(),
                      [&](size_t a, size_t b) { return less(entries[a], entries[b]); });
     const std::vector<Entry> before(entries, entries + u8Count);
+    const size_t nDefault = u8DefaultIndex;
     for (size_t i = 0; i < order.size(); ++i)
     {
         entries[i] = before[order[i]];
-        if (order[i] == u8DefaultIndex)
+        if (order[i] == nDefault)
             u8DefaultIndex = uint8_t(i);
     }
 }
@@ -51,7 +46,7 @@ SimFormatsArea::SimFormatsArea(SimDeviceState& state) : m_state(state)
     fourcc.u8Count = 2;
     fourcc.au32Fourcc[0] = KTCAP_FOURCC_YUY2;
     fourcc.au32Fourcc[1] = bPlanar ? KTCAP_FOURCC_NV12 : KTCAP_FOURCC_UYVY;
-    f[KTCAP_HID_VIDEO_OUTPUT_FOURCC] = Encoded(fourcc, KTCAP_LEN_VIDEO_OUTPUT_FOURCC);
+    f[KTCAP_HID_VIDEO_OUTPUT_FOURCC] = SimEncoded(fourcc, KTCAP_LEN_VIDEO_OUTPUT_FOURCC);
 
     // 640 x 480, 1280 x 720 and 1920 x 1080, the largest the default.
     VideoOutputFrameSizes sizes;
@@ -60,7 +55,7 @@ SimFormatsArea::SimFormatsArea(SimDeviceState& state) : m_state(state)
     sizes.arSizes[1] = VideoOutputSize{1280, 720};
     sizes.arSizes[2] = VideoOutputSize{1920, 1080};
     sizes.u8DefaultIndex = 2;
-    f[KTCAP_HID_VIDEO_OUTPUT_FRAME_SIZE] = Encoded(sizes, KTCAP_LEN_VIDEO_OUTPUT_FRAME_SIZE);
+    f[KTCAP_HID_VIDEO_OUTPUT_FRAME_SIZE] = SimEncoded(sizes, KTCAP_LEN_VIDEO_OUTPUT_FRAME_SIZE);
 
     // 60, 59.94, 30 and 25 frames per second, 60 the default.
     VideoOutputFrameIntervals intervals;
@@ -68,7 +63,7 @@ SimFormatsArea::SimFormatsArea(SimDeviceState& state) : m_state(state)
     intervals.u8Count = uint8_t(std::size(au32Factory));
     std::copy(std::begin(au32Factory), std::end(au32Factory), intervals.au32Intervals);
     intervals.u8DefaultIndex = 0;
-    f[KTCAP_HID_VIDEO_OUTPUT_FRAME_INTERVAL] = Encoded(intervals, KTCAP_LEN_VIDEO_OUTPUT_FRAME_INTERVAL);
+    f[KTCAP_HID_VIDEO_OUTPUT_FRAME_INTERVAL] = SimEncoded(intervals, KTCAP_LEN_VIDEO_OUTPUT_FRAME_INTERVAL);
 }
 
 bool SimFormatsArea::Owns(uint8_t id) const
@@ -121,7 +116,7 @@ HidError SimFormatsArea::SetFrameSizes(const uint8_t* p, size_t n)
                            return a.u16Width != b.u16Width ? a.u16Width < b.u16Width
                                                            : a.u16Height < b.u16Height;
                        });
-    const SimPayload stored = Encoded(sizes, KTCAP_LEN_VIDEO_OUTPUT_FRAME_SIZE);
+    const SimPayload stored = SimEncoded(sizes, KTCAP_LEN_VIDEO_OUTPUT_FRAME_SIZE);
     return m_state.StoreSetting(KTCAP_HID_VIDEO_OUTPUT_FRAME_SIZE, stored.data(), stored.size());
 }
 
@@ -138,6 +133,6 @@ HidError SimFormatsArea::SetFrameIntervals(const uint8_t* p, size_t n)
             intervals.au32Intervals[i] = KTCAP_FRAME_INTERVAL_59_94_DEVICE;
     SortKeepingDefault(intervals.au32Intervals, intervals.u8Count, intervals.u8DefaultIndex,
                        [](uint32_t a, uint32_t b) { return a < b; });
-    const SimPayload stored = Encoded(intervals, KTCAP_LEN_VIDEO_OUTPUT_FRAME_INTERVAL);
+    const SimPayload stored = SimEncoded(intervals, KTCAP_LEN_VIDEO_OUTPUT_FRAME_INTERVAL);
     return m_state.StoreSetting(KTCAP_HID_VIDEO_OUTPUT_FRAME_INTERVAL, stored.data(), stored.size());
 }

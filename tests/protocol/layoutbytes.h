@@ -1,58 +1,44 @@
 #pragma once
-// Hand-made payloads for the layout tests: bytes placed at the offsets the device's
-// reports use, written out here independently of the layouts under test.
+// Byte helpers of the layout tests. They write and compare bytes by hand, apart from
+// the layouts under test, so a test payload is an independent statement of the offsets.
 
 #include <QByteArray>
 
+#include <cstddef>
 #include <cstdint>
-#include <initializer_list>
-#include <utility>
+#include <vector>
 
-namespace layoutbytes
+using Bytes = std::vector<uint8_t>;
+
+inline void Put8(Bytes& b, size_t off, uint8_t v)
 {
-inline QByteArray Le16(uint16_t v)
-{
-    QByteArray b(2, '\0');
-    b[0] = char(v & 0xFF);
-    b[1] = char(v >> 8);
-    return b;
+    b.at(off) = v;
 }
 
-inline QByteArray Le32(uint32_t v)
+inline void Put16(Bytes& b, size_t off, uint16_t v)
 {
-    QByteArray b(4, '\0');
-    for (int i = 0; i < 4; ++i)
-        b[i] = char((v >> (8 * i)) & 0xFF);
-    return b;
+    b.at(off) = uint8_t(v);
+    b.at(off + 1) = uint8_t(v >> 8);
 }
 
-inline QByteArray Byte(uint8_t v)
+inline void Put32(Bytes& b, size_t off, uint32_t v)
 {
-    return QByteArray(1, char(v));
+    for (size_t i = 0; i < 4; ++i)
+        b.at(off + i) = uint8_t(v >> (8 * i));
 }
 
-// A zero payload of len bytes with each piece copied in at its offset.
-inline QByteArray Payload(int len, std::initializer_list<std::pair<int, QByteArray>> pieces)
+// For QCOMPARE: a mismatch prints both byte strings.
+inline QByteArray Q(const Bytes& b)
 {
-    QByteArray p(len, '\0');
-    for (const auto& piece : pieces)
-        p.replace(piece.first, piece.second.size(), piece.second);
-    p.resize(len);
-    return p;
+    return QByteArray(reinterpret_cast<const char*>(b.data()), int(b.size()));
 }
 
-inline const uint8_t* Data(const QByteArray& b)
+// What a layout encodes into a buffer of n bytes prefilled with 0xEE; empty when the
+// layout refuses the buffer.
+template <typename Layout> Bytes Encoded(const Layout& l, size_t n)
 {
-    return reinterpret_cast<const uint8_t*>(b.constData());
+    Bytes out(n, 0xEE);
+    if (!l.Encode(out.data(), out.size()))
+        return Bytes();
+    return out;
 }
-
-// What Encode writes into a buffer of the report's length plus 8 bytes filled with 0xA5
-// beforehand: a layout that writes past its report shows it in the tail.
-template <typename Layout> QByteArray EncodeWithTail(const Layout& layout, int len)
-{
-    QByteArray b(len + 8, char(0xA5));
-    if (!layout.Encode(reinterpret_cast<uint8_t*>(b.data()), size_t(b.size())))
-        return QByteArray();
-    return b;
-}
-} // namespace layoutbytes

@@ -3,6 +3,7 @@
 // opened through the same IHidHandle the program uses, and frame helpers.
 
 #include "protocol/kt_hid_reports.h"
+#include "protocol/kt_report_flash.h"
 #include "protocol/kt_wire.h"
 #include "sim/simhidbackend.h"
 #include "sim/simmanualclock.h"
@@ -107,11 +108,19 @@ inline Bytes WriteOnlyPayload(const SimFramegateDevice& dev, uint8_t id)
         p[3] = KTCAP_POST_RECONFIG_MODE_HPD;
         break;
     case KTCAP_HID_FLASH_ERASE:
-        PutLE32(p.data(), p.size(), 4, dev.EraseBlockSize());
+    {
+        FlashErase erase;
+        erase.u32Length = dev.EraseBlockSize();
+        erase.Encode(p.data(), p.size());
         break;
+    }
     case KTCAP_HID_STATUS_IMAGE_ADDR:
-        PutLE32(p.data(), p.size(), 4, 16);
+    {
+        StatusImageAddr chunk;
+        chunk.u32Length = 16;
+        chunk.Encode(p.data(), p.size());
         break;
+    }
     case KTCAP_HID_OPTIONS:
         p[0] = KTCAP_OPTIONS_RELOAD;
         break;
@@ -127,9 +136,11 @@ inline bool WaitReady(IHidHandle& h, int maxReads = 50)
     for (int i = 0; i < maxReads; ++i)
     {
         Bytes b;
-        if (GetReport(h, KTCAP_HID_FLASH_BUSY, 1, b) != HidError::None)
+        FlashBusy busy;
+        if (GetReport(h, KTCAP_HID_FLASH_BUSY, KTCAP_LEN_FLASH_BUSY, b) != HidError::None ||
+            !busy.Decode(b.data(), b.size()))
             return false;
-        if (b[0] == 0)
+        if (!busy.IsBusy())
             return true;
     }
     return false;
