@@ -137,6 +137,19 @@ private slots:
         QCOMPARE(int(Masks()[1]), 0x40);
     }
 
+    void failedWriteIsNotAnnounced()
+    {
+        QVERIFY(m_rig.Start("H4"));
+        SetMasks(0xFF, 0x00);
+        QAudioControlWidget w;
+        w.InitTree();
+        w.Reload();
+        m_rig.Device().FailNextSet(KTCAP_HID_AUDIO_DEVICE_DISABLE, 1, HidError::GeneralFailure);
+        w.GetNodeBox(1)->GetCheckBox()->click();
+        QVERIFY(!g_presenter.HasUnsavedChanges());
+        QVERIFY(w.GetNodeBox(1)->IsChecked()); // back to what the device holds
+    }
+
     void failedReadWritesNothing()
     {
         QVERIFY(m_rig.Start("H4"));

@@ -166,6 +166,19 @@ private slots:
         QCOMPARE(DeviceCodes(), (Codes{0x11223344, KTCAP_FOURCC_UYVY}));
     }
 
+    void failedWriteIsLoggedAndNotAnnounced()
+    {
+        QVERIFY(StartModel("H2", true));
+        SetCodes({KTCAP_FOURCC_YUY2, KTCAP_FOURCC_UYVY});
+        QColorSpaceWidget w;
+        w.Reload(true, false);
+        Click(w.GetLeftTable(), 1);
+        m_rig.Device().FailNextSet(KTCAP_HID_VIDEO_OUTPUT_FOURCC, 1, HidError::GeneralFailure);
+        w.GetMoveRightButton()->click();
+        QCOMPARE(Texts(w.GetLeftTable()), (QStringList{"YUY2", "UYVY"}));
+        QVERIFY(!g_presenter.HasUnsavedChanges());
+    }
+
     void failedReadWritesNothing()
     {
         QVERIFY(StartModel("H2", true));

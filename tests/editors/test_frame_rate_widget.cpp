@@ -253,6 +253,21 @@ private slots:
         QCOMPARE(m_rig.Writes(KTCAP_HID_VIDEO_OUTPUT_FRAME_INTERVAL), 0);
     }
 
+    // The device refuses the write: nothing is announced and the lists show its list.
+    void failedWriteAnnouncesNothing()
+    {
+        SetList({166667, 333333}, 0);
+        QFrameRateWidget w;
+        w.Reload(true, false);
+        Click(w.GetLeftTable(), 1);
+        m_rig.Device().FailNextSet(KTCAP_HID_VIDEO_OUTPUT_FRAME_INTERVAL, 2, HidError::GeneralFailure);
+        w.GetMoveRightButton()->click();
+        QCOMPARE(Texts(w.GetLeftTable()), (QStringList{"60.00", "30.00"}));
+        emit Cell(w.GetLeftTable(), 1)->toggled();
+        QCOMPARE(Checked(w.GetLeftTable()), QStringLiteral("60.00"));
+        QVERIFY(!g_presenter.HasUnsavedChanges());
+    }
+
     void removingATypedRate()
     {
         SetList({166667}, 0);
