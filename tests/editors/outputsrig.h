@@ -54,6 +54,23 @@ public:
 
     SimFramegateDevice& Device() { return *m_pDevice; }
 
+    // The two failures an editor must survive: its read fails (nothing is written) or
+    // the device refuses its write (one write, nothing announced).
+    static void FailureRows()
+    {
+        QTest::addColumn<bool>("failRead");
+        QTest::addColumn<int>("writes");
+        QTest::newRow("read fails") << true << 0;
+        QTest::newRow("write refused") << false << 1;
+    }
+    void FailNextExchange(uint8_t u8Id, bool bRead)
+    {
+        if (bRead)
+            m_pDevice->FailNext(u8Id, 1, HidError::GeneralFailure);
+        else
+            m_pDevice->FailNextSet(u8Id, 1, HidError::GeneralFailure);
+    }
+
     // Writes of report id the device saw since the last clear.
     int Writes(uint8_t u8Id) const
     {

@@ -137,32 +137,24 @@ private slots:
         QCOMPARE(int(Masks()[1]), 0x40);
     }
 
-    void failedWriteIsNotAnnounced()
+    // A failed read writes nothing; a refused write announces nothing. Either way
+    // the boxes show what the device holds.
+    void failedExchangesChangeNothing_data() { OutputsRig::FailureRows(); }
+    void failedExchangesChangeNothing()
     {
+        QFETCH(bool, failRead);
+        QFETCH(int, writes);
         QVERIFY(m_rig.Start("H4"));
         SetMasks(0xFF, 0x00);
         QAudioControlWidget w;
         w.InitTree();
         w.Reload();
-        m_rig.Device().FailNextSet(KTCAP_HID_AUDIO_DEVICE_DISABLE, 1, HidError::GeneralFailure);
-        w.GetNodeBox(1)->GetCheckBox()->click();
-        QVERIFY(!g_presenter.HasUnsavedChanges());
-        QVERIFY(w.GetNodeBox(1)->IsChecked()); // back to what the device holds
-    }
-
-    void failedReadWritesNothing()
-    {
-        QVERIFY(m_rig.Start("H4"));
-        SetMasks(0xFF, 0x00);
-        QAudioControlWidget w;
-        w.InitTree();
-        w.Reload();
-        m_rig.Device().FailNext(KTCAP_HID_AUDIO_DEVICE_DISABLE, 1, HidError::GeneralFailure);
+        m_rig.FailNextExchange(KTCAP_HID_AUDIO_DEVICE_DISABLE, failRead);
         w.GetNodeBox(0)->GetCheckBox()->click();
-        QCOMPARE(m_rig.Writes(KTCAP_HID_AUDIO_DEVICE_DISABLE), 0);
+        QCOMPARE(m_rig.Writes(KTCAP_HID_AUDIO_DEVICE_DISABLE), writes);
         QCOMPARE(int(Masks()[0]), 0xFF);
         QVERIFY(!g_presenter.HasUnsavedChanges());
-        QVERIFY(w.GetNodeBox(0)->IsChecked()); // the box shows the device again
+        QVERIFY(w.GetNodeBox(0)->IsChecked());
     }
 };
 

@@ -166,30 +166,22 @@ private slots:
         QCOMPARE(DeviceCodes(), (Codes{0x11223344, KTCAP_FOURCC_UYVY}));
     }
 
-    void failedWriteIsLoggedAndNotAnnounced()
+    // A failed read writes nothing; a refused write announces nothing.
+    void failedExchangesChangeNothing_data() { OutputsRig::FailureRows(); }
+    void failedExchangesChangeNothing()
     {
+        QFETCH(bool, failRead);
+        QFETCH(int, writes);
         QVERIFY(StartModel("H2", true));
         SetCodes({KTCAP_FOURCC_YUY2, KTCAP_FOURCC_UYVY});
         QColorSpaceWidget w;
         w.Reload(true, false);
         Click(w.GetLeftTable(), 1);
-        m_rig.Device().FailNextSet(KTCAP_HID_VIDEO_OUTPUT_FOURCC, 1, HidError::GeneralFailure);
-        w.GetMoveRightButton()->click();
-        QCOMPARE(Texts(w.GetLeftTable()), (QStringList{"YUY2", "UYVY"}));
-        QVERIFY(!g_presenter.HasUnsavedChanges());
-    }
-
-    void failedReadWritesNothing()
-    {
-        QVERIFY(StartModel("H2", true));
-        SetCodes({KTCAP_FOURCC_YUY2, KTCAP_FOURCC_UYVY});
-        QColorSpaceWidget w;
-        w.Reload(true, false);
-        Click(w.GetLeftTable(), 1);
-        m_rig.Device().FailNext(KTCAP_HID_VIDEO_OUTPUT_FOURCC, 1, HidError::GeneralFailure);
+        m_rig.FailNextExchange(KTCAP_HID_VIDEO_OUTPUT_FOURCC, failRead);
         w.GetMoveUpButton()->click();
-        QCOMPARE(m_rig.Writes(KTCAP_HID_VIDEO_OUTPUT_FOURCC), 0);
+        QCOMPARE(m_rig.Writes(KTCAP_HID_VIDEO_OUTPUT_FOURCC), writes);
         QCOMPARE(DeviceCodes(), (Codes{KTCAP_FOURCC_YUY2, KTCAP_FOURCC_UYVY}));
+        QCOMPARE(Texts(w.GetLeftTable()), (QStringList{"YUY2", "UYVY"}));
         QVERIFY(!g_presenter.HasUnsavedChanges());
     }
 };
