@@ -7,9 +7,9 @@
 #include "protocol/kt_report_audio.h"
 #include "protocol/kt_report_flash.h"
 #include "protocol/kt_report_formats.h"
-#include "protocol/kt_usb_ids.h"
 #include "protocol/kt_report_identity.h"
 #include "protocol/kt_report_options.h"
+#include "protocol/kt_usb_ids.h"
 #include "protocol/kt_wire.h"
 
 #include <QDebug>

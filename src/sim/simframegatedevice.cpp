@@ -286,6 +286,12 @@ void SimFramegateDevice::SetAudioInputSource(uint32_t value)
     Locked([&] { m_input.SetAudioInputSource(value); });
 }
 
+void SimFramegateDevice::SetInputSources(const std::vector<uint32_t>& video,
+                                         const std::vector<uint32_t>& audio)
+{
+    Locked([&] { m_input.SetInputSources(video, audio); });
+}
+
 void SimFramegateDevice::SetScanning(bool scanning)
 {
     Locked([&] { m_input.SetScanning(scanning); });
@@ -415,7 +421,7 @@ void SimFramegateDevice::CorruptFlash(uint32_t address, uint8_t xorMask)
     Locked([&] { m_flash.CorruptFlash(address, xorMask); });
 }
 
-// ---- faults ----
+// ---- faults, demo script, transcript ----
 
 void SimFramegateDevice::FailNextExchanges(uint32_t count, HidError error)
 {
@@ -462,8 +468,6 @@ void SimFramegateDevice::SetOutOfRangeCounts(bool on)
     Locked([&] { m_faults.SetOutOfRangeCounts(on); });
 }
 
-// ---- demo ----
-
 void SimFramegateDevice::SetDemoScript(bool on)
 {
     Locked([&]
@@ -475,8 +479,6 @@ bool SimFramegateDevice::HasDemoScript() const
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_pDemo != nullptr;
 }
-
-// ---- transcript ----
 
 std::vector<SimFramegateDevice::FrameRecord> SimFramegateDevice::Transcript() const
 {

@@ -78,6 +78,7 @@ public:
     void SetNoSignal();
     void SetVideoInputSource(uint32_t value); // the device switched (scan)
     void SetAudioInputSource(uint32_t value);
+    void SetInputSources(const std::vector<uint32_t>& video, const std::vector<uint32_t>& audio); // plugged
     void SetScanning(bool scanning);
     void SetAudioSignal(uint16_t channelPairs, bool lpcm, uint8_t bitsPerSample, uint32_t sampleRate);
     void SetInfoFrame(uint32_t index, const std::vector<uint8_t>& packet); // 31 bytes at most

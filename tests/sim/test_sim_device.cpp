@@ -6,6 +6,8 @@
 #include "protocol/kt_report_edid.h"
 #include "protocol/kt_report_timing.h"
 #include "protocol/kt_report_audio.h"
+#include "protocol/kt_report_identity.h"
+#include "protocol/kt_report_input.h"
 
 #include <QtTest>
 
@@ -80,13 +82,15 @@ private slots:
 
         // The 32-byte form keeps at most 30 characters and stays terminated.
         Bytes name(32, 'A');
-        name[0] = KTCAP_DEVICE_NAME_CUSTOM;
+        name[DeviceName::OFF_MODE] = KTCAP_DEVICE_NAME_CUSTOM;
         QCOMPARE(SetReport(*newer.handle, KTCAP_HID_DEVICE_NAME, name), HidError::None);
         QCOMPARE(GetReport(*newer.handle, KTCAP_HID_DEVICE_NAME, 32, p), HidError::None);
-        QCOMPARE(p[0], KTCAP_DEVICE_NAME_CUSTOM);
-        QCOMPARE(GetFixedString(p.data(), p.size(), 1, 31), std::string(30, 'A'));
-        QCOMPARE(p[31], uint8_t(0));
-        name[0] = 3; // no such mode
+        DeviceName kept;
+        QVERIFY(kept.Decode(p.data(), p.size()));
+        QCOMPARE(kept.u8Mode, KTCAP_DEVICE_NAME_CUSTOM);
+        QCOMPARE(kept.strName, std::string(30, 'A'));
+        QCOMPARE(p.back(), uint8_t(0)); // the terminator
+        name[DeviceName::OFF_MODE] = 3; // no such mode
         QCOMPARE(SetReport(*newer.handle, KTCAP_HID_DEVICE_NAME, name), HidError::GeneralFailure);
     }
 
@@ -201,7 +205,9 @@ private slots:
     {
         SimTestRig rig("D2");
         IHidHandle& h = *rig.handle;
-        QCOMPARE(SetReport(h, KTCAP_HID_VIDEO_INPUT_SOURCE, Le32(0x200)), HidError::None); // VGA
+        InputSource vga;
+        vga.u32Value = 0x200;
+        QCOMPARE(SetLayout(h, KTCAP_HID_VIDEO_INPUT_SOURCE, vga), HidError::None);
         Bytes p;
         InputSpecificStatus status;
         QCOMPARE(GetReport(h, KTCAP_HID_INPUT_SPECIFIC_STATUS, 61, p), HidError::None);
@@ -293,21 +299,24 @@ private slots:
 
         // The status reports carry what the test drove.
         Bytes p;
-        QCOMPARE(GetReport(h, KTCAP_HID_VIDEO_SIGNAL_STATUS, KTCAP_LEN_VIDEO_SIGNAL_STATUS, p),
-                 HidError::None);
-        QCOMPARE(U32At(p, 0), 3u);
-        QCOMPARE(U32At(p, 12), 1280u);
-        QCOMPARE(U32At(p, 29), 166667u);
+        VideoSignalStatus signal;
+        QCOMPARE(GetLayout(h, KTCAP_HID_VIDEO_SIGNAL_STATUS, signal), HidError::None);
+        QCOMPARE(signal.nState, KTCAP_SIGNAL_STATE_LOCKED);
+        QCOMPARE(signal.nActiveWidth, 1280);
+        QCOMPARE(signal.u32FrameDuration, 166667u);
         QCOMPARE(GetReport(h, KTCAP_HID_INFOFRAME_VALID, 4, p), HidError::None);
         InfoFrameValid infoFrames;
         QVERIFY(infoFrames.Decode(p.data(), p.size()));
         QVERIFY(infoFrames.Has(3));
-        QCOMPARE(GetReport(h, KTCAP_HID_CURRENT_FPS, 4, p), HidError::None);
-        QCOMPARE(U32At(p, 0), 1000000000u / 166667u);
+        // 60 Hz is counted as 6000 hundredths, not the 5999 a truncating division gives.
+        CurrentFps fps;
+        QCOMPARE(GetLayout(h, KTCAP_HID_CURRENT_FPS, fps), HidError::None);
+        QCOMPARE(fps.nFpsTimes100, 6000);
         rig.dev->SetTemperatureFan(-15, 1234);
-        QCOMPARE(GetReport(h, KTCAP_HID_TEMPERATURE_FAN, 4, p), HidError::None);
-        QCOMPARE(int(int16_t(p[0] | p[1] << 8)), -15);
-        QCOMPARE(int(p[2] | p[3] << 8), 1234);
+        TemperatureFan sensors;
+        QCOMPARE(GetLayout(h, KTCAP_HID_TEMPERATURE_FAN, sensors), HidError::None);
+        QCOMPARE(int(sensors.s16Temperature), -15);
+        QCOMPARE(int(sensors.u16FanRpm), 1234);
 
         // A switch made at the device raises its own bit.
         QCOMPARE(ReadNotify(h), uint64_t(0));
@@ -340,7 +349,7 @@ private slots:
 
         rig.dev->SetOutOfRangeCounts(true);
         QCOMPARE(GetReport(h, KTCAP_HID_VIDEO_INPUT_SOURCES, 65, p), HidError::None);
-        QCOMPARE(int(p[0]), 0xFF);
+        QCOMPARE(int(p[InputSourceList::OFF_COUNT]), 0xFF);
         QCOMPARE(GetReport(h, KtcapHidAudioVolumeId(0), 56, p), HidError::None);
         QCOMPARE(int(p[AudioVolumeRecord::OFF_CHANNEL_COUNT]), 0xFF);
         QCOMPARE(GetReport(h, KtcapHidInfoFrameId(0), 31, p), HidError::None);
@@ -357,14 +366,15 @@ private slots:
         QVERIFY(ci.Decode(p.data(), p.size()));
         QCOMPARE(ci.strSerialNumber.size(), size_t(16));
         QCOMPARE(GetReport(h, KTCAP_HID_DEVICE_NAME, 32, p), HidError::None);
-        QVERIFY(std::find(p.begin() + 1, p.end(), 0) == p.end());
+        QVERIFY(std::find(p.begin() + DeviceName::OFF_NAME, p.end(), 0) == p.end());
 
         rig.dev->SetReplyOverride(KTCAP_HID_AUDIO_CAPS, Bytes{0xAA});
         QCOMPARE(GetReport(h, KTCAP_HID_AUDIO_CAPS, 4, p), HidError::None);
         QCOMPARE(p, (Bytes{0xAA, 0, 0, 0}));
         rig.dev->ClearReplyOverride(KTCAP_HID_AUDIO_CAPS);
-        QCOMPARE(GetReport(h, KTCAP_HID_AUDIO_CAPS, 4, p), HidError::None);
-        QCOMPARE(U32At(p, 0), 0xFFu);
+        AudioCaps caps;
+        QCOMPARE(GetLayout(h, KTCAP_HID_AUDIO_CAPS, caps), HidError::None);
+        QCOMPARE(caps.u32NodeMask, 0xFFu);
     }
 
     void transcriptKeepsEveryFrameInOrder()
@@ -382,7 +392,9 @@ private slots:
         QCOMPARE(t[1].direction, SimFramegateDevice::Direction::Get);
         QCOMPARE(t[1].id, KTCAP_HID_FEATURES);
         QCOMPARE(t[1].bytes.size(), size_t(5));
-        QCOMPARE(U32At(Bytes(t[1].bytes.begin() + 1, t[1].bytes.end()), 0), rig.dev->Model().u32Features);
+        FeatureBits features;
+        QVERIFY(features.Decode(t[1].bytes.data() + 1, t[1].bytes.size() - 1));
+        QCOMPARE(features.u32Features, rig.dev->Model().u32Features);
         QCOMPARE(t[2].result, HidError::GeneralFailure);
         QCOMPARE(t[2].id, uint8_t(0x05));
         QCOMPARE(rig.dev->LastSetPayload(KTCAP_HID_OPTIONS), Bytes{KTCAP_OPTIONS_SAVE});
