@@ -35,6 +35,25 @@ bool SimFaults::TakeFailure(uint8_t id, HidError& error)
     return true;
 }
 
+void SimFaults::FailNextSet(uint8_t id, uint32_t count, HidError error)
+{
+    if (count == 0)
+        m_setFaults.erase(id);
+    else
+        m_setFaults[id] = PendingFault{count, error};
+}
+
+bool SimFaults::TakeSetFailure(uint8_t id, HidError& error)
+{
+    auto it = m_setFaults.find(id);
+    if (it == m_setFaults.end())
+        return TakeFailure(id, error);
+    error = it->second.error;
+    if (--it->second.count == 0)
+        m_setFaults.erase(it);
+    return true;
+}
+
 void SimFaults::CorruptNextReply(uint8_t id, size_t payloadOffset, uint8_t xorMask)
 {
     m_corruptions[id] = Corruption{payloadOffset, xorMask};

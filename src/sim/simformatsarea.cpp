@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <iterator>
-#include <vector>
 
 namespace
 {
@@ -17,25 +16,6 @@ bool IsListInRange(uint8_t u8Count, uint8_t u8DefaultIndex, uint32_t u32Room)
     return u8Count <= u32Room && (u8Count == 0 || u8DefaultIndex < u8Count);
 }
 
-// Puts the first count entries in ascending order, the default index following its
-// entry; entries beyond the count stay where they are.
-template <typename Entry, typename Less>
-void SortKeepingDefault(Entry* entries, uint8_t u8Count, uint8_t& u8DefaultIndex, Less less)
-{
-    std::vector<size_t> order(u8Count);
-    for (size_t i = 0; i < order.size(); ++i)
-        order[i] = i;
-    std::stable_sort(order.begin(), order.end(),
-                     [&](size_t a, size_t b) { return less(entries[a], entries[b]); });
-    const std::vector<Entry> before(entries, entries + u8Count);
-    const size_t nDefault = u8DefaultIndex;
-    for (size_t i = 0; i < order.size(); ++i)
-    {
-        entries[i] = before[order[i]];
-        if (order[i] == nDefault)
-            u8DefaultIndex = uint8_t(i);
-    }
-}
 } // namespace
 
 SimFormatsArea::SimFormatsArea(SimDeviceState& state) : m_state(state)
@@ -111,11 +91,7 @@ HidError SimFormatsArea::SetFrameSizes(const uint8_t* p, size_t n)
                        KTCAP_VIDEO_OUTPUT_FRAME_SIZE_MAX))
         return HidError::GeneralFailure;
     // Smallest first: by width, then by height.
-    SortKeepingDefault(sizes.arSizes, sizes.u8Count, sizes.u8DefaultIndex,
-                       [](const VideoOutputSize& a, const VideoOutputSize& b) {
-                           return a.u16Width != b.u16Width ? a.u16Width < b.u16Width
-                                                           : a.u16Height < b.u16Height;
-                       });
+    sizes.SortKeepingDefault();
     const SimPayload stored = SimEncoded(sizes, KTCAP_LEN_VIDEO_OUTPUT_FRAME_SIZE);
     return m_state.StoreSetting(KTCAP_HID_VIDEO_OUTPUT_FRAME_SIZE, stored.data(), stored.size());
 }
@@ -131,8 +107,7 @@ HidError SimFormatsArea::SetFrameIntervals(const uint8_t* p, size_t n)
     for (size_t i = 0; i < intervals.u8Count; ++i)
         if (intervals.au32Intervals[i] == KTCAP_FRAME_INTERVAL_59_94)
             intervals.au32Intervals[i] = KTCAP_FRAME_INTERVAL_59_94_DEVICE;
-    SortKeepingDefault(intervals.au32Intervals, intervals.u8Count, intervals.u8DefaultIndex,
-                       [](uint32_t a, uint32_t b) { return a < b; });
+    intervals.SortKeepingDefault();
     const SimPayload stored = SimEncoded(intervals, KTCAP_LEN_VIDEO_OUTPUT_FRAME_INTERVAL);
     return m_state.StoreSetting(KTCAP_HID_VIDEO_OUTPUT_FRAME_INTERVAL, stored.data(), stored.size());
 }

@@ -122,7 +122,7 @@ HidError SimFramegateDevice::SetLocked(const uint32_t* pBootCount, const uint8_t
     else
         err = CheckFrame(id, length, false);
     if (err == HidError::None)
-        m_faults.TakeFailure(id, err);
+        m_faults.TakeSetFailure(id, err);
     if (err == HidError::None)
         err = m_owners[id]->Set(id, frame + 1, length - 1);
     m_transcript.Record(Direction::Set, id, length, err, frame, length);
@@ -426,6 +426,11 @@ void SimFramegateDevice::CorruptFlash(uint32_t address, uint8_t xorMask)
 void SimFramegateDevice::FailNextExchanges(uint32_t count, HidError error)
 {
     Locked([&] { m_faults.FailNextExchanges(count, error); });
+}
+
+void SimFramegateDevice::FailNextSet(uint8_t id, uint32_t count, HidError error)
+{
+    Locked([&] { m_faults.FailNextSet(id, count, error); });
 }
 
 void SimFramegateDevice::FailNext(uint8_t id, uint32_t count, HidError error)

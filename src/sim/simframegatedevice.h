@@ -106,7 +106,8 @@ public:
     std::vector<uint8_t> StatusImage() const; // the uploaded no-signal picture bytes
 
     // ---- faults ----
-    void FailNext(uint8_t id, uint32_t count, HidError error); // the next count exchanges of id
+    void FailNext(uint8_t id, uint32_t count, HidError error);    // the next count exchanges of id
+    void FailNextSet(uint8_t id, uint32_t count, HidError error); // the next count writes of id only
     // The next count exchanges of any report (a failing USB link); a count of 0 ends it.
     void FailNextExchanges(uint32_t count, HidError error);
     void SetStayBusy(bool busy);

@@ -101,6 +101,27 @@ private slots:
                  Bytes{1});
     }
 
+    // A write-only fault: the reads before and after still answer, only the writes fail.
+    void failNextSetLeavesReads()
+    {
+        SimTestRig rig("H4");
+        rig.dev->SetSetting(SimFramegateDevice::SettingsCopy::Current, KTCAP_HID_AV_INPUT_SOURCE_LINK,
+                            Bytes{1});
+        rig.dev->FailNextSet(KTCAP_HID_AV_INPUT_SOURCE_LINK, 2, HidError::GeneralFailure);
+        Bytes reply;
+        QCOMPARE(
+            GetReport(*rig.handle, KTCAP_HID_AV_INPUT_SOURCE_LINK, KTCAP_LEN_AV_INPUT_SOURCE_LINK, reply),
+            HidError::None);
+        QCOMPARE(reply, Bytes{1});
+        QCOMPARE(SetReport(*rig.handle, KTCAP_HID_AV_INPUT_SOURCE_LINK, Bytes{0}), HidError::GeneralFailure);
+        QCOMPARE(SetReport(*rig.handle, KTCAP_HID_AV_INPUT_SOURCE_LINK, Bytes{0}), HidError::GeneralFailure);
+        QCOMPARE(rig.dev->Setting(SimFramegateDevice::SettingsCopy::Current, KTCAP_HID_AV_INPUT_SOURCE_LINK),
+                 Bytes{1});
+        QCOMPARE(SetReport(*rig.handle, KTCAP_HID_AV_INPUT_SOURCE_LINK, Bytes{0}), HidError::None);
+        QCOMPARE(rig.dev->Setting(SimFramegateDevice::SettingsCopy::Current, KTCAP_HID_AV_INPUT_SOURCE_LINK),
+                 Bytes{0});
+    }
+
     void failNextExchangesOfAnyReport()
     {
         SimTestRig rig("H4");
