@@ -1,0 +1,11 @@
+#pragma once
+// The editors' notices and questions: a message box of the kit, 420 x 240, run
+// modally with the given parent. Callers hold no device lock while it is open.
+
+class QString;
+class QWidget;
+
+// A notice with one "OK" button.
+void ShowEditorNotice(QWidget* pParent, const QString& strText);
+// A question with "Yes" and "No"; true when the user answered "Yes".
+bool AskEditorQuestion(QWidget* pParent, const QString& strText);
