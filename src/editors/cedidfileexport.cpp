@@ -12,14 +12,6 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
-namespace
-{
-QString Tr(const char* pszText)
-{
-    return QCoreApplication::translate("CEdidFileExport", pszText);
-}
-} // namespace
-
 QString CEdidFileExport::DefaultPath()
 {
     QString strPath = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
@@ -38,8 +30,9 @@ QString CEdidFileExport::DefaultPath()
 
 void CEdidFileExport::Run(QWidget* pParent, uint8_t u8ReportId)
 {
-    const QString strPath = QFileDialog::getSaveFileName(pParent, Tr("Export"), DefaultPath(),
-                                                         QStringLiteral("Bin Files(*.bin)"));
+    const QString strPath =
+        QFileDialog::getSaveFileName(pParent, QCoreApplication::translate("CEdidFileExport", "Export"),
+                                     DefaultPath(), QStringLiteral("Bin Files(*.bin)"));
     if (strPath.isEmpty())
         return;
     SaveTo(pParent, u8ReportId, strPath);
@@ -58,14 +51,17 @@ CEdidFileExport::Result CEdidFileExport::SaveTo(QWidget* pParent, uint8_t u8Repo
     }
     if (!bRead)
     {
-        ShowEditorNotice(pParent, Tr("Couldn't read the EDID from the device. Nothing was saved."));
+        ShowEditorNotice(
+            pParent, QCoreApplication::translate(
+                         "CEdidFileExport", "Couldn't read the EDID from the device. Nothing was saved."));
         return Result::ReadFailed;
     }
     QSaveFile file(strPath);
     const QByteArray bytes(reinterpret_cast<const char*>(edid.arBytes.data()), int(edid.arBytes.size()));
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
     {
-        ShowEditorNotice(pParent, Tr("Couldn't write the EDID file."));
+        ShowEditorNotice(pParent,
+                         QCoreApplication::translate("CEdidFileExport", "Couldn't write the EDID file."));
         return Result::WriteFailed;
     }
     return Result::Saved;
