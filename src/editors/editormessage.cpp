@@ -1,6 +1,7 @@
 #include "editors/editormessage.h"
 
 #include "widgets/qwrappermsgbox.h"
+#include "widgets/wpushbutton.h"
 
 #include <QCoreApplication>
 #include <QString>
@@ -25,4 +26,17 @@ bool AskEditorQuestion(QWidget* pParent, const QString& strText)
                        QCoreApplication::translate("EditorMessage", "No"), kBoxWidth, kBoxHeight, pParent);
     box.exec();
     return box.GetResult() == QWrapperMsgBox::RESULT_OK;
+}
+
+void CreateDialogButtons(QWidget* pParent, const QString& strOk, const QString& strCancel, WPushButton*& pOk,
+                         WPushButton*& pCancel)
+{
+    pOk = new WPushButton(strOk, pParent);
+    pCancel = new WPushButton(strCancel, pParent);
+    for (WPushButton* pButton : {pOk, pCancel})
+    {
+        pButton->setObjectName(QStringLiteral("btn_dialog"));
+        pButton->setFixedSize(124, 32);
+    }
+    pOk->setDefault(true);
 }

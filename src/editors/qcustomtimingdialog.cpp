@@ -2,6 +2,7 @@
 
 #include "core/cktautolock.h"
 #include "core/framegatepresenter.h"
+#include "editors/editormessage.h"
 #include "editors/qtimingcellwidget.h"
 #include "editors/qtimingsdetaillist.h"
 #include "editors/qwarningwidget.h"
@@ -172,14 +173,7 @@ void QCustomTimingDialog::CreateContent()
     m_pTable->setParent(pBody);
     m_pClockLine = new QWarningWidget(0, m_dMaxPixelClock, pBody);
 
-    m_pOkButton = new WPushButton(tr("OK"), pBody);
-    m_pCancelButton = new WPushButton(tr("Cancel"), pBody);
-    for (WPushButton* pButton : {m_pOkButton, m_pCancelButton})
-    {
-        pButton->setObjectName(QStringLiteral("btn_dialog"));
-        pButton->setFixedSize(124, 32);
-    }
-    m_pOkButton->setDefault(true);
+    CreateDialogButtons(pBody, tr("OK"), tr("Cancel"), m_pOkButton, m_pCancelButton);
     connect(m_pOkButton, &QPushButton::clicked, this, &QCustomTimingDialog::OnOKBtnClicked);
     connect(m_pCancelButton, &QPushButton::clicked, this, &QCustomTimingDialog::OnCancelBtnClicked);
     auto* pButtonRow = new QHBoxLayout();

@@ -2,6 +2,7 @@
 
 #include "core/cktautolock.h"
 #include "core/framegatepresenter.h"
+#include "editors/editormessage.h"
 #include "protocol/kt_hid_reports.h"
 #include "protocol/kt_report_timing.h"
 #include "widgets/stylesheetbuilder.h"
@@ -73,14 +74,7 @@ QWidget* QResolutionDialog::BuildContent(bool bModify)
     m_pErrorLabel->setFixedHeight(24);
     StyleDialogLabel(m_pErrorLabel, QColor(221, 55, 55));
 
-    m_pOkButton = new WPushButton(tr("OK"), pBody);
-    m_pCancelButton = new WPushButton(tr("Cancel"), pBody);
-    for (WPushButton* pButton : {m_pOkButton, m_pCancelButton})
-    {
-        pButton->setObjectName(QStringLiteral("btn_dialog"));
-        pButton->setFixedSize(124, 32);
-    }
-    m_pOkButton->setDefault(true);
+    CreateDialogButtons(pBody, tr("OK"), tr("Cancel"), m_pOkButton, m_pCancelButton);
     connect(m_pOkButton, &QPushButton::clicked, this, &QResolutionDialog::OnOkBtnClicked);
     connect(m_pCancelButton, &QPushButton::clicked, this, &QResolutionDialog::OnCancelBtnClicked);
 

@@ -272,10 +272,17 @@ private slots:
         QCOMPARE(DeviceEdid(rig.Device()), before);
         // The pane shows what the device holds after the attempt.
         QCOMPARE(panel.GetPane()->toPlainText(), Pane(before.data()));
-        QTRY_COMPARE(boxes.m_seen.size(), 3);
+        // The device answers the write but reads back another EDID.
+        const Bytes other = SimEdidArea::DefaultEdid(KTCAP_PRODUCT_ID_FRAMEGATE_H2);
+        rig.Device().SetReplyOverride(KTCAP_HID_EDID, other);
+        QCOMPARE(panel.ImportFile(path), QEDIDInputWidget::ImportResult::Refused);
+        QCOMPARE(panel.GetPane()->toPlainText(), Pane(other.data()));
+        rig.Device().ClearReplyOverride(KTCAP_HID_EDID);
+        QTRY_COMPARE(boxes.m_seen.size(), 4);
         QCOMPARE(boxes.m_seen.at(0), QStringLiteral("Read EDID file failed!"));
         QCOMPARE(boxes.m_seen.at(1), QStringLiteral("Read EDID file failed!"));
         QCOMPARE(boxes.m_seen.at(2), QStringLiteral("The device did not take the EDID."));
+        QCOMPARE(boxes.m_seen.at(3), QStringLiteral("The device did not take the EDID."));
     }
 
     void exportWritesWhatTheDeviceHoldsOrNothing()
