@@ -5,6 +5,8 @@
 #include "core/consoleline.h"
 #include "protocol/kt_hid_reports.h"
 #include "protocol/kt_usb_ids.h"
+#include "protocol/kt_report_identity.h"
+#include "protocol/kt_report_options.h"
 #include "protocol/kt_wire.h"
 
 #include <QDebug>
@@ -223,52 +225,43 @@ bool FramegateDevice::SetAudioDeviceDisabled(const uint8_t* pMasks)
 
 bool FramegateDevice::GetCoreTemperature(int16_t* pTemperature)
 {
-    uint8_t abyData[KTCAP_LEN_TEMPERATURE_FAN] = {};
-    int16_t s16Temperature = 0;
-    if (!pTemperature || !GetData(KTCAP_HID_TEMPERATURE_FAN, abyData, sizeof(abyData)) ||
-        !GetLEs16(abyData, sizeof(abyData), 0, s16Temperature))
+    TemperatureFan reading;
+    if (!pTemperature || !ReadReport(KTCAP_HID_TEMPERATURE_FAN, reading))
         return false;
-    *pTemperature = s16Temperature;
+    *pTemperature = reading.s16Temperature;
     return true;
 }
 
 bool FramegateDevice::GetFanSpeed(uint16_t* pSpeed)
 {
-    uint8_t abyData[KTCAP_LEN_TEMPERATURE_FAN] = {};
-    uint16_t u16Speed = 0;
-    if (!pSpeed || !GetData(KTCAP_HID_TEMPERATURE_FAN, abyData, sizeof(abyData)) ||
-        !GetLE16(abyData, sizeof(abyData), 2, u16Speed))
+    TemperatureFan reading;
+    if (!pSpeed || !ReadReport(KTCAP_HID_TEMPERATURE_FAN, reading))
         return false;
-    *pSpeed = u16Speed;
+    *pSpeed = reading.u16FanRpm;
     return true;
 }
 
 bool FramegateDevice::GetCurrentFps(int* pFps)
 {
-    uint8_t abyData[KTCAP_LEN_CURRENT_FPS] = {};
-    int32_t s32Fps = 0;
-    if (!pFps || !GetData(KTCAP_HID_CURRENT_FPS, abyData, sizeof(abyData)) ||
-        !GetLEs32(abyData, sizeof(abyData), 0, s32Fps))
+    CurrentFps fps;
+    if (!pFps || !ReadReport(KTCAP_HID_CURRENT_FPS, fps))
         return false;
-    *pFps = s32Fps / 100;
+    *pFps = fps.WholeFps();
     return true;
 }
 
 bool FramegateDevice::GetUSBMaxSpeedMenu(char* pCurrent, void* pModes, int* pCount)
 {
-    uint8_t abyData[KTCAP_LEN_USB_MAX_SPEED] = {};
-    if (!GetData(KTCAP_HID_USB_MAX_SPEED, abyData, sizeof(abyData)))
+    UsbMaxSpeed speed;
+    if (!ReadReport(KTCAP_HID_USB_MAX_SPEED, speed))
         return false;
-    int nOffered = 0;
-    for (uint32_t i = 1; i < KTCAP_LEN_USB_MAX_SPEED; ++i)
-        if (abyData[i] != 0)
-            ++nOffered;
+    const int nOffered = static_cast<int>(speed.OfferedCount());
     if (pCurrent)
-        *pCurrent = static_cast<char>(abyData[0]);
+        *pCurrent = static_cast<char>(speed.u8Current);
     const int nGiven = pCount ? *pCount : 0;
     if (pModes && pCount && nGiven >= nOffered)
     {
-        std::memcpy(pModes, abyData + 1, static_cast<size_t>(nOffered));
+        std::memcpy(pModes, speed.ar8Modes, static_cast<size_t>(nOffered));
         *pCount = nOffered;
         return true;
     }
@@ -279,17 +272,18 @@ bool FramegateDevice::GetUSBMaxSpeedMenu(char* pCurrent, void* pModes, int* pCou
 
 bool FramegateDevice::SetUSBMaxSpeed(uint8_t u8Mode)
 {
-    uint8_t abyData[KTCAP_LEN_USB_MAX_SPEED] = {};
-    abyData[0] = u8Mode;
-    return SetData(KTCAP_HID_USB_MAX_SPEED, abyData, sizeof(abyData));
+    // The mode alone; the offered-mode bytes go as zeros.
+    UsbMaxSpeed speed;
+    speed.u8Current = u8Mode;
+    return WriteReport(KTCAP_HID_USB_MAX_SPEED, speed);
 }
 
 bool FramegateDevice::GetStatusImageMode(uint32_t* pMode)
 {
-    uint8_t u8Mode = 0;
-    const bool bOk = GetData(KTCAP_HID_STATUS_IMAGE_MODE, &u8Mode, KTCAP_LEN_STATUS_IMAGE_MODE);
+    StatusImageMode mode;
+    const bool bOk = ReadReport(KTCAP_HID_STATUS_IMAGE_MODE, mode);
     if (pMode)
-        *pMode = bOk ? u8Mode : 0;
+        *pMode = bOk ? mode.u8Mode : 0;
     return bOk;
 }
 
@@ -320,31 +314,34 @@ bool FramegateDevice::SetStatusImage(uint32_t u32Address, const void* pData, uin
 
 bool FramegateDevice::SetPostReconfig(uint8_t u8Mode, uint16_t u16DelayMs)
 {
-    uint8_t abyData[KTCAP_LEN_POST_RECONFIG] = {};
-    PutLE16(abyData, sizeof(abyData), 0, u16DelayMs);
-    abyData[2] = 0;
-    abyData[3] = u8Mode;
-    return SetData(KTCAP_HID_POST_RECONFIG, abyData, sizeof(abyData));
+    PostReconfig post;
+    post.u16DelayMs = u16DelayMs;
+    post.u8Mode = u8Mode;
+    return WriteReport(KTCAP_HID_POST_RECONFIG, post);
+}
+
+bool FramegateDevice::SendOptionsCommand(uint8_t u8Option)
+{
+    OptionsCommand command;
+    command.u8Option = u8Option;
+    return WriteReport(KTCAP_HID_OPTIONS, command);
 }
 
 bool FramegateDevice::ResetOptions()
 {
-    const uint8_t u8Option = KTCAP_OPTIONS_RESET_DEFAULT;
-    return SetData(KTCAP_HID_OPTIONS, &u8Option, KTCAP_LEN_OPTIONS);
+    return SendOptionsCommand(KTCAP_OPTIONS_RESET_DEFAULT);
 }
 
 bool FramegateDevice::ReloadOptions()
 {
-    const uint8_t u8Option = KTCAP_OPTIONS_RELOAD;
-    return SetData(KTCAP_HID_OPTIONS, &u8Option, KTCAP_LEN_OPTIONS);
+    return SendOptionsCommand(KTCAP_OPTIONS_RELOAD);
 }
 
 bool FramegateDevice::SaveOptions()
 {
     APP_LOG(LogLevel_Info, "FramegateDevice::SaveOptions",
             "save options to device now. option = KTCAP_OPTIONS_SAVE");
-    const uint8_t u8Option = KTCAP_OPTIONS_SAVE;
-    return SetData(KTCAP_HID_OPTIONS, &u8Option, KTCAP_LEN_OPTIONS);
+    return SendOptionsCommand(KTCAP_OPTIONS_SAVE);
 }
 
 ProductModel FramegateDevice::GetModel() const
@@ -359,11 +356,10 @@ bool FramegateDevice::IsNewProduct() const
 
 bool FramegateDevice::GetAudioNodeCaps(uint32_t* pMask)
 {
-    uint8_t abyCaps[KTCAP_LEN_AUDIO_CAPS] = {};
-    uint32_t u32Mask = 0;
-    if (!pMask || !GetData(KTCAP_HID_AUDIO_CAPS, abyCaps, sizeof(abyCaps)) ||
-        !GetLE32(abyCaps, sizeof(abyCaps), 0, u32Mask))
+    AudioCaps caps;
+    if (!pMask || !ReadReport(KTCAP_HID_AUDIO_CAPS, caps))
         return false;
+    uint32_t u32Mask = caps.u32NodeMask;
     if (IsNewProduct())
     {
         uint8_t abyMasks[KTCAP_LEN_AUDIO_DEVICE_DISABLE] = {};
@@ -376,38 +372,30 @@ bool FramegateDevice::GetAudioNodeCaps(uint32_t* pMask)
 
 bool FramegateDevice::GetDeviceNameMode(int* pMode, std::string* pName)
 {
-    if (!IsNewProduct())
-    {
-        uint8_t u8Mode = 0;
-        if (!GetData(KTCAP_HID_DEVICE_NAME, &u8Mode, KTCAP_LEN_DEVICE_NAME_MODE))
-            return false;
-        if (pMode)
-            *pMode = u8Mode;
-        return true;
-    }
+    // Products with the name text answer the 32-byte form, the others the mode alone.
+    const uint32_t u32Length = DeviceName::FormLength(IsNewProduct());
     uint8_t abyName[KTCAP_LEN_DEVICE_NAME] = {};
-    if (!GetData(KTCAP_HID_DEVICE_NAME, abyName, sizeof(abyName)))
+    DeviceName name;
+    if (!GetData(KTCAP_HID_DEVICE_NAME, abyName, u32Length) || !name.Decode(abyName, u32Length))
         return false;
     if (pMode)
-        *pMode = abyName[0];
-    if (pName)
-        pName->append(GetFixedString(abyName, sizeof(abyName), 1, KTCAP_DEVICE_NAME_MAX_CHARS));
+        *pMode = name.u8Mode;
+    if (pName && name.bNameText)
+        pName->append(name.strName);
     return true;
 }
 
 bool FramegateDevice::SetDeviceNameMode(int nMode, const std::string& strName)
 {
-    if (!IsNewProduct())
-    {
-        const uint8_t u8Mode = static_cast<uint8_t>(nMode);
-        return SetData(KTCAP_HID_DEVICE_NAME, &u8Mode, KTCAP_LEN_DEVICE_NAME_MODE);
-    }
     // The name field holds 30 characters and always ends with a zero byte; a
     // longer name is cut.
+    DeviceName name;
+    name.bNameText = IsNewProduct();
+    name.u8Mode = static_cast<uint8_t>(nMode);
+    name.strName = strName;
     uint8_t abyName[KTCAP_LEN_DEVICE_NAME] = {};
-    abyName[0] = static_cast<uint8_t>(nMode);
-    PutFixedString(abyName, sizeof(abyName), 1, KTCAP_DEVICE_NAME_MAX_CHARS + 1, strName);
-    return SetData(KTCAP_HID_DEVICE_NAME, abyName, sizeof(abyName));
+    name.Encode(abyName, sizeof(abyName));
+    return SetData(KTCAP_HID_DEVICE_NAME, abyName, name.Length());
 }
 
 bool FramegateDevice::SetAudioVolume(int nNode, const uint8_t* pRecord)
