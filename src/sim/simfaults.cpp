@@ -1,6 +1,8 @@
 #include "sim/simfaults.h"
 
 #include "protocol/kt_hid_reports.h"
+#include "protocol/kt_infoframe.h"
+#include "protocol/kt_report_timing.h"
 #include "protocol/kt_wire.h"
 
 void SimFaults::FailNext(uint8_t id, uint32_t count, HidError error)
@@ -103,12 +105,18 @@ void SimFaults::BreakCounts(uint8_t id, SimPayload& reply) const
     case KTCAP_HID_VIDEO_OUTPUT_FOURCC:
     case KTCAP_HID_VIDEO_OUTPUT_FRAME_SIZE:
     case KTCAP_HID_VIDEO_OUTPUT_FRAME_INTERVAL:
-    case KTCAP_HID_PREFERRED_TIMINGS:
-    case KTCAP_HID_CUSTOM_TIMINGS:
-    case KTCAP_HID_CUSTOM_RESOLUTIONS:
         reply[0] = 0xFF;
         if (id == KTCAP_HID_VIDEO_OUTPUT_FRAME_SIZE || id == KTCAP_HID_VIDEO_OUTPUT_FRAME_INTERVAL)
             reply[1] = 0xFF; // default index too
+        break;
+    case KTCAP_HID_PREFERRED_TIMINGS:
+        reply[PreferredTimings::OFF_COUNT] = 0xFF;
+        break;
+    case KTCAP_HID_CUSTOM_TIMINGS:
+        reply[CustomTimings::OFF_COUNT] = 0xFF;
+        break;
+    case KTCAP_HID_CUSTOM_RESOLUTIONS:
+        reply[CustomResolutions::OFF_COUNT] = 0xFF;
         break;
     case KTCAP_HID_USB_MAX_SPEED:
         for (size_t i = 1; i < reply.size(); ++i)
@@ -118,7 +126,7 @@ void SimFaults::BreakCounts(uint8_t id, SimPayload& reply) const
         if (id >= KtcapHidAudioVolumeId(0) && id <= KtcapHidAudioVolumeId(KTCAP_AUDIO_NODE_COUNT - 1))
             reply[0] = 0xFF;
         else if (id >= KtcapHidInfoFrameId(0) && id <= KtcapHidInfoFrameId(KTCAP_INFOFRAME_COUNT - 1))
-            reply[2] = uint8_t(reply[2] | 0x1F);
+            reply[InfoFramePacket::OFF_LENGTH] |= KTCAP_INFOFRAME_LENGTH_MASK; // 31 bytes: past the packet
         break;
     }
 }

@@ -307,6 +307,11 @@ void SimFramegateDevice::ClearInfoFrame(uint32_t index)
     Locked([&] { m_edid.ClearInfoFrame(index); });
 }
 
+void SimFramegateDevice::BreakInfoFrameChecksum(uint32_t index)
+{
+    Locked([&] { m_edid.BreakInfoFrameChecksum(index); });
+}
+
 void SimFramegateDevice::SetTemperatureFan(int16_t tenthsCelsius, uint16_t rpm)
 {
     Locked([&] { m_identity.SetTemperatureFan(tenthsCelsius, rpm); });

@@ -82,6 +82,7 @@ public:
     void SetAudioSignal(uint16_t channelPairs, bool lpcm, uint8_t bitsPerSample, uint32_t sampleRate);
     void SetInfoFrame(uint32_t index, const std::vector<uint8_t>& packet); // 31 bytes at most
     void ClearInfoFrame(uint32_t index);
+    void BreakInfoFrameChecksum(uint32_t index); // the InfoFrame stays but no longer sums to 0
     void SetTemperatureFan(int16_t tenthsCelsius, uint16_t rpm);
     void SetCurrentFps(int32_t fpsTimes100);
     void SetConnectionFormat(bool connected, int32_t width, int32_t height, uint32_t frameDuration,

@@ -3,6 +3,8 @@
 #include "simtestrig.h"
 
 #include "protocol/kt_firmware_header.h"
+#include "protocol/kt_report_edid.h"
+#include "protocol/kt_report_timing.h"
 
 #include <QtTest>
 
@@ -199,30 +201,36 @@ private slots:
         SimTestRig rig("D2");
         IHidHandle& h = *rig.handle;
         QCOMPARE(SetReport(h, KTCAP_HID_VIDEO_INPUT_SOURCE, Le32(0x200)), HidError::None); // VGA
-        Bytes status;
-        QCOMPARE(GetReport(h, KTCAP_HID_INPUT_SPECIFIC_STATUS, 61, status), HidError::None);
-        QCOMPARE(U32At(status, 1), 2u);
-        const uint16_t measured = uint16_t(status[54] | status[55] << 8);
+        Bytes p;
+        InputSpecificStatus status;
+        QCOMPARE(GetReport(h, KTCAP_HID_INPUT_SPECIFIC_STATUS, 61, p), HidError::None);
+        QVERIFY(status.Decode(p.data(), p.size()));
+        QCOMPARE(status.u32InputType, 2u);
+        const uint16_t measured = status.analog.u16HActive;
         QCOMPARE(measured, uint16_t(1920));
 
-        // The adjustment record is report 16's bytes 5..16 and 46..60.
-        Bytes rec(27, 0);
-        std::copy(status.begin() + 5, status.begin() + 17, rec.begin());
-        std::copy(status.begin() + 46, status.begin() + 61, rec.begin() + 12);
-        PutLE16(rec.data(), rec.size(), 20, 1900); // H active
-        rec[26] = 12;                              // clamp position
+        // The adjustment record carries report 16's adjustable fields.
+        TimingAdjust adjust;
+        adjust.record = CustomTimingRecord::FromStatus(status.analog);
+        adjust.record.u16HActive = 1900;
+        adjust.record.u8ClampPosition = 12;
+        Bytes rec(KTCAP_LEN_TIMING_ADJUST, 0);
+        QVERIFY(adjust.Encode(rec.data(), rec.size()));
         QCOMPARE(SetReport(h, KTCAP_HID_TIMING_ADJUST, rec), HidError::None);
-        QCOMPARE(GetReport(h, KTCAP_HID_INPUT_SPECIFIC_STATUS, 61, status), HidError::None);
-        QCOMPARE(int(status[54] | status[55] << 8), 1900);
-        QCOMPARE(int(status[60]), 12);
+        QCOMPARE(GetReport(h, KTCAP_HID_INPUT_SPECIFIC_STATUS, 61, p), HidError::None);
+        QVERIFY(status.Decode(p.data(), p.size()));
+        QCOMPARE(int(status.analog.u16HActive), 1900);
+        QCOMPARE(int(status.analog.u8ClampPosition), 12);
         QCOMPARE(SetReport(h, KTCAP_HID_TIMING_ADJUST, Bytes(27, 0)), HidError::None);
-        QCOMPARE(GetReport(h, KTCAP_HID_INPUT_SPECIFIC_STATUS, 61, status), HidError::None);
-        QCOMPARE(uint16_t(status[54] | status[55] << 8), measured);
+        QCOMPARE(GetReport(h, KTCAP_HID_INPUT_SPECIFIC_STATUS, 61, p), HidError::None);
+        QVERIFY(status.Decode(p.data(), p.size()));
+        QCOMPARE(status.analog.u16HActive, measured);
 
-        Bytes preferred;
-        QCOMPARE(GetReport(h, KTCAP_HID_PREFERRED_TIMINGS, 225, preferred), HidError::None);
-        QCOMPARE(int(preferred[0]), 2);
-        QCOMPARE(int(preferred[1 + 28 + 12] | preferred[1 + 28 + 13] << 8), 1280);
+        PreferredTimings preferred;
+        QCOMPARE(GetReport(h, KTCAP_HID_PREFERRED_TIMINGS, 225, p), HidError::None);
+        QVERIFY(preferred.Decode(p.data(), p.size()));
+        QCOMPARE(int(preferred.u8Count), 2);
+        QCOMPARE(int(preferred.arRecords[1].u16ActiveWidth), 1280);
     }
 
     void volumeKeepsTheDevicesRange()
@@ -289,7 +297,9 @@ private slots:
         QCOMPARE(U32At(p, 12), 1280u);
         QCOMPARE(U32At(p, 29), 166667u);
         QCOMPARE(GetReport(h, KTCAP_HID_INFOFRAME_VALID, 4, p), HidError::None);
-        QVERIFY(U32At(p, 0) & (1u << 3));
+        InfoFrameValid infoFrames;
+        QVERIFY(infoFrames.Decode(p.data(), p.size()));
+        QVERIFY(infoFrames.Has(3));
         QCOMPARE(GetReport(h, KTCAP_HID_CURRENT_FPS, 4, p), HidError::None);
         QCOMPARE(U32At(p, 0), 1000000000u / 166667u);
         rig.dev->SetTemperatureFan(-15, 1234);
@@ -332,7 +342,9 @@ private slots:
         QCOMPARE(GetReport(h, KtcapHidAudioVolumeId(0), 56, p), HidError::None);
         QCOMPARE(int(p[0]), 0xFF);
         QCOMPARE(GetReport(h, KtcapHidInfoFrameId(0), 31, p), HidError::None);
-        QCOMPARE(p[2] & 0x1F, 0x1F);
+        InfoFrameReport avi;
+        QVERIFY(avi.Decode(p.data(), p.size()));
+        QCOMPARE(int(avi.u8Length), 0x1F);
         rig.dev->SetOutOfRangeCounts(false);
 
         rig.dev->SetUnterminatedStrings(true);
