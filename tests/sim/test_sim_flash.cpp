@@ -3,6 +3,7 @@
 #include "simtestrig.h"
 
 #include "protocol/kt_firmware_header.h"
+#include "protocol/kt_report_flash.h"
 
 #include <QtTest>
 
