@@ -419,6 +419,7 @@ struct InputSpecificAnalog : AnalogTimingFields
 // only the part of the input type means anything, and Encode writes only that one.
 struct InputSpecificStatus
 {
+    static constexpr uint32_t LENGTH = KTCAP_LEN_INPUT_SPECIFIC_STATUS;
     static constexpr size_t OFF_VALID = 0;
     static constexpr size_t OFF_INPUT_TYPE = 1;
 
