@@ -29,160 +29,6 @@
     </message>
 </context>
 <context>
-    <name>InputStatusRows</name>
-    <message>
-        <source>%1 Pixels</source>
-        <translation>%1 像素</translation>
-    </message>
-    <message>
-        <source>%1 Lines</source>
-        <translation>%1 行</translation>
-    </message>
-    <message>
-        <source>%1 Hz</source>
-        <translation>%1 Hz</translation>
-    </message>
-    <message>
-        <source>Embendded sync - Tri Level</source>
-        <translation>嵌入同步 - 三电平</translation>
-    </message>
-    <message>
-        <source>Embendded sync - Bi Level</source>
-        <translation>嵌入同步 - 双电平</translation>
-    </message>
-    <message>
-        <source>Embedded sync - Tri Level</source>
-        <translation>嵌入同步 - 三电平</translation>
-    </message>
-    <message>
-        <source>Embedded sync - Bi Level</source>
-        <translation>嵌入同步 - 双电平</translation>
-    </message>
-    <message>
-        <source>%1x%2 Pixels</source>
-        <translation>%1x%2 像素</translation>
-    </message>
-    <message>
-        <source>%1 Bits</source>
-        <translation>%1 位</translation>
-    </message>
-</context>
-<context>
-    <name>SignalStatusNames</name>
-    <message>
-        <source>Not present</source>
-        <translation>无</translation>
-    </message>
-    <message>
-        <source>Unsupported</source>
-        <translation>不支持</translation>
-    </message>
-    <message>
-        <source>Locking</source>
-        <translation>正在锁定</translation>
-    </message>
-    <message>
-        <source>Locked</source>
-        <translation>已锁定</translation>
-    </message>
-    <message>
-        <source>YUV BT. 601</source>
-        <translation>YUV BT. 601</translation>
-    </message>
-    <message>
-        <source>YUV BT. 709</source>
-        <translation>YUV BT. 709</translation>
-    </message>
-    <message>
-        <source>YUV BT. 2020</source>
-        <translation>YUV BT. 2020</translation>
-    </message>
-    <message>
-        <source>YUV BT. 2020C</source>
-        <translation>YUV BT. 2020C</translation>
-    </message>
-    <message>
-        <source>RGB</source>
-        <translation>RGB</translation>
-    </message>
-    <message>
-        <source>Full range(0-255)</source>
-        <translation>全范围(0-255)</translation>
-    </message>
-    <message>
-        <source>Limited range(16-235)</source>
-        <translation>有限范围(16-235)</translation>
-    </message>
-    <message>
-        <source>Unknown</source>
-        <translation>未知</translation>
-    </message>
-    <message>
-        <source>Extended gamut(1-254)</source>
-        <translation>扩展色域(1-254)</translation>
-    </message>
-    <message>
-        <source>YES</source>
-        <translation>是</translation>
-    </message>
-    <message>
-        <source>No</source>
-        <translation>否</translation>
-    </message>
-    <message>
-        <source>True</source>
-        <translation>是</translation>
-    </message>
-    <message>
-        <source>False</source>
-        <translation>否</translation>
-    </message>
-    <message>
-        <source>Interlaced</source>
-        <translation>隔行</translation>
-    </message>
-    <message>
-        <source>Progressive</source>
-        <translation>逐行</translation>
-    </message>
-    <message>
-        <source>Segmented frame</source>
-        <translation>分段帧</translation>
-    </message>
-    <message>
-        <source>8 Bits</source>
-        <translation>8 位</translation>
-    </message>
-    <message>
-        <source>10 Bits</source>
-        <translation>10 位</translation>
-    </message>
-    <message>
-        <source>12 Bits</source>
-        <translation>12 位</translation>
-    </message>
-    <message>
-        <source>Present</source>
-        <translation>有</translation>
-    </message>
-    <message>
-        <source>N/A</source>
-        <translation>N/A</translation>
-    </message>
-    <message>
-        <source>%1 x %2%3, %4 Hz</source>
-        <translation>%1 x %2%3，%4 Hz</translation>
-    </message>
-    <message>
-        <source>%1 Hz, %2 bits%3</source>
-        <translation>%1 Hz，%2 位%3</translation>
-    </message>
-    <message>
-        <source>%1 input %2</source>
-        <translation>%1 输入 %2</translation>
-    </message>
-</context>
-<context>
     <name>WTabPageInfo</name>
     <message>
         <source>Info</source>
@@ -834,6 +680,154 @@
     <message>
         <source>Input - Input Specific Status</source>
         <translation>输入 - 输入专有状态</translation>
+    </message>
+    <message>
+        <source>%1 Pixels</source>
+        <translation>%1 像素</translation>
+    </message>
+    <message>
+        <source>%1 Lines</source>
+        <translation>%1 行</translation>
+    </message>
+    <message>
+        <source>%1 Hz</source>
+        <translation>%1 Hz</translation>
+    </message>
+    <message>
+        <source>Embendded sync - Tri Level</source>
+        <translation>嵌入同步 - 三电平</translation>
+    </message>
+    <message>
+        <source>Embendded sync - Bi Level</source>
+        <translation>嵌入同步 - 双电平</translation>
+    </message>
+    <message>
+        <source>Embedded sync - Tri Level</source>
+        <translation>嵌入同步 - 三电平</translation>
+    </message>
+    <message>
+        <source>Embedded sync - Bi Level</source>
+        <translation>嵌入同步 - 双电平</translation>
+    </message>
+    <message>
+        <source>%1x%2 Pixels</source>
+        <translation>%1x%2 像素</translation>
+    </message>
+    <message>
+        <source>%1 Bits</source>
+        <translation>%1 位</translation>
+    </message>
+    <message>
+        <source>Not present</source>
+        <translation>无</translation>
+    </message>
+    <message>
+        <source>Unsupported</source>
+        <translation>不支持</translation>
+    </message>
+    <message>
+        <source>Locking</source>
+        <translation>正在锁定</translation>
+    </message>
+    <message>
+        <source>Locked</source>
+        <translation>已锁定</translation>
+    </message>
+    <message>
+        <source>YUV BT. 601</source>
+        <translation>YUV BT. 601</translation>
+    </message>
+    <message>
+        <source>YUV BT. 709</source>
+        <translation>YUV BT. 709</translation>
+    </message>
+    <message>
+        <source>YUV BT. 2020</source>
+        <translation>YUV BT. 2020</translation>
+    </message>
+    <message>
+        <source>YUV BT. 2020C</source>
+        <translation>YUV BT. 2020C</translation>
+    </message>
+    <message>
+        <source>RGB</source>
+        <translation>RGB</translation>
+    </message>
+    <message>
+        <source>Full range(0-255)</source>
+        <translation>全范围(0-255)</translation>
+    </message>
+    <message>
+        <source>Limited range(16-235)</source>
+        <translation>有限范围(16-235)</translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <translation>未知</translation>
+    </message>
+    <message>
+        <source>Extended gamut(1-254)</source>
+        <translation>扩展色域(1-254)</translation>
+    </message>
+    <message>
+        <source>YES</source>
+        <translation>是</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>否</translation>
+    </message>
+    <message>
+        <source>True</source>
+        <translation>是</translation>
+    </message>
+    <message>
+        <source>False</source>
+        <translation>否</translation>
+    </message>
+    <message>
+        <source>Interlaced</source>
+        <translation>隔行</translation>
+    </message>
+    <message>
+        <source>Progressive</source>
+        <translation>逐行</translation>
+    </message>
+    <message>
+        <source>Segmented frame</source>
+        <translation>分段帧</translation>
+    </message>
+    <message>
+        <source>8 Bits</source>
+        <translation>8 位</translation>
+    </message>
+    <message>
+        <source>10 Bits</source>
+        <translation>10 位</translation>
+    </message>
+    <message>
+        <source>12 Bits</source>
+        <translation>12 位</translation>
+    </message>
+    <message>
+        <source>Present</source>
+        <translation>有</translation>
+    </message>
+    <message>
+        <source>N/A</source>
+        <translation>N/A</translation>
+    </message>
+    <message>
+        <source>%1 x %2%3, %4 Hz</source>
+        <translation>%1 x %2%3，%4 Hz</translation>
+    </message>
+    <message>
+        <source>%1 Hz, %2 bits%3</source>
+        <translation>%1 Hz，%2 位%3</translation>
+    </message>
+    <message>
+        <source>%1 input %2</source>
+        <translation>%1 输入 %2</translation>
     </message>
 </context>
 <context>

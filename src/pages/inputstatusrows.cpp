@@ -1,5 +1,7 @@
 #include "pages/inputstatusrows.h"
 
+#include <QCoreApplication>
+
 #include "pages/reporthtml.h"
 #include "pages/signalstatusnames.h"
 #include "protocol/kt_report_input.h"
@@ -186,12 +188,12 @@ QString TableName(int nRow)
 
 QString Pixels(uint16_t u16Value)
 {
-    return InputStatusRows::tr("%1 Pixels").arg(u16Value);
+    return QCoreApplication::translate("WTabPageInput", "%1 Pixels").arg(u16Value);
 }
 
 QString Lines(uint16_t u16Value)
 {
-    return InputStatusRows::tr("%1 Lines").arg(u16Value);
+    return QCoreApplication::translate("WTabPageInput", "%1 Lines").arg(u16Value);
 }
 
 // "59.94 Hz", or "N/A" without a frame duration; bTranslate passes "%1 Hz" through the
@@ -202,7 +204,8 @@ QString RateHz(uint32_t u32FrameDuration, uint32_t u32Factor, bool bTranslate)
     if (!KtFrameRateHz(u32FrameDuration, u32Factor, dHz))
         return SignalStatusNames::NotAvailable();
     const QString strRate = QString::number(dHz, 'f', 2);
-    return bTranslate ? InputStatusRows::tr("%1 Hz").arg(strRate) : QStringLiteral("%1 Hz").arg(strRate);
+    return bTranslate ? QCoreApplication::translate("WTabPageInput", "%1 Hz").arg(strRate)
+                      : QStringLiteral("%1 Hz").arg(strRate);
 }
 
 QString SyncTypeName(const InputSpecificAnalog& analog, bool bReport)
@@ -215,10 +218,12 @@ QString SyncTypeName(const InputSpecificAnalog& analog, bool bReport)
         return QStringLiteral("CS");
     case KTCAP_SYNC_TYPE_EMBEDDED:
         if (bReport)
-            return analog.u8TriLevelSync ? InputStatusRows::tr("Embendded sync - Tri Level")
-                                         : InputStatusRows::tr("Embendded sync - Bi Level");
-        return analog.u8TriLevelSync ? InputStatusRows::tr("Embedded sync - Tri Level")
-                                     : InputStatusRows::tr("Embedded sync - Bi Level");
+            return analog.u8TriLevelSync
+                       ? QCoreApplication::translate("WTabPageInput", "Embendded sync - Tri Level")
+                       : QCoreApplication::translate("WTabPageInput", "Embendded sync - Bi Level");
+        return analog.u8TriLevelSync
+                   ? QCoreApplication::translate("WTabPageInput", "Embedded sync - Tri Level")
+                   : QCoreApplication::translate("WTabPageInput", "Embedded sync - Bi Level");
     case KTCAP_SYNC_TYPE_SEPARATE | KTCAP_SYNC_TYPE_COMPOSITE | KTCAP_SYNC_TYPE_EMBEDDED:
         return QStringLiteral("ALL");
     default:
@@ -261,7 +266,9 @@ InputStatusRows::Rows InputStatusRows::VideoRows(const VideoSignalStatus& video,
         return rows;
     rows.emplace_back(R_RESOLUTION, SignalStatusNames::Resolution(video, !bReport));
     rows.emplace_back(R_ASPECT_RATIO, QStringLiteral("%1:%2").arg(video.aspect.nX).arg(video.aspect.nY));
-    rows.emplace_back(R_TOTAL_SCAN, tr("%1x%2 Pixels").arg(video.nTotalWidth).arg(video.nTotalHeight));
+    rows.emplace_back(R_TOTAL_SCAN, QCoreApplication::translate("WTabPageInput", "%1x%2 Pixels")
+                                        .arg(video.nTotalWidth)
+                                        .arg(video.nTotalHeight));
     rows.emplace_back(R_ACTIVE_OFFSET,
                       QStringLiteral("X: %1, Y: %2").arg(video.nOffsetX).arg(video.nOffsetY));
     rows.emplace_back(R_COLOR_FORMAT, SignalStatusNames::ColorFormat(video.nColorFormat));
@@ -308,7 +315,8 @@ InputStatusRows::Rows InputStatusRows::SpecificRows(const VideoSignalStatus& vid
         const bool bInterlaced = h.u8Interlaced != 0;
         rows.emplace_back(R_MODE, SignalStatusNames::HdmiMode(h.u8Mode));
         rows.emplace_back(R_HDCP, SignalStatusNames::YesNo(h.u8Hdcp != 0));
-        rows.emplace_back(R_COLOR_DEPTH, tr("%1 Bits").arg(h.u8ColorDepth));
+        rows.emplace_back(R_COLOR_DEPTH,
+                          QCoreApplication::translate("WTabPageInput", "%1 Bits").arg(h.u8ColorDepth));
         rows.emplace_back(R_PIXEL_ENCODING, SignalStatusNames::PixelEncoding(h.u32PixelEncoding));
         rows.emplace_back(R_VIC, QString::number(h.u8Vic));
         rows.emplace_back(R_IT_CONTENT, SignalStatusNames::TrueFalse(h.u8ItContent != 0));
@@ -375,7 +383,8 @@ InputStatusRows::Rows InputStatusRows::SpecificRows(const VideoSignalStatus& vid
         if (a.u32TimingType == KTCAP_TIMING_TYPE_CUSTOM)
             break;
         rows.emplace_back(R_T_TYPE, QString::fromLatin1(KtTimingTypeName(a.u32TimingType)));
-        rows.emplace_back(R_T_PIXEL_CLOCK, tr("%1 Hz").arg(a.u32PixelClock));
+        rows.emplace_back(R_T_PIXEL_CLOCK,
+                          QCoreApplication::translate("WTabPageInput", "%1 Hz").arg(a.u32PixelClock));
         rows.emplace_back(R_T_H_ACTIVE, Pixels(a.u16MeasuredHActive));
         rows.emplace_back(R_T_H_FRONT, Pixels(a.u16MeasuredHFrontPorch));
         rows.emplace_back(R_T_H_SYNC, Pixels(a.u16MeasuredHSyncWidth));

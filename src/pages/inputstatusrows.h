@@ -4,7 +4,6 @@
 // reading of the signal reports. A table keeps at least its initial number of rows;
 // the report lists only the rows that have a name.
 
-#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 
@@ -17,7 +16,6 @@ struct InputSpecificStatus;
 
 class InputStatusRows
 {
-    Q_DECLARE_TR_FUNCTIONS(WTabPageInput)
 
 public:
     // The rows as a table shows them: names and values in step.

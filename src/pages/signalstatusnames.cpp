@@ -1,5 +1,7 @@
 #include "pages/signalstatusnames.h"
 
+#include <QCoreApplication>
+
 #include "protocol/kt_report_timing.h"
 #include "protocol/kt_signal_status.h"
 
@@ -10,14 +12,16 @@ template <size_t N> QString FromTable(const char* const (&names)[N], uint32_t u3
 {
     if (u32Code >= N || !names[u32Code])
         return QString();
-    return bTranslate ? SignalStatusNames::tr(names[u32Code]) : QString::fromLatin1(names[u32Code]);
+    return bTranslate ? QCoreApplication::translate("WTabPageInput", names[u32Code])
+                      : QString::fromLatin1(names[u32Code]);
 }
 } // namespace
 
 QString SignalStatusNames::SignalState(int32_t nState)
 {
-    static const char* const kNames[] = {QT_TR_NOOP("Not present"), QT_TR_NOOP("Unsupported"),
-                                         QT_TR_NOOP("Locking"), QT_TR_NOOP("Locked")};
+    static const char* const kNames[] = {
+        QT_TRANSLATE_NOOP("WTabPageInput", "Not present"), QT_TRANSLATE_NOOP("WTabPageInput", "Unsupported"),
+        QT_TRANSLATE_NOOP("WTabPageInput", "Locking"), QT_TRANSLATE_NOOP("WTabPageInput", "Locked")};
     if (!KtIsKnownSignalState(nState))
         return QString();
     return FromTable(kNames, static_cast<uint32_t>(nState), true);
@@ -28,15 +32,15 @@ QString SignalStatusNames::ColorFormat(int32_t nCode)
     switch (nCode)
     {
     case KTCAP_COLOR_FORMAT_YUV_BT601:
-        return tr("YUV BT. 601");
+        return QCoreApplication::translate("WTabPageInput", "YUV BT. 601");
     case KTCAP_COLOR_FORMAT_YUV_BT709:
-        return tr("YUV BT. 709");
+        return QCoreApplication::translate("WTabPageInput", "YUV BT. 709");
     case KTCAP_COLOR_FORMAT_YUV_BT2020:
-        return tr("YUV BT. 2020");
+        return QCoreApplication::translate("WTabPageInput", "YUV BT. 2020");
     case KTCAP_COLOR_FORMAT_YUV_BT2020C:
-        return tr("YUV BT. 2020C");
+        return QCoreApplication::translate("WTabPageInput", "YUV BT. 2020C");
     default:
-        return tr("RGB");
+        return QCoreApplication::translate("WTabPageInput", "RGB");
     }
 }
 
@@ -45,11 +49,11 @@ QString SignalStatusNames::Quantization(int32_t nCode)
     switch (nCode)
     {
     case KTCAP_QUANTIZATION_FULL:
-        return tr("Full range(0-255)");
+        return QCoreApplication::translate("WTabPageInput", "Full range(0-255)");
     case KTCAP_QUANTIZATION_LIMITED:
-        return tr("Limited range(16-235)");
+        return QCoreApplication::translate("WTabPageInput", "Limited range(16-235)");
     default:
-        return tr("Unknown");
+        return QCoreApplication::translate("WTabPageInput", "Unknown");
     }
 }
 
@@ -58,13 +62,13 @@ QString SignalStatusNames::Saturation(int32_t nCode)
     switch (nCode)
     {
     case KTCAP_SATURATION_FULL:
-        return tr("Full range(0-255)");
+        return QCoreApplication::translate("WTabPageInput", "Full range(0-255)");
     case KTCAP_SATURATION_LIMITED:
-        return tr("Limited range(16-235)");
+        return QCoreApplication::translate("WTabPageInput", "Limited range(16-235)");
     case KTCAP_SATURATION_EXTENDED_GAMUT:
-        return tr("Extended gamut(1-254)");
+        return QCoreApplication::translate("WTabPageInput", "Extended gamut(1-254)");
     default:
-        return tr("Unknown");
+        return QCoreApplication::translate("WTabPageInput", "Unknown");
     }
 }
 
@@ -75,12 +79,14 @@ QString SignalStatusNames::HdmiMode(uint8_t u8Mode)
 
 QString SignalStatusNames::YesNo(bool bYes)
 {
-    return bYes ? tr("YES") : tr("No");
+    return bYes ? QCoreApplication::translate("WTabPageInput", "YES")
+                : QCoreApplication::translate("WTabPageInput", "No");
 }
 
 QString SignalStatusNames::TrueFalse(bool bTrue)
 {
-    return bTrue ? tr("True") : tr("False");
+    return bTrue ? QCoreApplication::translate("WTabPageInput", "True")
+                 : QCoreApplication::translate("WTabPageInput", "False");
 }
 
 QString SignalStatusNames::PixelEncoding(uint32_t u32Code)
@@ -118,7 +124,8 @@ QString SignalStatusNames::Extension3D(uint8_t u8Code)
 
 QString SignalStatusNames::Scanning(bool bInterlaced)
 {
-    return bInterlaced ? tr("Interlaced") : tr("Progressive");
+    return bInterlaced ? QCoreApplication::translate("WTabPageInput", "Interlaced")
+                       : QCoreApplication::translate("WTabPageInput", "Progressive");
 }
 
 QString SignalStatusNames::SdiType(uint32_t u32Code, bool bReportNames)
@@ -127,19 +134,23 @@ QString SignalStatusNames::SdiType(uint32_t u32Code, bool bReportNames)
                                          "DL CH1", "DL CH2", "6G MODE1", "6G MODE2"};
     if (bReportNames)
         return u32Code <= KTCAP_SDI_TYPE_DL_CH2 ? FromTable(kNames, u32Code, false) : QString();
-    return u32Code <= KTCAP_SDI_TYPE_6G_MODE2 ? FromTable(kNames, u32Code, false) : tr("Unknown");
+    return u32Code <= KTCAP_SDI_TYPE_6G_MODE2 ? FromTable(kNames, u32Code, false)
+                                              : QCoreApplication::translate("WTabPageInput", "Unknown");
 }
 
 QString SignalStatusNames::SdiScanning(uint32_t u32Code)
 {
-    static const char* const kNames[] = {QT_TR_NOOP("Interlaced"), QT_TR_NOOP("Segmented frame"), nullptr,
-                                         QT_TR_NOOP("Progressive")};
+    static const char* const kNames[] = {QT_TRANSLATE_NOOP("WTabPageInput", "Interlaced"),
+                                         QT_TRANSLATE_NOOP("WTabPageInput", "Segmented frame"), nullptr,
+                                         QT_TRANSLATE_NOOP("WTabPageInput", "Progressive")};
     return FromTable(kNames, u32Code, true);
 }
 
 QString SignalStatusNames::SdiBitDepth(uint32_t u32Code)
 {
-    static const char* const kNames[] = {QT_TR_NOOP("8 Bits"), QT_TR_NOOP("10 Bits"), QT_TR_NOOP("12 Bits")};
+    static const char* const kNames[] = {QT_TRANSLATE_NOOP("WTabPageInput", "8 Bits"),
+                                         QT_TRANSLATE_NOOP("WTabPageInput", "10 Bits"),
+                                         QT_TRANSLATE_NOOP("WTabPageInput", "12 Bits")};
     return FromTable(kNames, u32Code, true);
 }
 
@@ -172,12 +183,13 @@ QString SignalStatusNames::TvStandard(uint32_t u32Code)
 
 QString SignalStatusNames::Present(bool bPresent)
 {
-    return bPresent ? tr("Present") : tr("Not present");
+    return bPresent ? QCoreApplication::translate("WTabPageInput", "Present")
+                    : QCoreApplication::translate("WTabPageInput", "Not present");
 }
 
 QString SignalStatusNames::NotAvailable()
 {
-    return tr("N/A");
+    return QCoreApplication::translate("WTabPageInput", "N/A");
 }
 
 QString SignalStatusNames::FrameRate(uint32_t u32FrameDuration, uint32_t u32Factor)
@@ -203,14 +215,15 @@ QString SignalStatusNames::Resolution(const VideoSignalStatus& status, bool bTra
         return QStringLiteral("%1 x %2%3, %4")
             .arg(QString::number(status.nActiveWidth), QString::number(status.nActiveHeight), strScan,
                  NotAvailable());
-    const QString strFormat = bTranslate ? tr("%1 x %2%3, %4 Hz") : QStringLiteral("%1 x %2%3, %4 Hz");
+    const QString strFormat = bTranslate ? QCoreApplication::translate("WTabPageInput", "%1 x %2%3, %4 Hz")
+                                         : QStringLiteral("%1 x %2%3, %4 Hz");
     return strFormat.arg(QString::number(status.nActiveWidth), QString::number(status.nActiveHeight), strScan,
                          QString::number(dHz, 'f', 2));
 }
 
 QString SignalStatusNames::AudioFormat(const AudioSignalStatus& status)
 {
-    return tr("%1 Hz, %2 bits%3")
+    return QCoreApplication::translate("WTabPageInput", "%1 Hz, %2 bits%3")
         .arg(QString::number(status.u32SampleRate), QString::number(status.u8BitsPerSample),
              status.IsLpcm() ? QStringLiteral(", LPCM") : QString());
 }
@@ -218,14 +231,14 @@ QString SignalStatusNames::AudioFormat(const AudioSignalStatus& status)
 QString SignalStatusNames::VideoSourceItem(uint32_t u32Value)
 {
     const KtInputSource source = KtDecodeVideoInputSource(u32Value);
-    return tr("%1 input %2")
+    return QCoreApplication::translate("WTabPageInput", "%1 input %2")
         .arg(QString::fromLatin1(KtVideoInputTypeName(source.u32Type)), QString::number(source.u32Index));
 }
 
 QString SignalStatusNames::AudioSourceItem(uint32_t u32Value)
 {
     const KtInputSource source = KtDecodeAudioInputSource(u32Value);
-    return tr("%1 input %2")
+    return QCoreApplication::translate("WTabPageInput", "%1 input %2")
         .arg(QString::fromLatin1(KtAudioInputTypeName(source.u32Type)), QString::number(source.u32Index));
 }
 

@@ -5,14 +5,12 @@
 
 #include "protocol/kt_report_input.h"
 
-#include <QCoreApplication>
 #include <QString>
 
 #include <cstdint>
 
 class SignalStatusNames
 {
-    Q_DECLARE_TR_FUNCTIONS(WTabPageInput)
 
 public:
     // Signal state of the video signal status: "Not present" to "Locked"; empty for a

@@ -271,9 +271,9 @@ void WTabPageVideo::BuildPanels()
     for (QGridLayout* pGrid : {pInput, pCapture})
     {
         pGrid->setColumnStretch(1, 1);
-        pGrid->setHorizontalSpacing(16);
+        pGrid->setHorizontalSpacing(12);
         pGrid->setVerticalSpacing(8);
-        pGrid->setContentsMargins(32, 16, 8, 16);
+        pGrid->setContentsMargins(8, 16, 8, 16);
     }
 
     auto* pLayout = new QVBoxLayout(this);
