@@ -210,14 +210,21 @@ QString AllPropertyPage::ExportHtml()
 
     QString strBody;
     QString strNav = QStringLiteral("<div class=\"siderBar\" id=\"siderBar\">\r\n<ul id=\"nav\">\r\n");
-    for (size_t i = 0; i < pages.size(); ++i)
+    bool bFirst = true;
+    for (const ReportPage& page : pages)
     {
-        strBody += pages[i].pPage->GetReportHtml();
-        const QString strTitle = pages[i].strTitle.toHtmlEscaped();
-        if (i == 0)
+        // The side bar links only the sections the body has, so that every link leads
+        // somewhere.
+        const QString strSection = page.pPage->GetReportHtml();
+        if (strSection.isEmpty())
+            continue;
+        strBody += strSection;
+        const QString strTitle = page.strTitle.toHtmlEscaped();
+        if (bFirst)
             strNav += QStringLiteral("<li><a href=\"#%1\" class=\"focus\">%1</a></li>\r\n").arg(strTitle);
         else
             strNav += QStringLiteral("<li><a href=\"#%1\">%1</a></li>\r\n").arg(strTitle);
+        bFirst = false;
     }
     strBody += QStringLiteral("</div>\r\n</div>\r\n");
     strBody += QStringLiteral("</div>\r\n");

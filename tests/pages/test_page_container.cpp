@@ -120,14 +120,16 @@ private slots:
         QCOMPARE(TabTitles(), titles);
         QCOMPARE(m_pPages->GetTabWidget()->currentIndex(), 0);
         QVERIFY(m_pPages->GetTabWidget()->isEnabled());
-        // The report has the same sections, in the same order, each linked once from
-        // the side bar; only the first link carries the focus class.
+        // The report has a section of each of these pages that writes one, in tab order,
+        // each linked once from the side bar; only the first link carries the focus class.
         const QString strBody = m_pPages->ExportHtml();
-        QCOMPARE(NavTitles(strBody), titles);
-        QStringList sections = SectionTitles(strBody);
-        // Pages whose section a later task writes have no heading yet.
-        for (const QString& strTitle : sections)
-            QVERIFY2(titles.contains(strTitle), qPrintable(strTitle));
+        const QStringList sections = SectionTitles(strBody);
+        QCOMPARE(NavTitles(strBody), sections);
+        QStringList shown = titles;
+        for (const QString& strTitle : titles)
+            if (!sections.contains(strTitle))
+                shown.removeOne(strTitle);
+        QCOMPARE(sections, shown);
         for (const char* pszTitle : {"Info", "Video", "Input"})
             QVERIFY(sections.contains(QString::fromLatin1(pszTitle)));
         QCOMPARE(sections.contains(QStringLiteral("Volume")), titles.contains(QStringLiteral("Volume")));
