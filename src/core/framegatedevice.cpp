@@ -4,12 +4,12 @@
 #include "core/caudiocapture.h"
 #include "core/consoleline.h"
 #include "protocol/kt_hid_reports.h"
-#include "protocol/kt_usb_ids.h"
-#include "protocol/kt_report_identity.h"
-#include "protocol/kt_report_options.h"
 #include "protocol/kt_report_audio.h"
 #include "protocol/kt_report_flash.h"
 #include "protocol/kt_report_formats.h"
+#include "protocol/kt_report_identity.h"
+#include "protocol/kt_report_options.h"
+#include "protocol/kt_usb_ids.h"
 #include "protocol/kt_wire.h"
 
 #include <QDebug>

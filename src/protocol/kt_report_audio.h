@@ -14,6 +14,7 @@
 // applies them at its next reconnection.
 struct AudioDeviceDisable
 {
+    static constexpr uint32_t LENGTH = KTCAP_LEN_AUDIO_DEVICE_DISABLE;
     static constexpr size_t OFF_ENABLED_MASK = 0;
     static constexpr size_t OFF_DISABLED_MASK = 1;
 

@@ -10,6 +10,26 @@
 #include <cstdint>
 #include <cstring>
 
+// Sorts the first u8Count entries by less (a stable insertion sort, so equal entries keep
+// their order) and moves u8Index along with the entry it names.
+template <typename Entry, typename Less>
+void KtSortKeepingIndex(Entry* entries, uint8_t u8Count, uint8_t& u8Index, Less less)
+{
+    for (size_t i = 1; i < u8Count; ++i)
+    {
+        for (size_t j = i; j > 0 && less(entries[j], entries[j - 1]); --j)
+        {
+            const Entry tmp = entries[j];
+            entries[j] = entries[j - 1];
+            entries[j - 1] = tmp;
+            if (u8Index == j)
+                u8Index = static_cast<uint8_t>(j - 1);
+            else if (u8Index == j - 1)
+                u8Index = static_cast<uint8_t>(j);
+        }
+    }
+}
+
 // ---- colour formats (KTCAP_HID_VIDEO_OUTPUT_FOURCC) ----
 
 // A FOURCC code: the four letters in memory order, first letter in the lowest byte.
@@ -40,6 +60,7 @@ constexpr uint32_t KTCAP_VIDEO_OUTPUT_FOURCC_MAX = 3;
 // The colour formats of the capture output: payload of KTCAP_HID_VIDEO_OUTPUT_FOURCC.
 struct VideoOutputFourcc
 {
+    static constexpr uint32_t LENGTH = KTCAP_LEN_VIDEO_OUTPUT_FOURCC;
     static constexpr size_t OFF_COUNT = 0;
     static constexpr size_t OFF_FOURCC = 1; // KTCAP_VIDEO_OUTPUT_FOURCC_MAX codes follow
     static constexpr size_t FOURCC_STRIDE = 4;
@@ -102,6 +123,7 @@ struct VideoOutputSize
 // payload of KTCAP_HID_VIDEO_OUTPUT_FRAME_SIZE.
 struct VideoOutputFrameSizes
 {
+    static constexpr uint32_t LENGTH = KTCAP_LEN_VIDEO_OUTPUT_FRAME_SIZE;
     static constexpr size_t OFF_COUNT = 0;
     static constexpr size_t OFF_DEFAULT_INDEX = 1;
     static constexpr size_t OFF_SIZES = 2; // KTCAP_VIDEO_OUTPUT_FRAME_SIZE_MAX entries follow
@@ -114,6 +136,24 @@ struct VideoOutputFrameSizes
     VideoOutputSize arSizes[KTCAP_VIDEO_OUTPUT_FRAME_SIZE_MAX] = {};
 
     static constexpr size_t SizeOffset(size_t i) { return OFF_SIZES + SIZE_STRIDE * i; }
+
+    // The order the device keeps: by width, then by height.
+    static bool IsSmaller(const VideoOutputSize& a, const VideoOutputSize& b)
+    {
+        return a.u16Width != b.u16Width ? a.u16Width < b.u16Width : a.u16Height < b.u16Height;
+    }
+
+    // Index of the first valid entry equal to size, or -1.
+    int Find(const VideoOutputSize& size) const
+    {
+        for (size_t i = 0; i < u8Count && i < KTCAP_VIDEO_OUTPUT_FRAME_SIZE_MAX; ++i)
+            if (arSizes[i] == size)
+                return static_cast<int>(i);
+        return -1;
+    }
+
+    // Puts the valid entries smallest first; the default index follows its entry.
+    void SortKeepingDefault() { KtSortKeepingIndex(arSizes, u8Count, u8DefaultIndex, IsSmaller); }
 
     // False, with the fields untouched, for a payload shorter than the report. A count
     // above the list's room is read as the room, and a default index that names no valid
@@ -170,6 +210,7 @@ constexpr uint32_t KTCAP_FRAME_INTERVAL_59_94_DEVICE = 166834;
 // KTCAP_HID_VIDEO_OUTPUT_FRAME_INTERVAL.
 struct VideoOutputFrameIntervals
 {
+    static constexpr uint32_t LENGTH = KTCAP_LEN_VIDEO_OUTPUT_FRAME_INTERVAL;
     static constexpr size_t OFF_COUNT = 0;
     static constexpr size_t OFF_DEFAULT_INDEX = 1;
     static constexpr size_t OFF_INTERVALS = 2; // KTCAP_VIDEO_OUTPUT_FRAME_INTERVAL_MAX follow
@@ -180,6 +221,23 @@ struct VideoOutputFrameIntervals
     uint32_t au32Intervals[KTCAP_VIDEO_OUTPUT_FRAME_INTERVAL_MAX] = {}; // 100 ns units
 
     static constexpr size_t IntervalOffset(size_t i) { return OFF_INTERVALS + INTERVAL_STRIDE * i; }
+
+    // Index of the first valid entry equal to u32Interval, or -1.
+    int Find(uint32_t u32Interval) const
+    {
+        for (size_t i = 0; i < u8Count && i < KTCAP_VIDEO_OUTPUT_FRAME_INTERVAL_MAX; ++i)
+            if (au32Intervals[i] == u32Interval)
+                return static_cast<int>(i);
+        return -1;
+    }
+
+    // Puts the valid entries shortest first (highest rate first); the default index
+    // follows its entry.
+    void SortKeepingDefault()
+    {
+        KtSortKeepingIndex(au32Intervals, u8Count, u8DefaultIndex,
+                           [](uint32_t a, uint32_t b) { return a < b; });
+    }
 
     // The number of intervals a reader may walk in a payload whose count byte is
     // u8CountByte: the count, bounded by the list's room (a device may answer more).

@@ -2,6 +2,7 @@
 
 #include "protocol/kt_hid_reports.h"
 #include "protocol/kt_report_audio.h"
+#include "sim/simlayout.h"
 
 #include <algorithm>
 
@@ -17,13 +18,6 @@ bool IsVolumeId(uint8_t id)
 {
     return id >= KtcapHidAudioVolumeId(0) && id <= KtcapHidAudioVolumeId(KTCAP_AUDIO_NODE_COUNT - 1);
 }
-
-template <typename Layout> SimPayload Encoded(const Layout& layout, size_t length)
-{
-    SimPayload p = SimZeros(length);
-    layout.Encode(p.data(), p.size());
-    return p;
-}
 } // namespace
 
 SimAudioArea::SimAudioArea(SimDeviceState& state) : m_state(state)
@@ -33,7 +27,7 @@ SimAudioArea::SimAudioArea(SimDeviceState& state) : m_state(state)
     // Every node the model has starts enabled.
     AudioDeviceDisable masks;
     masks.u8EnabledMask = uint8_t(model.u32AudioNodeMask);
-    f[KTCAP_HID_AUDIO_DEVICE_DISABLE] = Encoded(masks, KTCAP_LEN_AUDIO_DEVICE_DISABLE);
+    f[KTCAP_HID_AUDIO_DEVICE_DISABLE] = SimEncoded(masks, KTCAP_LEN_AUDIO_DEVICE_DISABLE);
     for (uint32_t node = 0; node < KTCAP_AUDIO_NODE_COUNT; ++node)
     {
         AudioVolumeRecord rec;
@@ -44,7 +38,7 @@ SimAudioArea::SimAudioArea(SimDeviceState& state) : m_state(state)
             rec.s16MaxLevel = kMaxLevel;
             rec.s16Step = kStep;
         }
-        f[KtcapHidAudioVolumeId(node)] = Encoded(rec, KTCAP_LEN_AUDIO_VOLUME);
+        f[KtcapHidAudioVolumeId(node)] = SimEncoded(rec, KTCAP_LEN_AUDIO_VOLUME);
     }
 }
 
@@ -82,7 +76,7 @@ HidError SimAudioArea::SetVolume(uint32_t node, const uint8_t* p, size_t n)
         rec.au8Mute[c] = wanted.au8Mute[c] ? KTCAP_AUDIO_VOLUME_MUTED : KTCAP_AUDIO_VOLUME_UNMUTED;
         rec.as16Level[c] = std::max(lo, std::min(hi, wanted.as16Level[c]));
     }
-    stored = Encoded(rec, KTCAP_LEN_AUDIO_VOLUME);
+    stored = SimEncoded(rec, KTCAP_LEN_AUDIO_VOLUME);
     return HidError::None;
 }
 

@@ -4,19 +4,13 @@
 #include "protocol/kt_hid_reports.h"
 #include "protocol/kt_report_flash.h"
 #include "protocol/kt_wire.h"
+#include "sim/simlayout.h"
 
 #include <algorithm>
 
 namespace
 {
 constexpr uint32_t kMaxStatusImage = 1024 * 1024; // largest no-signal picture the device keeps
-
-template <typename Layout> SimPayload Encoded(const Layout& layout, size_t length)
-{
-    SimPayload p = SimZeros(length);
-    layout.Encode(p.data(), p.size());
-    return p;
-}
 } // namespace
 
 SimFlashArea::SimFlashArea(SimDeviceState& state, const SimFaults& faults)
@@ -25,7 +19,7 @@ SimFlashArea::SimFlashArea(SimDeviceState& state, const SimFaults& faults)
     FlashInfo fi;
     fi.u32EraseBlockSize = m_state.model.u32EraseBlockSize;
     fi.u32HeaderAddress = m_state.model.u32HeaderAddress;
-    m_state.status[KTCAP_HID_FLASH_INFO] = Encoded(fi, KTCAP_LEN_FLASH_INFO);
+    m_state.status[KTCAP_HID_FLASH_INFO] = SimEncoded(fi, KTCAP_LEN_FLASH_INFO);
     WriteFactoryHeader();
 }
 
@@ -79,7 +73,7 @@ HidError SimFlashArea::Get(uint8_t id, SimPayload& reply)
     {
         FlashBusy busy;
         busy.u8Busy = IsBusy() ? 1 : 0;
-        reply = Encoded(busy, KTCAP_LEN_FLASH_BUSY);
+        reply = SimEncoded(busy, KTCAP_LEN_FLASH_BUSY);
         // Each read while an erase or write runs brings its end closer.
         if (m_nBusyLeft > 0)
             --m_nBusyLeft;
@@ -104,7 +98,7 @@ HidError SimFlashArea::ReadData(SimPayload& reply) const
     data.u32Address = m_u32ReadAddress;
     data.u16Length = uint16_t(KTCAP_FLASH_READ_CHUNK);
     std::copy(bytes.begin(), bytes.end(), data.abyData);
-    reply = Encoded(data, KTCAP_LEN_FLASH_DATA);
+    reply = SimEncoded(data, KTCAP_LEN_FLASH_DATA);
     return HidError::None;
 }
 

@@ -2,20 +2,13 @@
 
 #include "protocol/kt_hid_reports.h"
 #include "protocol/kt_report_formats.h"
+#include "sim/simlayout.h"
 
 #include <algorithm>
 #include <iterator>
-#include <vector>
 
 namespace
 {
-template <typename Layout> SimPayload Encoded(const Layout& layout, size_t length)
-{
-    SimPayload p = SimZeros(length);
-    layout.Encode(p.data(), p.size());
-    return p;
-}
-
 // The device refuses a list whose count is beyond its room, or whose default index
 // names no entry of a list that has entries.
 bool IsListInRange(uint8_t u8Count, uint8_t u8DefaultIndex, uint32_t u32Room)
@@ -23,24 +16,6 @@ bool IsListInRange(uint8_t u8Count, uint8_t u8DefaultIndex, uint32_t u32Room)
     return u8Count <= u32Room && (u8Count == 0 || u8DefaultIndex < u8Count);
 }
 
-// Puts the first count entries in ascending order, the default index following its
-// entry; entries beyond the count stay where they are.
-template <typename Entry, typename Less>
-void SortKeepingDefault(Entry* entries, uint8_t u8Count, uint8_t& u8DefaultIndex, Less less)
-{
-    std::vector<size_t> order(u8Count);
-    for (size_t i = 0; i < order.size(); ++i)
-        order[i] = i;
-    std::stable_sort(order.begin(), order.end(),
-                     [&](size_t a, size_t b) { return less(entries[a], entries[b]); });
-    const std::vector<Entry> before(entries, entries + u8Count);
-    for (size_t i = 0; i < order.size(); ++i)
-    {
-        entries[i] = before[order[i]];
-        if (order[i] == u8DefaultIndex)
-            u8DefaultIndex = uint8_t(i);
-    }
-}
 } // namespace
 
 SimFormatsArea::SimFormatsArea(SimDeviceState& state) : m_state(state)
@@ -51,7 +26,7 @@ SimFormatsArea::SimFormatsArea(SimDeviceState& state) : m_state(state)
     fourcc.u8Count = 2;
     fourcc.au32Fourcc[0] = KTCAP_FOURCC_YUY2;
     fourcc.au32Fourcc[1] = bPlanar ? KTCAP_FOURCC_NV12 : KTCAP_FOURCC_UYVY;
-    f[KTCAP_HID_VIDEO_OUTPUT_FOURCC] = Encoded(fourcc, KTCAP_LEN_VIDEO_OUTPUT_FOURCC);
+    f[KTCAP_HID_VIDEO_OUTPUT_FOURCC] = SimEncoded(fourcc, KTCAP_LEN_VIDEO_OUTPUT_FOURCC);
 
     // 640 x 480, 1280 x 720 and 1920 x 1080, the largest the default.
     VideoOutputFrameSizes sizes;
@@ -60,7 +35,7 @@ SimFormatsArea::SimFormatsArea(SimDeviceState& state) : m_state(state)
     sizes.arSizes[1] = VideoOutputSize{1280, 720};
     sizes.arSizes[2] = VideoOutputSize{1920, 1080};
     sizes.u8DefaultIndex = 2;
-    f[KTCAP_HID_VIDEO_OUTPUT_FRAME_SIZE] = Encoded(sizes, KTCAP_LEN_VIDEO_OUTPUT_FRAME_SIZE);
+    f[KTCAP_HID_VIDEO_OUTPUT_FRAME_SIZE] = SimEncoded(sizes, KTCAP_LEN_VIDEO_OUTPUT_FRAME_SIZE);
 
     // 60, 59.94, 30 and 25 frames per second, 60 the default.
     VideoOutputFrameIntervals intervals;
@@ -68,7 +43,7 @@ SimFormatsArea::SimFormatsArea(SimDeviceState& state) : m_state(state)
     intervals.u8Count = uint8_t(std::size(au32Factory));
     std::copy(std::begin(au32Factory), std::end(au32Factory), intervals.au32Intervals);
     intervals.u8DefaultIndex = 0;
-    f[KTCAP_HID_VIDEO_OUTPUT_FRAME_INTERVAL] = Encoded(intervals, KTCAP_LEN_VIDEO_OUTPUT_FRAME_INTERVAL);
+    f[KTCAP_HID_VIDEO_OUTPUT_FRAME_INTERVAL] = SimEncoded(intervals, KTCAP_LEN_VIDEO_OUTPUT_FRAME_INTERVAL);
 }
 
 bool SimFormatsArea::Owns(uint8_t id) const
@@ -116,12 +91,8 @@ HidError SimFormatsArea::SetFrameSizes(const uint8_t* p, size_t n)
                        KTCAP_VIDEO_OUTPUT_FRAME_SIZE_MAX))
         return HidError::GeneralFailure;
     // Smallest first: by width, then by height.
-    SortKeepingDefault(sizes.arSizes, sizes.u8Count, sizes.u8DefaultIndex,
-                       [](const VideoOutputSize& a, const VideoOutputSize& b) {
-                           return a.u16Width != b.u16Width ? a.u16Width < b.u16Width
-                                                           : a.u16Height < b.u16Height;
-                       });
-    const SimPayload stored = Encoded(sizes, KTCAP_LEN_VIDEO_OUTPUT_FRAME_SIZE);
+    sizes.SortKeepingDefault();
+    const SimPayload stored = SimEncoded(sizes, KTCAP_LEN_VIDEO_OUTPUT_FRAME_SIZE);
     return m_state.StoreSetting(KTCAP_HID_VIDEO_OUTPUT_FRAME_SIZE, stored.data(), stored.size());
 }
 
@@ -136,8 +107,7 @@ HidError SimFormatsArea::SetFrameIntervals(const uint8_t* p, size_t n)
     for (size_t i = 0; i < intervals.u8Count; ++i)
         if (intervals.au32Intervals[i] == KTCAP_FRAME_INTERVAL_59_94)
             intervals.au32Intervals[i] = KTCAP_FRAME_INTERVAL_59_94_DEVICE;
-    SortKeepingDefault(intervals.au32Intervals, intervals.u8Count, intervals.u8DefaultIndex,
-                       [](uint32_t a, uint32_t b) { return a < b; });
-    const SimPayload stored = Encoded(intervals, KTCAP_LEN_VIDEO_OUTPUT_FRAME_INTERVAL);
+    intervals.SortKeepingDefault();
+    const SimPayload stored = SimEncoded(intervals, KTCAP_LEN_VIDEO_OUTPUT_FRAME_INTERVAL);
     return m_state.StoreSetting(KTCAP_HID_VIDEO_OUTPUT_FRAME_INTERVAL, stored.data(), stored.size());
 }

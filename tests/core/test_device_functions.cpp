@@ -4,8 +4,8 @@
 #include "core/framegatedevice.h"
 #include "protocol/kt_firmware_header.h"
 #include "protocol/kt_hid_reports.h"
-#include "protocol/kt_usb_ids.h"
 #include "protocol/kt_report_formats.h"
+#include "protocol/kt_usb_ids.h"
 #include "protocol/kt_wire.h"
 
 #include <QtTest>

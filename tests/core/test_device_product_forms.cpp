@@ -2,8 +2,8 @@
 // firmware: device name, audio node capabilities, audio volume.
 #include "core/framegatedevice.h"
 #include "protocol/kt_hid_reports.h"
-#include "protocol/kt_report_options.h"
 #include "protocol/kt_report_audio.h"
+#include "protocol/kt_report_options.h"
 #include "protocol/kt_wire.h"
 #include "simrig.h"
 #include "stdoutcapture.h"

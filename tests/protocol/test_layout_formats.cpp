@@ -1,7 +1,7 @@
 // Layouts of the capture output choices: colour formats, image sizes and frame intervals.
 // Payloads are written byte by byte at the offsets the device uses, decoded, and encoded
 // again; short payloads, out-of-range counts and default indexes are checked.
-#include "layoutbytes.h"
+#include "layoutpayloads.h"
 
 #include "protocol/kt_report_formats.h"
 
@@ -225,6 +225,54 @@ private slots:
         QVERIFY(!i.Encode(o, 33));
 
         QCOMPARE(out, QByteArray(97, char(0x5A)));
+    }
+
+    // Sorting keeps the default index on its entry, whatever order the device held.
+    void sortKeepsDefault_data()
+    {
+        QTest::addColumn<QVector<uint32_t>>("intervals");
+        QTest::addColumn<int>("defaultIndex");
+        QTest::addColumn<QVector<uint32_t>>("sorted");
+        QTest::addColumn<int>("sortedDefault");
+        QTest::newRow("already sorted")
+            << QVector<uint32_t>{166667, 333333} << 1 << QVector<uint32_t>{166667, 333333} << 1;
+        QTest::newRow("reversed, default last") << QVector<uint32_t>{400000, 333333, 166667} << 2
+                                                << QVector<uint32_t>{166667, 333333, 400000} << 0;
+        QTest::newRow("mixed, default middle") << QVector<uint32_t>{333333, 166667, 200000, 400000} << 0
+                                               << QVector<uint32_t>{166667, 200000, 333333, 400000} << 2;
+    }
+    void sortKeepsDefault()
+    {
+        QFETCH(QVector<uint32_t>, intervals);
+        QFETCH(int, defaultIndex);
+        QFETCH(QVector<uint32_t>, sorted);
+        QFETCH(int, sortedDefault);
+        VideoOutputFrameIntervals list;
+        list.u8Count = uint8_t(intervals.size());
+        list.u8DefaultIndex = uint8_t(defaultIndex);
+        for (int i = 0; i < intervals.size(); ++i)
+            list.au32Intervals[i] = intervals[i];
+        list.au32Intervals[7] = 99; // beyond the count: stays
+        list.SortKeepingDefault();
+        for (int i = 0; i < sorted.size(); ++i)
+            QCOMPARE(list.au32Intervals[i], sorted[i]);
+        QCOMPARE(int(list.u8DefaultIndex), sortedDefault);
+        QCOMPARE(list.au32Intervals[7], 99u);
+        QCOMPARE(list.Find(sorted.last()), sorted.size() - 1);
+        QCOMPARE(list.Find(99), -1); // only valid entries are found
+
+        VideoOutputFrameSizes sizes;
+        sizes.u8Count = 3;
+        sizes.arSizes[0] = {1920, 1080};
+        sizes.arSizes[1] = {1280, 720};
+        sizes.arSizes[2] = {1280, 1024};
+        sizes.u8DefaultIndex = 0;
+        sizes.SortKeepingDefault();
+        QCOMPARE(sizes.arSizes[0], (VideoOutputSize{1280, 720}));
+        QCOMPARE(sizes.arSizes[1], (VideoOutputSize{1280, 1024}));
+        QCOMPARE(int(sizes.u8DefaultIndex), 2);
+        QCOMPARE(sizes.Find({1280, 1024}), 1);
+        QCOMPARE(sizes.Find({640, 480}), -1);
     }
 };
 
