@@ -1,0 +1,368 @@
+// The no-signal picture path without the page: the run-length encoder on exact byte
+// vectors and at its room, picture files turned into the device's RGB picture (formats
+// by content, sizes checked before decoding), and the upload in pieces as the simulated
+// device receives and keeps them.
+#include "pagerig.h"
+
+#include "core/framegatedevice.h"
+#include "pages/cstatuspicture.h"
+#include "pages/statusimagerle.h"
+#include "pages/statusimageupload.h"
+#include "protocol/kt_report_flash.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <vector>
+
+namespace
+{
+using Bytes = std::vector<uint8_t>;
+
+Bytes Hex(const char* psz)
+{
+    const QByteArray bytes = QByteArray::fromHex(psz);
+    return Bytes(bytes.begin(), bytes.end());
+}
+
+Bytes Repeat(const Bytes& pixel, size_t count)
+{
+    Bytes out;
+    out.reserve(pixel.size() * count);
+    for (size_t i = 0; i < count; ++i)
+        out.insert(out.end(), pixel.begin(), pixel.end());
+    return out;
+}
+
+// k single-pixel runs of alternating colours, then the rest of the picture in a third
+// colour: k + ceil(rest / 65535) records.
+Bytes RunsPicture(size_t nSingles)
+{
+    Bytes rgb;
+    rgb.reserve(static_cast<size_t>(STATUS_IMAGE_RGB_SIZE));
+    for (size_t i = 0; i < nSingles; ++i)
+        rgb.insert(rgb.end(), {uint8_t(i % 2 ? 200 : 100), 0, 0});
+    while (rgb.size() < static_cast<size_t>(STATUS_IMAGE_RGB_SIZE))
+        rgb.insert(rgb.end(), {0, 0, 255});
+    return rgb;
+}
+
+// Encodes into a room of the input's size, or of nCapacity bytes when given.
+Bytes Encode(const Bytes& rgb, bool* pOk = nullptr, int* pSize = nullptr, int nCapacity = -1)
+{
+    const size_t cbRoom = nCapacity < 0 ? rgb.size() : static_cast<size_t>(nCapacity);
+    Bytes out(cbRoom + 8, 0xEE); // 8 guard bytes past the room
+    int nSize = 0;
+    const int nLength = static_cast<int>(rgb.size());
+    const bool bOk = nCapacity < 0 ? EncodeStatusImageRle(rgb.data(), nLength, out.data(), &nSize)
+                                   : EncodeStatusImageRle(rgb.data(), nLength, out.data(), nCapacity, &nSize);
+    if (pOk)
+        *pOk = bOk;
+    if (pSize)
+        *pSize = nSize;
+    for (size_t i = cbRoom; i < out.size(); ++i)
+        if (out[i] != 0xEE)
+            qFatal("the encoder wrote past its room");
+    out.resize(bOk ? static_cast<size_t>(nSize) : 0);
+    return out;
+}
+
+// The rig's first device made current and the picture encoded for it.
+bool StartWithPicture(PageRig& rig, const Bytes& rgb, std::vector<uint8_t>& encoded)
+{
+    if (!rig.Start())
+        return false;
+    rig.MakeCurrent(0);
+    int nSize = 0;
+    return CStatusPicture::Encode(rgb, encoded, nSize) == CStatusPicture::Result::Ok;
+}
+
+QImage ImageOf(const Bytes& rgb)
+{
+    QImage image(static_cast<int>(KTCAP_STATUS_IMAGE_WIDTH), static_cast<int>(KTCAP_STATUS_IMAGE_HEIGHT),
+                 QImage::Format_RGB888);
+    const size_t cbRow = KTCAP_STATUS_IMAGE_WIDTH * 3;
+    for (int y = 0; y < image.height(); ++y)
+        std::copy_n(rgb.begin() + static_cast<std::ptrdiff_t>(cbRow * y), cbRow, image.scanLine(y));
+    return image;
+}
+
+QByteArray FileBytes(const QImage& image, const char* pszFormat)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, pszFormat);
+    return bytes;
+}
+
+// A BMP file header and info header claiming a size, with no pixels behind it.
+QByteArray BmpHeader(int32_t nWidth, int32_t nHeight)
+{
+    QByteArray b(54, 0);
+    auto put32 = [&b](int off, uint32_t v)
+    {
+        for (int i = 0; i < 4; ++i)
+            b[off + i] = char(v >> (8 * i));
+    };
+    b[0] = 'B';
+    b[1] = 'M';
+    put32(2, 54);
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, static_cast<uint32_t>(nWidth));
+    put32(22, static_cast<uint32_t>(nHeight));
+    b[26] = 1;
+    b[28] = 24;
+    return b;
+}
+} // namespace
+
+class TestStatusPicture : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { QVERIFY(m_dir.isValid()); }
+
+    void encodes_data()
+    {
+        QTest::addColumn<Bytes>("input");
+        QTest::addColumn<int>("capacity"); // -1: the input's size
+        QTest::addColumn<Bytes>("expected");
+        const Bytes a = {1, 2, 3};
+        const Bytes b = {1, 2, 4};
+        Bytes aab = Repeat(a, 2);
+        aab.insert(aab.end(), b.begin(), b.end());
+        Bytes oneColour;
+        for (int i = 0; i < 6; ++i)
+            oneColour.insert(oneColour.end(), {0xFF, 0xFF, 0x30, 0x20, 0x10});
+        oneColour.insert(oneColour.end(), {0x06, 0x54, 0x30, 0x20, 0x10});
+        QTest::newRow("one colour picture")
+            << Repeat({16, 32, 48}, KTCAP_STATUS_IMAGE_PIXELS) << -1 << oneColour;
+        QTest::newRow("A A B with room for its records") << aab << 10 << Hex("02000302010100040201");
+        Bytes aabStray = aab;
+        aabStray.insert(aabStray.end(), {9, 9});
+        QTest::newRow("two stray bytes ignored") << aabStray << -1 << Hex("02000302010100040201");
+        aabStray.pop_back();
+        QTest::newRow("one stray byte ignored") << aabStray << -1 << Hex("02000302010100040201");
+        QTest::newRow("65536 equal pixels") << Repeat({7, 8, 9}, 65536) << -1 << Hex("ffff0908070100090807");
+        QTest::newRow("65535 equal pixels") << Repeat({7, 8, 9}, 65535) << -1 << Hex("ffff090807");
+        QTest::newRow("two bytes") << Bytes{1, 2} << -1 << Bytes{};
+        QTest::newRow("nothing") << Bytes{} << -1 << Bytes{};
+    }
+    void encodes()
+    {
+        QFETCH(Bytes, input);
+        QFETCH(int, capacity);
+        QFETCH(Bytes, expected);
+        bool bOk = false;
+        int nSize = -1;
+        const Bytes out = Encode(input, &bOk, &nSize, capacity);
+        QVERIFY(bOk);
+        QCOMPARE(nSize, static_cast<int>(expected.size()));
+        QCOMPARE(out, expected);
+    }
+
+    // An encoding that does not fit its room fails without writing past it; the size
+    // then exceeds the room by 1 to 3.
+    void refusesWhatDoesNotFit_data()
+    {
+        QTest::addColumn<Bytes>("input");
+        QTest::addColumn<int>("capacity");
+        QTest::newRow("three distinct pixels") << Bytes{1, 1, 1, 2, 2, 2, 3, 3, 3} << -1;
+        QTest::newRow("A A B in the room of its pixels") << Bytes{1, 2, 3, 1, 2, 3, 1, 2, 4} << -1;
+        QTest::newRow("A A B without room for a run length") << Bytes{1, 2, 3, 1, 2, 3, 1, 2, 4} << 6;
+        Bytes alternating;
+        for (uint32_t i = 0; i < KTCAP_STATUS_IMAGE_PIXELS; ++i)
+            alternating.insert(alternating.end(), {uint8_t(i), uint8_t(i >> 8), uint8_t(i >> 16)});
+        QTest::newRow("every pixel distinct") << alternating << -1;
+    }
+    void refusesWhatDoesNotFit()
+    {
+        QFETCH(Bytes, input);
+        QFETCH(int, capacity);
+        bool bOk = true;
+        int nSize = 0;
+        Encode(input, &bOk, &nSize, capacity);
+        const int nRoom = capacity < 0 ? static_cast<int>(input.size()) : capacity;
+        QVERIFY(!bOk);
+        QVERIFY(nSize > nRoom);
+        QVERIFY(nSize <= nRoom + 3);
+    }
+
+    void decodesBackToThePicture()
+    {
+        Bytes rgb;
+        for (uint32_t y = 0; y < KTCAP_STATUS_IMAGE_HEIGHT; ++y)
+            for (uint32_t x = 0; x < KTCAP_STATUS_IMAGE_WIDTH; ++x)
+                rgb.insert(rgb.end(), {uint8_t(x / 16), uint8_t(y / 16), uint8_t((x + y) / 32)});
+        const Bytes encoded = Encode(rgb);
+        QVERIFY(!encoded.empty());
+        Bytes decoded;
+        QVERIFY(KtDecodeStatusImage(encoded.data(), encoded.size(), decoded));
+        QCOMPARE(decoded, rgb);
+    }
+
+    // The largest encoding the device takes is 75 366 records; one more is too complex.
+    void deviceLimit_data()
+    {
+        QTest::addColumn<int>("singles");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<int>("size");
+        QTest::newRow("75366 records") << 75360 << true << 376830;
+        QTest::newRow("75367 records") << 75361 << false << 376835;
+    }
+    void deviceLimit()
+    {
+        QFETCH(int, singles);
+        QFETCH(bool, accepted);
+        QFETCH(int, size);
+        std::vector<uint8_t> encoded;
+        int nSize = 0;
+        const auto result = CStatusPicture::Encode(RunsPicture(static_cast<size_t>(singles)), encoded, nSize);
+        QCOMPARE(result == CStatusPicture::Result::Ok, accepted);
+        QCOMPARE(nSize, size);
+        QCOMPARE(encoded.size(), accepted ? static_cast<size_t>(size) : size_t(0));
+    }
+
+    void loadsPictureFiles_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("accepted");
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(QColor(10, 20, 30));
+        const QByteArray png = FileBytes(image, "PNG");
+        QTest::newRow("PNG") << png << true;
+        QTest::newRow("BMP") << FileBytes(image, "BMP") << true;
+        QImage alpha(40, 30, QImage::Format_ARGB32);
+        alpha.fill(QColor(10, 20, 30, 128));
+        QTest::newRow("PNG with alpha") << FileBytes(alpha, "PNG") << true;
+        const QByteArray ppm = FileBytes(image, "PPM");
+        QVERIFY(!ppm.isEmpty());
+        QTest::newRow("PPM, a format Qt reads") << ppm << false;
+        QTest::newRow("text") << QByteArray("not a picture at all") << false;
+        QTest::newRow("empty") << QByteArray() << false;
+        QTest::newRow("PNG cut short") << png.left(png.size() / 2) << false;
+        QTest::newRow("BMP claiming 9000 x 10") << BmpHeader(9000, 10) << false;
+        QTest::newRow("BMP claiming 10 x 9000") << BmpHeader(10, 9000) << false;
+        QTest::newRow("BMP claiming 8192 x 8000") << BmpHeader(8192, 8000) << false;
+        QTest::newRow("BMP header without pixels") << BmpHeader(64, 64) << false;
+        QByteArray big = png;
+        big.append(QByteArray(static_cast<int>(CStatusPicture::MAX_FILE_BYTES) - png.size(), '\0'));
+        QTest::newRow("32 MiB PNG") << big << true;
+        big.append('\0');
+        QTest::newRow("one byte over 32 MiB") << big << false;
+    }
+    void loadsPictureFiles()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, accepted);
+        // Through a file whose name says nothing: the content decides.
+        const QString strPath = m_dir.filePath(QStringLiteral("picture.bin"));
+        QFile file(strPath);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(bytes), static_cast<qint64>(bytes.size()));
+        file.close();
+        std::vector<uint8_t> rgb = {1};
+        const auto result = CStatusPicture::LoadFile(strPath, rgb);
+        QCOMPARE(result == CStatusPicture::Result::Ok, accepted);
+        QCOMPARE(rgb.size(), accepted ? static_cast<size_t>(STATUS_IMAGE_RGB_SIZE) : size_t(0));
+        if (accepted)
+            QCOMPARE((Bytes{rgb[0], rgb[1], rgb[2]}), (Bytes{10, 20, 30}));
+    }
+
+    void missingFileIsInvalid()
+    {
+        std::vector<uint8_t> rgb;
+        QVERIFY(CStatusPicture::LoadFile(m_dir.filePath(QStringLiteral("none.png")), rgb) ==
+                CStatusPicture::Result::InvalidFormat);
+    }
+
+    // A 1920 x 1080 picture fills 720 x 576 whatever its aspect ratio.
+    void stretchesToThePicture()
+    {
+        QImage image(1920, 1080, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        for (int y = 540; y < 1080; ++y)
+            for (int x = 960; x < 1920; ++x)
+                image.setPixelColor(x, y, Qt::blue);
+        std::vector<uint8_t> rgb;
+        QVERIFY(CStatusPicture::LoadBytes(FileBytes(image, "BMP"), rgb) == CStatusPicture::Result::Ok);
+        const QImage back = ImageOf(rgb);
+        QCOMPARE(back.pixelColor(359, 287), QColor(Qt::red));
+        QCOMPARE(back.pixelColor(360, 288), QColor(Qt::blue));
+        QCOMPARE(back.pixelColor(719, 575), QColor(Qt::blue));
+        QCOMPARE(back.pixelColor(0, 575), QColor(Qt::red));
+    }
+
+    // The pieces the device receives: address then data, 512 bytes each from offset 0,
+    // the last holding the rest; the device keeps the picture it was sent.
+    void uploadsInPieces_data()
+    {
+        QTest::addColumn<Bytes>("rgb");
+        QTest::addColumn<int>("pieces");
+        QTest::addColumn<int>("lastLength");
+        QTest::newRow("one colour") << Repeat({16, 32, 48}, KTCAP_STATUS_IMAGE_PIXELS) << 1 << 35;
+        QTest::newRow("largest the device takes") << RunsPicture(75360) << 736 << 510;
+        QTest::newRow("whole pieces only") << RunsPicture(505) << 5 << 512;
+    }
+    void uploadsInPieces()
+    {
+        QFETCH(Bytes, rgb);
+        QFETCH(int, pieces);
+        QFETCH(int, lastLength);
+        PageRig rig;
+        auto pSim = rig.Add("S2", "SN-PIC");
+        std::vector<uint8_t> encoded;
+        QVERIFY(StartWithPicture(rig, rgb, encoded));
+        pSim->ClearTranscript();
+        {
+            CKTAutoLock lock(g_presenter.GetLock());
+            QVERIFY(UploadStatusImage(*g_presenter.GetCurrentDevice(), encoded.data(), encoded.size()));
+        }
+        const auto writes = Writes(*pSim);
+        QCOMPARE(static_cast<int>(writes.size()), 2 * pieces);
+        for (int i = 0; i < pieces; ++i)
+        {
+            const SimFrameRecord& addr = writes[static_cast<size_t>(2 * i)];
+            QCOMPARE(static_cast<int>(addr.id), static_cast<int>(KTCAP_HID_STATUS_IMAGE_ADDR));
+            QCOMPARE(static_cast<int>(writes[static_cast<size_t>(2 * i + 1)].id),
+                     static_cast<int>(KTCAP_HID_STATUS_IMAGE_DATA));
+            StatusImageAddr a;
+            QVERIFY(a.Decode(addr.bytes.data() + 1, addr.bytes.size() - 1));
+            QCOMPARE(a.u32Offset, static_cast<uint32_t>(512 * i));
+            QCOMPARE(a.u32Length, static_cast<uint32_t>(i + 1 == pieces ? lastLength : 512));
+        }
+        Bytes kept = pSim->StatusImage();
+        QCOMPARE(kept, encoded);
+        Bytes decoded;
+        QVERIFY(KtDecodeStatusImage(kept.data(), kept.size(), decoded));
+        QCOMPARE(decoded, rgb);
+    }
+
+    // A refused piece ends the upload there; nothing is sent for an empty picture.
+    void uploadStopsAtARefusedPiece()
+    {
+        PageRig rig;
+        auto pSim = rig.Add("S2", "SN-PIC");
+        std::vector<uint8_t> encoded;
+        QVERIFY(StartWithPicture(rig, RunsPicture(1000), encoded));
+        CKTAutoLock lock(g_presenter.GetLock());
+        FramegateDevice& device = *g_presenter.GetCurrentDevice();
+        pSim->ClearTranscript();
+        QVERIFY(!UploadStatusImage(device, encoded.data(), 0));
+        QVERIFY(Writes(*pSim).empty());
+        pSim->FailNextSet(KTCAP_HID_STATUS_IMAGE_DATA, 1, HidError::GeneralFailure);
+        QVERIFY(!UploadStatusImage(device, encoded.data(), encoded.size()));
+        QCOMPARE(WriteIds(*pSim), (QList<int>{KTCAP_HID_STATUS_IMAGE_ADDR, KTCAP_HID_STATUS_IMAGE_DATA}));
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+QTEST_MAIN(TestStatusPicture)
+#include "test_status_picture.moc"
