@@ -21,3 +21,8 @@ QString ReportRow(const QString& strName, const QString& strValue)
     return QStringLiteral("<tr><th>%1</th><td>%2</td></tr>\r\n")
         .arg(strName.toHtmlEscaped(), strValue.toHtmlEscaped());
 }
+
+QString ReportRowHtml(const QString& strName, const QString& strValueHtml)
+{
+    return QStringLiteral("<tr><th>%1</th><td>%2</td></tr>\r\n").arg(strName.toHtmlEscaped(), strValueHtml);
+}

@@ -12,3 +12,5 @@ QString ReportSectionEnd();
 QString ReportSubTitle(const QString& strTitle);
 // One name and value row.
 QString ReportRow(const QString& strName, const QString& strValue);
+// A row whose value is already HTML (lists broken with <br>); the caller escapes the texts in it.
+QString ReportRowHtml(const QString& strName, const QString& strValueHtml);

@@ -1,23 +1,688 @@
 #include "pages/wtabpageadvanced.h"
 
+#include "core/applogger.h"
+#include "core/cktautolock.h"
+#include "core/const_value.h"
+#include "core/framegatedevice.h"
 #include "core/framegatepresenter.h"
+#include "core/productfirmware.h"
+#include "editors/editormessage.h"
+#include "editors/qaudiocontrolwidget.h"
+#include "editors/qcolorspacewidget.h"
+#include "editors/qframeratewidget.h"
+#include "editors/qimagesizewidget.h"
+#include "pages/cstatuspicture.h"
+#include "pages/pagefocus.h"
+#include "pages/reporthtml.h"
+#include "pages/statusimagerle.h"
+#include "pages/statusimageupload.h"
+#include "protocol/kt_hid_reports.h"
+#include "protocol/kt_report_formats.h"
+#include "protocol/kt_report_options.h"
+#include "widgets/focusitem.h"
+#include "widgets/qtablewidgetwrapper.h"
+#include "widgets/qwrapperstack.h"
+#include "widgets/stylesheetbuilder.h"
+#include "widgets/wcombobox.h"
+#include "widgets/wpushbutton.h"
 
-WTabPageAdvanced::WTabPageAdvanced(QWidget* pParent) : QWidget(pParent) {}
+#include <QDebug>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPixmap>
+#include <QRegExpValidator>
+#include <QSignalBlocker>
+#include <QStandardPaths>
+#include <QVBoxLayout>
 
-WTabPageAdvanced::~WTabPageAdvanced() {}
+#include <memory>
+#include <vector>
+
+namespace
+{
+constexpr int kTabWidthThree = 152;
+constexpr int kTabWidthFour = 114;
+constexpr int kListWidth = 338;
+constexpr int kRowHeight = 24;
+// A custom name the device takes: 2 to 16 letters, digits, underscores and hyphens.
+constexpr int kCustomNameMin = 2;
+constexpr int kCustomNameMax = 16;
+// Status image list entries.
+constexpr int kStatusImageCustom = 3;
+// USB speed list entries, fastest first, and the mode character of each.
+constexpr uint8_t kUsbSpeedModes[] = {KTCAP_USB_SPEED_MODE_USB32_20G, KTCAP_USB_SPEED_MODE_USB31_10G,
+                                      KTCAP_USB_SPEED_MODE_USB30_5G};
+constexpr int kUsbSpeedEntries = 3;
+constexpr int kUsbSpeedMenuRoom = 8;
+constexpr int kSizesPerLine = 5;
+
+QLabel* CreateRowLabel(const QString& strText, Qt::Alignment align, QWidget* pParent)
+{
+    auto* pLabel = new QLabel(strText, pParent);
+    pLabel->setFixedHeight(kRowHeight);
+    pLabel->setAlignment(align | Qt::AlignVCenter);
+    SetLabelStyle(pLabel, QColor("#A0A0A0"), QColor(52, 52, 52), 0, QColor(39, 39, 39), 0, 0);
+    return pLabel;
+}
+
+WComboBox* CreateList(QWidget* pParent)
+{
+    auto* pCombo = new WComboBox(pParent);
+    pCombo->setFixedSize(kListWidth, kRowHeight);
+    pCombo->setFocusPolicy(Qt::StrongFocus);
+    pCombo->setView(new QListView(pCombo));
+    SetComboBoxStyle(pCombo);
+    return pCombo;
+}
+
+QString Hex6(QColor color)
+{
+    return color.name(QColor::HexRgb).toLower();
+}
+
+bool IsNewProduct()
+{
+    return ProductFirmware(g_presenter).IsNewProduct();
+}
+
+bool IsRev3Product()
+{
+    return ProductFirmware(g_presenter).IsRev3Product();
+}
+
+// The report's lists, each read from a zeroed payload (a failed read shows as empty).
+QString ColorFormatList(FramegateDevice& device)
+{
+    VideoOutputFourcc formats;
+    device.ReadReport(KTCAP_HID_VIDEO_OUTPUT_FOURCC, formats);
+    QStringList names;
+    for (size_t i = 0; i < formats.u8Count; ++i)
+    {
+        const char* pszName = FindColorFormatName(formats.au32Fourcc[i]);
+        names << (pszName ? QString::fromLatin1(pszName) : QStringLiteral("UNKNOWN"));
+    }
+    return names.join(QStringLiteral(", ")).toHtmlEscaped();
+}
+
+QString FrameRateList(FramegateDevice& device, const QString& strDefault)
+{
+    uint8_t abyList[KTCAP_LEN_VIDEO_OUTPUT_FRAME_INTERVAL] = {};
+    device.GetData(KTCAP_HID_VIDEO_OUTPUT_FRAME_INTERVAL, abyList, sizeof(abyList));
+    FixFrameIntervals(abyList);
+    VideoOutputFrameIntervals list;
+    list.Decode(abyList, sizeof(abyList));
+    QStringList entries;
+    for (size_t i = 0; i < list.u8Count; ++i)
+        entries << QFrameRateWidget::RateText(list.au32Intervals[i]) +
+                       (i == list.u8DefaultIndex ? strDefault : QString());
+    return entries.join(QStringLiteral(", ")).toHtmlEscaped();
+}
+
+QString ImageSizeList(FramegateDevice& device, const QString& strDefault)
+{
+    VideoOutputFrameSizes list;
+    device.ReadReport(KTCAP_HID_VIDEO_OUTPUT_FRAME_SIZE, list);
+    QString strHtml;
+    for (size_t i = 0; i < list.u8Count; ++i)
+    {
+        if (i > 0)
+            strHtml += QStringLiteral(", ") + (i % kSizesPerLine == 0 ? QStringLiteral("<br>") : QString());
+        const QString strEntry =
+            QStringLiteral("%1 x %2").arg(list.arSizes[i].u16Width).arg(list.arSizes[i].u16Height) +
+            (i == list.u8DefaultIndex ? strDefault : QString());
+        strHtml += strEntry.toHtmlEscaped();
+    }
+    return strHtml;
+}
+} // namespace
+
+void SetLineEditStyle(QWidget* pWidget)
+{
+    if (!pWidget)
+        return;
+    const QString strBorder = Hex6(QColor(80, 80, 80));
+    const QString strFocus = Hex6(QColor(27, 157, 255));
+    const QString strBack = Hex6(QColor(33, 33, 33));
+    pWidget->setStyleSheet(
+        QStringLiteral("QLineEdit{height: %1px; padding-left: 0px; color: %2; border-radius: 4px; "
+                       "border: 1px solid %3; background-color: %4;}")
+            .arg(kRowHeight)
+            .arg(Hex6(QColor(157, 161, 166)), strBorder, strBack) +
+        QStringLiteral("QLineEdit::focus{border: 1px solid %1; border-radius: 4px;}").arg(strFocus) +
+        QStringLiteral("QLineEdit:hover{border: 1px solid %1; background: %2; border-radius: 4px;}")
+            .arg(strFocus, Hex6(QColor(45, 45, 45))) +
+        QStringLiteral("QLineEdit:on{border: 1px solid %1; background: %2; border-bottom-left-radius: 0px; "
+                       "border-bottom-right-radius: 0px;}")
+            .arg(strFocus, strBack) +
+        QStringLiteral("QLineEdit:off{border-radius: 4px; border: 1px solid %1; background-color: %2;}")
+            .arg(strBorder, strBack) +
+        QStringLiteral(
+            "QLineEdit::disabled{color: %1; border: 1px solid rgb(52,52,52); background-color: %2; "
+            "border-radius: 4px;}")
+            .arg(Hex6(QColor(86, 87, 89)), Hex6(QColor(40, 40, 40))));
+}
+
+WTabPageAdvanced::WTabPageAdvanced(QWidget* pParent) : QWidget(pParent)
+{
+    // Warning row.
+    auto* pWarningRow = new QHBoxLayout;
+    pWarningRow->setSpacing(0);
+    pWarningRow->setContentsMargins(0, 0, 0, 0);
+    auto* pWarningIcon = new QLabel(this);
+    pWarningIcon->setFixedSize(16, 16);
+    pWarningIcon->setPixmap(QPixmap(QStringLiteral(":/Widget/msg_warning")));
+    pWarningIcon->setScaledContents(true);
+    pWarningIcon->setStyleSheet(QStringLiteral("QLabel{\t\t\tbackground: transparent;\t\t}"));
+    m_pWarningLabel = new QLabel(tr("For non-specialist users, please set these options carefully."), this);
+    m_pWarningLabel->setStyleSheet(QStringLiteral("QLabel{\t\t\tcolor: ") + Hex6(QColor(236, 236, 236)) +
+                                   QStringLiteral(";\t\t\tpadding-left: 6px;\t\t\t\t\t}"));
+    pWarningRow->addWidget(pWarningIcon);
+    pWarningRow->addWidget(m_pWarningLabel);
+
+    // The editors; the tab container adopts them.
+    m_pAudioWidget = new QAudioControlWidget;
+    m_pColorSpaceWidget = new QColorSpaceWidget;
+    m_pFrameRateWidget = new QFrameRateWidget;
+    m_pImageSizeWidget = new QImageSizeWidget;
+    m_pTabStack = new QWrapperStack(this);
+    m_pTabStack->setFixedHeight(320);
+    AddTabs(false);
+    m_pTabStack->BuildLayout();
+
+    auto* pDeviceNameLabel = CreateRowLabel(tr("Device name : "), Qt::AlignRight, this);
+    auto* pStatusImageLabel = CreateRowLabel(tr("Status image : "), Qt::AlignRight, this);
+    m_pUsbSpeedLabel = CreateRowLabel(tr("USB Speed : "), Qt::AlignRight, this);
+    m_pCustomNameHint = CreateRowLabel(QString(), Qt::AlignLeft, this);
+    m_pPictureHint = CreateRowLabel(QString(), Qt::AlignLeft, this);
+
+    m_pDeviceNameCombo = CreateList(this);
+    m_pDeviceNameCombo->addItems({tr("Model name"), tr("Serial number")});
+    m_pStatusImageCombo = CreateList(this);
+    m_pStatusImageCombo->addItems({tr("Default"), tr("Blue"), tr("Black")});
+    m_pUsbSpeedCombo = CreateList(this);
+    m_pUsbSpeedCombo->addItems({tr("USB3.2 20G"), tr("USB3.1 10G"), tr("USB3.0 5G")});
+
+    m_pCustomNameEdit = new QLineEdit(this);
+    m_pCustomNameEdit->setValidator(
+        new QRegExpValidator(QRegExp(QStringLiteral("[0-9a-zA-Z_\\-]{2,16}")), m_pCustomNameEdit));
+    m_pCustomNameEdit->setFixedSize(kListWidth, kRowHeight);
+    m_pCustomNameEdit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_pCustomNameEdit->hide();
+    SetLineEditStyle(m_pCustomNameEdit);
+
+    m_pBrowseButton = new WPushButton(tr("Browse"), this);
+    m_pBrowseButton->setObjectName(QStringLiteral("btn_pane"));
+    m_pBrowseButton->setFixedSize(76, kRowHeight);
+    m_pBrowseButton->setEnabled(false);
+
+    auto* pGridWidget = new QWidget(this);
+    auto* pGrid = new QGridLayout(pGridWidget);
+    pGrid->setSpacing(12);
+    pGrid->setContentsMargins(12, 0, 10, 0);
+    pGrid->addWidget(pDeviceNameLabel, 0, 0);
+    pGrid->addWidget(m_pDeviceNameCombo, 0, 1, 1, 2);
+    pGrid->addWidget(m_pCustomNameEdit, 1, 1, 1, 2);
+    pGrid->addWidget(m_pCustomNameHint, 2, 1, 1, 2);
+    pGrid->addWidget(pStatusImageLabel, 3, 0);
+    pGrid->addWidget(m_pStatusImageCombo, 3, 1);
+    pGrid->addWidget(m_pBrowseButton, 3, 2);
+    pGrid->addWidget(m_pPictureHint, 4, 1, 1, 2);
+    pGrid->addWidget(m_pUsbSpeedLabel, 5, 0);
+    pGrid->addWidget(m_pUsbSpeedCombo, 5, 1, 1, 2);
+
+    connect(m_pTabStack, &QWrapperStack::sigIndexChanged, this, &WTabPageAdvanced::OnTabPageChanged);
+    connect(m_pDeviceNameCombo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &WTabPageAdvanced::OnDeviceNameComboBoxIndexChanged);
+    connect(m_pStatusImageCombo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &WTabPageAdvanced::OnComboBoxIndexChanged);
+    connect(m_pUsbSpeedCombo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &WTabPageAdvanced::OnComboBoxIndexChanged);
+    connect(m_pCustomNameEdit, &QLineEdit::textChanged, this, &WTabPageAdvanced::OnDeviceNameChanged);
+    connect(m_pBrowseButton, &QPushButton::clicked, this, &WTabPageAdvanced::OnChangeImageButton);
+
+    auto* pLayout = new QVBoxLayout(this);
+    pLayout->setContentsMargins(16, 16, 16, 16);
+    pLayout->setSpacing(0);
+    pLayout->addLayout(pWarningRow);
+    pLayout->addSpacing(12);
+    pLayout->addWidget(m_pTabStack);
+    pLayout->addSpacing(20);
+    pLayout->addWidget(pGridWidget);
+    pLayout->addStretch(1);
+
+    BuildFocusRing();
+    ReloadPage(0, false);
+}
+
+WTabPageAdvanced::~WTabPageAdvanced()
+{
+    ClearFocusItems();
+}
+
+void WTabPageAdvanced::AddTabs(bool bWithAudio)
+{
+    const int nWidth = bWithAudio ? kTabWidthFour : kTabWidthThree;
+    m_pTabStack->AddTab(m_pColorSpaceWidget, g_strColorFormat, nWidth, true, false);
+    m_pTabStack->AddTab(m_pFrameRateWidget, g_strFrameRate, nWidth, false, false);
+    m_pTabStack->AddTab(m_pImageSizeWidget, g_strResolution, nWidth, false, !bWithAudio);
+    if (bWithAudio)
+        m_pTabStack->AddTab(m_pAudioWidget, g_strAudioControl, nWidth, false, true);
+}
 
 void WTabPageAdvanced::ReloadPage(int nMask, bool bDefault)
 {
     (void)nMask;
-    (void)bDefault;
-}
-
-QString WTabPageAdvanced::GetReportHtml()
-{
-    return QString();
+    CKTAutoLock lock(g_presenter.GetLock());
+    if (IsNewProduct())
+        m_pAudioWidget->Reload(true, bDefault);
+    m_pColorSpaceWidget->Reload(true, bDefault);
+    m_pFrameRateWidget->Reload(true, bDefault);
+    m_pImageSizeWidget->Reload(true, bDefault);
+    m_pTabStack->SetCurrentIndex(0);
+    UpdateUI_FromDevice();
 }
 
 void WTabPageAdvanced::UpdateUI_ByProduct()
 {
-    // No product-dependent controls yet.
+    UpdateUI_Tabs();
+    UpdateUI_DeviceNameItems();
+    UpdateUI_StatusImageItems();
+    const bool bRev3 = IsRev3Product();
+    m_pUsbSpeedLabel->setVisible(bRev3);
+    m_pUsbSpeedCombo->setVisible(bRev3);
+}
+
+void WTabPageAdvanced::UpdateUI_Tabs()
+{
+    m_pTabStack->ClearTabs();
+    const bool bNew = IsNewProduct();
+    AddTabs(bNew);
+    if (bNew)
+        m_pAudioWidget->InitTree();
+    m_pTabStack->BuildLayout();
+    ClearFocusItems();
+    BuildFocusRing();
+}
+
+void WTabPageAdvanced::UpdateUI_DeviceNameItems()
+{
+    {
+        const QSignalBlocker block(m_pDeviceNameCombo);
+        m_pDeviceNameCombo->clear();
+        m_pDeviceNameCombo->addItems({tr("Model name"), tr("Serial number")});
+        if (IsNewProduct())
+            m_pDeviceNameCombo->addItem(tr("Custom"));
+    }
+    UpdateUI_DeviceName();
+}
+
+void WTabPageAdvanced::UpdateUI_StatusImageItems()
+{
+    {
+        const QSignalBlocker block(m_pStatusImageCombo);
+        m_pStatusImageCombo->clear();
+        m_pStatusImageCombo->addItems({tr("Default"), tr("Blue"), tr("Black")});
+        if (IsRev3Product())
+            m_pStatusImageCombo->addItem(tr("Custom"));
+    }
+    UpdateUI_StatusImage();
+}
+
+DeviceNameMode WTabPageAdvanced::GetDeviceNameMode()
+{
+    DeviceNameMode name;
+    CKTAutoLock lock(g_presenter.GetLock());
+    std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
+    if (!pDevice || !pDevice->GetDeviceNameMode(&name.mode, &name.name))
+    {
+        APP_LOG(LogLevel_Error, "WTabPageAdvanced::GetDeviceNameMode", "GetDeviceNameMode return false.");
+        name = DeviceNameMode();
+    }
+    APP_LOG(LogLevel_Info, "WTabPageAdvanced::GetDeviceNameMode",
+            "device name mode=" << name.mode << ", name=" << QString::fromStdString(name.name));
+    return name;
+}
+
+void WTabPageAdvanced::UpdateUI_DeviceName()
+{
+    ShowCustomNameEdit(false);
+    m_pCustomNameHint->clear();
+    const DeviceNameMode name = GetDeviceNameMode();
+    SelectQuietly(m_pDeviceNameCombo, name.mode < m_pDeviceNameCombo->count() ? name.mode : -1);
+    if (!IsNewProduct())
+        return;
+    m_pCustomNameEdit->setFixedWidth(m_pDeviceNameCombo->width());
+    if (name.mode == KTCAP_DEVICE_NAME_CUSTOM)
+    {
+        ShowCustomNameEdit(true);
+        SetCustomNameText(name.name);
+        APP_LOG(LogLevel_Info, "WTabPageAdvanced::UpdateUI_DeviceName",
+                "be show device name text ? yes."
+                    << " device name " << QString::fromStdString(name.name));
+    }
+}
+
+void WTabPageAdvanced::UpdateUI_StatusImage()
+{
+    ShowImageBrowse(false);
+    uint32_t u32Mode = 0;
+    {
+        CKTAutoLock lock(g_presenter.GetLock());
+        std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
+        if (pDevice)
+            pDevice->GetStatusImageMode(&u32Mode);
+    }
+    SelectQuietly(m_pStatusImageCombo,
+                  static_cast<int>(u32Mode) < m_pStatusImageCombo->count() ? static_cast<int>(u32Mode) : -1);
+    if (IsRev3Product() && u32Mode == kStatusImageCustom)
+        ShowImageBrowse(true);
+}
+
+void WTabPageAdvanced::UpdateUI_FromDevice()
+{
+    CKTAutoLock lock(g_presenter.GetLock());
+    std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
+    if (!pDevice)
+        return;
+    // Loading only reads: the name list is set quietly and the edit follows the device's
+    // mode here, so no name is written back.
+    int nMode = 0;
+    std::string strName;
+    if (!pDevice->GetDeviceNameMode(&nMode, &strName))
+        nMode = KTCAP_DEVICE_NAME_DEFAULT;
+    const int nEntry =
+        nMode == KTCAP_DEVICE_NAME_SERIAL_NUMBER ||
+                (nMode == KTCAP_DEVICE_NAME_CUSTOM && m_pDeviceNameCombo->count() > KTCAP_DEVICE_NAME_CUSTOM)
+            ? nMode
+            : 0;
+    SelectQuietly(m_pDeviceNameCombo, nEntry);
+    const bool bCustom = nEntry == KTCAP_DEVICE_NAME_CUSTOM;
+    ShowCustomNameEdit(bCustom);
+    if (bCustom)
+        SetCustomNameText(strName);
+
+    uint32_t u32Mode = 0;
+    if (!pDevice->GetStatusImageMode(&u32Mode))
+        return;
+    const int nImage = u32Mode >= 1 && static_cast<int>(u32Mode) < m_pStatusImageCombo->count()
+                           ? static_cast<int>(u32Mode)
+                           : 0;
+    SelectQuietly(m_pStatusImageCombo, nImage);
+    if (IsRev3Product())
+        SelectUsbSpeedFromDevice();
+}
+
+void WTabPageAdvanced::SelectUsbSpeedFromDevice()
+{
+    std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
+    char cCurrent = 0;
+    uint8_t abyModes[kUsbSpeedMenuRoom] = {};
+    int nCount = kUsbSpeedMenuRoom;
+    if (!pDevice || !pDevice->GetUSBMaxSpeedMenu(&cCurrent, abyModes, &nCount))
+        return;
+    for (int i = 0; i < kUsbSpeedEntries; ++i)
+        if (static_cast<uint8_t>(cCurrent) == kUsbSpeedModes[i])
+            SelectQuietly(m_pUsbSpeedCombo, i);
+}
+
+void WTabPageAdvanced::SelectQuietly(WComboBox* pCombo, int nIndex)
+{
+    const QSignalBlocker block(pCombo);
+    pCombo->setCurrentIndex(nIndex);
+}
+
+void WTabPageAdvanced::ShowCustomNameEdit(bool bShow)
+{
+    m_pCustomNameEdit->setVisible(bShow);
+    m_pCustomNameHint->setText(bShow ? tr("2 to 16 digits, letters, underlined, connecting lines.")
+                                     : QString());
+}
+
+void WTabPageAdvanced::SetCustomNameText(const std::string& strName)
+{
+    const QSignalBlocker block(m_pCustomNameEdit);
+    m_pCustomNameEdit->setText(QString::fromStdString(strName));
+}
+
+void WTabPageAdvanced::ShowImageBrowse(bool bShow)
+{
+    m_pBrowseButton->setEnabled(bShow);
+    m_pBrowseButton->setVisible(bShow);
+    m_pPictureHint->setText(bShow ? tr("No signal image up to %1x%2 (png/bmp).")
+                                        .arg(KTCAP_STATUS_IMAGE_WIDTH)
+                                        .arg(KTCAP_STATUS_IMAGE_HEIGHT)
+                                  : QString());
+}
+
+void WTabPageAdvanced::OnTabPageChanged(int nIndex)
+{
+    switch (nIndex)
+    {
+    case 0:
+        m_pColorSpaceWidget->Reload(false, false);
+        break;
+    case 1:
+        m_pFrameRateWidget->Reload(false, false);
+        break;
+    case 2:
+        m_pImageSizeWidget->Reload(false, false);
+        break;
+    default:
+        break;
+    }
+}
+
+void WTabPageAdvanced::OnDeviceNameComboBoxIndexChanged(int nIndex)
+{
+    CKTAutoLock lock(g_presenter.GetLock());
+    std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
+    if (!pDevice)
+        return;
+    int nOldMode = 0;
+    std::string strName;
+    pDevice->GetDeviceNameMode(&nOldMode, &strName);
+    static const char* const kEndings[] = {", it means change mode to KTCAP_DEVICE_NAME_DEFAULT",
+                                           ", it means change mode to KTCAP_DEVICE_NAME_SERIAL_NUMBER",
+                                           ", it means change mode to KTCAP_DEVICE_NAME_CUSTOM"};
+    if (nIndex < KTCAP_DEVICE_NAME_DEFAULT || nIndex > KTCAP_DEVICE_NAME_CUSTOM)
+        return;
+    APP_LOG(LogLevel_Info, "WTabPageAdvanced::OnDeviceNameComboBoxIndexChanged",
+            "user want change device name combobox index to " << nIndex << kEndings[nIndex]);
+    const bool bCustom = nIndex == KTCAP_DEVICE_NAME_CUSTOM;
+    ShowCustomNameEdit(bCustom);
+    if (bCustom)
+        SetCustomNameText(strName);
+    const QString strStored = QString::fromStdString(strName);
+    APP_LOG(LogLevel_Info, "WTabPageAdvanced::OnDeviceNameComboBoxIndexChanged",
+            "modify device name mode now."
+                << " old mode is " << nOldMode << ", new mode is " << nIndex << ", old name is " << strStored
+                << ", new name is " << strStored);
+    if (!pDevice->SetDeviceNameMode(nIndex, strName))
+    {
+        APP_LOG(LogLevel_Error, "WTabPageAdvanced::OnDeviceNameComboBoxIndexChanged",
+                "SetDeviceNameMode failed.");
+        UpdateUI_DeviceName();
+        return;
+    }
+    g_presenter.NotifySettingChanged(true, 2);
+}
+
+void WTabPageAdvanced::OnDeviceNameChanged()
+{
+    const QString strText = m_pCustomNameEdit->text();
+    // The device takes only a whole name; the texts typed on the way to one stay here.
+    if (strText.size() < kCustomNameMin || strText.size() > kCustomNameMax)
+    {
+        qDebug() << "invalid custom name : " << strText;
+        return;
+    }
+    CKTAutoLock lock(g_presenter.GetLock());
+    std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
+    if (!pDevice)
+        return;
+    const bool bWritten =
+        pDevice->SetDeviceNameMode(m_pDeviceNameCombo->currentIndex(), strText.toStdString());
+    if (!bWritten)
+        qDebug() << "ERROR SetDeviceNameMode return false";
+    int nMode = 0;
+    std::string strName;
+    if (!pDevice->GetDeviceNameMode(&nMode, &strName))
+        qDebug() << "ERROR GetDeviceNameMode return false";
+    qDebug() << "GetDeviceNameMode mode=" << nMode << ", name=" << QString::fromStdString(strName);
+    if (bWritten)
+        g_presenter.NotifySettingChanged(true, 2);
+}
+
+void WTabPageAdvanced::OnComboBoxIndexChanged(int nIndex)
+{
+    auto* pCombo = qobject_cast<QComboBox*>(sender());
+    if (!pCombo)
+        return;
+    CKTAutoLock lock(g_presenter.GetLock());
+    std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
+    if (!pDevice)
+        return;
+    if (pCombo == m_pStatusImageCombo)
+    {
+        StatusImageMode mode;
+        mode.u8Mode = static_cast<uint8_t>(nIndex);
+        if (!pDevice->WriteReport(KTCAP_HID_STATUS_IMAGE_MODE, mode))
+        {
+            APP_LOG(LogLevel_Error, "WTabPageAdvanced::OnComboBoxIndexChanged",
+                    "SetData(KTCAP_HID_STATUS_IMAGE_MODE) failed.");
+            UpdateUI_StatusImage();
+            return;
+        }
+        g_presenter.NotifySettingChanged(true, 1);
+        UpdateUI_StatusImage();
+    }
+    else if (pCombo == m_pUsbSpeedCombo)
+    {
+        if (nIndex < 0 || nIndex >= kUsbSpeedEntries)
+            return;
+        if (!pDevice->SetUSBMaxSpeed(kUsbSpeedModes[nIndex]))
+        {
+            APP_LOG(LogLevel_Error, "WTabPageAdvanced::OnComboBoxIndexChanged", "SetUSBMaxSpeed failed.");
+            SelectUsbSpeedFromDevice();
+            return;
+        }
+        g_presenter.NotifySettingChanged(true, 1);
+    }
+}
+
+void WTabPageAdvanced::OnChangeImageButton()
+{
+    const QString strFile = QFileDialog::getOpenFileName(
+        this, QString(), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+        QStringLiteral("Image (*.png *.bmp)"));
+    qDebug() << " WTabPageAdvanced::OnChangeImageButton(void) selected file : " << strFile;
+    if (strFile.isEmpty())
+        return;
+    ChangeImageFile(strFile);
+}
+
+void WTabPageAdvanced::ShowNotice(const QString& strText)
+{
+    ShowEditorNotice(this, strText);
+}
+
+void WTabPageAdvanced::ChangeImageFile(const QString& strFile)
+{
+    std::vector<uint8_t> rgb;
+    if (CStatusPicture::LoadFile(strFile, rgb) != CStatusPicture::Result::Ok)
+    {
+        ShowNotice(tr("Invalid file format."));
+        APP_LOG(LogLevel_Error, "WTabPageAdvanced::OnChangeImageButton",
+                "QImage load [" << strFile << "] failed! load_result=" << 0 << ", image is null ? " << 1);
+        return;
+    }
+    qDebug() << "QImage load [" + strFile + "] success.";
+    std::vector<uint8_t> encoded;
+    int nSize = 0;
+    const bool bEncoded = CStatusPicture::Encode(rgb, encoded, nSize) == CStatusPicture::Result::Ok;
+    APP_LOG(LogLevel_Info, "WTabPageAdvanced::OnChangeImageButton",
+            strFile << " convert success ? " << (nSize <= STATUS_IMAGE_RGB_SIZE ? 1 : 0) << ", from rgb size="
+                    << STATUS_IMAGE_RGB_SIZE << " = " << STATUS_IMAGE_RGB_SIZE / 1024 << "KB"
+                    << ", rle size=" << nSize << " = " << nSize / 1024.0 << "KB"
+                    << ", MAX_RLE_SIZE=" << MAX_RLE_SIZE);
+    if (!bEncoded)
+    {
+        ShowNotice(tr("The picture is too complex to compress. Current size %1KB, Max size %2KB.")
+                       .arg(nSize / 1024)
+                       .arg(MAX_RLE_SIZE / 1024));
+        return;
+    }
+    bool bSent = false;
+    {
+        CKTAutoLock lock(g_presenter.GetLock());
+        std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
+        if (!pDevice)
+            return;
+        bSent = UploadStatusImage(*pDevice, encoded.data(), encoded.size());
+    }
+    if (!bSent)
+    {
+        // The box runs without the device lock; the picture mode stays as the device has it.
+        ShowNotice(tr("Set picture failed."));
+        APP_LOG(LogLevel_Error, "WTabPageAdvanced::OnChangeImageButton", "SetStatusImage failed.");
+        return;
+    }
+    g_presenter.NotifySettingChanged(true, 2);
+}
+
+QString WTabPageAdvanced::GetReportHtml()
+{
+    CKTAutoLock lock(g_presenter.GetLock());
+    DeviceEntry* pEntry = g_presenter.GetCurrentDeviceEntry();
+    std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
+    if (!pEntry || !pDevice)
+        return QString();
+    const QString strDefault = tr(" (default)");
+    QString strHtml = ReportSectionBegin(tr("Advanced"));
+    strHtml += ReportRowHtml(tr("Color format:"), ColorFormatList(*pDevice));
+    strHtml += ReportRowHtml(tr("Frame rate:"), FrameRateList(*pDevice, strDefault));
+    strHtml += ReportRowHtml(tr("Resolution:"), ImageSizeList(*pDevice, strDefault));
+    strHtml += ReportRow(tr("Device name:"), m_pDeviceNameCombo->currentText());
+    uint32_t u32Mode = 0;
+    pDevice->GetStatusImageMode(&u32Mode);
+    const QString astrModes[] = {tr("Default"), tr("Blue"), tr("Black"), tr("Custom")};
+    strHtml +=
+        ReportRow(tr("Status image:"), u32Mode <= kStatusImageCustom ? astrModes[u32Mode] : astrModes[0]);
+    if (IsRev3Product())
+        strHtml += ReportRow(tr("USB Speed:"), m_pUsbSpeedCombo->currentText());
+    if (IsNewProduct())
+        strHtml += ReportRow(g_strAudioControl + QStringLiteral(":"),
+                             m_pAudioWidget->GetEnabledDevices().join(QStringLiteral(", ")));
+    strHtml += ReportSectionEnd();
+    return strHtml;
+}
+
+void WTabPageAdvanced::BuildFocusRing()
+{
+    QWrapperStack* s = m_pTabStack;
+    AddPageFocus(this, s->GetTabButton(0), FOCUS_TYPE_FIRST, FOCUS_KIND_TAB, s, false);
+    AddPageFocus(this, m_pColorSpaceWidget->GetLeftTable(), FOCUS_TYPE_NONE, 0, s, true);
+    AddPageFocus(this, m_pColorSpaceWidget->GetMoveLeftButton(), FOCUS_TYPE_FIRST, 0, s, true);
+    AddPageFocus(this, m_pColorSpaceWidget->GetMoveRightButton(), FOCUS_TYPE_MIDDLE, 0, s, true);
+    AddPageFocus(this, m_pColorSpaceWidget->GetMoveUpButton(), FOCUS_TYPE_MIDDLE, 0, s, true);
+    AddPageFocus(this, m_pColorSpaceWidget->GetMoveDownButton(), FOCUS_TYPE_LAST, 0, s, true);
+    AddPageFocus(this, m_pColorSpaceWidget->GetRightTable(), FOCUS_TYPE_NONE, 0, s, true);
+    AddPageFocus(this, s->GetTabButton(1), FOCUS_TYPE_MIDDLE, FOCUS_KIND_TAB, s, false);
+    AddPageFocus(this, m_pFrameRateWidget->GetLeftTable(), FOCUS_TYPE_NONE, 0, s, true);
+    AddPageFocus(this, m_pFrameRateWidget->GetMoveLeftButton(), FOCUS_TYPE_FIRST, 0, s, true);
+    AddPageFocus(this, m_pFrameRateWidget->GetMoveRightButton(), FOCUS_TYPE_LAST, 0, s, true);
+    AddPageFocus(this, m_pFrameRateWidget->GetRightTable(), FOCUS_TYPE_NONE, 0, s, true);
+    AddPageFocus(this, m_pFrameRateWidget->GetCustomButton(), FOCUS_TYPE_NONE, 0, s, true);
+    AddPageFocus(this, s->GetTabButton(2), FOCUS_TYPE_LAST, FOCUS_KIND_TAB, s, false);
+    AddPageFocus(this, m_pImageSizeWidget->GetLeftTable(), FOCUS_TYPE_NONE, 0, s, true);
+    AddPageFocus(this, m_pImageSizeWidget->GetMoveLeftButton(), FOCUS_TYPE_FIRST, 0, s, true);
+    AddPageFocus(this, m_pImageSizeWidget->GetMoveRightButton(), FOCUS_TYPE_LAST, 0, s, true);
+    AddPageFocus(this, m_pImageSizeWidget->GetRightTable(), FOCUS_TYPE_NONE, 0, s, true);
+    AddPageFocus(this, m_pImageSizeWidget->GetCustomButton(), FOCUS_TYPE_NONE, 0, s, true);
+    AddPageFocus(this, m_pDeviceNameCombo);
+    AddPageFocus(this, m_pStatusImageCombo);
 }

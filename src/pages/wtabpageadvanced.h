@@ -1,11 +1,32 @@
 #pragma once
-// The Advanced page of the property pages. Until its controls arrive it shows
-// nothing, writes no report section and takes no keyboard focus.
+// The Advanced page: the capture output's colour formats, frame rates and image sizes
+// and the enabled audio endpoints on inner tabs, the name the device reports, its
+// no-signal picture (and the upload of a custom one) and the highest USB speed it offers.
+// Not a listener: the container's reloads and the title bar's device switch refresh it.
 
 #include "widgets/wpagebase.h"
 
 #include <QString>
 #include <QWidget>
+
+#include <string>
+
+class QAudioControlWidget;
+class QColorSpaceWidget;
+class QFrameRateWidget;
+class QImageSizeWidget;
+class QLabel;
+class QLineEdit;
+class QWrapperStack;
+class WComboBox;
+class WPushButton;
+
+// The device's name mode and its stored custom name.
+struct DeviceNameMode
+{
+    int mode = 0;
+    std::string name;
+};
 
 class WTabPageAdvanced : public QWidget, public WPageBase
 {
@@ -14,12 +35,69 @@ public:
     explicit WTabPageAdvanced(QWidget* pParent = nullptr);
     ~WTabPageAdvanced() override;
 
-    // Reloads the controls from the current device.
-    void ReloadPage(int nMask, bool bDefault);
-    // The page's section of the HTML report (empty: nothing to report yet).
+    // Reloads the editors and the lists from the current device; only reads.
+    virtual void ReloadPage(int nMask, bool bDefault);
     QString GetReportHtml() override;
-
-public:
     // Adapts the product-dependent parts to the device that just became current.
     void UpdateUI_ByProduct();
+    // Turns a picture file into the device's no-signal picture and sends it; what the
+    // Browse button does once a file is chosen.
+    void ChangeImageFile(const QString& strFile);
+
+    QWrapperStack* GetTabStack() const { return m_pTabStack; }
+    QAudioControlWidget* GetAudioWidget() const { return m_pAudioWidget; }
+    QColorSpaceWidget* GetColorSpaceWidget() const { return m_pColorSpaceWidget; }
+    QFrameRateWidget* GetFrameRateWidget() const { return m_pFrameRateWidget; }
+    QImageSizeWidget* GetImageSizeWidget() const { return m_pImageSizeWidget; }
+    WComboBox* GetDeviceNameCombo() const { return m_pDeviceNameCombo; }
+    QLineEdit* GetCustomNameEdit() const { return m_pCustomNameEdit; }
+    QLabel* GetCustomNameHint() const { return m_pCustomNameHint; }
+    WComboBox* GetStatusImageCombo() const { return m_pStatusImageCombo; }
+    WPushButton* GetBrowseButton() const { return m_pBrowseButton; }
+    QLabel* GetPictureHint() const { return m_pPictureHint; }
+    QLabel* GetUsbSpeedLabel() const { return m_pUsbSpeedLabel; }
+    WComboBox* GetUsbSpeedCombo() const { return m_pUsbSpeedCombo; }
+
+private slots:
+    void OnTabPageChanged(int nIndex);
+    void OnComboBoxIndexChanged(int nIndex);
+    void OnDeviceNameComboBoxIndexChanged(int nIndex);
+    void OnDeviceNameChanged();
+    void OnChangeImageButton();
+
+private:
+    DeviceNameMode GetDeviceNameMode();
+    void UpdateUI_FromDevice();
+    void UpdateUI_DeviceName();
+    void UpdateUI_Tabs();
+    void UpdateUI_DeviceNameItems();
+    void UpdateUI_StatusImageItems();
+    void UpdateUI_StatusImage();
+    void ShowCustomNameEdit(bool bShow);
+    void SetCustomNameText(const std::string& strName);
+    void ShowImageBrowse(bool bShow);
+    void BuildFocusRing();
+    void AddTabs(bool bWithAudio);
+    // Selects the entry of a list with its signals blocked.
+    static void SelectQuietly(WComboBox* pCombo, int nIndex);
+    void SelectUsbSpeedFromDevice();
+    void ShowNotice(const QString& strText);
+
+    QLabel* m_pWarningLabel = nullptr;
+    QWrapperStack* m_pTabStack = nullptr;
+    QAudioControlWidget* m_pAudioWidget = nullptr;
+    QColorSpaceWidget* m_pColorSpaceWidget = nullptr;
+    QFrameRateWidget* m_pFrameRateWidget = nullptr;
+    QImageSizeWidget* m_pImageSizeWidget = nullptr;
+    WComboBox* m_pDeviceNameCombo = nullptr;
+    QLineEdit* m_pCustomNameEdit = nullptr;
+    QLabel* m_pCustomNameHint = nullptr;
+    WComboBox* m_pStatusImageCombo = nullptr;
+    WPushButton* m_pBrowseButton = nullptr;
+    QLabel* m_pPictureHint = nullptr;
+    QLabel* m_pUsbSpeedLabel = nullptr;
+    WComboBox* m_pUsbSpeedCombo = nullptr;
 };
+
+// The style of the custom-name edit.
+void SetLineEditStyle(QWidget* pWidget);

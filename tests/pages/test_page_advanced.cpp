@@ -1,0 +1,458 @@
+// The Advanced page against simulated devices: what each product shows, that loading
+// only reads, what the user's choices write (device name, custom name, picture mode, USB
+// speed), refused writes, the report section, and the no-signal picture upload with its
+// messages.
+#include "pagerig.h"
+
+#include "core/framegatepresenter.h"
+#include "editors/qaudiocontrolwidget.h"
+#include "pages/statusimagerle.h"
+#include "pages/wtabpageadvanced.h"
+#include "protocol/kt_report_flash.h"
+#include "protocol/kt_report_formats.h"
+#include "protocol/kt_report_options.h"
+#include "tests/editors/editorrig.h"
+#include "widgets/focusitem.h"
+#include "widgets/qwrapperstack.h"
+#include "widgets/wcombobox.h"
+#include "widgets/wpushbutton.h"
+
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace
+{
+using Bytes = std::vector<uint8_t>;
+
+std::vector<uint8_t> NamePayload(int nMode, const std::string& strName)
+{
+    DeviceName name;
+    name.u8Mode = static_cast<uint8_t>(nMode);
+    name.strName = strName;
+    std::vector<uint8_t> payload(name.Length(), 0);
+    name.Encode(payload.data(), payload.size());
+    return payload;
+}
+
+DeviceName StoredName(const SimFramegateDevice& device)
+{
+    DeviceName name;
+    const auto payload = device.Setting(SimSettingsCopy::Current, KTCAP_HID_DEVICE_NAME);
+    name.Decode(payload.data(), payload.size());
+    return name;
+}
+
+uint8_t StoredByte(const SimFramegateDevice& device, uint8_t id)
+{
+    const auto payload = device.Setting(SimSettingsCopy::Current, id);
+    return payload.empty() ? 0xFF : payload[0];
+}
+
+// A 720 x 576 picture of nSingles one-pixel runs, then one colour: nSingles + 6 or 7 records.
+QImage RunsImage(int nSingles)
+{
+    QImage image(static_cast<int>(KTCAP_STATUS_IMAGE_WIDTH), static_cast<int>(KTCAP_STATUS_IMAGE_HEIGHT),
+                 QImage::Format_RGB888);
+    image.fill(QColor(0, 0, 255));
+    for (int i = 0; i < nSingles; ++i)
+        image.setPixelColor(i % image.width(), i / image.width(), QColor(i % 2 ? 200 : 100, 0, 0));
+    return image;
+}
+
+QImage EveryPixelDistinct()
+{
+    QImage image(static_cast<int>(KTCAP_STATUS_IMAGE_WIDTH), static_cast<int>(KTCAP_STATUS_IMAGE_HEIGHT),
+                 QImage::Format_RGB888);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgb(x & 0xFF, y & 0xFF, (x >> 8) | (y >> 8) << 4));
+    return image;
+}
+} // namespace
+
+class TestPageAdvanced : public QObject
+{
+    Q_OBJECT
+
+    PageRig m_rig;
+    std::vector<std::shared_ptr<SimFramegateDevice>> m_devices;
+    std::unique_ptr<WTabPageAdvanced> m_pPage;
+    QTemporaryDir m_dir;
+
+    // Makes device i current the way the title bar and the container do.
+    void Switch(int i)
+    {
+        m_rig.MakeCurrent(i);
+        {
+            CKTAutoLock lock(g_presenter.GetLock());
+            m_pPage->UpdateUI_ByProduct();
+        }
+        m_pPage->ReloadPage(0, false);
+    }
+    SimFramegateDevice& Device(int i) { return *m_devices.at(static_cast<size_t>(i)); }
+    QString Save(const QImage& image, const char* pszName, const char* pszFormat)
+    {
+        const QString strPath = m_dir.filePath(QString::fromLatin1(pszName));
+        return image.save(strPath, pszFormat) ? strPath : QString();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        for (const char* pszModel : {"H4", "H2", "H2-old"})
+            m_devices.push_back(m_rig.Add(pszModel, std::string("SN-") + pszModel));
+        QVERIFY(m_rig.Start());
+        m_pPage = std::make_unique<WTabPageAdvanced>();
+        m_pPage->resize(760, 700);
+        m_pPage->show();
+    }
+    void cleanupTestCase() { m_pPage.reset(); }
+
+    void init()
+    {
+        for (auto& pDevice : m_devices)
+        {
+            pDevice->SetSetting(SimSettingsCopy::Current, KTCAP_HID_DEVICE_NAME, NamePayload(0, ""));
+            pDevice->SetSetting(SimSettingsCopy::Current, KTCAP_HID_STATUS_IMAGE_MODE, {0});
+        }
+        g_presenter.SetChangeLevel(0);
+    }
+
+    void showsWhatTheProductHas_data()
+    {
+        QTest::addColumn<int>("device");
+        QTest::addColumn<int>("tabs");
+        QTest::addColumn<int>("tabWidth");
+        QTest::addColumn<int>("nameEntries");
+        QTest::addColumn<int>("imageEntries");
+        QTest::addColumn<bool>("usbSpeed");
+        QTest::newRow("H4, a third-generation product") << 0 << 4 << 114 << 3 << 4 << true;
+        QTest::newRow("H2 with the new firmware") << 1 << 4 << 114 << 3 << 3 << false;
+        QTest::newRow("H2 with the old firmware") << 2 << 3 << 152 << 2 << 3 << false;
+    }
+    void showsWhatTheProductHas()
+    {
+        QFETCH(int, device);
+        QFETCH(int, tabs);
+        QFETCH(int, tabWidth);
+        QFETCH(int, nameEntries);
+        QFETCH(int, imageEntries);
+        QFETCH(bool, usbSpeed);
+        Switch(device);
+        QCOMPARE(m_pPage->GetTabStack()->GetCount(), tabs);
+        QCOMPARE(m_pPage->GetTabStack()->GetTabButton(0)->width(), tabWidth);
+        QCOMPARE(m_pPage->GetDeviceNameCombo()->count(), nameEntries);
+        QCOMPARE(m_pPage->GetStatusImageCombo()->count(), imageEntries);
+        QCOMPARE(!m_pPage->GetUsbSpeedCombo()->isHidden(), usbSpeed);
+        QCOMPARE(!m_pPage->GetUsbSpeedLabel()->isHidden(), usbSpeed);
+        QVERIFY(m_pPage->GetCustomNameEdit()->isHidden());
+        QVERIFY(m_pPage->GetBrowseButton()->isHidden());
+    }
+
+    // The stored custom name and the custom picture show on loading, and loading writes
+    // nothing, the device name least of all.
+    void loadingOnlyReads()
+    {
+        Device(0).SetSetting(SimSettingsCopy::Current, KTCAP_HID_DEVICE_NAME, NamePayload(2, "Cam_1"));
+        Device(0).SetSetting(SimSettingsCopy::Current, KTCAP_HID_STATUS_IMAGE_MODE, {3});
+        Device(0).ClearTranscript();
+        Switch(0);
+        m_pPage->ReloadPage(0, true);
+        QCOMPARE(WriteIds(Device(0)), QList<int>());
+        QCOMPARE(m_pPage->GetDeviceNameCombo()->currentIndex(), 2);
+        QVERIFY(!m_pPage->GetCustomNameEdit()->isHidden());
+        QCOMPARE(m_pPage->GetCustomNameEdit()->text(), QStringLiteral("Cam_1"));
+        QCOMPARE(m_pPage->GetCustomNameHint()->text(),
+                 QStringLiteral("2 to 16 digits, letters, underlined, connecting lines."));
+        QCOMPARE(m_pPage->GetStatusImageCombo()->currentIndex(), 3);
+        QVERIFY(m_pPage->GetBrowseButton()->isEnabled());
+        QCOMPARE(m_pPage->GetPictureHint()->text(),
+                 QStringLiteral("No signal image up to 720x576 (png/bmp)."));
+        QCOMPARE(g_presenter.GetChangeLevel(), 0);
+        // Another device mode shown by a reload hides the edit, still without a write.
+        Device(0).SetSetting(SimSettingsCopy::Current, KTCAP_HID_DEVICE_NAME, NamePayload(1, "Cam_1"));
+        m_pPage->ReloadPage(0, false);
+        QCOMPARE(m_pPage->GetDeviceNameCombo()->currentIndex(), 1);
+        QVERIFY(m_pPage->GetCustomNameEdit()->isHidden());
+        QCOMPARE(WriteIds(Device(0)), QList<int>());
+    }
+
+    // From a new product to an old one: three tabs, no "Custom" name, no edit, and the
+    // focus ring walks only the new tab buttons.
+    void switchToAnOlderProduct()
+    {
+        Device(0).SetSetting(SimSettingsCopy::Current, KTCAP_HID_DEVICE_NAME, NamePayload(2, "Cam_1"));
+        Switch(0);
+        QVERIFY(!m_pPage->GetCustomNameEdit()->isHidden());
+        Switch(2);
+        QWrapperStack* pStack = m_pPage->GetTabStack();
+        QCOMPARE(pStack->GetCount(), 3);
+        QCOMPARE(m_pPage->GetDeviceNameCombo()->count(), 2);
+        QVERIFY(m_pPage->GetCustomNameEdit()->isHidden());
+        QList<QWidget*> tabs;
+        FocusItem* pFirst = m_pPage->GetFirstFocusItem();
+        QVERIFY(pFirst);
+        FocusItem* p = pFirst;
+        int nItems = 0;
+        do
+        {
+            if (p->kind == FOCUS_KIND_TAB)
+                tabs << p->widget;
+            p = p->next;
+        } while (p && p != pFirst && ++nItems < 100);
+        QCOMPARE(nItems, 20);
+        QCOMPARE(tabs, (QList<QWidget*>{pStack->GetTabButton(0), pStack->GetTabButton(1),
+                                        pStack->GetTabButton(2)}));
+    }
+
+    // "Custom" on a device without a stored name writes mode 2 with the empty name; a name
+    // is written once it has two characters, never with more than sixteen.
+    void customName()
+    {
+        Switch(1);
+        Device(1).ClearTranscript();
+        m_pPage->GetDeviceNameCombo()->setCurrentIndex(2);
+        QCOMPARE(WriteIds(Device(1)), QList<int>{KTCAP_HID_DEVICE_NAME});
+        QCOMPARE(int(StoredName(Device(1)).u8Mode), 2);
+        QCOMPARE(StoredName(Device(1)).strName, std::string());
+        QCOMPARE(g_presenter.GetChangeLevel(), 2);
+        QLineEdit* pEdit = m_pPage->GetCustomNameEdit();
+        QVERIFY(!pEdit->isHidden());
+        QCOMPARE(pEdit->text(), QString());
+        pEdit->setFocus();
+        Device(1).ClearTranscript();
+        QTest::keyClick(pEdit, Qt::Key_A);
+        QCOMPARE(WriteIds(Device(1)), QList<int>());
+        QTest::keyClick(pEdit, Qt::Key_B);
+        QCOMPARE(WriteIds(Device(1)), QList<int>{KTCAP_HID_DEVICE_NAME});
+        QCOMPARE(StoredName(Device(1)).strName, std::string("ab"));
+        QCOMPARE(int(StoredName(Device(1)).u8Mode), 2);
+        QTest::keyClick(pEdit, Qt::Key_Percent); // refused by the edit
+        QCOMPARE(pEdit->text(), QStringLiteral("ab"));
+        pEdit->setText(QStringLiteral("abcdefghijklmnopq")); // 17 characters
+        QCOMPARE(StoredName(Device(1)).strName, std::string("ab"));
+        pEdit->setText(QStringLiteral("abcdefghijklmnop"));
+        QCOMPARE(StoredName(Device(1)).strName, std::string("abcdefghijklmnop"));
+        // Back to the model name: the mode changes, the stored name stays.
+        m_pPage->GetDeviceNameCombo()->setCurrentIndex(0);
+        QVERIFY(pEdit->isHidden());
+        QCOMPARE(int(StoredName(Device(1)).u8Mode), 0);
+        QCOMPARE(StoredName(Device(1)).strName, std::string("abcdefghijklmnop"));
+    }
+
+    void statusImageMode()
+    {
+        Switch(0);
+        Device(0).ClearTranscript();
+        m_pPage->GetStatusImageCombo()->setCurrentIndex(3);
+        QCOMPARE(StoredByte(Device(0), KTCAP_HID_STATUS_IMAGE_MODE), uint8_t(3));
+        QCOMPARE(g_presenter.GetChangeLevel(), 1);
+        QVERIFY(!m_pPage->GetBrowseButton()->isHidden());
+        QVERIFY(m_pPage->GetBrowseButton()->isEnabled());
+        QCOMPARE(m_pPage->GetPictureHint()->text(),
+                 QStringLiteral("No signal image up to 720x576 (png/bmp)."));
+        m_pPage->GetStatusImageCombo()->setCurrentIndex(2);
+        QCOMPARE(StoredByte(Device(0), KTCAP_HID_STATUS_IMAGE_MODE), uint8_t(2));
+        QVERIFY(m_pPage->GetBrowseButton()->isHidden());
+        QCOMPARE(m_pPage->GetPictureHint()->text(), QString());
+        QCOMPARE(WriteIds(Device(0)), (QList<int>{KTCAP_HID_STATUS_IMAGE_MODE, KTCAP_HID_STATUS_IMAGE_MODE}));
+    }
+
+    void usbSpeed_data()
+    {
+        QTest::addColumn<int>("reported");
+        QTest::addColumn<int>("shown");
+        QTest::newRow("USB3.0 5G") << int('0') << 2;
+        QTest::newRow("USB3.1 10G") << int('1') << 1;
+        QTest::newRow("USB3.2 20G") << int('2') << 0;
+        QTest::newRow("another value keeps the selection") << int('7') << 1;
+    }
+    void usbSpeed()
+    {
+        QFETCH(int, reported);
+        QFETCH(int, shown);
+        Switch(0);
+        {
+            const QSignalBlocker block(m_pPage->GetUsbSpeedCombo());
+            m_pPage->GetUsbSpeedCombo()->setCurrentIndex(1);
+        }
+        UsbMaxSpeed speed;
+        speed.u8Current = static_cast<uint8_t>(reported);
+        speed.ar8Modes[0] = '0';
+        speed.ar8Modes[1] = '1';
+        speed.ar8Modes[2] = '2';
+        Device(0).SetSetting(SimSettingsCopy::Current, KTCAP_HID_USB_MAX_SPEED, PayloadOf(speed));
+        m_pPage->ReloadPage(0, false);
+        QCOMPARE(m_pPage->GetUsbSpeedCombo()->currentIndex(), shown);
+        Device(0).ClearTranscript();
+        m_pPage->GetUsbSpeedCombo()->setCurrentIndex(shown == 0 ? 2 : 0);
+        QCOMPARE(StoredByte(Device(0), KTCAP_HID_USB_MAX_SPEED), uint8_t(shown == 0 ? '0' : '2'));
+        QCOMPARE(g_presenter.GetChangeLevel(), 1);
+    }
+
+    // A refused write shows the device's value again and counts as no change.
+    void refusedWrites()
+    {
+        Switch(0);
+        Device(0).FailNextSet(KTCAP_HID_STATUS_IMAGE_MODE, 1, HidError::GeneralFailure);
+        m_pPage->GetStatusImageCombo()->setCurrentIndex(3);
+        QCOMPARE(m_pPage->GetStatusImageCombo()->currentIndex(), 0);
+        QVERIFY(m_pPage->GetBrowseButton()->isHidden());
+        Device(0).FailNextSet(KTCAP_HID_DEVICE_NAME, 1, HidError::GeneralFailure);
+        m_pPage->GetDeviceNameCombo()->setCurrentIndex(1);
+        QCOMPARE(m_pPage->GetDeviceNameCombo()->currentIndex(), 0);
+        Device(0).FailNextSet(KTCAP_HID_USB_MAX_SPEED, 1, HidError::GeneralFailure);
+        const int nSpeed = m_pPage->GetUsbSpeedCombo()->currentIndex();
+        m_pPage->GetUsbSpeedCombo()->setCurrentIndex(nSpeed == 0 ? 1 : 0);
+        QCOMPARE(m_pPage->GetUsbSpeedCombo()->currentIndex(), nSpeed);
+        QCOMPARE(g_presenter.GetChangeLevel(), 0);
+    }
+
+    void tabsReloadTheirEditor()
+    {
+        Switch(0);
+        QWrapperStack* pStack = m_pPage->GetTabStack();
+        Device(0).ClearTranscript();
+        QTest::mouseClick(pStack->GetTabButton(3), Qt::LeftButton);
+        QCOMPARE(pStack->GetCurrentIndex(), 3);
+        QVERIFY(Device(0).Transcript().empty());
+        QTest::mouseClick(pStack->GetTabButton(2), Qt::LeftButton);
+        bool bRead = false;
+        for (const auto& frame : Device(0).Transcript())
+            bRead = bRead || frame.id == KTCAP_HID_VIDEO_OUTPUT_FRAME_SIZE;
+        QVERIFY(bRead);
+        QVERIFY(WriteIds(Device(0)).isEmpty());
+    }
+
+    void report()
+    {
+        VideoOutputFrameSizes sizes;
+        const VideoOutputSize seven[] = {{640, 480},  {720, 480},  {720, 576},  {800, 600},
+                                         {1024, 768}, {1280, 720}, {1920, 1080}};
+        sizes.u8Count = 7;
+        sizes.u8DefaultIndex = 0;
+        std::copy(std::begin(seven), std::end(seven), sizes.arSizes);
+        Device(0).SetSetting(SimSettingsCopy::Current, KTCAP_HID_VIDEO_OUTPUT_FRAME_SIZE, PayloadOf(sizes));
+        VideoOutputFrameIntervals rates;
+        rates.u8Count = 2;
+        rates.u8DefaultIndex = 1;
+        rates.au32Intervals[0] = KTCAP_FRAME_INTERVAL_59_94_DEVICE;
+        rates.au32Intervals[1] = 333333;
+        Device(0).SetSetting(SimSettingsCopy::Current, KTCAP_HID_VIDEO_OUTPUT_FRAME_INTERVAL,
+                             PayloadOf(rates));
+        VideoOutputFourcc formats;
+        formats.u8Count = 2;
+        formats.au32Fourcc[0] = KTCAP_FOURCC_YUY2;
+        formats.au32Fourcc[1] = KtcapFourcc('A', 'B', 'C', 'D');
+        Device(0).SetSetting(SimSettingsCopy::Current, KTCAP_HID_VIDEO_OUTPUT_FOURCC, PayloadOf(formats));
+        Device(0).SetSetting(SimSettingsCopy::Current, KTCAP_HID_DEVICE_NAME, NamePayload(2, "Secret<b>"));
+        Device(0).SetSetting(SimSettingsCopy::Current, KTCAP_HID_STATUS_IMAGE_MODE, {2});
+        Switch(0);
+        const QString strHtml = m_pPage->GetReportHtml();
+        QVERIFY2(strHtml.startsWith(
+                     QStringLiteral("\r\n<div class=\"mod\">\r\n<h2 id=\"Advanced\">Advanced</h2>")),
+                 qPrintable(strHtml));
+        QVERIFY(strHtml.contains(QStringLiteral("<tr><th>Color format:</th><td>YUY2, UNKNOWN</td></tr>")));
+        QVERIFY(
+            strHtml.contains(QStringLiteral("<tr><th>Frame rate:</th><td>59.94, 30.00 (default)</td></tr>")));
+        QVERIFY(strHtml.contains(
+            QStringLiteral("<tr><th>Resolution:</th><td>640 x 480 (default), 720 x 480, 720 x "
+                           "576, 800 x 600, 1024 x 768, <br>1280 x 720, 1920 x 1080</td></tr>")));
+        QVERIFY(strHtml.contains(QStringLiteral("<tr><th>Device name:</th><td>Custom</td></tr>")));
+        QVERIFY(!strHtml.contains(QStringLiteral("Secret")));
+        QVERIFY(strHtml.contains(QStringLiteral("<tr><th>Status image:</th><td>Black</td></tr>")));
+        QVERIFY(strHtml.contains(QStringLiteral("<tr><th>USB Speed:</th><td>")));
+        QVERIFY(strHtml.contains(QStringLiteral("<tr><th>Audio Control:</th><td>") +
+                                 m_pPage->GetAudioWidget()->GetEnabledDevices().join(QStringLiteral(", "))));
+        QVERIFY(strHtml.endsWith(QStringLiteral("</table></div>\r\n")));
+        Switch(2);
+        const QString strOld = m_pPage->GetReportHtml();
+        QVERIFY(!strOld.contains(QStringLiteral("USB Speed:")));
+        QVERIFY(!strOld.contains(QStringLiteral("Audio Control:")));
+        m_rig.NoDevice();
+        QCOMPARE(m_pPage->GetReportHtml(), QString());
+    }
+
+    // The picture a user chooses reaches the device whole, or a message says why not; a
+    // failed upload leaves the picture mode as it was and counts as no change.
+    void pictureUpload_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("pieces");
+        QImage one(1920, 1080, QImage::Format_RGB32);
+        one.fill(QColor(16, 32, 48));
+        QTest::newRow("one colour, 1920 x 1080 PNG") << Save(one, "one.png", "PNG") << QString() << 1;
+        QTest::newRow("largest the device takes, BMP")
+            << Save(RunsImage(75360), "largest.bmp", "BMP") << QString() << 736;
+        QTest::newRow("one record too many")
+            << Save(RunsImage(75361), "toomany.png", "PNG")
+            << QStringLiteral("The picture is too complex to compress. Current "
+                              "size 368KB, Max size 368KB.")
+            << 0;
+        QTest::newRow("every pixel distinct")
+            << Save(EveryPixelDistinct(), "distinct.png", "PNG")
+            << QStringLiteral("The picture is too complex to compress. Current "
+                              "size 1215KB, Max size 368KB.")
+            << 0;
+        QTest::newRow("a JPEG") << Save(one, "photo.jpg", "JPG") << QStringLiteral("Invalid file format.")
+                                << 0;
+        QTest::newRow("no file") << m_dir.filePath(QStringLiteral("none.png"))
+                                 << QStringLiteral("Invalid file format.") << 0;
+    }
+    void pictureUpload()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, message);
+        QFETCH(int, pieces);
+        QVERIFY(!file.isEmpty());
+        Device(0).SetSetting(SimSettingsCopy::Current, KTCAP_HID_STATUS_IMAGE_MODE, {3});
+        Switch(0);
+        Device(0).ClearTranscript();
+        BoxAnswerer boxes;
+        m_pPage->ChangeImageFile(file);
+        QCOMPARE(boxes.m_seen, message.isEmpty() ? QStringList() : QStringList{message});
+        const QList<int> ids = WriteIds(Device(0));
+        QCOMPARE(ids.size(), 2 * pieces);
+        QCOMPARE(g_presenter.GetChangeLevel(), pieces > 0 ? 2 : 0);
+        QCOMPARE(StoredByte(Device(0), KTCAP_HID_STATUS_IMAGE_MODE), uint8_t(3));
+        if (pieces == 0)
+            return;
+        Bytes rgb;
+        const Bytes kept = Device(0).StatusImage();
+        QVERIFY(KtDecodeStatusImage(kept.data(), kept.size(), rgb));
+        QImage back(rgb.data(), static_cast<int>(KTCAP_STATUS_IMAGE_WIDTH),
+                    static_cast<int>(KTCAP_STATUS_IMAGE_HEIGHT),
+                    static_cast<int>(KTCAP_STATUS_IMAGE_WIDTH * 3), QImage::Format_RGB888);
+        const QImage expected = QImage(file).scaled(back.size()).convertToFormat(QImage::Format_RGB888);
+        QCOMPARE(back, expected);
+    }
+
+    void pictureUploadRefused()
+    {
+        QImage image(720, 576, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 720; ++x)
+                image.setPixelColor(x, y, Qt::darkGreen);
+        const QString strFile = Save(image, "refused.png", "PNG");
+        Device(0).SetSetting(SimSettingsCopy::Current, KTCAP_HID_STATUS_IMAGE_MODE, {3});
+        Switch(0);
+        Device(0).FailNextSet(KTCAP_HID_STATUS_IMAGE_DATA, 1, HidError::GeneralFailure);
+        Device(0).ClearTranscript();
+        BoxAnswerer boxes;
+        m_pPage->ChangeImageFile(strFile);
+        QCOMPARE(boxes.m_seen, QStringList{QStringLiteral("Set picture failed.")});
+        QCOMPARE(WriteIds(Device(0)), (QList<int>{KTCAP_HID_STATUS_IMAGE_ADDR, KTCAP_HID_STATUS_IMAGE_DATA}));
+        QCOMPARE(g_presenter.GetChangeLevel(), 0);
+        QCOMPARE(StoredByte(Device(0), KTCAP_HID_STATUS_IMAGE_MODE), uint8_t(3));
+        QCOMPARE(m_pPage->GetStatusImageCombo()->currentIndex(), 3);
+    }
+};
+
+QTEST_MAIN(TestPageAdvanced)
+#include "test_page_advanced.moc"
