@@ -126,6 +126,7 @@ struct LoopThroughEdidValid : KtByteReport<KTCAP_LEN_LOOP_THROUGH_EDID_VALID>
 // bits above 8 are not interpreted.
 struct InfoFrameValid
 {
+    static constexpr uint32_t LENGTH = KTCAP_LEN_INFOFRAME_VALID;
     static constexpr size_t OFF_MASK = 0;
 
     uint32_t u32Mask = 0;
@@ -158,5 +159,6 @@ struct InfoFrameValid
 // KTCAP_HID_INFOFRAME + i (reports 161 to 169): InfoFrame i as the device received it.
 struct InfoFrameReport : InfoFramePacket
 {
+    static constexpr uint32_t LENGTH = KTCAP_LEN_INFOFRAME;
     static_assert(KTCAP_INFOFRAME_PACKET_SIZE == KTCAP_LEN_INFOFRAME, "the report is one whole packet");
 };
