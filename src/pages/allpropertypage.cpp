@@ -68,6 +68,7 @@ AllPropertyPage::AllPropertyPage(QWidget* pParent) : QWidget(pParent)
         pPage->hide();
 
     connect(m_pInputPage, &WTabPageInput::inputVideoChanged, m_pHdmiPage, &WTabPageHdmi::videoSignalChanged);
+    connect(m_pInputPage, &WTabPageInput::inputVideoChanged, m_pHdmiPage, &WTabPageHdmi::OnVideoChanged);
     connect(m_pInfoPage, &WTabPageInfo::sigUpgradeStatus, this, &AllPropertyPage::sigUpgradeStatus);
     connect(m_pTimingPage, &WTabPageTiming::signal_resetFocus, this, &AllPropertyPage::signal_resetFocus);
     connect(m_pHdmiPage, &WTabPageHdmi::signal_resetFocus, this, &AllPropertyPage::signal_resetFocus);

@@ -1,21 +1,194 @@
 #include "pages/wtabpagehdmi.h"
 
+#include "core/cktautolock.h"
+#include "core/const_value.h"
+#include "core/framegatedevice.h"
 #include "core/framegatepresenter.h"
+#include "editors/qedidinputwidget.h"
+#include "editors/qedidloopthroughwidget.h"
+#include "editors/qinfoframewidget.h"
+#include "pages/pagefocus.h"
+#include "pages/reporthtml.h"
+#include "protocol/kt_hid_reports.h"
+#include "protocol/kt_report_edid.h"
+#include "protocol/kt_report_identity.h"
+#include "protocol/kt_report_input.h"
+#include "protocol/kt_wire.h"
+#include "widgets/focusitem.h"
+#include "widgets/qwrappercheckbox.h"
+#include "widgets/qwrapperstack.h"
+#include "widgets/wcheckbox.h"
+#include "widgets/wpushbutton.h"
+
+#include <QDebug>
+#include <QHBoxLayout>
+#include <QStringList>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace
+{
+const char* const kInfoFrameNames[WTabPageHdmi::INFOFRAME_COUNT] = {"AVI", "Audio", "SPD",   "MS",   "VS",
+                                                                    "ACP", "ISRC1", "ISRC2", "Gamut"};
+constexpr int kEdidTabWidth = 188;
+constexpr int kInfoFrameTabWidth = 52;
+constexpr int kBytesPerLine = 8;
+
+// The product id from report 1; 0 when the read fails.
+uint16_t ReadProductId(FramegateDevice& device)
+{
+    uint8_t abyInfo[KTCAP_LEN_CHANNEL_INFO] = {};
+    ChannelInfo info;
+    if (!device.GetData(KTCAP_HID_CHANNEL_INFO, abyInfo, sizeof(abyInfo)) ||
+        !info.Decode(abyInfo, sizeof(abyInfo)))
+        return 0;
+    return info.u16ProductId;
+}
+
+bool IsLocked(FramegateDevice& device)
+{
+    VideoSignalStatus video;
+    return device.ReadReport(KTCAP_HID_VIDEO_SIGNAL_STATUS, video) && video.IsLocked();
+}
+
+// InfoFrame nIndex when the signal is locked, the device marks it present, its read
+// succeeds and its length fits the packet; false otherwise (shown as "N/A").
+bool ReadInfoFrame(FramegateDevice& device, int nIndex, InfoFramePacket& packet)
+{
+    if (!IsLocked(device))
+        return false;
+    InfoFrameValid valid;
+    if (!device.ReadReport(KTCAP_HID_INFOFRAME_VALID, valid) || !valid.Has(static_cast<uint32_t>(nIndex)))
+        return false;
+    InfoFrameReport report;
+    if (!device.ReadReport(KtcapHidInfoFrameId(static_cast<uint32_t>(nIndex)), report) ||
+        !report.IsLengthValid())
+        return false;
+    packet = report;
+    return true;
+}
+
+QString Hex2(uint8_t u8Value)
+{
+    return QStringLiteral("%1").arg(u8Value, 2, 16, QLatin1Char('0'));
+}
+
+QString ChecksumText(const InfoFramePacket& packet)
+{
+    return QStringLiteral("0x%1%2").arg(
+        Hex2(packet.u8Checksum), IsInfoFrameChecksumValid(packet) ? WTabPageHdmi::tr(" (OK)") : QString());
+}
+
+QWrapperCheckBox* CreateBox(const QString& strText, int nWidth, QWidget* pParent)
+{
+    auto* pBox = new QWrapperCheckBox(strText, false, QColor("#A0A0A0"), QColor(52, 52, 52), 0, pParent);
+    pBox->setFixedWidth(nWidth);
+    return pBox;
+}
+} // namespace
+
+QString GetInfoFrameName(int nIndex)
+{
+    if (nIndex < 0 || nIndex >= WTabPageHdmi::INFOFRAME_COUNT)
+        return QString();
+    return QString::fromLatin1(kInfoFrameNames[nIndex]);
+}
+
+QString FormatInfoFrameData(const InfoFramePacket& packet, bool bHtml)
+{
+    const size_t nLength = packet.PayloadLength();
+    QString strText;
+    for (size_t o = 0; o < nLength; o += kBytesPerLine)
+    {
+        strText += QStringLiteral("  Data  ") +
+                   QStringLiteral("%1").arg(o, 2, 16, QLatin1Char('0')).toUpper() + QStringLiteral(" :   ");
+        for (size_t i = o; i < nLength && i < o + kBytesPerLine; ++i)
+        {
+            strText += QStringLiteral("%1").arg(packet.arPayload[i], 2, 16, QLatin1Char('0')).toUpper();
+            if (i != o + kBytesPerLine - 1)
+                strText += QLatin1Char(' ');
+        }
+        strText += bHtml ? QStringLiteral("<br>") : QStringLiteral("\r\n");
+    }
+    return strText;
+}
+
+bool IsInfoFrameChecksumValid(const InfoFramePacket& packet)
+{
+    return packet.IsChecksumValid();
+}
 
 WTabPageHdmi::WTabPageHdmi(QWidget* pParent) : QWidget(pParent), m_notify(g_presenter, this)
 {
+    m_pAutoEdidBox = CreateBox(QStringLiteral("AutoEDID \u2122 : "), 132, this);
+    m_pKeepLastBox = CreateBox(tr("Keep last"), 80, this);
+    m_pAddAudioBox = CreateBox(tr("Add audio"), 88, this);
+    m_pLimitedPixelClockBox = CreateBox(tr("Limited pixel clock"), 140, this);
+    auto* pOptions = new QHBoxLayout;
+    pOptions->setSpacing(0);
+    pOptions->setContentsMargins(8, 0, 10, 8);
+    pOptions->addWidget(m_pAutoEdidBox);
+    pOptions->addSpacing(12);
+    pOptions->addWidget(m_pKeepLastBox);
+    pOptions->addSpacing(24);
+    pOptions->addWidget(m_pAddAudioBox);
+    pOptions->addSpacing(24);
+    pOptions->addWidget(m_pLimitedPixelClockBox);
+    pOptions->addStretch();
+
+    m_pEdidInput = new QEDIDInputWidget;
+    m_pLoopThrough = new QEDIDLoopThroughWidget;
+    m_pEdidStack = new QWrapperStack(this);
+    m_pEdidStack->setFixedHeight(266);
+    m_pEdidStack->AddTab(m_pEdidInput, tr("Capture Device EDID"), kEdidTabWidth, true, false);
+    m_pEdidStack->AddTab(m_pLoopThrough, tr("Loop Through Device EDID"), kEdidTabWidth, false, true);
+    m_pEdidStack->BuildLayout();
+
+    m_pInfoFrameStack = new QWrapperStack(this);
+    m_pInfoFrameStack->setFixedHeight(218);
+    const QString astrCaptions[INFOFRAME_COUNT] = {tr("AVI"), tr("Audio"), tr("SPD"),   tr("MS"),   tr("VS"),
+                                                   tr("ACP"), tr("ISRC1"), tr("ISRC2"), tr("Gamut")};
+    for (int i = 0; i < INFOFRAME_COUNT; ++i)
+    {
+        m_infoFrames[static_cast<size_t>(i)] = new QInfoFrameWidget(this);
+        m_pInfoFrameStack->AddTab(m_infoFrames[static_cast<size_t>(i)], astrCaptions[i], kInfoFrameTabWidth,
+                                  i == 0, i == INFOFRAME_COUNT - 1);
+    }
+    m_pInfoFrameStack->BuildLayout();
+
+    connect(m_pEdidStack, &QWrapperStack::sigIndexChanged, this, &WTabPageHdmi::OnTabPageChanged);
+    connect(m_pInfoFrameStack, &QWrapperStack::sigIndexChanged, this, &WTabPageHdmi::OnTabPageChanged);
+    connect(this, &WTabPageHdmi::loopThroughChanged, this, &WTabPageHdmi::OnLoopThroughChanged2);
+    connect(this, &WTabPageHdmi::hdmiInfoStatusChanged, this, &WTabPageHdmi::OnHDMIInfoStatusChanged2);
+    connect(this, &WTabPageHdmi::videoSignalChanged, m_pEdidInput, &QEDIDInputWidget::videoSignalChanged);
+    ConnectBoxes(true);
+
+    auto* pLayout = new QVBoxLayout(this);
+    pLayout->setSpacing(0);
+    pLayout->setContentsMargins(16, 16, 16, 16);
+    pLayout->addLayout(pOptions);
+    pLayout->addWidget(m_pEdidStack);
+    pLayout->addSpacing(16);
+    pLayout->addWidget(m_pInfoFrameStack);
+    pLayout->addStretch();
+
     m_notify.Attach();
+    BuildFocusRing(true);
+    InitPage();
+    m_pInfoFrameStack->SetCurrentIndex(0);
+    UpdateAllInfoFrames();
 }
 
-void WTabPageHdmi::ReloadPage(int nMask, bool bDefault)
+WTabPageHdmi::~WTabPageHdmi()
 {
-    (void)nMask;
-    (void)bDefault;
+    m_notify.Detach();
+    ClearFocusItems();
 }
 
-QString WTabPageHdmi::GetReportHtml()
+QInfoFrameWidget* WTabPageHdmi::GetInfoFrameWidget(int nIndex) const
 {
-    return QString();
+    return nIndex >= 0 && nIndex < INFOFRAME_COUNT ? m_infoFrames[static_cast<size_t>(nIndex)] : nullptr;
 }
 
 void WTabPageHdmi::SetListening(bool bListen)
@@ -24,4 +197,267 @@ void WTabPageHdmi::SetListening(bool bListen)
         m_notify.Attach();
     else
         m_notify.Detach();
+}
+
+void WTabPageHdmi::ConnectBoxes(bool bConnect)
+{
+    for (QWrapperCheckBox* pBox : {m_pAutoEdidBox, m_pKeepLastBox, m_pAddAudioBox, m_pLimitedPixelClockBox})
+    {
+        if (bConnect)
+            connect(pBox, &QWrapperCheckBox::clicked, this, &WTabPageHdmi::OnCheckBoxClicked,
+                    Qt::UniqueConnection);
+        else
+            disconnect(pBox, &QWrapperCheckBox::clicked, this, &WTabPageHdmi::OnCheckBoxClicked);
+    }
+}
+
+void WTabPageHdmi::ReloadPage(int nMask, bool bDefault)
+{
+    (void)nMask;
+    (void)bDefault;
+    InitPage();
+    m_pInfoFrameStack->SetCurrentIndex(0);
+    UpdateAllInfoFrames();
+}
+
+void WTabPageHdmi::InitPage()
+{
+    CKTAutoLock lock(g_presenter.GetLock());
+    std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
+    if (!pDevice)
+        return;
+    const uint16_t u16Product = ReadProductId(*pDevice);
+    EdidMode mode;
+    pDevice->ReadReport(KTCAP_HID_EDID_MODE, mode);
+    // The boxes are set from the device with the handler away, so loading writes nothing.
+    ConnectBoxes(false);
+    const bool bAuto = mode.IsAutoEdidOn();
+    switch (u16Product)
+    {
+    case KTCAP_PRODUCT_ID_FRAMEGATE_H2:
+    case KTCAP_PRODUCT_ID_FRAMEGATE_H4:
+    case KTCAP_PRODUCT_ID_FRAMEGATE_H3:
+    {
+        const bool bLimited = u16Product != KTCAP_PRODUCT_ID_FRAMEGATE_H3;
+        m_pAutoEdidBox->setEnabled(true);
+        m_pAutoEdidBox->SetChecked(bAuto);
+        m_pKeepLastBox->setEnabled(bAuto);
+        m_pKeepLastBox->SetChecked(mode.Has(KTCAP_EDID_MODE_KEEP_LAST));
+        m_pAddAudioBox->setEnabled(bAuto);
+        m_pAddAudioBox->SetChecked(mode.Has(KTCAP_EDID_MODE_ADD_AUDIO));
+        m_pLimitedPixelClockBox->setEnabled(bLimited && bAuto);
+        m_pLimitedPixelClockBox->SetChecked(bLimited && mode.Has(KTCAP_EDID_MODE_LIMITED_PIXEL_CLOCK));
+        break;
+    }
+    case KTCAP_PRODUCT_ID_FRAMEGATE_H1:
+    case KTCAP_PRODUCT_ID_FRAMEGATE_D2:
+    case KTCAP_PRODUCT_ID_FRAMEGATE_M1:
+        for (QWrapperCheckBox* pBox :
+             {m_pAutoEdidBox, m_pKeepLastBox, m_pAddAudioBox, m_pLimitedPixelClockBox})
+        {
+            pBox->SetChecked(false);
+            pBox->setEnabled(false);
+        }
+        break;
+    default:
+        break;
+    }
+    ConnectBoxes(true);
+
+    VideoCaps caps;
+    pDevice->ReadReport(KTCAP_HID_VIDEO_CAPS, caps);
+    const bool bLoopThrough = caps.HasLoopThrough();
+    m_pEdidStack->ClearTabs();
+    m_pEdidStack->AddTab(m_pEdidInput, tr("Capture Device EDID"), kEdidTabWidth, true, !bLoopThrough);
+    if (bLoopThrough)
+        m_pEdidStack->AddTab(m_pLoopThrough, tr("Loop Through Device EDID"), kEdidTabWidth, false, true);
+    m_pEdidStack->BuildLayout();
+    m_pEdidInput->Reload();
+    if (bLoopThrough)
+        m_pLoopThrough->Reload();
+    BuildFocusRing(bLoopThrough);
+    m_pEdidStack->SetCurrentIndex(0);
+}
+
+void WTabPageHdmi::BuildFocusRing(bool bLoopThrough)
+{
+    ClearFocusItems();
+    AddPageFocus(this, m_pAutoEdidBox->GetCheckBox(), FOCUS_TYPE_FIRST);
+    AddPageFocus(this, m_pKeepLastBox->GetCheckBox(), FOCUS_TYPE_MIDDLE);
+    AddPageFocus(this, m_pAddAudioBox->GetCheckBox(), FOCUS_TYPE_MIDDLE);
+    AddPageFocus(this, m_pLimitedPixelClockBox->GetCheckBox(), FOCUS_TYPE_LAST);
+    QWrapperStack* e = m_pEdidStack;
+    AddPageFocus(this, e->GetTabButton(0), bLoopThrough ? FOCUS_TYPE_FIRST : FOCUS_TYPE_ONLY_TAB,
+                 FOCUS_KIND_TAB, e, false);
+    AddPageFocus(this, m_pEdidInput->GetTimingButton(), FOCUS_TYPE_FIRST, 0, e, true);
+    AddPageFocus(this, m_pEdidInput->GetDefaultButton(), FOCUS_TYPE_MIDDLE, 0, e, true);
+    AddPageFocus(this, m_pEdidInput->GetImportButton(), FOCUS_TYPE_MIDDLE, 0, e, true);
+    AddPageFocus(this, m_pEdidInput->GetExportButton(), FOCUS_TYPE_LAST, 0, e, true);
+    if (bLoopThrough)
+    {
+        AddPageFocus(this, e->GetTabButton(1), FOCUS_TYPE_LAST, FOCUS_KIND_TAB, e, false);
+        AddPageFocus(this, m_pLoopThrough->GetExportButton(), FOCUS_TYPE_NONE, 0, e, true);
+    }
+    QWrapperStack* f = m_pInfoFrameStack;
+    for (int i = 0; i < INFOFRAME_COUNT; ++i)
+        AddPageFocus(this, f->GetTabButton(i),
+                     i == 0 ? FOCUS_TYPE_FIRST
+                            : (i == INFOFRAME_COUNT - 1 ? FOCUS_TYPE_LAST : FOCUS_TYPE_MIDDLE),
+                     FOCUS_KIND_TAB, f, false);
+}
+
+void WTabPageHdmi::UpdateInfoFrame(int nIndex)
+{
+    QInfoFrameWidget* pView = GetInfoFrameWidget(nIndex);
+    if (!pView)
+        return;
+    CKTAutoLock lock(g_presenter.GetLock());
+    std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
+    if (!pDevice)
+        return;
+    InfoFramePacket packet;
+    if (!ReadInfoFrame(*pDevice, nIndex, packet))
+    {
+        pView->ShowInfoFrame(false, QStringList());
+        return;
+    }
+    pView->ShowInfoFrame(true, {QStringLiteral("0x%1").arg(Hex2(packet.u8Type)),
+                                QStringLiteral("0x%1").arg(Hex2(packet.u8Version)),
+                                tr("%1 Bytes").arg(packet.u8Length), ChecksumText(packet),
+                                FormatInfoFrameData(packet, false)});
+}
+
+void WTabPageHdmi::UpdateAllInfoFrames()
+{
+    for (int i = 0; i < INFOFRAME_COUNT; ++i)
+        UpdateInfoFrame(i);
+}
+
+void WTabPageHdmi::OnCheckBoxClicked()
+{
+    auto* pBox = qobject_cast<QWrapperCheckBox*>(sender());
+    if (!pBox)
+        return;
+    const bool bChecked = pBox->IsChecked();
+    CKTAutoLock lock(g_presenter.GetLock());
+    std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
+    if (!pDevice)
+        return;
+    EdidMode mode;
+    if (!pDevice->ReadReport(KTCAP_HID_EDID_MODE, mode))
+    {
+        // Without the device's bits a write would change the ones this click is not about.
+        InitPage();
+        return;
+    }
+    if (pBox == m_pAutoEdidBox)
+    {
+        for (QWrapperCheckBox* p : {m_pKeepLastBox, m_pAddAudioBox, m_pLimitedPixelClockBox})
+            p->setEnabled(bChecked);
+        if (!bChecked)
+        {
+            m_pKeepLastBox->SetChecked(mode.Has(KTCAP_EDID_MODE_KEEP_LAST));
+            m_pAddAudioBox->SetChecked(mode.Has(KTCAP_EDID_MODE_ADD_AUDIO));
+            m_pLimitedPixelClockBox->SetChecked(mode.Has(KTCAP_EDID_MODE_LIMITED_PIXEL_CLOCK));
+        }
+        mode.Set(KTCAP_EDID_MODE_AUTO_OFF, !bChecked);
+        if (ReadProductId(*pDevice) == KTCAP_PRODUCT_ID_FRAMEGATE_H3)
+        {
+            m_pLimitedPixelClockBox->SetChecked(false);
+            m_pLimitedPixelClockBox->setEnabled(false);
+        }
+    }
+    else if (pBox == m_pKeepLastBox)
+        mode.Set(KTCAP_EDID_MODE_KEEP_LAST, bChecked);
+    else if (pBox == m_pAddAudioBox)
+        mode.Set(KTCAP_EDID_MODE_ADD_AUDIO, bChecked);
+    else if (pBox == m_pLimitedPixelClockBox)
+        mode.Set(KTCAP_EDID_MODE_LIMITED_PIXEL_CLOCK, bChecked);
+    if (!pDevice->WriteReport(KTCAP_HID_EDID_MODE, mode))
+    {
+        qWarning() << "WTabPageHdmi::OnCheckBoxClicked: the device refused the EDID options";
+        InitPage();
+        return;
+    }
+    g_presenter.NotifySettingChanged(true, 0);
+}
+
+void WTabPageHdmi::OnTabPageChanged(int nIndex)
+{
+    if (sender() == m_pEdidStack)
+    {
+        if (nIndex == 0)
+            m_pEdidInput->Reload();
+        else if (nIndex == 1)
+            m_pLoopThrough->Reload();
+    }
+    else if (sender() == m_pInfoFrameStack)
+    {
+        UpdateAllInfoFrames();
+    }
+}
+
+void WTabPageHdmi::OnVideoChanged(bool bHDMI)
+{
+    const FocusItem* pItem = GetCurrentFocusItem();
+    const bool bHadFocus = pItem && pItem->widget && pItem->widget->hasFocus();
+    setEnabled(bHDMI);
+    if (bHDMI)
+        ReloadPage(0, false);
+    else if (bHadFocus)
+        emit signal_resetFocus();
+}
+
+void WTabPageHdmi::OnHDMIInfoStatusChanged(uint64_t ullStatusBits)
+{
+    emit hdmiInfoStatusChanged(ullStatusBits);
+}
+
+void WTabPageHdmi::OnLoopThroughChanged(uint64_t ullStatusBits)
+{
+    qDebug() << "WTabPageHdmi::OnLoopThroughChanged() ";
+    emit loopThroughChanged(ullStatusBits);
+}
+
+void WTabPageHdmi::OnHDMIInfoStatusChanged2(qulonglong ullStatusBits)
+{
+    (void)ullStatusBits;
+    UpdateAllInfoFrames();
+}
+
+void WTabPageHdmi::OnLoopThroughChanged2(qulonglong ullStatusBits)
+{
+    (void)ullStatusBits;
+    qDebug() << "WTabPageHdmi::OnLoopThroughChanged2()";
+    m_pLoopThrough->Reload();
+}
+
+QString WTabPageHdmi::GetReportHtml()
+{
+    CKTAutoLock lock(g_presenter.GetLock());
+    std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
+    if (!pDevice)
+        return QString();
+    const uint16_t u16Product = ReadProductId(*pDevice);
+    QString strHtml = ReportSectionBegin(g_strHDMI);
+    strHtml += ReportSubTitle(QStringLiteral("HDMI - EDID"));
+    strHtml += m_pEdidInput->GetReportRows();
+    if (u16Product == KTCAP_PRODUCT_ID_FRAMEGATE_H2 || u16Product == KTCAP_PRODUCT_ID_FRAMEGATE_H3 ||
+        u16Product == KTCAP_PRODUCT_ID_FRAMEGATE_H4)
+        strHtml += m_pLoopThrough->GetReportRows();
+    strHtml += ReportSubTitle(tr("HDMI - INFO FRAME"));
+    for (int i = 0; i < INFOFRAME_COUNT; ++i)
+    {
+        InfoFramePacket packet;
+        QString strCell = QStringLiteral("N/A");
+        if (ReadInfoFrame(*pDevice, i, packet))
+            strCell = QStringLiteral("Type     : 0x%1 <br>").arg(Hex2(packet.u8Type)) +
+                      QStringLiteral("Version  : 0x%1 <br>").arg(Hex2(packet.u8Version)) +
+                      QStringLiteral("Length   : %1 Bytes <br>").arg(packet.u8Length) +
+                      QStringLiteral("Checksum : %1 <br>").arg(ChecksumText(packet).toHtmlEscaped()) +
+                      FormatInfoFrameData(packet, true);
+        strHtml += ReportRowHtml(GetInfoFrameName(i) + QStringLiteral(":"), strCell);
+    }
+    strHtml += ReportSectionEnd();
+    return strHtml;
 }
