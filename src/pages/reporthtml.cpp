@@ -1,5 +1,7 @@
 #include "pages/reporthtml.h"
 
+#include "core/framegatepresenter.h"
+
 QString ReportSectionBegin(const QString& strTitle)
 {
     return QStringLiteral("\r\n<div class=\"mod\">\r\n<h2 id=\"%1\">%1</h2>\r\n<table>\r\n")
@@ -20,4 +22,10 @@ QString ReportRow(const QString& strName, const QString& strValue)
 {
     return QStringLiteral("<tr><th>%1</th><td>%2</td></tr>\r\n")
         .arg(strName.toHtmlEscaped(), strValue.toHtmlEscaped());
+}
+
+FramegateDevice* ReportDevice()
+{
+    const DeviceEntry* pEntry = g_presenter.GetCurrentDeviceEntry();
+    return pEntry ? pEntry->pDevice.get() : nullptr;
 }
