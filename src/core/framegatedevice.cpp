@@ -4,9 +4,12 @@
 #include "core/caudiocapture.h"
 #include "core/consoleline.h"
 #include "protocol/kt_hid_reports.h"
-#include "protocol/kt_usb_ids.h"
+#include "protocol/kt_report_audio.h"
+#include "protocol/kt_report_flash.h"
+#include "protocol/kt_report_formats.h"
 #include "protocol/kt_report_identity.h"
 #include "protocol/kt_report_options.h"
+#include "protocol/kt_usb_ids.h"
 #include "protocol/kt_wire.h"
 
 #include <QDebug>
@@ -17,10 +20,6 @@ namespace
 {
 constexpr uint32_t FRAME_SIZE = 1024; // report id byte plus at most 1023 payload bytes
 constexpr uint32_t ERROR_INVALID_HANDLE = 6;
-constexpr uint32_t FRAME_INTERVAL_59_94_WRONG = 166834;
-constexpr uint32_t FRAME_INTERVAL_59_94 = 166833;
-constexpr uint32_t FRAME_INTERVAL_MAX_COUNT = 8;
-constexpr uint32_t FRAME_INTERVAL_LIST_OFFSET = 2;
 
 QString MaskBits(uint8_t u8Mask)
 {
@@ -297,18 +296,21 @@ bool FramegateDevice::SetStatusImage(uint32_t u32Address, const void* pData, uin
     }
     if (!pData && u32Length > 0)
         return false;
+    StatusImageAddr address;
+    address.u32Offset = u32Address;
+    address.u32Length = u32Length;
     uint8_t abyAddress[KTCAP_LEN_STATUS_IMAGE_ADDR] = {};
-    PutLE32(abyAddress, sizeof(abyAddress), 0, u32Address);
-    PutLE32(abyAddress, sizeof(abyAddress), 4, u32Length);
+    address.Encode(abyAddress, sizeof(abyAddress));
     if (!SetData(KTCAP_HID_STATUS_IMAGE_ADDR, abyAddress, sizeof(abyAddress)))
     {
         APP_LOG(LogLevel_Error, "FramegateDevice::SetStatusImage",
                 "SetData(KTCAP_HID_STATUS_IMAGE_ADDR failed.");
         return false;
     }
+    StatusImageData chunk;
+    chunk.SetChunk(static_cast<const uint8_t*>(pData), u32Length);
     uint8_t abyChunk[KTCAP_LEN_STATUS_IMAGE_DATA] = {};
-    if (u32Length > 0)
-        std::memcpy(abyChunk, pData, u32Length);
+    chunk.Encode(abyChunk, sizeof(abyChunk));
     return SetData(KTCAP_HID_STATUS_IMAGE_DATA, abyChunk, sizeof(abyChunk));
 }
 
@@ -363,8 +365,9 @@ bool FramegateDevice::GetAudioNodeCaps(uint32_t* pMask)
     if (IsNewProduct())
     {
         uint8_t abyMasks[KTCAP_LEN_AUDIO_DEVICE_DISABLE] = {};
-        if (GetAudioDeviceDisabled(abyMasks))
-            u32Mask &= ~static_cast<uint32_t>(abyMasks[1]);
+        AudioDeviceDisable masks;
+        if (GetAudioDeviceDisabled(abyMasks) && masks.Decode(abyMasks, sizeof(abyMasks)))
+            u32Mask &= ~static_cast<uint32_t>(masks.u8DisabledMask);
     }
     *pMask = u32Mask;
     return true;
@@ -438,17 +441,19 @@ void FixFrameIntervals(void* pList)
 {
     if (!pList)
         return;
+    // Only the interval fields change: the count and the entries beyond it stay as the
+    // device answered them.
     uint8_t* pBytes = static_cast<uint8_t*>(pList);
-    uint32_t nCount = pBytes[0];
-    if (nCount > FRAME_INTERVAL_MAX_COUNT)
-        nCount = FRAME_INTERVAL_MAX_COUNT;
-    for (uint32_t i = 0; i < nCount; ++i)
+    constexpr size_t nSize = KTCAP_LEN_VIDEO_OUTPUT_FRAME_INTERVAL;
+    const size_t nCount =
+        VideoOutputFrameIntervals::BoundedCount(pBytes[VideoOutputFrameIntervals::OFF_COUNT]);
+    for (size_t i = 0; i < nCount; ++i)
     {
         uint32_t u32Interval = 0;
-        const size_t nOffset = FRAME_INTERVAL_LIST_OFFSET + 4 * i;
-        GetLE32(pBytes, KTCAP_LEN_VIDEO_OUTPUT_FRAME_INTERVAL, nOffset, u32Interval);
-        if (u32Interval == FRAME_INTERVAL_59_94_WRONG)
-            PutLE32(pBytes, KTCAP_LEN_VIDEO_OUTPUT_FRAME_INTERVAL, nOffset, FRAME_INTERVAL_59_94);
+        const size_t nOffset = VideoOutputFrameIntervals::IntervalOffset(i);
+        GetLE32(pBytes, nSize, nOffset, u32Interval);
+        if (u32Interval == KTCAP_FRAME_INTERVAL_59_94_DEVICE)
+            PutLE32(pBytes, nSize, nOffset, KTCAP_FRAME_INTERVAL_59_94);
     }
 }
 
@@ -459,7 +464,8 @@ QString VersionToString(uint32_t nVersion)
 
 void WriteAudioDeviceMask(QTextStream& stream, const uint8_t* pMasks)
 {
-    if (!pMasks)
+    AudioDeviceDisable masks;
+    if (!pMasks || !masks.Decode(pMasks, KTCAP_LEN_AUDIO_DEVICE_DISABLE))
         return;
-    stream << "enable=" << MaskBits(pMasks[0]) << ", disable=" << MaskBits(pMasks[1]);
+    stream << "enable=" << MaskBits(masks.u8EnabledMask) << ", disable=" << MaskBits(masks.u8DisabledMask);
 }

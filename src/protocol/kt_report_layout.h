@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 // Bounded single-byte access, the companions of GetLE16/PutLE16: false, with nothing
 // read or written, past the end.
@@ -65,5 +66,13 @@ template <typename Layout, uint32_t Length> struct KtReportLayout
         std::memset(payload, 0, LENGTH);
         static_cast<const Layout&>(*this).EncodeFields(payload, LENGTH);
         return true;
+    }
+
+    // The encoded payload as a byte vector of LENGTH bytes, for code that keeps reports so.
+    std::vector<uint8_t> ToBytes() const
+    {
+        std::vector<uint8_t> bytes(LENGTH, 0);
+        Encode(bytes.data(), bytes.size());
+        return bytes;
     }
 };

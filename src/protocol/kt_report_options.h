@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // KTCAP_HID_OPTIONS: one KTCAP_OPTIONS_* command.
 struct OptionsCommand : KtReportLayout<OptionsCommand, KTCAP_LEN_OPTIONS>
@@ -184,5 +185,13 @@ struct DeviceName
         if (bNameText)
             PutFixedString(payload, Length(), OFF_NAME, NAME_FIELD_LEN, strName);
         return true;
+    }
+
+    // The encoded payload of the value's form as a byte vector.
+    std::vector<uint8_t> ToBytes() const
+    {
+        std::vector<uint8_t> bytes(Length(), 0);
+        Encode(bytes.data(), bytes.size());
+        return bytes;
     }
 };

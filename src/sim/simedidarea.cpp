@@ -242,7 +242,7 @@ HidError SimEdidArea::Set(uint8_t id, const uint8_t* p, size_t n)
 void SimEdidArea::OnSignalChanged()
 {
     // The InfoFrames come and go with a locked HDMI signal; a test's own frames stay
-    // while that does not change.
+    // while that does not change. The signal's own notification bits announce them.
     const bool hdmiLocked =
         m_state.signal.IsLocked() && m_state.VideoInputType() == KTCAP_INPUT_SPECIFIC_TYPE_HDMI;
     if (m_bSeenSignal && hdmiLocked == m_bHdmiLocked)
@@ -269,7 +269,6 @@ void SimEdidArea::SetInfoFrameValid(uint32_t index, bool valid)
     SimDecoded(report, mask);
     mask.Set(index, valid);
     report = SimEncoded(mask, KTCAP_LEN_INFOFRAME_VALID);
-    m_state.Raise(KtcapNotifyInfoFrameBit(index));
 }
 
 void SimEdidArea::SetInfoFrame(uint32_t index, const SimPayload& packet)
@@ -280,6 +279,7 @@ void SimEdidArea::SetInfoFrame(uint32_t index, const SimPayload& packet)
     p.resize(KTCAP_LEN_INFOFRAME, 0);
     m_state.status[KtcapHidInfoFrameId(index)] = p;
     SetInfoFrameValid(index, true);
+    m_state.Raise(KtcapNotifyInfoFrameBit(index));
 }
 
 void SimEdidArea::ClearInfoFrame(uint32_t index)
@@ -288,6 +288,7 @@ void SimEdidArea::ClearInfoFrame(uint32_t index)
         return;
     m_state.status[KtcapHidInfoFrameId(index)] = SimEncoded(InfoFrameReport(), KTCAP_LEN_INFOFRAME);
     SetInfoFrameValid(index, false);
+    m_state.Raise(KtcapNotifyInfoFrameBit(index));
 }
 
 void SimEdidArea::BreakInfoFrameChecksum(uint32_t index)

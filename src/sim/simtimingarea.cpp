@@ -116,11 +116,14 @@ HidError SimTimingArea::Set(uint8_t id, const uint8_t* p, size_t n)
 
 HidError SimTimingArea::SelectTiming(const uint8_t* p, size_t n)
 {
-    // The device takes only a record it offers in its preferred timings, byte for byte.
+    // Only a record the device offers in its preferred timings, byte for byte, selects a
+    // timing; any other leaves the signal's timing as it is.
     TimingSelect select;
     PreferredTimings offered;
-    if (!select.Decode(p, n) || !SimDecoded(m_state.Reply(KTCAP_HID_PREFERRED_TIMINGS), offered))
+    if (!select.Decode(p, n))
         return HidError::GeneralFailure;
+    if (!SimDecoded(m_state.Reply(KTCAP_HID_PREFERRED_TIMINGS), offered))
+        return HidError::None;
     const SimPayload wanted = SimEncoded(select.record, PreferredTimingRecord::SIZE);
     for (size_t i = 0; i < offered.u8Count; ++i)
     {
@@ -130,10 +133,10 @@ HidError SimTimingArea::SelectTiming(const uint8_t* p, size_t n)
             m_bSelected = true;
             m_adjust = TimingAdjust(); // a new timing starts without adjustment
             m_state.MarkSignalChanged();
-            return HidError::None;
+            break;
         }
     }
-    return HidError::GeneralFailure;
+    return HidError::None;
 }
 
 void SimTimingArea::OnBoot()

@@ -4,7 +4,7 @@
 // the custom resolutions.
 //
 // An analog (VGA or component) signal shows the timing the device measured; choosing one
-// of the preferred timings puts that timing in its place, and an adjustment record then
+// of the preferred timings it offers puts that timing in its place, and an adjustment record then
 // replaces the adjustable fields. Both last until the signal or the input changes, and
 // every change of the input-specific status raises its notification bit.
 

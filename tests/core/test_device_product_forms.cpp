@@ -2,6 +2,7 @@
 // firmware: device name, audio node capabilities, audio volume.
 #include "core/framegatedevice.h"
 #include "protocol/kt_hid_reports.h"
+#include "protocol/kt_report_audio.h"
 #include "protocol/kt_report_options.h"
 #include "protocol/kt_wire.h"
 #include "simrig.h"
@@ -174,10 +175,12 @@ private slots:
         QFETCH(QStringList, lines);
         Opened o = Open(model.toLatin1().constData(), firmware);
         QVERIFY(o.device);
+        AudioVolumeRecord volume;
+        volume.u8ChannelCount = 2;
+        volume.as16Level[0] = -600;
+        volume.as16Level[1] = -700;
         std::vector<uint8_t> record(KTCAP_LEN_AUDIO_VOLUME, 0);
-        record[0] = 2;
-        PutLE16(record.data(), record.size(), 24, uint16_t(-600));
-        PutLE16(record.data(), record.size(), 26, uint16_t(-700));
+        volume.Encode(record.data(), record.size());
         StdoutCapture out;
         const bool ok = o.device->SetAudioVolume(node, record.data());
         QCOMPARE(out.Lines(), lines);

@@ -80,6 +80,7 @@ template <typename Layout> void CheckFraming(const Layout& decoded)
 {
     const QByteArray before = Encoded(decoded);
     QCOMPARE(before.size(), int(Layout::LENGTH));
+    QCOMPARE(ToArray(decoded.ToBytes()), before);
 
     for (size_t n : {size_t(0), size_t(1), size_t(Layout::LENGTH - 1)})
     {

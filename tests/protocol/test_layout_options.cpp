@@ -209,6 +209,7 @@ private slots:
         dn.u8Mode = uint8_t(mode);
         dn.strName = name.toStdString();
         QCOMPARE(dn.Length(), uint32_t(expected.size()));
+        QCOMPARE(ToArray(dn.ToBytes()), expected);
 
         // Exactly the form's bytes, whatever room the buffer has.
         Bytes out(40, 0xEE);

@@ -215,19 +215,16 @@ private slots:
         const InfoFrameReport avi = ReadLayout<InfoFrameReport>(h, KtcapHidInfoFrameId(KTCAP_INFOFRAME_AVI));
         QCOMPARE(int(avi.u8Length), 13);
 
-        // They go with the signal, each announcing itself, and come back with it.
+        // They go with the signal and come back with it; the signal's bits announce both.
         QCOMPARE(EnableNotify(h), HidError::None);
         ReadNotify(h);
         rig.dev->SetNoSignal();
-        uint64_t infoFrameBits = 0;
-        for (uint32_t i = 0; i < KTCAP_INFOFRAME_COUNT; ++i)
-            infoFrameBits |= KtcapNotifyInfoFrameBit(i);
-        QCOMPARE(ReadNotify(h) & infoFrameBits, infoFrameBits);
+        QVERIFY(ReadNotify(h) & KTCAP_NOTIFY_VIDEO_SIGNAL_CHANGE);
         QCOMPARE(ReadLayout<InfoFrameValid>(h, KTCAP_HID_INFOFRAME_VALID).u32Mask, 0u);
         for (uint32_t i = 0; i < KTCAP_INFOFRAME_COUNT; ++i)
             QCOMPARE(ReadReport(h, KtcapHidInfoFrameId(i)), Bytes(KTCAP_LEN_INFOFRAME, 0));
         rig.dev->SetVideoSignal(SimFramegateDevice::VideoSignal());
-        QCOMPARE(ReadNotify(h) & infoFrameBits, infoFrameBits);
+        QVERIFY(ReadNotify(h) & KTCAP_NOTIFY_VIDEO_SIGNAL_CHANGE);
         QCOMPARE(ReadLayout<InfoFrameValid>(h, KTCAP_HID_INFOFRAME_VALID).u32Mask, 0x1FFu);
     }
 

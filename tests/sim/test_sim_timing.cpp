@@ -113,11 +113,11 @@ private slots:
         QCOMPARE(int(s.analog.u8ClampPosition), 8);
         QCOMPARE(int(s.analog.u16HActive), 1280); // the choice outlives the reset
 
-        // The selection hands back only what the device offered.
+        // Only a record as the device offered it selects a timing.
         PreferredTimingRecord other = offered.arRecords[0];
         other.arReserved22[5] = 0x55;
-        QCOMPARE(Select(h, other), HidError::GeneralFailure);
-        QCOMPARE(Select(h, offered.arRecords[2]), HidError::GeneralFailure); // past the count
+        QCOMPARE(Select(h, other), HidError::None);
+        QCOMPARE(Select(h, offered.arRecords[2]), HidError::None); // past the count
         QCOMPARE(ReadNotify(h), uint64_t(0));
         QCOMPARE(int(ReadStatus(h).analog.u16HActive), 1280);
     }
@@ -270,7 +270,8 @@ private slots:
         QCOMPARE(int(s.analog.u8Interlaced), 1);
         QCOMPARE(int(s.analog.u16VActive), 540);
         // A record of the factory list is no longer on offer.
-        QCOMPARE(Select(h, factory.arRecords[0]), HidError::GeneralFailure);
+        QCOMPARE(Select(h, factory.arRecords[0]), HidError::None);
+        QCOMPARE(int(ReadStatus(h).analog.u16VActive), 540);
 
         QCOMPARE(SendOptions(h, KTCAP_OPTIONS_RESET_DEFAULT), HidError::None);
         QCOMPARE(int(ReadPreferred(h).arRecords[0].u16ActiveHeight), 1080);
