@@ -298,6 +298,7 @@ private slots:
         QCOMPARE(boxes.m_seen.size(), 1);
         QCOMPARE(boxes.m_seen.at(0),
                  QStringLiteral("Already defined custom timing for current input signal, overwrite?"));
+        QVERIFY(boxes.m_lockFree.at(0));
         QCOMPARE(rig.WriteCount(KTCAP_HID_CUSTOM_TIMINGS), size_t(0));
         boxes.Queue(true);
         QVERIFY(panel.SaveAsCustomTiming(near));
