@@ -2,135 +2,17 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
-    <name>QColorSpaceWidget</name>
-    <message>
-        <source>Options in the left list (%1 options at most) will take effect.</source>
-        <translation>左侧列表中的选项（最多 %1 个）将会生效。</translation>
-    </message>
-</context>
-<context>
-    <name>QFrameRateWidget</name>
-    <message>
-        <source>Options in the left list (%1 options at most) will take effect.</source>
-        <translation>左侧列表中的选项（最多 %1 个）将会生效。</translation>
-    </message>
-    <message>
-        <source>Custom...</source>
-        <translation>自定义...</translation>
-    </message>
-</context>
-<context>
-    <name>QImageSizeWidget</name>
-    <message>
-        <source>Options in the left list (%1 options at most) will take effect.</source>
-        <translation>左侧列表中的选项（最多 %1 个）将会生效。</translation>
-    </message>
-    <message>
-        <source>Custom...</source>
-        <translation>自定义...</translation>
-    </message>
-</context>
-<context>
-    <name>QCustomFpsDialog</name>
-    <message>
-        <source>Please enter a number between %1 FPS and %2 FPS and 
-round up to two decimal places.</source>
-        <translation>请输入 %1 FPS 到 %2 FPS 之间的数值，
-最多保留两位小数。</translation>
-    </message>
-    <message>
-        <source>Frame rate</source>
-        <translation>帧率</translation>
-    </message>
-    <message>
-        <source>FPS</source>
-        <translation>FPS</translation>
-    </message>
-    <message>
-        <source>Frame duration</source>
-        <translation>帧时长</translation>
-    </message>
-    <message>
-        <source>OK</source>
-        <translation>确定</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>取消</translation>
-    </message>
-    <message>
-        <source>Custom Frame Rate</source>
-        <translation>自定义帧率</translation>
-    </message>
-    <message>
-        <source>The frame rate you entered already exists.</source>
-        <translation>您输入的帧率已存在。</translation>
-    </message>
-    <message>
-        <source>Please enter a valid number.</source>
-        <translation>请输入有效的数值。</translation>
-    </message>
-</context>
-<context>
-    <name>QCustomSizeDialog</name>
-    <message>
-        <source>The width of the Image is in 64 ~ %1 and in multiples 
-of %2. The height is in 64 ~ %3 and in multiples of 2.</source>
-        <translation>图像宽度范围为 64 ~ %1，且为 %2 的倍数；
-高度范围为 64 ~ %3，且为 2 的倍数。</translation>
-    </message>
-    <message>
-        <source>Image width</source>
-        <translation>图像宽度</translation>
-    </message>
-    <message>
-        <source>Image height</source>
-        <translation>图像高度</translation>
-    </message>
-    <message>
-        <source>OK</source>
-        <translation>确定</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>取消</translation>
-    </message>
-    <message>
-        <source>Custom Resolution</source>
-        <translation>自定义分辨率</translation>
-    </message>
-    <message>
-        <source>The resolution you entered already exists.</source>
-        <translation>您输入的分辨率已存在。</translation>
-    </message>
-    <message>
-        <source>Please enter a valid number.</source>
-        <translation>请输入有效的数值。</translation>
-    </message>
-</context>
-<context>
-    <name>QAudioControlWidget</name>
-    <message>
-        <source>Record device:</source>
-        <translation>录音设备：</translation>
-    </message>
-    <message>
-        <source>Playback device:</source>
-        <translation>播放设备：</translation>
-    </message>
-</context>
-<context>
     <name>CEdidFileExport</name>
     <message>
         <source>Export</source>
         <translation>导出</translation>
     </message>
     <message>
-        <source>Couldn't read the EDID from the device. Nothing was saved.</source>
+        <source>Couldn&apos;t read the EDID from the device. Nothing was saved.</source>
         <translation>无法从设备读取 EDID，未保存任何内容。</translation>
     </message>
     <message>
-        <source>Couldn't write the EDID file.</source>
+        <source>Couldn&apos;t write the EDID file.</source>
         <translation>无法写入 EDID 文件。</translation>
     </message>
 </context>
@@ -209,6 +91,65 @@ of %2. The height is in 64 ~ %3 and in multiples of 2.</source>
     </message>
 </context>
 <context>
+    <name>QAudioControlWidget</name>
+    <message>
+        <source>Record device:</source>
+        <translation>录音设备：</translation>
+    </message>
+    <message>
+        <source>Playback device:</source>
+        <translation>播放设备：</translation>
+    </message>
+</context>
+<context>
+    <name>QColorSpaceWidget</name>
+    <message>
+        <source>Options in the left list (%1 options at most) will take effect.</source>
+        <translation>左侧列表中的选项（最多 %1 个）将会生效。</translation>
+    </message>
+</context>
+<context>
+    <name>QCustomFpsDialog</name>
+    <message>
+        <source>Please enter a number between %1 FPS and %2 FPS and 
+round up to two decimal places.</source>
+        <translation>请输入 %1 FPS 到 %2 FPS 之间的数值，
+最多保留两位小数。</translation>
+    </message>
+    <message>
+        <source>Frame rate</source>
+        <translation>帧率</translation>
+    </message>
+    <message>
+        <source>FPS</source>
+        <translation>FPS</translation>
+    </message>
+    <message>
+        <source>Frame duration</source>
+        <translation>帧时长</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Custom Frame Rate</source>
+        <translation>自定义帧率</translation>
+    </message>
+    <message>
+        <source>The frame rate you entered already exists.</source>
+        <translation>您输入的帧率已存在。</translation>
+    </message>
+    <message>
+        <source>Please enter a valid number.</source>
+        <translation>请输入有效的数值。</translation>
+    </message>
+</context>
+<context>
     <name>QCustomResolutionsWidget</name>
     <message>
         <source>    Resolutions</source>
@@ -225,6 +166,43 @@ of %2. The height is in 64 ~ %3 and in multiples of 2.</source>
     <message>
         <source>Modify...</source>
         <translation>修改...</translation>
+    </message>
+</context>
+<context>
+    <name>QCustomSizeDialog</name>
+    <message>
+        <source>The width of the Image is in 64 ~ %1 and in multiples 
+of %2. The height is in 64 ~ %3 and in multiples of 2.</source>
+        <translation>图像宽度范围为 64 ~ %1，且为 %2 的倍数；
+高度范围为 64 ~ %3，且为 2 的倍数。</translation>
+    </message>
+    <message>
+        <source>Image width</source>
+        <translation>图像宽度</translation>
+    </message>
+    <message>
+        <source>Image height</source>
+        <translation>图像高度</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Custom Resolution</source>
+        <translation>自定义分辨率</translation>
+    </message>
+    <message>
+        <source>The resolution you entered already exists.</source>
+        <translation>您输入的分辨率已存在。</translation>
+    </message>
+    <message>
+        <source>Please enter a valid number.</source>
+        <translation>请输入有效的数值。</translation>
     </message>
 </context>
 <context>
@@ -294,11 +272,11 @@ of %2. The height is in 64 ~ %3 and in multiples of 2.</source>
         <translation>垂直后肩</translation>
     </message>
     <message>
-        <source>The device's EDID could not be read, so its timing cannot be edited.</source>
+        <source>The device&apos;s EDID could not be read, so its timing cannot be edited.</source>
         <translation>无法读取设备的 EDID，因此无法编辑其时序。</translation>
     </message>
     <message>
-        <source>The device's EDID is not valid, so its timing cannot be edited.</source>
+        <source>The device&apos;s EDID is not valid, so its timing cannot be edited.</source>
         <translation>设备的 EDID 无效，因此无法编辑其时序。</translation>
     </message>
     <message>
@@ -429,6 +407,28 @@ of %2. The height is in 64 ~ %3 and in multiples of 2.</source>
     <message>
         <source>Loop through device EDID:</source>
         <translation>环出设备 EDID:</translation>
+    </message>
+</context>
+<context>
+    <name>QFrameRateWidget</name>
+    <message>
+        <source>Options in the left list (%1 options at most) will take effect.</source>
+        <translation>左侧列表中的选项（最多 %1 个）将会生效。</translation>
+    </message>
+    <message>
+        <source>Custom...</source>
+        <translation>自定义...</translation>
+    </message>
+</context>
+<context>
+    <name>QImageSizeWidget</name>
+    <message>
+        <source>Options in the left list (%1 options at most) will take effect.</source>
+        <translation>左侧列表中的选项（最多 %1 个）将会生效。</translation>
+    </message>
+    <message>
+        <source>Custom...</source>
+        <translation>自定义...</translation>
     </message>
 </context>
 <context>

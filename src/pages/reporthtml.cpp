@@ -1,5 +1,7 @@
 #include "pages/reporthtml.h"
 
+#include "core/framegatepresenter.h"
+
 QString ReportSectionBegin(const QString& strTitle)
 {
     return QStringLiteral("\r\n<div class=\"mod\">\r\n<h2 id=\"%1\">%1</h2>\r\n<table>\r\n")
@@ -25,4 +27,10 @@ QString ReportRow(const QString& strName, const QString& strValue)
 QString ReportRowHtml(const QString& strName, const QString& strValueHtml)
 {
     return QStringLiteral("<tr><th>%1</th><td>%2</td></tr>\r\n").arg(strName.toHtmlEscaped(), strValueHtml);
+}
+
+FramegateDevice* ReportDevice()
+{
+    const DeviceEntry* pEntry = g_presenter.GetCurrentDeviceEntry();
+    return pEntry ? pEntry->pDevice.get() : nullptr;
 }

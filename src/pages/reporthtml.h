@@ -4,6 +4,12 @@
 
 #include <QString>
 
+class FramegateDevice;
+
+// The device of the current entry, which a page's section reads; null without one.
+// Called under the device lock.
+FramegateDevice* ReportDevice();
+
 // "<div class="mod"><h2 id=title>title</h2><table>", the opening of a page's section.
 QString ReportSectionBegin(const QString& strTitle);
 // "</table></div>", the end of a section.

@@ -57,19 +57,15 @@ QString SignalStatusNames::Quantization(int32_t nCode)
     }
 }
 
+static_assert(KTCAP_SATURATION_FULL == KTCAP_QUANTIZATION_FULL &&
+                  KTCAP_SATURATION_LIMITED == KTCAP_QUANTIZATION_LIMITED,
+              "saturation and quantization share the codes of their full and limited ranges");
+
 QString SignalStatusNames::Saturation(int32_t nCode)
 {
-    switch (nCode)
-    {
-    case KTCAP_SATURATION_FULL:
-        return QCoreApplication::translate("WTabPageInput", "Full range(0-255)");
-    case KTCAP_SATURATION_LIMITED:
-        return QCoreApplication::translate("WTabPageInput", "Limited range(16-235)");
-    case KTCAP_SATURATION_EXTENDED_GAMUT:
+    if (nCode == KTCAP_SATURATION_EXTENDED_GAMUT)
         return QCoreApplication::translate("WTabPageInput", "Extended gamut(1-254)");
-    default:
-        return QCoreApplication::translate("WTabPageInput", "Unknown");
-    }
+    return Quantization(nCode);
 }
 
 QString SignalStatusNames::HdmiMode(uint8_t u8Mode)

@@ -637,9 +637,8 @@ void WTabPageAdvanced::ChangeImageFile(const QString& strFile)
 QString WTabPageAdvanced::GetReportHtml()
 {
     CKTAutoLock lock(g_presenter.GetLock());
-    DeviceEntry* pEntry = g_presenter.GetCurrentDeviceEntry();
-    std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
-    if (!pEntry || !pDevice)
+    FramegateDevice* pDevice = ReportDevice();
+    if (!pDevice)
         return QString();
     const QString strDefault = tr(" (default)");
     QString strHtml = ReportSectionBegin(tr("Advanced"));

@@ -435,7 +435,7 @@ void WTabPageHdmi::OnLoopThroughChanged2(qulonglong ullStatusBits)
 QString WTabPageHdmi::GetReportHtml()
 {
     CKTAutoLock lock(g_presenter.GetLock());
-    std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
+    FramegateDevice* pDevice = ReportDevice();
     if (!pDevice)
         return QString();
     const uint16_t u16Product = ReadProductId(*pDevice);

@@ -492,10 +492,10 @@ void WTabPageInput::OnTabPageChanged(int nIndex)
 QString WTabPageInput::GetReportHtml()
 {
     CKTAutoLock lock(g_presenter.GetLock());
-    const DeviceEntry* pEntry = g_presenter.GetCurrentDeviceEntry();
-    if (!pEntry || !pEntry->pDevice)
+    FramegateDevice* pReportDevice = ReportDevice();
+    if (!pReportDevice)
         return QString();
-    FramegateDevice& device = *pEntry->pDevice;
+    FramegateDevice& device = *pReportDevice;
     InputSource video;
     InputSource audio;
     uint8_t u8Scan = 0;

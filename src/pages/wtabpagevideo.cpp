@@ -847,19 +847,16 @@ QString WTabPageVideo::GetQuantizationName(int32_t nCode)
     }
 }
 
+static_assert(KTCAP_SATURATION_FULL == KTCAP_QUANTIZATION_FULL &&
+                  KTCAP_SATURATION_LIMITED == KTCAP_QUANTIZATION_LIMITED,
+              "saturation and quantization share the codes of their full and limited ranges");
+
 QString WTabPageVideo::GetSaturationName(int32_t nCode)
 {
-    switch (nCode)
-    {
-    case KTCAP_SATURATION_FULL:
-        return tr("Full range (0-255)");
-    case KTCAP_SATURATION_LIMITED:
-        return tr("Limited range (16-235)");
-    case KTCAP_SATURATION_EXTENDED_GAMUT:
+    // Full and limited read as for the quantization; only saturation has the extended gamut.
+    if (nCode == KTCAP_SATURATION_EXTENDED_GAMUT)
         return tr("Extened gamut (1-254)");
-    default:
-        return tr("Unknown");
-    }
+    return GetQuantizationName(nCode);
 }
 
 QString WTabPageVideo::GetDeinterlaceName(int32_t nCode)
@@ -897,10 +894,10 @@ QString WTabPageVideo::GetArConversionName(int32_t nCode)
 QString WTabPageVideo::GetReportHtml()
 {
     CKTAutoLock lock(g_presenter.GetLock());
-    const DeviceEntry* pEntry = g_presenter.GetCurrentDeviceEntry();
-    if (!pEntry || !pEntry->pDevice)
+    FramegateDevice* pReportDevice = ReportDevice();
+    if (!pReportDevice)
         return QString();
-    FramegateDevice& device = *pEntry->pDevice;
+    FramegateDevice& device = *pReportDevice;
     VideoSignalStatus signal;
     InputAspectRatio aspect;
     InputColorFormat colour;

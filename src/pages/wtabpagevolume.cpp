@@ -522,10 +522,10 @@ QString WTabPageVolume::GetVolumeText(const AudioVolumeRecord& record)
 QString WTabPageVolume::GetReportHtml()
 {
     CKTAutoLock lock(g_presenter.GetLock());
-    const DeviceEntry* pEntry = g_presenter.GetCurrentDeviceEntry();
-    if (!pEntry || !pEntry->pDevice)
+    FramegateDevice* pReportDevice = ReportDevice();
+    if (!pReportDevice)
         return QString();
-    FramegateDevice& device = *pEntry->pDevice;
+    FramegateDevice& device = *pReportDevice;
     uint32_t u32Caps = 0;
     device.GetAudioNodeCaps(&u32Caps);
     const QString strColon = QStringLiteral(":");

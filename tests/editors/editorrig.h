@@ -13,6 +13,24 @@
 #include <QTimer>
 #include <QtTest>
 #include <memory>
+#include <thread>
+
+// True when another thread could take the presenter's device lock just now: no modal
+// box or menu may run while the GUI thread holds it.
+inline bool DeviceLockIsFree()
+{
+    bool bFree = false;
+    std::thread probe(
+        [&bFree]()
+        {
+            std::recursive_mutex& lock = g_presenter.GetLock();
+            bFree = lock.try_lock();
+            if (bFree)
+                lock.unlock();
+        });
+    probe.join();
+    return bFree;
+}
 
 class BoxAnswerer : public QObject
 {
@@ -26,6 +44,7 @@ public:
     // true: OK ("Yes"); false: Cancel ("No"). Boxes without an answer get OK.
     void Queue(bool bOk) { m_answers << bOk; }
     QStringList m_seen;
+    QList<bool> m_lockFree; // for each box seen: the device lock was free while it was open
 
 private:
     void Tick()
@@ -35,6 +54,7 @@ private:
             return;
         m_pLast = pBox;
         m_seen << pBox->GetText();
+        m_lockFree << DeviceLockIsFree();
         const bool bOk = m_answers.isEmpty() ? true : m_answers.takeFirst();
         QPointer<QWrapperMsgBox> pGuard(pBox);
         QTimer::singleShot(0, pBox,

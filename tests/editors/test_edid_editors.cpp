@@ -22,6 +22,7 @@
 #include "widgets/wpushbutton.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
@@ -283,6 +284,7 @@ private slots:
         QCOMPARE(boxes.m_seen.at(1), QStringLiteral("Read EDID file failed!"));
         QCOMPARE(boxes.m_seen.at(2), QStringLiteral("The device did not take the EDID."));
         QCOMPARE(boxes.m_seen.at(3), QStringLiteral("The device did not take the EDID."));
+        QVERIFY(!boxes.m_lockFree.contains(false));
     }
 
     void exportWritesWhatTheDeviceHoldsOrNothing()
@@ -496,6 +498,39 @@ private slots:
                                                      : QStringLiteral("is not valid")));
         QCOMPARE(rig.WriteCount(KTCAP_HID_EDID), size_t(0));
         QCOMPARE(DeviceEdid(rig.Device()), edid);
+    }
+
+    void productLimits_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<double>("clock");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::newRow("H2: 297 MHz, 4095 wide") << "H2" << 297.0 << 4095 << 1080;
+        QTest::newRow("H3: 600 MHz, 4096 wide capture limited to 4095") << "H3" << 600.0 << 4095 << 2160;
+        QTest::newRow("H4: 594 MHz") << "H4" << 594.0 << 4095 << 2160;
+        QTest::newRow("D2: 165 MHz, capture width") << "D2" << 165.0 << 1920 << 1080;
+        QTest::newRow("S2: 165 MHz") << "S2" << 165.0 << 1920 << 1080;
+    }
+    void productLimits()
+    {
+        QFETCH(QString, model);
+        QFETCH(double, clock);
+        QFETCH(int, width);
+        QFETCH(int, height);
+        EditorRig rig({model.toLatin1().constData()});
+        QVERIFY(rig.IsReady());
+        QCustomTimingDialog dialog;
+        QCOMPARE(dialog.GetMaxPixelClock(), clock);
+        QCOMPARE(dialog.GetMaxHActive(), width);
+        QCOMPARE(dialog.GetMaxVActive(), height);
+        QVERIFY(dialog.GetClockLine()->GetTextLabel()->text().contains(
+            QStringLiteral("(%1 MHz at most)").arg(QString::number(clock, 'g'))));
+        // Without its capabilities the sizes have no room at all: OK stays disabled.
+        rig.Device().FailNext(KTCAP_HID_VIDEO_CAPS, 1, HidError::GeneralFailure);
+        QCustomTimingDialog blind;
+        QCOMPARE(blind.GetMaxVActive(), 0);
+        QVERIFY(!blind.GetOkButton()->isEnabled());
     }
 
     void clockLimitAndWidthLimit()

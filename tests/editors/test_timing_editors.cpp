@@ -213,10 +213,28 @@ private slots:
         SelectVga(rig);
         QAdjustTimingWidget panel;
         QVERIFY(panel.FillPreferredMenu());
-        const QList<QAction*> actions = panel.GetPreferredMenu()->actions();
+        QList<QAction*> actions = panel.GetPreferredMenu()->actions();
         QCOMPARE(actions.size(), 2);
         QCOMPARE(actions.at(0)->text(), QStringLiteral("DMT, 1920x1080p, 60.00 Hz"));
         QCOMPARE(actions.at(1)->text(), QStringLiteral("DMT, 1280x1024p, 60.00 Hz"));
+        // The menu opened by the button runs with the device lock free; choosing an entry
+        // selects that timing.
+        bool bLockFree = false;
+        QTimer::singleShot(50,
+                           [&]()
+                           {
+                               bLockFree = DeviceLockIsFree();
+                               QMenu* pOpen = panel.GetPreferredMenu();
+                               if (pOpen->isVisible() && !pOpen->actions().isEmpty())
+                                   pOpen->actions().at(0)->trigger();
+                               pOpen->close();
+                           });
+        rig.Device().ClearTranscript();
+        panel.GetPreferredButton()->click();
+        QVERIFY(bLockFree);
+        QCOMPARE(rig.WriteCount(KTCAP_HID_TIMING_SELECT), size_t(1));
+        QVERIFY(panel.FillPreferredMenu()); // opening the menu made its actions anew
+        actions = panel.GetPreferredMenu()->actions();
         rig.Device().ClearTranscript();
         panel.OnPreferredTimingSelected(actions.at(1));
         QCOMPARE(rig.WriteCount(KTCAP_HID_TIMING_SELECT), size_t(1));
@@ -280,6 +298,7 @@ private slots:
         QCOMPARE(boxes.m_seen.size(), 1);
         QCOMPARE(boxes.m_seen.at(0),
                  QStringLiteral("Already defined custom timing for current input signal, overwrite?"));
+        QVERIFY(boxes.m_lockFree.at(0));
         QCOMPARE(rig.WriteCount(KTCAP_HID_CUSTOM_TIMINGS), size_t(0));
         boxes.Queue(true);
         QVERIFY(panel.SaveAsCustomTiming(near));

@@ -212,6 +212,8 @@ private slots:
         m_pPages->ReloadPropertyPage(true);
         m_pPages->GetInputPage()->ReloadPage(0, false);
         (void)m_pPages->ExportHtml();
+        // Following the device's notices only reads as well.
+        PageRig::Notify(KTCAP_NOTIFY_ALL);
         pDevice->FailNextExchanges(0, HidError::GeneralFailure);
         QCOMPARE(WriteIds(*pDevice), QList<int>());
         QVERIFY(!g_presenter.HasUnsavedChanges());

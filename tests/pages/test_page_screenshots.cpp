@@ -139,22 +139,7 @@ private slots:
 
 int main(int argc, char** argv)
 {
-    const int nDisplay = xvfbdisplay::StartXvfb();
-    if (nDisplay < 0)
-    {
-        std::fprintf(stderr, "Xvfb could not be started\n");
-        return 1;
-    }
-    qputenv("DISPLAY", QByteArray(":") + QByteArray::number(nDisplay));
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    int nResult = 0;
-    {
-        QApplication app(argc, argv);
-        TestPageScreenshots test;
-        nResult = QTest::qExec(&test, argc, argv);
-    }
-    xvfbdisplay::StopXvfb();
-    return nResult;
+    return xvfbdisplay::RunTestOnXvfb<TestPageScreenshots>(argc, argv);
 }
 
 #include "test_page_screenshots.moc"

@@ -242,6 +242,27 @@ private slots:
         QCOMPARE(WTabPageVideo::GetConnectionFormatText(format), text);
     }
 
+    // A source notice during a spin box press waits for the release, whatever its bits;
+    // outside a press only the video source and signal bits reload the panels.
+    void noticeDuringASpinPressWaitsForTheRelease()
+    {
+        InputAspectRatio aspect;
+        aspect.aspect = {4, 3};
+        Set(KTCAP_HID_INPUT_ASPECT_RATIO, aspect);
+        PageRig::Notify(KTCAP_NOTIFY_AUDIO_INPUT_SOURCE_CHANGE);
+        QVERIFY(!C().pInAspect->IsChecked());
+        emit C().pCropLeft->sigSpinMousePress();
+        PageRig::Notify(KTCAP_NOTIFY_AUDIO_INPUT_SOURCE_CHANGE);
+        QVERIFY(!C().pInAspect->IsChecked());
+        emit C().pCropLeft->sigSpinMouseRelease();
+        QVERIFY(C().pInAspect->IsChecked());
+        QCOMPARE(C().pInAspectX->value(), 4);
+        Set(KTCAP_HID_INPUT_ASPECT_RATIO, InputAspectRatio());
+        PageRig::Notify(KTCAP_NOTIFY_VIDEO_SIGNAL_CHANGE);
+        QVERIFY(!C().pInAspect->IsChecked());
+        QVERIFY(Writes(*m_pDevice).empty());
+    }
+
     // The connection notice touches only the capture rows that are automatic.
     void connectionNoticeUpdatesAutomaticCaptureRows()
     {

@@ -30,8 +30,6 @@
 
 namespace
 {
-using xvfbdisplay::StartXvfb;
-using xvfbdisplay::StopXvfb;
 
 QString ShotFolder()
 {
@@ -174,22 +172,7 @@ private slots:
 
 int main(int argc, char** argv)
 {
-    const int nDisplay = StartXvfb();
-    if (nDisplay < 0)
-    {
-        std::fprintf(stderr, "Xvfb could not be started\n");
-        return 1;
-    }
-    qputenv("DISPLAY", QByteArray(":") + QByteArray::number(nDisplay));
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    int nResult = 0;
-    {
-        QApplication app(argc, argv);
-        TestScreenshots test;
-        nResult = QTest::qExec(&test, argc, argv);
-    }
-    StopXvfb();
-    return nResult;
+    return xvfbdisplay::RunTestOnXvfb<TestScreenshots>(argc, argv);
 }
 
 #include "test_shell_screenshots.moc"

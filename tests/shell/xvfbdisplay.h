@@ -2,6 +2,10 @@
 // An Xvfb server on a display number it picks itself, for the tests that need a real
 // X server; stopped by its pid.
 
+#include <QApplication>
+#include <QByteArray>
+#include <QTest>
+
 #include <cstdio>
 #include <cstdlib>
 #include <csignal>
@@ -50,4 +54,24 @@ inline void StopXvfb()
     }
 }
 
+// Runs a Qt test on its own Xvfb display with the xcb platform; 1 when Xvfb cannot start.
+template <typename Test> int RunTestOnXvfb(int argc, char** argv)
+{
+    const int nDisplay = StartXvfb();
+    if (nDisplay < 0)
+    {
+        std::fprintf(stderr, "Xvfb could not be started\n");
+        return 1;
+    }
+    qputenv("DISPLAY", QByteArray(":") + QByteArray::number(nDisplay));
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    int nResult = 0;
+    {
+        QApplication app(argc, argv);
+        Test test;
+        nResult = QTest::qExec(&test, argc, argv);
+    }
+    StopXvfb();
+    return nResult;
+}
 } // namespace xvfbdisplay
