@@ -120,6 +120,7 @@ constexpr uint32_t KTCAP_TV_STANDARD_SECAM_60 = 8;
 
 // ---- sampling phase (report 145) ----
 constexpr uint8_t KTCAP_SAMPLING_PHASE_AUTO_ADJUST = 255; // written: run the automatic adjustment once
+constexpr uint8_t KTCAP_SAMPLING_PHASE_MAX = 31;          // the manual phases are 0 to 31
 
 // The part of the input-specific status an HDMI input fills (offsets in the payload).
 struct InputSpecificHdmi
