@@ -94,7 +94,9 @@ HidError SimTimingArea::Set(uint8_t id, const uint8_t* p, size_t n)
     case KTCAP_HID_SAMPLING_PHASE:
     {
         SamplingPhase phase;
-        if (!phase.Decode(p, n))
+        // A manual phase beyond the device's steps is refused; 255 runs the adjustment.
+        if (!phase.Decode(p, n) ||
+            (phase.u8Value > KTCAP_SAMPLING_PHASE_MAX && phase.u8Value != KTCAP_SAMPLING_PHASE_AUTO_ADJUST))
             return HidError::GeneralFailure;
         if (phase.u8Value == KTCAP_SAMPLING_PHASE_AUTO_ADJUST)
         {

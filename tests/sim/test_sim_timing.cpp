@@ -305,6 +305,8 @@ private slots:
         QTest::addColumn<int>("read");
         QTest::addColumn<bool>("announced");
         QTest::newRow("a phase") << 5 << 5 << false;
+        QTest::newRow("the highest phase")
+            << int(KTCAP_SAMPLING_PHASE_MAX) << int(KTCAP_SAMPLING_PHASE_MAX) << false;
         QTest::newRow("automatic adjustment") << int(KTCAP_SAMPLING_PHASE_AUTO_ADJUST) << 20 << true;
     }
     void samplingPhase()
@@ -325,6 +327,27 @@ private slots:
         QVERIFY(phase.Decode(p.data(), p.size()));
         QCOMPARE(int(phase.u8Value), read);
         QCOMPARE(ReadNotify(h), announced ? KTCAP_NOTIFY_VIDEO_SAMPLING_PHASE_CHANGE : uint64_t(0));
+    }
+
+    // A manual phase past the device's steps is refused and the phase stays as it was.
+    void samplingPhaseBeyondTheSteps()
+    {
+        SimTestRig rig("D2");
+        IHidHandle& h = *rig.handle;
+        SamplingPhase phase;
+        phase.u8Value = 7;
+        QCOMPARE(SetReport(h, KTCAP_HID_SAMPLING_PHASE, LayoutPayload(phase, KTCAP_LEN_SAMPLING_PHASE)),
+                 HidError::None);
+        for (int nValue : {KTCAP_SAMPLING_PHASE_MAX + 1, 63, 254})
+        {
+            phase.u8Value = uint8_t(nValue);
+            QCOMPARE(SetReport(h, KTCAP_HID_SAMPLING_PHASE, LayoutPayload(phase, KTCAP_LEN_SAMPLING_PHASE)),
+                     HidError::GeneralFailure);
+        }
+        Bytes p;
+        QCOMPARE(GetReport(h, KTCAP_HID_SAMPLING_PHASE, KTCAP_LEN_SAMPLING_PHASE, p), HidError::None);
+        QVERIFY(phase.Decode(p.data(), p.size()));
+        QCOMPARE(int(phase.u8Value), 7);
     }
 };
 
