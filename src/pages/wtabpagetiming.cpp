@@ -1,19 +1,442 @@
 #include "pages/wtabpagetiming.h"
 
+#include "core/cktautolock.h"
+#include "core/framegatedevice.h"
 #include "core/framegatepresenter.h"
+#include "editors/qadjusttimingwidget.h"
+#include "editors/qcustomresolutionswidget.h"
+#include "editors/qcustomtimingwidget.h"
+#include "editors/timingtext.h"
+#include "pages/pagefocus.h"
+#include "pages/reporthtml.h"
+#include "protocol/kt_hid_reports.h"
+#include "protocol/kt_report_timing.h"
+#include "widgets/focusitem.h"
+#include "widgets/qcolorpiecewidget.h"
+#include "widgets/qcustomslider.h"
+#include "widgets/qtablewidgetwrapper.h"
+#include "widgets/qwrappercheckbox.h"
+#include "widgets/qwrapperslider.h"
+#include "widgets/qwrapperspinbox.h"
+#include "widgets/qwrapperstack.h"
+#include "widgets/stylesheetbuilder.h"
+#include "widgets/wcheckbox.h"
+#include "widgets/wpushbutton.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace
+{
+constexpr int kResolutionsPerLine = 5;
+
+// What the page reads for its controls and its report; a failed read leaves the zeroed
+// report: no analog input, automatic modes off, phase 0.
+struct TimingReadings
+{
+    InputSpecificStatus status;
+    AutoHAlign hAlign;
+    AutoSamplingPhase autoPhase;
+    SamplingPhase phase;
+};
+
+TimingReadings ReadTiming(FramegateDevice& device)
+{
+    TimingReadings r;
+    if (!device.ReadReport(KTCAP_HID_INPUT_SPECIFIC_STATUS, r.status))
+        r.status = InputSpecificStatus();
+    device.ReadReport(KTCAP_HID_AUTO_H_ALIGN, r.hAlign);
+    device.ReadReport(KTCAP_HID_AUTO_SAMPLING_PHASE, r.autoPhase);
+    device.ReadReport(KTCAP_HID_SAMPLING_PHASE, r.phase);
+    return r;
+}
+
+bool WriteByte(FramegateDevice& device, uint8_t u8Id, uint8_t u8Value)
+{
+    KtByteReport<1> report;
+    report.u8Value = u8Value;
+    return device.WriteReport(u8Id, report);
+}
+
+QString TrueFalse(bool b)
+{
+    return b ? WTabPageTiming::tr("True") : WTabPageTiming::tr("False");
+}
+} // namespace
 
 WTabPageTiming::WTabPageTiming(QWidget* pParent) : QWidget(pParent), m_notify(g_presenter, this)
 {
+    m_pAutoPhaseBox =
+        new QWrapperCheckBox(tr("Auto sampling phase"), false, QColor("#A0A0A0"), QColor("#2B2B2B"), 0, this);
+    m_pAutoPhaseBox->setFixedHeight(24);
+    m_pAutoHAlignBox = new QWrapperCheckBox(tr("Auto horizontal alignment"), false, QColor("#A0A0A0"),
+                                            QColor("#2B2B2B"), 0, this);
+    m_pAutoHAlignBox->setFixedHeight(24);
+    auto* pSeparator = new QWidget(this);
+    pSeparator->setFixedSize(2, 60);
+    pSeparator->setStyleSheet(QStringLiteral("QWidget{background-color: rgb(15, 15, 15);}"));
+    auto* pPhaseLabel = new QLabel(tr("Phase : "), this);
+    SetLabelStyle(pPhaseLabel, QColor("#A0A0A0"), QColor("#2B2B2B"), 0, QColor(39, 39, 39), 0, 0);
+    m_pPhaseSpin = new QWrapperSpinBox(this);
+    m_pPhaseSpin->setFixedSize(88, 24);
+    // The phases offered are the phases the device takes.
+    m_pPhaseSpin->setRange(0, KTCAP_SAMPLING_PHASE_MAX);
+    m_pPhaseSpin->setValue(0);
+    SetSpinBoxStyle(m_pPhaseSpin);
+    m_pAutoAdjustButton = new WPushButton(tr("Auto phase adjust"), this);
+    m_pAutoAdjustButton->setObjectName(QStringLiteral("btn_pane"));
+    m_pAutoAdjustButton->setFixedSize(160, 24);
+
+    auto* pBoxes = new QVBoxLayout;
+    pBoxes->setSpacing(10);
+    pBoxes->setContentsMargins(20, 0, 0, 0);
+    pBoxes->addWidget(m_pAutoPhaseBox);
+    pBoxes->addWidget(m_pAutoHAlignBox);
+    auto* pPhaseRow = new QHBoxLayout;
+    pPhaseRow->setSpacing(20);
+    pPhaseRow->setContentsMargins(0, 0, 0, 0);
+    pPhaseRow->addWidget(pPhaseLabel);
+    pPhaseRow->addWidget(m_pPhaseSpin);
+    auto* pPhaseColumn = new QVBoxLayout;
+    pPhaseColumn->setSpacing(10);
+    pPhaseColumn->setContentsMargins(0, 0, 0, 0);
+    pPhaseColumn->addLayout(pPhaseRow);
+    pPhaseColumn->addWidget(m_pAutoAdjustButton);
+    auto* pContent = new QHBoxLayout;
+    pContent->setSpacing(0);
+    pContent->setContentsMargins(10, 16, 10, 16);
+    pContent->addLayout(pBoxes, 1);
+    pContent->addWidget(pSeparator, 1, Qt::AlignCenter);
+    pContent->addLayout(pPhaseColumn, 1);
+    pContent->addSpacing(50);
+
+    m_pAdjust = new QAdjustTimingWidget;
+    m_pCustomTimings = new QCustomTimingWidget;
+    m_pCustomResolutions = new QCustomResolutionsWidget;
+    m_pTimingStack = new QWrapperStack(this);
+    m_pTimingStack->setFixedHeight(396);
+    m_pTimingStack->AddTab(m_pAdjust, tr("Adjust Timing"), 140, true, false);
+    m_pTimingStack->AddTab(m_pCustomTimings, tr("Custom Timings"), 140, false, false);
+    m_pTimingStack->AddTab(m_pCustomResolutions, tr("Custom GTF/CVT Resolutions"), 212, false, true);
+    m_pTimingStack->BuildLayout();
+    for (QWrapperSpinBox* pSpin : {m_pAdjust->GetAspectXSpinBox(), m_pAdjust->GetAspectYSpinBox()})
+    {
+        connect(pSpin, &QWrapperSpinBox::sigSpinMousePress, this, &WTabPageTiming::OnSpinMousePress);
+        connect(pSpin, &QWrapperSpinBox::sigSpinMouseRelease, this, &WTabPageTiming::OnSpinMouseRelease);
+    }
+    m_pAutoPanel = new QColorPieceWidget(tr("AUTO"), pContent, this);
+
+    InitPage();
+    ReloadEditors(false);
     m_notify.Attach();
+
+    connect(m_pAutoPhaseBox, &QWrapperCheckBox::clicked, this, &WTabPageTiming::OnCheckBoxClicked);
+    connect(m_pAutoHAlignBox, &QWrapperCheckBox::clicked, this, &WTabPageTiming::OnCheckBoxClicked);
+    connect(m_pPhaseSpin, QOverload<int>::of(&QSpinBox::valueChanged), this,
+            &WTabPageTiming::OnSpinBoxValueChanged);
+    connect(m_pAutoAdjustButton, &QPushButton::clicked, this, &WTabPageTiming::OnButtonClicked);
+    connect(m_pTimingStack, &QWrapperStack::sigIndexChanged, this, &WTabPageTiming::OnTabPageChanged);
+    connect(this, &WTabPageTiming::timingStatusChanged, this, &WTabPageTiming::OnTimingStatusChanged2);
+
+    auto* pLayout = new QVBoxLayout(this);
+    pLayout->setSpacing(0);
+    pLayout->setContentsMargins(16, 16, 16, 16);
+    pLayout->addWidget(m_pAutoPanel);
+    pLayout->addSpacing(16);
+    pLayout->addWidget(m_pTimingStack);
+    pLayout->addStretch();
+
+    BuildFocusRing();
+}
+
+WTabPageTiming::~WTabPageTiming()
+{
+    m_notify.Detach();
+    ClearFocusItems();
+}
+
+void WTabPageTiming::BuildFocusRing()
+{
+    AddPageFocus(this, m_pAutoPhaseBox->GetCheckBox(), FOCUS_TYPE_FIRST);
+    AddPageFocus(this, m_pPhaseSpin, FOCUS_TYPE_MIDDLE);
+    AddPageFocus(this, m_pAutoHAlignBox->GetCheckBox(), FOCUS_TYPE_MIDDLE);
+    AddPageFocus(this, m_pAutoAdjustButton, FOCUS_TYPE_LAST);
+    QWrapperStack* s = m_pTimingStack;
+    AddPageFocus(this, s->GetTabButton(0), FOCUS_TYPE_FIRST, FOCUS_KIND_TAB, s, false);
+    AddPageFocus(this, m_pAdjust->GetPreferredButton(), FOCUS_TYPE_NONE, 0, s, true);
+    for (int i = 0; i < QAdjustTimingWidget::SLIDER_COUNT; ++i)
+        AddPageFocus(this, m_pAdjust->GetSlider(i)->GetSlider(), FOCUS_TYPE_NONE, 0, s, true);
+    AddPageFocus(this, m_pAdjust->GetAspectXSpinBox(), FOCUS_TYPE_NONE, 0, s, true);
+    AddPageFocus(this, m_pAdjust->GetAspectYSpinBox(), FOCUS_TYPE_NONE, 0, s, true);
+    AddPageFocus(this, m_pAdjust->GetResetButton(), FOCUS_TYPE_FIRST, 0, s, true);
+    AddPageFocus(this, m_pAdjust->GetSaveButton(), FOCUS_TYPE_LAST, 0, s, true);
+    AddPageFocus(this, s->GetTabButton(1), FOCUS_TYPE_MIDDLE, FOCUS_KIND_TAB, s, false);
+    AddPageFocus(this, m_pCustomTimings->GetTable(), FOCUS_TYPE_NONE, 0, s, true);
+    AddPageFocus(this, m_pCustomTimings->GetDeleteButton(), FOCUS_TYPE_NONE, 0, s, true);
+    AddPageFocus(this, s->GetTabButton(2), FOCUS_TYPE_LAST, FOCUS_KIND_TAB, s, false);
+    AddPageFocus(this, m_pCustomResolutions->GetTable(), FOCUS_TYPE_NONE, 0, s, true);
+    AddPageFocus(this, m_pCustomResolutions->GetAddButton(), FOCUS_TYPE_FIRST, 0, s, true);
+    AddPageFocus(this, m_pCustomResolutions->GetModifyButton(), FOCUS_TYPE_MIDDLE, 0, s, true);
+    AddPageFocus(this, m_pCustomResolutions->GetDeleteButton(), FOCUS_TYPE_LAST, 0, s, true);
+}
+
+void WTabPageTiming::ReloadEditors(bool bDefault)
+{
+    m_pAdjust->Reload(bDefault);
+    m_pCustomTimings->Reload(true);
+    m_pCustomResolutions->Reload(true);
 }
 
 void WTabPageTiming::ReloadPage(int nMask, bool bDefault)
 {
     (void)nMask;
-    (void)bDefault;
+    InitPage();
+    ReloadEditors(bDefault);
+    m_pTimingStack->SetCurrentIndex(0);
+}
+
+void WTabPageTiming::SetPhaseQuietly(int nPhase)
+{
+    const QSignalBlocker block(m_pPhaseSpin);
+    m_pPhaseSpin->setValue(nPhase);
+}
+
+void WTabPageTiming::InitPage()
+{
+    CKTAutoLock lock(g_presenter.GetLock());
+    std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
+    if (!pDevice)
+        return;
+    const TimingReadings r = ReadTiming(*pDevice);
+    const bool bAnalog = r.status.IsAnalogTiming();
+    m_pAutoPhaseBox->setEnabled(bAnalog);
+    m_pAutoHAlignBox->setEnabled(bAnalog);
+    m_pTimingStack->setEnabled(bAnalog);
+    SetEnabledKeepFocus(m_pAutoAdjustButton, bAnalog);
+    if (!bAnalog)
+        m_pTimingStack->SetCurrentIndex(0);
+    m_pAutoPanel->SetTitleColor(bAnalog ? QColor(236, 236, 236) : QColor(128, 128, 128), bAnalog);
+    m_pAutoHAlignBox->SetChecked(r.hAlign.u8Value != 0);
+    m_pAutoPhaseBox->SetChecked(r.autoPhase.u8Value != 0);
+    m_pPhaseSpin->setEnabled(r.autoPhase.u8Value == 0 && bAnalog);
+    SetPhaseQuietly(r.phase.u8Value);
+}
+
+void WTabPageTiming::OnCheckBoxClicked()
+{
+    auto* pBox = qobject_cast<QWrapperCheckBox*>(sender());
+    if (!pBox)
+        return;
+    CKTAutoLock lock(g_presenter.GetLock());
+    std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
+    if (!pDevice)
+        return;
+    const bool bChecked = pBox->IsChecked();
+    bool bWritten = false;
+    if (pBox == m_pAutoPhaseBox)
+    {
+        m_pPhaseSpin->setEnabled(!bChecked);
+        bWritten = WriteByte(*pDevice, KTCAP_HID_AUTO_SAMPLING_PHASE, bChecked ? 1 : 0);
+        if (bWritten && bChecked)
+            bWritten = WriteByte(*pDevice, KTCAP_HID_SAMPLING_PHASE, KTCAP_SAMPLING_PHASE_AUTO_ADJUST);
+    }
+    else if (pBox == m_pAutoHAlignBox)
+    {
+        bWritten = WriteByte(*pDevice, KTCAP_HID_AUTO_H_ALIGN, bChecked ? 1 : 0);
+    }
+    if (!bWritten)
+    {
+        // The controls go back to what the device has.
+        InitPage();
+        return;
+    }
+    g_presenter.NotifySettingChanged(true, 0);
+}
+
+void WTabPageTiming::OnSpinBoxValueChanged(int nValue)
+{
+    CKTAutoLock lock(g_presenter.GetLock());
+    std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
+    if (!pDevice)
+        return;
+    if (nValue < 0 || nValue > KTCAP_SAMPLING_PHASE_MAX ||
+        !WriteByte(*pDevice, KTCAP_HID_SAMPLING_PHASE, static_cast<uint8_t>(nValue)))
+    {
+        InitPage();
+        return;
+    }
+    g_presenter.NotifySettingChanged(true, 0);
+}
+
+void WTabPageTiming::OnButtonClicked()
+{
+    CKTAutoLock lock(g_presenter.GetLock());
+    std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
+    if (!pDevice)
+        return;
+    if (!WriteByte(*pDevice, KTCAP_HID_SAMPLING_PHASE, KTCAP_SAMPLING_PHASE_AUTO_ADJUST))
+        return;
+    g_presenter.NotifySettingChanged(true, 0);
+}
+
+void WTabPageTiming::OnTabPageChanged(int nIndex)
+{
+    switch (nIndex)
+    {
+    case 0:
+        m_pAdjust->Reload(false);
+        break;
+    case 1:
+        m_pCustomTimings->Reload(true);
+        break;
+    case 2:
+        m_pCustomResolutions->Reload(true);
+        break;
+    default:
+        break;
+    }
+}
+
+void WTabPageTiming::OnSpinMousePress()
+{
+    m_bSpinPressed = true;
+    m_bReloadPending = false;
+}
+
+void WTabPageTiming::OnSpinMouseRelease()
+{
+    if (m_bReloadPending)
+    {
+        InitPage();
+        ReloadEditors(false);
+    }
+    m_bSpinPressed = false;
+    m_bReloadPending = false;
+}
+
+void WTabPageTiming::OnTimingStatusChanged(uint64_t ullStatusBits)
+{
+    emit timingStatusChanged(ullStatusBits);
+}
+
+bool WTabPageTiming::HasFocusedItem()
+{
+    const FocusItem* pItem = GetCurrentFocusItem();
+    return pItem && pItem->widget && pItem->widget->hasFocus();
+}
+
+void WTabPageTiming::OnTimingStatusChanged2(qulonglong ullStatusBits)
+{
+    const bool bInputSpecific = (ullStatusBits & KTCAP_NOTIFY_INPUT_SPECIFIC_CHANGE) != 0;
+    if (bInputSpecific)
+        m_bReloadPending = true;
+    CKTAutoLock lock(g_presenter.GetLock());
+    std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
+    if (!pDevice)
+        return;
+    InputSpecificStatus status;
+    if (!pDevice->ReadReport(KTCAP_HID_INPUT_SPECIFIC_STATUS, status))
+        return;
+    const bool bAnalog = status.IsAnalogTiming();
+    const bool bHadFocus = !bAnalog && HasFocusedItem();
+    AutoSamplingPhase autoPhase;
+    SamplingPhase phase;
+    if (!pDevice->ReadReport(KTCAP_HID_AUTO_SAMPLING_PHASE, autoPhase) ||
+        !pDevice->ReadReport(KTCAP_HID_SAMPLING_PHASE, phase))
+        return;
+    SetPhaseQuietly(phase.u8Value);
+    m_pPhaseSpin->setEnabled(autoPhase.u8Value == 0);
+    if (autoPhase.u8Value != 0)
+        m_pAutoPhaseBox->SetChecked(true);
+    if (!m_bSpinPressed && bInputSpecific)
+    {
+        InitPage();
+        ReloadEditors(false);
+    }
+    if ((ullStatusBits & KTCAP_NOTIFY_VIDEO_SAMPLING_PHASE_CHANGE) != 0)
+        SetPhaseQuietly(phase.u8Value);
+    if (!bAnalog && bHadFocus)
+        emit signal_resetFocus();
 }
 
 QString WTabPageTiming::GetReportHtml()
 {
-    return QString();
+    CKTAutoLock lock(g_presenter.GetLock());
+    FramegateDevice* pDevice = ReportDevice();
+    if (!pDevice)
+        return QString();
+    const TimingReadings r = ReadTiming(*pDevice);
+    const bool bAnalog = r.status.IsAnalogTiming();
+    // The report shows the box as the device has it.
+    m_pAutoPhaseBox->SetChecked(r.autoPhase.u8Value != 0);
+    const QString strDisable = tr("Disable");
+    auto value = [&](const QString& strValue) { return bAnalog ? strValue : strDisable; };
+    const AnalogTimingFields& a = r.status.analog;
+
+    QString strHtml = ReportSectionBegin(tr("Timing"));
+    strHtml += ReportSubTitle(tr("Timing - AUTO"));
+    strHtml += ReportRow(tr("Auto sampling phase:"), value(TrueFalse(r.autoPhase.u8Value != 0)));
+    strHtml += ReportRow(tr("Phase:"), value(r.autoPhase.u8Value == 0 ? tr("Set as %1").arg(r.phase.u8Value)
+                                                                      : QString::number(r.phase.u8Value)));
+    strHtml += ReportRow(tr("Auto horizontal alignment:"), value(TrueFalse(r.hAlign.u8Value != 0)));
+
+    strHtml += ReportSubTitle(tr("Timing - Adjust Timing"));
+    const QString strType = r.status.analog.u32TimingType == 0
+                                ? tr("Custom")
+                                : QAdjustTimingWidget::GetTimingTypeName(r.status.analog.u32TimingType);
+    strHtml +=
+        ReportRow(tr("Current Timing:"),
+                  value(strType + QStringLiteral(", ") +
+                        TimingModeText(a.u16HActive, a.u16VActive, a.u8Interlaced != 0, a.u32FrameDuration)));
+    const QString strPixels = tr("%1 Pixels");
+    const QString strLines = tr("%1 Lines");
+    strHtml += ReportRow(tr("H Active:"), value(strPixels.arg(a.u16HActive)));
+    strHtml += ReportRow(tr("H Total:"), value(strPixels.arg(a.u16HTotal)));
+    strHtml += ReportRow(tr("H Offset:"), value(strPixels.arg(a.u16HOffset)));
+    strHtml += ReportRow(tr("V Active:"), value(strLines.arg(a.u16VActive)));
+    strHtml += ReportRow(tr("V Offset:"), value(strLines.arg(a.u16VOffset)));
+    strHtml += ReportRow(tr("Clamp Position:"), value(strPixels.arg(a.u8ClampPosition)));
+    strHtml +=
+        ReportRow(tr("Aspect ratio:"), value(QStringLiteral("%1 : %2").arg(a.u16AspectX).arg(a.u16AspectY)));
+
+    strHtml += ReportSubTitle(tr("Timing - Custom Timings"));
+    CustomTimings timings;
+    if (!pDevice->ReadReport(KTCAP_HID_CUSTOM_TIMINGS, timings))
+        timings = CustomTimings();
+    QStringList entries;
+    for (size_t i = 0; i < timings.u8Count; ++i)
+    {
+        const CustomTimingRecord& t = timings.arRecords[i];
+        entries << (TimingModeText(t.u16HActive, t.u16VActive, t.u8Interlaced != 0, t.u32FrameDuration) +
+                    QStringLiteral(" %1x%2").arg(t.u16HTotal).arg(t.u16VTotal) + QStringLiteral(" ES"))
+                       .toHtmlEscaped();
+    }
+    strHtml += ReportRowHtml(
+        tr("Custom Timings:"),
+        bAnalog ? (entries.isEmpty() ? QStringLiteral("N/A") : entries.join(QStringLiteral(",<br>")))
+                : strDisable.toHtmlEscaped());
+
+    strHtml += ReportSubTitle(tr("Timing - Custom GTF/CVT Resolutions"));
+    CustomResolutions resolutions;
+    if (!pDevice->ReadReport(KTCAP_HID_CUSTOM_RESOLUTIONS, resolutions))
+        resolutions = CustomResolutions();
+    QString strResolutions;
+    for (size_t i = 0; i < resolutions.u8Count; ++i)
+    {
+        if (i > 0)
+            strResolutions +=
+                QStringLiteral(", ") + (i % kResolutionsPerLine == 0 ? QStringLiteral("<br>") : QString());
+        strResolutions += QStringLiteral("%1x%2")
+                              .arg(resolutions.arEntries[i].u16Width)
+                              .arg(resolutions.arEntries[i].u16Height);
+    }
+    strHtml += ReportRowHtml(tr("Custom GTV/CVT Resolutions:"),
+                             bAnalog ? (strResolutions.isEmpty() ? QStringLiteral("N/A") : strResolutions)
+                                     : strDisable.toHtmlEscaped());
+    strHtml += ReportSectionEnd();
+    return strHtml;
 }

@@ -1,0 +1,301 @@
+// The Timing page against a simulated device with analog inputs: what the analog
+// condition enables, what the AUTO controls write (and what loading never writes), the
+// phase range the device takes, the hold of a reload while an aspect-ratio spin box is
+// pressed, the sampling-phase notice, and the report section.
+#include "pagerig.h"
+
+#include "core/framegatepresenter.h"
+#include "editors/qadjusttimingwidget.h"
+#include "pages/wtabpagetiming.h"
+#include "protocol/kt_report_timing.h"
+#include "widgets/qcolorpiecewidget.h"
+#include "widgets/qwrappercheckbox.h"
+#include "widgets/qwrapperspinbox.h"
+#include "widgets/qwrapperstack.h"
+#include "widgets/wcheckbox.h"
+#include "widgets/wpushbutton.h"
+
+#include <QLabel>
+#include <QtTest>
+
+namespace
+{
+// Video input source codes of the simulated D2.
+constexpr uint32_t kInputHdmi = 1u << 8;
+constexpr uint32_t kInputVga = 2u << 8;
+constexpr uint32_t kInputComponent = 8u << 8;
+
+int ReadsOf(const SimFramegateDevice& device, uint8_t id)
+{
+    int n = 0;
+    for (const SimFrameRecord& frame : device.Transcript())
+        n += frame.direction == SimFrameDirection::Get && frame.id == id ? 1 : 0;
+    return n;
+}
+} // namespace
+
+class TestPageTiming : public QObject
+{
+    Q_OBJECT
+
+    PageRig m_rig;
+    std::shared_ptr<SimFramegateDevice> m_pDevice;
+    std::unique_ptr<WTabPageTiming> m_pPage;
+
+    // The device switches to an input, with a signal or without.
+    void UseInput(uint32_t u32Source, bool bSignal = true)
+    {
+        m_pDevice->SetVideoInputSource(u32Source);
+        if (bSignal)
+            m_pDevice->SetVideoSignal(SimFramegateDevice::VideoSignal());
+        else
+            m_pDevice->SetNoSignal();
+    }
+    // The input-specific status as the device reports it now.
+    InputSpecificStatus Status()
+    {
+        InputSpecificStatus status;
+        CKTAutoLock lock(g_presenter.GetLock());
+        g_presenter.GetCurrentDevice()->ReadReport(KTCAP_HID_INPUT_SPECIFIC_STATUS, status);
+        return status;
+    }
+    void SetByte(uint8_t id, uint8_t u8Value)
+    {
+        m_pDevice->SetSetting(SimSettingsCopy::Current, id, {u8Value});
+    }
+    uint8_t Byte(uint8_t id) const
+    {
+        const auto p = m_pDevice->Setting(SimSettingsCopy::Current, id);
+        return p.empty() ? 0xEE : p[0];
+    }
+    static void Click(QWrapperCheckBox* pBox) { QTest::mouseClick(pBox->GetCheckBox(), Qt::LeftButton); }
+    // The writes since the last clear, as id and value.
+    QList<QPair<int, int>> ByteWrites() const
+    {
+        QList<QPair<int, int>> writes;
+        for (const SimFrameRecord& frame : Writes(*m_pDevice))
+            writes << qMakePair(int(frame.id), frame.bytes.size() > 1 ? int(frame.bytes[1]) : -1);
+        return writes;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_pDevice = m_rig.Add("D2", "SN-D2");
+        QVERIFY(m_rig.Start());
+        m_rig.MakeCurrent(0);
+        m_pPage = std::make_unique<WTabPageTiming>();
+        m_pPage->resize(760, 620);
+        m_pPage->show();
+    }
+    void cleanupTestCase() { m_pPage.reset(); }
+
+    void init()
+    {
+        UseInput(kInputVga);
+        SetByte(KTCAP_HID_AUTO_SAMPLING_PHASE, 0);
+        SetByte(KTCAP_HID_AUTO_H_ALIGN, 0);
+        SetByte(KTCAP_HID_SAMPLING_PHASE, 12);
+        m_pPage->ReloadPage(0, false);
+        m_pDevice->ClearTranscript();
+        g_presenter.SetChangeLevel(0);
+    }
+
+    void analogCondition_data()
+    {
+        QTest::addColumn<uint>("source");
+        QTest::addColumn<bool>("signal");
+        QTest::addColumn<bool>("analog");
+        QTest::newRow("VGA") << uint(kInputVga) << true << true;
+        QTest::newRow("component") << uint(kInputComponent) << true << true;
+        QTest::newRow("HDMI") << uint(kInputHdmi) << true << false;
+        QTest::newRow("VGA without a signal") << uint(kInputVga) << false << false;
+    }
+    void analogCondition()
+    {
+        QFETCH(uint, source);
+        QFETCH(bool, signal);
+        QFETCH(bool, analog);
+        UseInput(source, signal);
+        QCOMPARE(Status().IsAnalogTiming(), analog);
+        m_pDevice->ClearTranscript();
+        m_pPage->GetTimingStack()->SetCurrentIndex(2);
+        m_pPage->ReloadPage(0, false);
+        QCOMPARE(m_pPage->GetAutoPhaseBox()->isEnabled(), analog);
+        QCOMPARE(m_pPage->GetAutoHAlignBox()->isEnabled(), analog);
+        QCOMPARE(m_pPage->GetPhaseSpinBox()->isEnabled(), analog);
+        QCOMPARE(m_pPage->GetAutoAdjustButton()->isEnabled(), analog);
+        QCOMPARE(m_pPage->GetTimingStack()->isEnabled(), analog);
+        QCOMPARE(m_pPage->GetTimingStack()->GetCurrentIndex(), 0);
+        QCOMPARE(m_pPage->GetAutoPanel()->GetTitleLabel()->styleSheet(),
+                 QColorPieceWidget::TitleStyleText(analog ? QColor(236, 236, 236) : QColor(128, 128, 128)));
+        const QString strHtml = m_pPage->GetReportHtml();
+        QCOMPARE(strHtml.count(QStringLiteral("<td>Disable</td>")), analog ? 0 : 13);
+        QVERIFY(ByteWrites().isEmpty());
+    }
+
+    // Loading shows the device's phase and never writes it back.
+    void loadingOnlyReads()
+    {
+        SetByte(KTCAP_HID_SAMPLING_PHASE, 23);
+        SetByte(KTCAP_HID_AUTO_H_ALIGN, 1);
+        m_pPage->ReloadPage(0, false);
+        QCOMPARE(m_pPage->GetPhaseSpinBox()->value(), 23);
+        QVERIFY(m_pPage->GetAutoHAlignBox()->IsChecked());
+        QVERIFY(!m_pPage->GetAutoPhaseBox()->IsChecked());
+        QVERIFY(ByteWrites().isEmpty());
+    }
+
+    void autoSamplingPhase()
+    {
+        Click(m_pPage->GetAutoPhaseBox());
+        QCOMPARE(ByteWrites(),
+                 (QList<QPair<int, int>>{{KTCAP_HID_AUTO_SAMPLING_PHASE, 1},
+                                         {KTCAP_HID_SAMPLING_PHASE, KTCAP_SAMPLING_PHASE_AUTO_ADJUST}}));
+        QVERIFY(!m_pPage->GetPhaseSpinBox()->isEnabled());
+        m_pDevice->ClearTranscript();
+        Click(m_pPage->GetAutoPhaseBox());
+        QCOMPARE(ByteWrites(), (QList<QPair<int, int>>{{KTCAP_HID_AUTO_SAMPLING_PHASE, 0}}));
+        QVERIFY(m_pPage->GetPhaseSpinBox()->isEnabled());
+        m_pDevice->ClearTranscript();
+        Click(m_pPage->GetAutoHAlignBox());
+        QCOMPARE(ByteWrites(), (QList<QPair<int, int>>{{KTCAP_HID_AUTO_H_ALIGN, 1}}));
+        m_pDevice->ClearTranscript();
+        QTest::mouseClick(m_pPage->GetAutoAdjustButton(), Qt::LeftButton);
+        QCOMPARE(ByteWrites(),
+                 (QList<QPair<int, int>>{{KTCAP_HID_SAMPLING_PHASE, KTCAP_SAMPLING_PHASE_AUTO_ADJUST}}));
+    }
+
+    // The spin box offers exactly the phases the device takes, and each is written.
+    void phaseRange()
+    {
+        QWrapperSpinBox* pSpin = m_pPage->GetPhaseSpinBox();
+        QCOMPARE(pSpin->minimum(), 0);
+        QCOMPARE(pSpin->maximum(), int(KTCAP_SAMPLING_PHASE_MAX));
+        for (int nPhase : {0, 1, 30, int(KTCAP_SAMPLING_PHASE_MAX)})
+        {
+            pSpin->setValue(nPhase);
+            QCOMPARE(int(Byte(KTCAP_HID_SAMPLING_PHASE)), nPhase);
+        }
+        pSpin->setValue(KTCAP_SAMPLING_PHASE_MAX + 1); // held to the range
+        QCOMPARE(pSpin->value(), int(KTCAP_SAMPLING_PHASE_MAX));
+        m_pPage->ReloadPage(0, false);
+        QCOMPARE(pSpin->maximum(), int(KTCAP_SAMPLING_PHASE_MAX));
+    }
+
+    void refusedPhaseShowsTheDevice()
+    {
+        m_pDevice->FailNextSet(KTCAP_HID_SAMPLING_PHASE, 1, HidError::GeneralFailure);
+        m_pPage->GetPhaseSpinBox()->setValue(5);
+        QCOMPARE(m_pPage->GetPhaseSpinBox()->value(), 12);
+        QCOMPARE(int(Byte(KTCAP_HID_SAMPLING_PHASE)), 12);
+    }
+
+    // An input-specific notice while an aspect-ratio spin box is pressed waits for the release.
+    void noticeDuringSpinPress()
+    {
+        QWrapperSpinBox* pAspect = m_pPage->GetAdjustWidget()->GetAspectXSpinBox();
+        emit pAspect->sigSpinMousePress();
+        PageRig::Notify(KTCAP_NOTIFY_INPUT_SPECIFIC_CHANGE);
+        QCOMPARE(ReadsOf(*m_pDevice, KTCAP_HID_CUSTOM_TIMINGS), 0);
+        emit pAspect->sigSpinMouseRelease();
+        QVERIFY(ReadsOf(*m_pDevice, KTCAP_HID_CUSTOM_TIMINGS) > 0);
+        m_pDevice->ClearTranscript();
+        emit pAspect->sigSpinMousePress();
+        emit pAspect->sigSpinMouseRelease(); // nothing pending
+        QCOMPARE(ReadsOf(*m_pDevice, KTCAP_HID_CUSTOM_TIMINGS), 0);
+        PageRig::Notify(KTCAP_NOTIFY_INPUT_SPECIFIC_CHANGE); // idle: at once
+        QVERIFY(ReadsOf(*m_pDevice, KTCAP_HID_CUSTOM_TIMINGS) > 0);
+        QVERIFY(ByteWrites().isEmpty());
+    }
+
+    void samplingPhaseNotice()
+    {
+        SetByte(KTCAP_HID_SAMPLING_PHASE, 27);
+        SetByte(KTCAP_HID_AUTO_SAMPLING_PHASE, 1);
+        PageRig::Notify(KTCAP_NOTIFY_VIDEO_SAMPLING_PHASE_CHANGE);
+        QCOMPARE(m_pPage->GetPhaseSpinBox()->value(), 27);
+        QVERIFY(m_pPage->GetAutoPhaseBox()->IsChecked());
+        QVERIFY(!m_pPage->GetPhaseSpinBox()->isEnabled());
+        QCOMPARE(ReadsOf(*m_pDevice, KTCAP_HID_CUSTOM_TIMINGS), 0);
+        QVERIFY(ByteWrites().isEmpty());
+    }
+
+    void report()
+    {
+        CustomTimings timings;
+        timings.u8Count = 2;
+        for (int i = 0; i < 2; ++i)
+        {
+            CustomTimingRecord& t = timings.arRecords[static_cast<size_t>(i)];
+            t.u16HActive = 1920;
+            t.u16VActive = 1080;
+            t.u16HTotal = 2200;
+            t.u16VTotal = 1125;
+            t.u32FrameDuration = 333333;
+            t.u8Interlaced = static_cast<uint8_t>(i);
+        }
+        m_pDevice->SetSetting(SimSettingsCopy::Current, KTCAP_HID_CUSTOM_TIMINGS, PayloadOf(timings));
+        CustomResolutions resolutions;
+        resolutions.u8Count = 6;
+        for (size_t i = 0; i < 6; ++i)
+            resolutions.arEntries[i] = {static_cast<uint16_t>(800 + i), 600};
+        m_pDevice->SetSetting(SimSettingsCopy::Current, KTCAP_HID_CUSTOM_RESOLUTIONS, PayloadOf(resolutions));
+        SetByte(KTCAP_HID_AUTO_H_ALIGN, 1);
+        const InputSpecificAnalog a = Status().analog;
+        QVERIFY(a.u16HActive > 0 && a.u32FrameDuration > 0);
+        const QString strHtml = m_pPage->GetReportHtml();
+        const QString strExpected =
+            QStringLiteral("\r\n<div class=\"mod\">\r\n<h2 id=\"Timing\">Timing</h2>\r\n<table>\r\n"
+                           "<tr><th class=\"sub-title\">Timing - AUTO</th></tr>"
+                           "<tr><th>Auto sampling phase:</th><td>False</td></tr>\r\n"
+                           "<tr><th>Phase:</th><td>Set as 12</td></tr>\r\n"
+                           "<tr><th>Auto horizontal alignment:</th><td>True</td></tr>\r\n"
+                           "<tr><th class=\"sub-title\">Timing - Adjust Timing</th></tr>"
+                           "<tr><th>Current Timing:</th><td>%1, %2x%3p, %4 Hz</td></tr>\r\n"
+                           "<tr><th>H Active:</th><td>%2 Pixels</td></tr>\r\n"
+                           "<tr><th>H Total:</th><td>%5 Pixels</td></tr>\r\n"
+                           "<tr><th>H Offset:</th><td>%6 Pixels</td></tr>\r\n"
+                           "<tr><th>V Active:</th><td>%3 Lines</td></tr>\r\n"
+                           "<tr><th>V Offset:</th><td>%7 Lines</td></tr>\r\n"
+                           "<tr><th>Clamp Position:</th><td>%8 Pixels</td></tr>\r\n"
+                           "<tr><th>Aspect ratio:</th><td>%9 : %10</td></tr>\r\n"
+                           "<tr><th class=\"sub-title\">Timing - Custom Timings</th></tr>"
+                           "<tr><th>Custom Timings:</th><td>1920x1080p, 30.00 Hz 2200x1125 ES,<br>"
+                           "1920x1080i, 60.00 Hz 2200x1125 ES</td></tr>\r\n"
+                           "<tr><th class=\"sub-title\">Timing - Custom GTF/CVT Resolutions</th></tr>"
+                           "<tr><th>Custom GTV/CVT Resolutions:</th><td>800x600, 801x600, 802x600, 803x600, "
+                           "804x600, <br>805x600</td></tr>\r\n"
+                           "</table></div>\r\n")
+                .arg(QString::fromLatin1(KtTimingTypeName(a.u32TimingType)))
+                .arg(a.u16HActive)
+                .arg(a.u16VActive)
+                .arg(QString::number(10000000.0 / a.u32FrameDuration, 'f', 2))
+                .arg(a.u16HTotal)
+                .arg(a.u16HOffset)
+                .arg(a.u16VOffset)
+                .arg(a.u8ClampPosition)
+                .arg(a.u16AspectX)
+                .arg(a.u16AspectY);
+        QCOMPARE(strHtml, strExpected);
+        // Empty lists, a custom timing type and the automatic phase.
+        m_pDevice->SetSetting(SimSettingsCopy::Current, KTCAP_HID_CUSTOM_TIMINGS, PayloadOf(CustomTimings()));
+        m_pDevice->SetSetting(SimSettingsCopy::Current, KTCAP_HID_CUSTOM_RESOLUTIONS,
+                              PayloadOf(CustomResolutions()));
+        UseInput(kInputComponent);
+        SetByte(KTCAP_HID_AUTO_SAMPLING_PHASE, 1);
+        const QString strOther = m_pPage->GetReportHtml();
+        QVERIFY(strOther.contains(QStringLiteral("<tr><th>Custom Timings:</th><td>N/A</td></tr>")));
+        QVERIFY(
+            strOther.contains(QStringLiteral("<tr><th>Custom GTV/CVT Resolutions:</th><td>N/A</td></tr>")));
+        QVERIFY(strOther.contains(QStringLiteral("<tr><th>Phase:</th><td>12</td></tr>")));
+        QVERIFY(m_pPage->GetAutoPhaseBox()->IsChecked());
+        QVERIFY(ByteWrites().isEmpty());
+        m_rig.NoDevice();
+        QCOMPARE(m_pPage->GetReportHtml(), QString());
+        m_rig.MakeCurrent(0);
+    }
+};
+
+QTEST_MAIN(TestPageTiming)
+#include "test_page_timing.moc"
