@@ -1032,4 +1032,321 @@
         <translation>音量 - 录音</translation>
     </message>
 </context>
+<context>
+    <name>WTabPageAdvanced</name>
+    <message>
+        <source> (default)</source>
+        <translation> (默认)</translation>
+    </message>
+    <message>
+        <source>2 to 16 digits, letters, underlined, connecting lines.</source>
+        <translation>2 到 16 个数字、字母、下划线或连接线。</translation>
+    </message>
+    <message>
+        <source>Advanced</source>
+        <translation>高级</translation>
+    </message>
+    <message>
+        <source>Black</source>
+        <translation>黑色</translation>
+    </message>
+    <message>
+        <source>Blue</source>
+        <translation>蓝色</translation>
+    </message>
+    <message>
+        <source>Browse</source>
+        <translation>浏览</translation>
+    </message>
+    <message>
+        <source>Color format:</source>
+        <translation>颜色格式：</translation>
+    </message>
+    <message>
+        <source>Custom</source>
+        <translation>自定义</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation>默认</translation>
+    </message>
+    <message>
+        <source>Device name : </source>
+        <translation>设备名称 : </translation>
+    </message>
+    <message>
+        <source>Device name:</source>
+        <translation>设备名称：</translation>
+    </message>
+    <message>
+        <source>For non-specialist users, please set these options carefully.</source>
+        <translation>非专业用户请谨慎设置这些选项。</translation>
+    </message>
+    <message>
+        <source>Frame rate:</source>
+        <translation>帧率：</translation>
+    </message>
+    <message>
+        <source>Invalid file format.</source>
+        <translation>文件格式无效。</translation>
+    </message>
+    <message>
+        <source>Model name</source>
+        <translation>型号名称</translation>
+    </message>
+    <message>
+        <source>No signal image up to %1x%2 (png/bmp).</source>
+        <translation>无信号图片最大 %1x%2 (png/bmp)。</translation>
+    </message>
+    <message>
+        <source>Resolution:</source>
+        <translation>分辨率：</translation>
+    </message>
+    <message>
+        <source>Serial number</source>
+        <translation>序列号</translation>
+    </message>
+    <message>
+        <source>Set picture failed.</source>
+        <translation>设置图片失败。</translation>
+    </message>
+    <message>
+        <source>Status image : </source>
+        <translation>状态图片 : </translation>
+    </message>
+    <message>
+        <source>Status image:</source>
+        <translation>状态图片：</translation>
+    </message>
+    <message>
+        <source>The picture is too complex to compress. Current size %1KB, Max size %2KB.</source>
+        <translation>图片过于复杂，无法压缩。当前大小 %1KB，最大 %2KB。</translation>
+    </message>
+    <message>
+        <source>USB Speed : </source>
+        <translation>USB 速度 : </translation>
+    </message>
+    <message>
+        <source>USB Speed:</source>
+        <translation>USB 速度：</translation>
+    </message>
+    <message>
+        <source>USB3.0 5G</source>
+        <translation>USB3.0 5G</translation>
+    </message>
+    <message>
+        <source>USB3.1 10G</source>
+        <translation>USB3.1 10G</translation>
+    </message>
+    <message>
+        <source>USB3.2 20G</source>
+        <translation>USB3.2 20G</translation>
+    </message>
+</context>
+<context>
+    <name>WTabPageHdmi</name>
+    <message>
+        <source> (OK)</source>
+        <translation> (OK)</translation>
+    </message>
+    <message>
+        <source>%1 Bytes</source>
+        <translation>%1 字节</translation>
+    </message>
+    <message>
+        <source>ACP</source>
+        <translation>ACP</translation>
+    </message>
+    <message>
+        <source>AVI</source>
+        <translation>AVI</translation>
+    </message>
+    <message>
+        <source>Add audio</source>
+        <translation>添加音频</translation>
+    </message>
+    <message>
+        <source>Audio</source>
+        <translation>音频</translation>
+    </message>
+    <message>
+        <source>Capture Device EDID</source>
+        <translation>采集设备 EDID</translation>
+    </message>
+    <message>
+        <source>Gamut</source>
+        <translation>色域</translation>
+    </message>
+    <message>
+        <source>HDMI - INFO FRAME</source>
+        <translation>HDMI - 信息帧</translation>
+    </message>
+    <message>
+        <source>ISRC1</source>
+        <translation>ISRC1</translation>
+    </message>
+    <message>
+        <source>ISRC2</source>
+        <translation>ISRC2</translation>
+    </message>
+    <message>
+        <source>Keep last</source>
+        <translation>保留上次</translation>
+    </message>
+    <message>
+        <source>Limited pixel clock</source>
+        <translation>限制像素时钟</translation>
+    </message>
+    <message>
+        <source>Loop Through Device EDID</source>
+        <translation>环出设备 EDID</translation>
+    </message>
+    <message>
+        <source>MS</source>
+        <translation>MS</translation>
+    </message>
+    <message>
+        <source>SPD</source>
+        <translation>SPD</translation>
+    </message>
+    <message>
+        <source>VS</source>
+        <translation>VS</translation>
+    </message>
+</context>
+<context>
+    <name>WTabPageTiming</name>
+    <message>
+        <source>%1 Lines</source>
+        <translation>%1 行</translation>
+    </message>
+    <message>
+        <source>%1 Pixels</source>
+        <translation>%1 像素</translation>
+    </message>
+    <message>
+        <source>AUTO</source>
+        <translation>自动</translation>
+    </message>
+    <message>
+        <source>Adjust Timing</source>
+        <translation>调整时序</translation>
+    </message>
+    <message>
+        <source>Aspect ratio:</source>
+        <translation>宽高比：</translation>
+    </message>
+    <message>
+        <source>Auto horizontal alignment</source>
+        <translation>自动水平对齐</translation>
+    </message>
+    <message>
+        <source>Auto horizontal alignment:</source>
+        <translation>自动水平对齐：</translation>
+    </message>
+    <message>
+        <source>Auto phase adjust</source>
+        <translation>自动相位调整</translation>
+    </message>
+    <message>
+        <source>Auto sampling phase</source>
+        <translation>自动采样相位</translation>
+    </message>
+    <message>
+        <source>Auto sampling phase:</source>
+        <translation>自动采样相位：</translation>
+    </message>
+    <message>
+        <source>Clamp Position:</source>
+        <translation>钳位位置：</translation>
+    </message>
+    <message>
+        <source>Current Timing:</source>
+        <translation>当前时序：</translation>
+    </message>
+    <message>
+        <source>Custom GTF/CVT Resolutions</source>
+        <translation>自定义 GTF/CVT 分辨率</translation>
+    </message>
+    <message>
+        <source>Custom GTV/CVT Resolutions:</source>
+        <translation>自定义 GTF/CVT 分辨率：</translation>
+    </message>
+    <message>
+        <source>Custom Timings</source>
+        <translation>自定义时序</translation>
+    </message>
+    <message>
+        <source>Custom Timings:</source>
+        <translation>自定义时序：</translation>
+    </message>
+    <message>
+        <source>Custom</source>
+        <translation>自定义</translation>
+    </message>
+    <message>
+        <source>Disable</source>
+        <translation>禁用</translation>
+    </message>
+    <message>
+        <source>False</source>
+        <translation>否</translation>
+    </message>
+    <message>
+        <source>H Active:</source>
+        <translation>水平有效：</translation>
+    </message>
+    <message>
+        <source>H Offset:</source>
+        <translation>水平偏移：</translation>
+    </message>
+    <message>
+        <source>H Total:</source>
+        <translation>水平总数：</translation>
+    </message>
+    <message>
+        <source>Phase : </source>
+        <translation>相位 : </translation>
+    </message>
+    <message>
+        <source>Phase:</source>
+        <translation>相位：</translation>
+    </message>
+    <message>
+        <source>Set as %1</source>
+        <translation>设为 %1</translation>
+    </message>
+    <message>
+        <source>Timing - AUTO</source>
+        <translation>时序 - 自动</translation>
+    </message>
+    <message>
+        <source>Timing - Adjust Timing</source>
+        <translation>时序 - 调整时序</translation>
+    </message>
+    <message>
+        <source>Timing - Custom GTF/CVT Resolutions</source>
+        <translation>时序 - 自定义 GTF/CVT 分辨率</translation>
+    </message>
+    <message>
+        <source>Timing - Custom Timings</source>
+        <translation>时序 - 自定义时序</translation>
+    </message>
+    <message>
+        <source>Timing</source>
+        <translation>时序</translation>
+    </message>
+    <message>
+        <source>True</source>
+        <translation>是</translation>
+    </message>
+    <message>
+        <source>V Active:</source>
+        <translation>垂直有效：</translation>
+    </message>
+    <message>
+        <source>V Offset:</source>
+        <translation>垂直偏移：</translation>
+    </message>
+</context>
 </TS>

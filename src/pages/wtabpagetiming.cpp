@@ -94,8 +94,8 @@ WTabPageTiming::WTabPageTiming(QWidget* pParent) : QWidget(pParent), m_notify(g_
     auto* pBoxes = new QVBoxLayout;
     pBoxes->setSpacing(10);
     pBoxes->setContentsMargins(20, 0, 0, 0);
-    pBoxes->addWidget(m_pAutoPhaseBox);
-    pBoxes->addWidget(m_pAutoHAlignBox);
+    pBoxes->addWidget(m_pAutoPhaseBox, 0, Qt::AlignLeft);
+    pBoxes->addWidget(m_pAutoHAlignBox, 0, Qt::AlignLeft);
     auto* pPhaseRow = new QHBoxLayout;
     pPhaseRow->setSpacing(20);
     pPhaseRow->setContentsMargins(0, 0, 0, 0);

@@ -1,0 +1,197 @@
+// The HDMI, Timing and Advanced pages of every simulated product (the presets of
+// FRAMEGATE_SIMULATE=1) in the main window on a real X server (Xvfb), in English and in
+// Chinese, into <build>/screenshots/settings_pages/{en,zh}/; the Advanced page of a
+// third-generation product also with its custom name and custom picture controls shown.
+
+#include "core/const_value.h"
+#include "core/framegatepresenter.h"
+#include "pages/allpropertypage.h"
+#include "pages/wtabpageadvanced.h"
+#include "pages/wtabpagehdmi.h"
+#include "pages/wtabpagetiming.h"
+#include "protocol/kt_report_options.h"
+#include "shell/framegateutility.h"
+#include "shell/titlebar.h"
+#include "sim/simhidbackend.h"
+#include "tests/shell/xvfbdisplay.h"
+#include "widgets/focusstate.h"
+#include "widgets/mainwindowpointer.h"
+#include "widgets/qwrapperstack.h"
+#include "widgets/wcombobox.h"
+#include "widgets/wpushbutton.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSet>
+#include <QTabWidget>
+#include <QTest>
+#include <QTranslator>
+
+namespace
+{
+QString ShotFolder(const QString& strLanguage)
+{
+    const QString strDir =
+        qEnvironmentVariable("FG_BINARY_DIR") + QStringLiteral("/screenshots/settings_pages/") + strLanguage;
+    QDir().mkpath(strDir);
+    return strDir;
+}
+
+int Colours(const QImage& image)
+{
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 4)
+        for (int x = 0; x < image.width(); x += 4)
+            colours.insert(image.pixel(x, y));
+    return colours.size();
+}
+
+// Video input source codes of the simulated products.
+constexpr uint32_t kInputHdmi = 1u << 8;
+constexpr uint32_t kInputVga = 2u << 8;
+
+bool IsSettingsPage(const QWidget* pPage)
+{
+    return qobject_cast<const WTabPageHdmi*>(pPage) || qobject_cast<const WTabPageTiming*>(pPage) ||
+           qobject_cast<const WTabPageAdvanced*>(pPage);
+}
+} // namespace
+
+class TestSettingsPageScreenshots : public QObject
+{
+    Q_OBJECT
+
+    std::shared_ptr<SimHidBackend> m_pBackend;
+
+    void Shoot(FramegateUtility& window, const QString& strFile)
+    {
+        QTest::qWait(100);
+        const QImage image = window.grab().toImage();
+        QVERIFY(Colours(image) > 8);
+        QVERIFY(image.save(strFile));
+    }
+
+    // The settings pages of the current device; returns how many it showed.
+    int ShootPages(FramegateUtility& window, const QString& strLanguage, const QString& strModel)
+    {
+        QTabWidget* pTabs = window.GetPropertyPage()->GetTabWidget();
+        int nShot = 0;
+        for (int i = 0; i < pTabs->count(); ++i)
+        {
+            QWidget* pPage = pTabs->widget(i);
+            if (!IsSettingsPage(pPage))
+                continue;
+            pTabs->setCurrentIndex(i);
+            Shoot(window, QStringLiteral("%1/%2_%3.png")
+                              .arg(ShotFolder(strLanguage), strModel,
+                                   QString::fromLatin1(pPage->metaObject()->className())));
+            ++nShot;
+        }
+        pTabs->setCurrentIndex(0);
+        return nShot;
+    }
+
+    void ShootLanguage(const QString& strLanguage)
+    {
+        FramegateUtility window;
+        g_pMainWindow = &window;
+        FocusState::SetMainWidget(&window);
+        window.move(20, 20);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY_WITH_TIMEOUT(!window.GetTitleBar()->GetDeviceLabel()->text().isEmpty(), 10000);
+        const auto devices = m_pBackend->Devices();
+        for (size_t n = 0; n < devices.size(); ++n)
+        {
+            QAction* pAction = window.GetTitleBar()->GetDeviceMenu()->actions().value(static_cast<int>(n));
+            QVERIFY(pAction);
+            if (pAction != window.GetTitleBar()->GetSelectedAction())
+                window.GetTitleBar()->OnSelectMenuItem(pAction);
+            QCoreApplication::processEvents();
+            const DeviceEntry* pEntry = g_presenter.GetCurrentDeviceEntry();
+            QVERIFY(pEntry);
+            const QString strModel = QString::fromStdString(devices[n]->Model().strName);
+            QVERIFY(QString::fromStdString(pEntry->channelInfo.strSerialNumber) ==
+                    QString::fromStdString(devices[n]->Serial()));
+            // Every product has the Advanced page at least.
+            QVERIFY(ShootPages(window, strLanguage, strModel) >= 1);
+        }
+        // The Timing page with an analog input, and a third-generation product with a
+        // custom name and the custom picture.
+        for (size_t n = 0; n < devices.size(); ++n)
+        {
+            if (devices[n]->Model().strName == "D2")
+            {
+                devices[n]->SetVideoInputSource(kInputVga);
+                window.GetTitleBar()->OnSelectMenuItem(
+                    window.GetTitleBar()->GetDeviceMenu()->actions().value(static_cast<int>(n)));
+                QCoreApplication::processEvents();
+                WTabPageTiming* pTiming = window.GetPropertyPage()->findChild<WTabPageTiming*>();
+                QVERIFY(pTiming);
+                pTiming->ReloadPage(0, false);
+                window.GetPropertyPage()->GetTabWidget()->setCurrentWidget(pTiming);
+                QVERIFY(pTiming->GetTimingStack()->isEnabled());
+                Shoot(window, QStringLiteral("%1/D2_WTabPageTiming_vga.png").arg(ShotFolder(strLanguage)));
+                devices[n]->SetVideoInputSource(kInputHdmi);
+                continue;
+            }
+            if (devices[n]->Model().strName != "H4")
+                continue;
+            window.GetTitleBar()->OnSelectMenuItem(
+                window.GetTitleBar()->GetDeviceMenu()->actions().value(static_cast<int>(n)));
+            QCoreApplication::processEvents();
+            WTabPageAdvanced* pAdvanced = window.GetPropertyPage()->findChild<WTabPageAdvanced*>();
+            QVERIFY(pAdvanced);
+            QTabWidget* pTabs = window.GetPropertyPage()->GetTabWidget();
+            pTabs->setCurrentWidget(pAdvanced);
+            pAdvanced->GetDeviceNameCombo()->setCurrentIndex(2);
+            pAdvanced->GetCustomNameEdit()->setText(QStringLiteral("Studio_A"));
+            pAdvanced->GetStatusImageCombo()->setCurrentIndex(3);
+            QVERIFY(!pAdvanced->GetBrowseButton()->isHidden());
+            Shoot(window, QStringLiteral("%1/H4_WTabPageAdvanced_custom.png").arg(ShotFolder(strLanguage)));
+            pAdvanced->GetDeviceNameCombo()->setCurrentIndex(0);
+            pAdvanced->GetStatusImageCombo()->setCurrentIndex(0);
+            pTabs->setCurrentIndex(0);
+        }
+        g_pMainWindow = nullptr;
+        FocusState::SetMainWidget(nullptr);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_pBackend = SimHidBackend::FromSimulateValue("1");
+        QVERIFY(m_pBackend);
+        PlatformServices services;
+        services.pHidBackend = m_pBackend;
+        g_presenter.SetPlatform(services);
+        QVERIFY(g_presenter.Init());
+        InitTranslatedNames();
+    }
+
+    void cleanupTestCase() { g_presenter.StopEnumDeviceThread(); }
+
+    void english() { ShootLanguage(QStringLiteral("en")); }
+
+    void chinese()
+    {
+        QTranslator translator;
+        QVERIFY(translator.load(QStringLiteral(":/Trans/trans_zh")));
+        qApp->installTranslator(&translator);
+        InitTranslatedNames();
+        ShootLanguage(QStringLiteral("zh"));
+        qApp->removeTranslator(&translator);
+    }
+};
+
+int main(int argc, char** argv)
+{
+    return xvfbdisplay::RunTestOnXvfb<TestSettingsPageScreenshots>(argc, argv);
+}
+
+#include "test_settings_page_screenshots.moc"
