@@ -33,6 +33,24 @@ QStringList BrowserArguments(const QString& strProfile)
             QStringLiteral("--user-data-dir=") + strProfile};
 }
 
+QString RunBrowser(const QStringList& arguments, int* pExitCode);
+
+// The report of the current device written to strReport and the document chromium built
+// from it; empty when either step failed.
+QString WriteAndDump(const QString& strReport, const QString& strProfile)
+{
+    AllPropertyPage pages;
+    pages.ReloadAllTabPages(true);
+    if (!CReportFile::Write(strReport, pages.ExportHtml(), QDateTime::currentDateTime(), nullptr))
+        return QString();
+    int nExit = 0;
+    const QString strDom =
+        RunBrowser(BrowserArguments(strProfile) +
+                       QStringList{QStringLiteral("--dump-dom"), QUrl::fromLocalFile(strReport).toString()},
+                   &nExit);
+    return nExit == 0 ? strDom : QString();
+}
+
 QString RunBrowser(const QStringList& arguments, int* pExitCode)
 {
     QProcess browser;
@@ -57,6 +75,8 @@ class TestReportBrowser : public QObject
     QTemporaryDir m_dir;
     QString m_strReport;
     QString m_strDom;
+    // The report of a product with analog inputs, whose Timing page is shown.
+    QString m_strAnalogDom;
 
 private slots:
     void initTestCase()
@@ -64,6 +84,7 @@ private slots:
         QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("chromium")).isEmpty(),
                  "chromium is missing: scripts/setup installs it");
         std::shared_ptr<SimFramegateDevice> pDevice = m_rig.Add("H4", "SN-H4 <&\"'>");
+        std::shared_ptr<SimFramegateDevice> pAnalog = m_rig.Add("D2", "SN-D2");
         QVERIFY(m_rig.Start());
         SetReportState(*pDevice);
         m_rig.MakeCurrent(0);
@@ -92,12 +113,51 @@ private slots:
                               &nExit);
         QCOMPARE(nExit, 0);
         QVERIFY(m_strDom.contains(QStringLiteral("</html>")));
+
+        pAnalog->SetVideoInputSource(2u << 8); // VGA
+        m_rig.MakeCurrent(1);
+        m_strAnalogDom = WriteAndDump(m_dir.filePath(QStringLiteral("analog.htm")),
+                                      m_dir.filePath(QStringLiteral("profile-analog")));
+        QVERIFY(m_strAnalogDom.contains(QStringLiteral("</html>")));
+        m_rig.MakeCurrent(0);
+    }
+
+    // The HDMI, Timing and Advanced sections as the browser built them: their rows, and
+    // the line breaks of their lists as elements, never as text.
+    void settingsSections_data()
+    {
+        QTest::addColumn<bool>("analog");
+        QTest::addColumn<QString>("html");
+        QTest::newRow("HDMI sub-titles")
+            << false << QStringLiteral("<th class=\"sub-title\">HDMI - INFO FRAME</th>");
+        QTest::newRow("HDMI InfoFrame with data lines")
+            << false << QStringLiteral("<tr><th>AVI:</th><td>Type     : 0x82 <br>Version  : 0x02 <br>");
+        QTest::newRow("HDMI InfoFrame without an HDMI signal")
+            << true << QStringLiteral("<tr><th>AVI:</th><td>N/A</td></tr>");
+        QTest::newRow("Advanced colour formats") << false << QStringLiteral("<tr><th>Color format:</th><td>");
+        QTest::newRow("Advanced image sizes, five a line") << false << QStringLiteral("(default)");
+        QTest::newRow("Advanced USB speed") << false << QStringLiteral("<tr><th>USB Speed:</th><td>USB3.");
+        QTest::newRow("Timing section") << true << QStringLiteral("<h2 id=\"Timing\">Timing</h2>");
+        QTest::newRow("Timing AUTO") << true
+                                     << QStringLiteral("<tr><th>Auto sampling phase:</th><td>True</td></tr>");
+        QTest::newRow("Timing current timing")
+            << true << QStringLiteral("<tr><th>Current Timing:</th><td>DMT, 1920x1080p, ");
+        QTest::newRow("Timing side bar link") << true << QStringLiteral("href=\"#Timing\"");
+    }
+    void settingsSections()
+    {
+        QFETCH(bool, analog);
+        QFETCH(QString, html);
+        const QString& strDom = analog ? m_strAnalogDom : m_strDom;
+        QVERIFY2(strDom.contains(html), qPrintable(html));
+        // No markup of these sections shows as text.
+        QVERIFY(!strDom.contains(QStringLiteral("&lt;br&gt;")));
     }
 
     void everySectionIsThere_data()
     {
         QTest::addColumn<QString>("title");
-        for (const char* pszTitle : {"Info", "Video", "Volume", "Input"})
+        for (const char* pszTitle : {"Info", "Video", "Volume", "Input", "HDMI", "Advanced"})
             QTest::newRow(pszTitle) << QString::fromLatin1(pszTitle);
     }
 
