@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFont>
 #include <QTranslator>
 #include <cstdio>
@@ -56,17 +57,38 @@ int main(int argc, char** argv)
     CSingleInstance instance(QString::fromLatin1(kShowEvent), QString::fromLatin1(kQuitEvent));
     const QString strWord =
         QString::fromLatin1(args.bForceQuitAll ? CSingleInstance::WordQuit : CSingleInstance::WordShow);
-    if (instance.Claim(strWord) != CSingleInstance::StartResult::First)
+    // The log does not exist yet: a start that ends here says why on stderr.
+    switch (instance.Claim(strWord))
+    {
+    case CSingleInstance::StartResult::First:
+        break;
+    case CSingleInstance::StartResult::SentToRunning:
         return -1;
+    case CSingleInstance::StartResult::NotDelivered:
+        std::fprintf(stderr, "framegate-utility: %s; this start ends.\n", qPrintable(instance.ErrorText()));
+        return -1;
+    case CSingleInstance::StartResult::Failed:
+        std::fprintf(stderr, "framegate-utility: single instance cannot be set up: %s\n",
+                     qPrintable(instance.ErrorText()));
+        return -1;
+    }
     if (args.bForceQuitAll)
         return -1; // nobody to ask to quit
 
     QApplication app(argc, argv);
     if (!instance.Listen())
+    {
+        std::fprintf(stderr, "framegate-utility: single instance cannot be set up: %s\n",
+                     qPrintable(instance.ErrorText()));
         return -1;
+    }
 
     InitLog(app);
     print_current_version_to_log();
+    if (!instance.FallbackReason().isEmpty())
+        APP_LOG(LogLevel_Info, "main",
+                "single instance uses " << QFileInfo(instance.LockFilePath()).absolutePath() << ": "
+                                        << instance.FallbackReason());
 
     const QString strIniPath = StartupSettings::IniPath();
     g_updateManager.Init(strIniPath);
