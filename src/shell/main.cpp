@@ -6,6 +6,7 @@
 #include "platform/csingleinstance.h"
 #include "platform/cscreenfacts.h"
 #include "update/cupdatemanager.h"
+#include "shell/caccessdeniednotice.h"
 #include "shell/displayscale.h"
 #include "widgets/focusstate.h"
 #include "core/framegatepresenter.h"
@@ -148,6 +149,8 @@ int main(int argc, char** argv)
                          &FramegateUtility::signal_showMainWindow, Qt::QueuedConnection);
         QObject::connect(&instance, &CSingleInstance::quitRequested, &window,
                          &FramegateUtility::signal_closeMainWindow, Qt::QueuedConnection);
+
+        CAccessDeniedNotice accessNotice(&window);
 
         if (args.bMinimized)
         {
