@@ -2,6 +2,7 @@
 
 #include "core/applogger.h"
 #include "core/config.h"
+#include "core/fgversion.h"
 #include "shell/startupsettings.h"
 #include "widgets/stylesheetbuilder.h"
 
@@ -27,8 +28,12 @@ AboutDialog::AboutDialog(QWidget* pParent) : QCustomDialog(pParent, false, false
     pLayout->setSpacing(10);
     pLayout->setContentsMargins(40, 30, 40, 20);
 
-    m_pVersion =
-        new QLabel(tr("Kestrine Framegate Utility V%1.%2.%3.%4").arg(3).arg(0).arg(5).arg(48315), pContent);
+    m_pVersion = new QLabel(tr("Kestrine Framegate Utility V%1.%2.%3.%4")
+                                .arg(FG_VERSION_MAJOR)
+                                .arg(FG_VERSION_MINOR)
+                                .arg(FG_VERSION_PATCH)
+                                .arg(FG_VERSION_BUILD),
+                            pContent);
     m_pCompany = new QLabel(tr("Kestrine Technology Co., Ltd."), pContent);
     const QString strAddress = WebAddress(StartupSettings::IniPath());
     m_pLink = new QLabel(pContent);

@@ -3,6 +3,7 @@
 
 #include "core/applogger.h"
 #include "core/const_value.h"
+#include "core/fgversion.h"
 #include "platform/csingleinstance.h"
 #include "platform/cscreenfacts.h"
 #include "update/cupdatemanager.h"
@@ -45,8 +46,11 @@ void InitLog(QApplication& app)
 
 void print_current_version_to_log()
 {
-    const QString strVersion =
-        QStringLiteral("Kestrine Framegate Utility V%1.%2.%3.%4").arg(3).arg(0).arg(5).arg(48315);
+    const QString strVersion = QStringLiteral("Kestrine Framegate Utility V%1.%2.%3.%4")
+                                   .arg(FG_VERSION_MAJOR)
+                                   .arg(FG_VERSION_MINOR)
+                                   .arg(FG_VERSION_PATCH)
+                                   .arg(FG_VERSION_BUILD);
     APP_LOG(LogLevel_Info, "print_current_version_to_log", "current version is : " << strVersion);
 }
 

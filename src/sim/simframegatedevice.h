@@ -1,17 +1,27 @@
 #pragma once
-// A simulated Framegate device at the frame level: answers every report of the
-// catalogue as a device does, keeps its settings, status, notification bits and flash,
-// and injects faults on demand. Safe for calls from several threads.
+// A simulated Framegate device at the frame level: checks each frame against the report
+// catalogue and hands it to the area that owns the report; keeps presence, boots and
+// reboots, faults and the transcript. Safe for calls from several threads: every call
+// runs under one lock, so the areas themselves do not lock.
 
 #include "platform/ihidhandle.h"
+#include "sim/simaudioarea.h"
 #include "sim/simclock.h"
+#include "sim/simdevicestate.h"
+#include "sim/simedidarea.h"
+#include "sim/simfaults.h"
+#include "sim/simflasharea.h"
+#include "sim/simformatsarea.h"
+#include "sim/simidentityarea.h"
+#include "sim/siminputarea.h"
 #include "sim/simmodel.h"
+#include "sim/simoptionsarea.h"
+#include "sim/simtimingarea.h"
+#include "sim/simtranscript.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -20,46 +30,10 @@
 class SimFramegateDevice
 {
 public:
-    enum class Direction
-    {
-        Get, // input report read by the host
-        Set, // output report written by the host
-    };
-
-    // One frame as the device saw it. For a get, bytes is the reply (id byte first) when
-    // the exchange succeeded, else the id byte alone; for a set, the frame as sent.
-    struct FrameRecord
-    {
-        Direction direction = Direction::Get;
-        uint8_t id = 0;
-        size_t length = 0; // transfer length the host asked for, id byte included
-        HidError result = HidError::None;
-        std::vector<uint8_t> bytes;
-    };
-
-    enum class SettingsCopy
-    {
-        Current, // what the device applies now
-        Stored,  // what its flash holds (restored at power-up and by the reload command)
-        Factory, // the defaults (restored by the reset command)
-    };
-
-    // The common description of the input signal (reports 16, 17 and the frame rate).
-    struct VideoSignal
-    {
-        int32_t nState = 3; // 0 no signal, 1 unsupported, 2 locking, 3 locked
-        uint32_t u32Width = 1920;
-        uint32_t u32Height = 1080;
-        uint32_t u32TotalWidth = 2200;
-        uint32_t u32TotalHeight = 1125;
-        bool bInterlaced = false;
-        uint32_t u32FrameDuration = 166667; // 100 ns units
-        int32_t nAspectX = 16;
-        int32_t nAspectY = 9;
-        int32_t nColorFormat = 3;  // YUV BT.709
-        int32_t nQuantization = 2; // limited
-        int32_t nSaturation = 2;   // limited
-    };
+    using Direction = SimFrameDirection;
+    using FrameRecord = SimFrameRecord;
+    using SettingsCopy = SimSettingsCopy;
+    using VideoSignal = SimVideoSignal;
 
     // serial: the USB serial string, also the channel information's serial number.
     SimFramegateDevice(const SimModel& model, const std::string& serial,
@@ -78,8 +52,8 @@ public:
     HidError SetOutputReportOnBoot(uint32_t bootCount, const uint8_t* frame, size_t length);
 
     // ---- identity ----
-    const SimModel& Model() const { return m_model; }
-    std::string Serial() const { return m_strSerial; }
+    const SimModel& Model() const { return m_state.model; }
+    std::string Serial() const { return m_state.strSerial; }
     // Changes the firmware version the channel information reports (after a simulated update).
     void SetFirmwareVersion(uint32_t version);
 
@@ -146,77 +120,45 @@ public:
     std::vector<uint8_t> LastSetPayload(uint8_t id) const;
 
 private:
-    using Payload = std::vector<uint8_t>;
+    using Payload = SimPayload;
+
+    template <typename F> auto Locked(F&& f)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        struct Settle
+        {
+            SimFramegateDevice& device;
+            ~Settle() { device.SettleLocked(); }
+        } settle{*this};
+        return f();
+    }
 
     HidError GetLocked(uint8_t* frame, size_t length);
     HidError SetLocked(const uint8_t* frame, size_t length);
     HidError CheckFrame(uint8_t id, size_t length, bool get) const;
-    bool TakeFault(uint8_t id, HidError& error);
-    HidError BuildReply(uint8_t id, Payload& reply);
-    HidError ApplySet(uint8_t id, const uint8_t* payload, size_t n);
-    HidError SetFlashData(const uint8_t* payload, size_t n);
-    HidError SetVolume(uint32_t node, const uint8_t* payload, size_t n);
-    void Record(Direction dir, uint8_t id, size_t length, HidError result, const uint8_t* bytes, size_t n);
     void AdvanceLocked();
     void BootLocked();
-    void RaiseLocked(uint64_t bits);
-    void BuildFactorySettings();
-    void BuildStatus();
-    void RebuildSignalReportsLocked();
-    void WriteFactoryHeader();
-    bool IsSettingId(uint8_t id) const;
-    uint32_t InputTypeLocked() const;
+    // Rebuilds the signal reports when the signal or the settings behind them changed.
+    void SettleLocked();
 
-    const SimModel m_model;
-    const std::string m_strSerial;
-    std::shared_ptr<SimClock> m_pClock;
+    SimDeviceState m_state;
+    SimFaults m_faults;
+    SimTranscript m_transcript;
+    SimIdentityArea m_identity;
+    SimOptionsArea m_options;
+    SimInputArea m_input;
+    SimTimingArea m_timing;
+    SimEdidArea m_edid;
+    SimFormatsArea m_formats;
+    SimAudioArea m_audio;
+    SimFlashArea m_flash;
+    std::array<ISimArea*, 8> m_areas{};
+    std::array<ISimArea*, 256> m_owners{}; // the area that answers each report id
 
     mutable std::mutex m_mutex;
-    uint32_t m_u32FirmwareVersion;
     bool m_bPowered = true;
     uint32_t m_nBootCount = 1;
-    bool m_bRebootRequested = false;
-    int64_t m_nRebootAtMs = 0;
     bool m_bRebootDown = false;
     int64_t m_nBackAtMs = 0;
     int64_t m_nRebootDownMs = 1000;
-
-    std::map<uint8_t, Payload> m_current;
-    std::map<uint8_t, Payload> m_stored;
-    std::map<uint8_t, Payload> m_factory;
-    std::map<uint8_t, Payload> m_status; // read-only reports
-    VideoSignal m_signal;
-    Payload m_timingAdjust = Payload(27, 0); // last analog timing adjustment, all zero for none
-    uint64_t m_u64Pending = 0;
-    uint64_t m_u64EnableMask = 0;
-
-    std::vector<uint8_t> m_flash;
-    uint32_t m_u32ReadAddress = 0;
-    uint32_t m_nBusyLeft = 0;
-    uint32_t m_nBusyReads = 2;
-    bool m_bStayBusy = false;
-    std::vector<uint8_t> m_statusImage;
-    bool m_bImageAddrValid = false;
-    uint32_t m_u32ImageOffset = 0;
-    uint32_t m_u32ImageLength = 0;
-
-    struct PendingFault
-    {
-        uint32_t count = 0;
-        HidError error = HidError::GeneralFailure;
-    };
-    std::map<uint8_t, PendingFault> m_faults;
-    struct Corruption
-    {
-        size_t offset = 0;
-        uint8_t xorMask = 0;
-    };
-    std::map<uint8_t, Corruption> m_corruptions;
-    std::map<uint8_t, Payload> m_overrides;
-    bool m_bUnterminated = false;
-    bool m_bOutOfRange = false;
-
-    std::deque<FrameRecord> m_transcript;
-    size_t m_nTranscriptLimit = 100000;
-    std::map<uint8_t, Payload> m_lastSet;
 };

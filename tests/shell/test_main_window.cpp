@@ -6,6 +6,7 @@
 #include "shell/aboutdialog.h"
 #include "pages/allpropertypage.h"
 #include "core/cktautolock.h"
+#include "core/fgversion.h"
 #include "shell/customactionwidget.h"
 #include "widgets/focusstate.h"
 #include "core/framegatepresenter.h"
@@ -781,7 +782,8 @@ private slots:
 
         AboutDialog about(m_pWindow.get());
         QCOMPARE(about.size(), QSize(420, 300));
-        QCOMPARE(about.GetVersionLabel()->text(), QStringLiteral("Kestrine Framegate Utility V3.0.5.48315"));
+        QCOMPARE(about.GetVersionLabel()->text(),
+                 QStringLiteral("Kestrine Framegate Utility V") + QLatin1String(FG_VERSION_STRING));
         QVERIFY(about.GetCopyrightLabel()->text().contains(
             QStringLiteral("-") + QDate::currentDate().toString(QStringLiteral("yyyy")) + QLatin1Char(' ')));
         QVERIFY(!about.GetLinkLabel()->openExternalLinks());

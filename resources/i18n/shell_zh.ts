@@ -2,116 +2,6 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
-    <name>QObject</name>
-    <message>
-        <source>Color Format</source>
-        <translation>色彩空间</translation>
-    </message>
-    <message>
-        <source>Frame Rate</source>
-        <translation>帧率</translation>
-    </message>
-    <message>
-        <source>Resolution</source>
-        <translation>分辨率</translation>
-    </message>
-    <message>
-        <source>Audio Control</source>
-        <translation>声音控制</translation>
-    </message>
-    <message>
-        <source>Line In</source>
-        <translation>线路输入</translation>
-    </message>
-    <message>
-        <source>Line Out</source>
-        <translation>线路输出</translation>
-    </message>
-    <message>
-        <source>Computer</source>
-        <translation>电脑</translation>
-    </message>
-    <message>
-        <source>Mic</source>
-        <translation>麦克风</translation>
-    </message>
-    <message>
-        <source>Headphones</source>
-        <translation>耳机</translation>
-    </message>
-</context>
-<context>
-    <name>QWrapperTableWidget</name>
-    <message>
-        <source>    NAME</source>
-        <translation>    名称</translation>
-    </message>
-    <message>
-        <source>    VALUE</source>
-        <translation>    值</translation>
-    </message>
-    <message>
-        <source>Release notes</source>
-        <translation>发行说明</translation>
-    </message>
-    <message>
-        <source>Check for updates</source>
-        <translation>检查更新</translation>
-    </message>
-    <message>
-        <source>Download</source>
-        <translation>下载</translation>
-    </message>
-    <message>
-        <source>Cancel downloading</source>
-        <translation>取消下载</translation>
-    </message>
-    <message>
-        <source>Update</source>
-        <translation>更新</translation>
-    </message>
-    <message>
-        <source>Retry</source>
-        <translation>重试</translation>
-    </message>
-    <message>
-        <source>Help</source>
-        <translation>帮助</translation>
-    </message>
-    <message>
-        <source>Checking for updates</source>
-        <translation>正在检查更新</translation>
-    </message>
-    <message>
-        <source>New version available</source>
-        <translation>有可用的新版本</translation>
-    </message>
-    <message>
-        <source>It is the latest version.</source>
-        <translation>已是最新版本。</translation>
-    </message>
-    <message>
-        <source>Connection failed, please try again</source>
-        <translation>连接失败，请重试</translation>
-    </message>
-    <message>
-        <source>Download failed, please try again</source>
-        <translation>下载失败，请重试</translation>
-    </message>
-    <message>
-        <source>New version prepared</source>
-        <translation>新版本已就绪</translation>
-    </message>
-    <message>
-        <source>The device may have been damaged</source>
-        <translation>设备可能已损坏</translation>
-    </message>
-    <message>
-        <source>Update succeed, unplug and replug the device</source>
-        <translation>更新成功，请拔下并重新插入设备</translation>
-    </message>
-</context>
-<context>
     <name>AboutDialog</name>
     <message>
         <source>Kestrine Framegate Utility V%1.%2.%3.%4</source>
@@ -124,13 +14,6 @@
     <message>
         <source>Copyright (C) 2015-%1 Kestrine. All rights reserved.</source>
         <translation>版权所有 (C) 2015-%1 Kestrine。保留所有权利。</translation>
-    </message>
-</context>
-<context>
-    <name>AllPropertyPage</name>
-    <message>
-        <source>Info</source>
-        <translation>信息</translation>
     </message>
 </context>
 <context>
@@ -313,29 +196,6 @@
     <message>
         <source>New device available</source>
         <translation>有新设备可用</translation>
-    </message>
-</context>
-<context>
-    <name>WTabPageInfo</name>
-    <message>
-        <source>No device found. Please connect a Framegate device.</source>
-        <translation>未找到设备，请连接 Framegate 设备。</translation>
-    </message>
-    <message>
-        <source>Product Name</source>
-        <translation>产品名称</translation>
-    </message>
-    <message>
-        <source>Serial Number</source>
-        <translation>序列号</translation>
-    </message>
-    <message>
-        <source>Firmware Version</source>
-        <translation>固件版本</translation>
-    </message>
-    <message>
-        <source>Info</source>
-        <translation>信息</translation>
     </message>
 </context>
 </TS>

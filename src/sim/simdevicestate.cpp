@@ -1,0 +1,70 @@
+#include "sim/simdevicestate.h"
+
+#include "protocol/kt_hid_reports.h"
+#include "protocol/kt_wire.h"
+
+void SimPut16(SimPayload& p, size_t offset, uint16_t value)
+{
+    PutLE16(p.data(), p.size(), offset, value);
+}
+
+void SimPut32(SimPayload& p, size_t offset, uint32_t value)
+{
+    PutLE32(p.data(), p.size(), offset, value);
+}
+
+SimDeviceState::SimDeviceState(const SimModel& m, const std::string& serial, std::shared_ptr<SimClock> clock)
+    : model(m), strSerial(serial), pClock(clock ? std::move(clock) : std::make_shared<SimClock>()),
+      u32FirmwareVersion(m.u32FirmwareVersion)
+{
+}
+
+SimReportMap& SimDeviceState::Copy(SimSettingsCopy copy)
+{
+    return copy == SimSettingsCopy::Current ? current : copy == SimSettingsCopy::Stored ? stored : factory;
+}
+
+const SimReportMap& SimDeviceState::Copy(SimSettingsCopy copy) const
+{
+    return copy == SimSettingsCopy::Current ? current : copy == SimSettingsCopy::Stored ? stored : factory;
+}
+
+SimPayload SimDeviceState::Reply(uint8_t id) const
+{
+    auto it = current.find(id);
+    if (it != current.end())
+        return it->second;
+    auto st = status.find(id);
+    return st != status.end() ? st->second : SimPayload(FindReportSpec(id).length, 0);
+}
+
+HidError SimDeviceState::StoreSetting(uint8_t id, const uint8_t* payload, size_t n)
+{
+    if (!IsSettingId(id))
+        return HidError::GeneralFailure;
+    current[id] = SimPayload(payload, payload + n);
+    return HidError::None;
+}
+
+HidError SimDeviceState::StoreList(uint8_t id, const uint8_t* payload, size_t n, uint8_t maxCount)
+{
+    if (n == 0 || payload[0] > maxCount)
+        return HidError::GeneralFailure;
+    return StoreSetting(id, payload, n);
+}
+
+uint32_t SimDeviceState::VideoInputType() const
+{
+    uint32_t value = 0;
+    auto it = current.find(KTCAP_HID_VIDEO_INPUT_SOURCE);
+    if (it != current.end())
+        GetLE32(it->second.data(), it->second.size(), 0, value);
+    return value >> 8;
+}
+
+bool SimDeviceState::TakeSignalChanged()
+{
+    const bool changed = m_bSignalChanged;
+    m_bSignalChanged = false;
+    return changed;
+}
