@@ -2,6 +2,7 @@
 // changes, save and reset on Rev3 and other products, the exit flow, the report
 // and the tray options.
 #include "shellfixture.h"
+#include "tests/widgets/focusborder.h"
 
 #include "shell/aboutdialog.h"
 #include "pages/allpropertypage.h"
@@ -939,6 +940,19 @@ private slots:
         g_presenter.NotifySettingChanged(false, 0);
         QVERIFY(!pSave->isEnabled());
         QCOMPARE(QApplication::focusWidget(), Title()->GetCenterWidget());
+    }
+
+    // The device name's focus border (the title bar's style sheet) is painted:
+    // keyboard focus on the title bar can be seen.
+    void deviceNameShowsKeyboardFocus()
+    {
+        m_pWindow->showNormal();
+        QWidget* pCenter = Title()->GetCenterWidget();
+        QVERIFY(pCenter->isVisible());
+        const int nAdded = focusborder::FocusPixels(m_pWindow.get(), pCenter, Bar()->GetReportButton(),
+                                                    QColor(27, 157, 255));
+        const int nPerimeter = 2 * (pCenter->width() + pCenter->height());
+        QVERIFY2(nAdded >= nPerimeter / 2, qPrintable(QStringLiteral("%1 focus pixels added").arg(nAdded)));
     }
 
     void escapeHidesWhenNoDialogIsOpen()
