@@ -16,6 +16,7 @@
 #include "widgets/mainwindowpointer.h"
 #include "shell/screenscale.h"
 #include "shell/startarguments.h"
+#include "shell/shelltranslators.h"
 #include "shell/startupsettings.h"
 
 #include <QApplication>
@@ -23,7 +24,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
-#include <QTranslator>
 #include <cstdio>
 
 namespace
@@ -111,12 +111,12 @@ int main(int argc, char** argv)
     }
 
     const StartupSettings settings = StartupSettings::Read(strIniPath);
-    QTranslator translator;
-    if (settings.bChinese)
-    {
-        translator.load(QStringLiteral(":/Trans/trans_zh"));
-        app.installTranslator(&translator);
-    }
+    ShellTranslators translators;
+    if (settings.bChinese && !translators.InstallChinese(app))
+        APP_LOG(LogLevel_Info, "main",
+                "Qt's own Chinese translation " << ShellTranslators::QtChineseName << " is not in "
+                                                << ShellTranslators::QtTranslationsFolder()
+                                                << "; Qt's dialogs stay in English");
     InitTranslatedNames();
     QFont font(QStringLiteral("Arial"));
     font.setWeight(settings.bBold ? 75 : 50);
