@@ -4,7 +4,7 @@
 # scripts/run-isolated, which gives it a fresh HOME, XDG_CONFIG_HOME and
 # XDG_RUNTIME_DIR in a temporary folder and removes that folder afterwards.
 # Widget tests run on the offscreen platform. UMOCKDEV tests run under
-# umockdev-wrapper; they are skipped in the AddressSanitizer build, whose
+# umockdev-wrapper; they are skipped in AddressSanitizer builds (fuzz builds too), whose
 # runtime refuses to run under umockdev's preload.
 function(fg_add_test name)
   cmake_parse_arguments(T "UMOCKDEV" "" "SOURCES;LIBS;LABELS;ENV" ${ARGN})

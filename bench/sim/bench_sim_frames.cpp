@@ -12,6 +12,8 @@ namespace
 {
 std::shared_ptr<IHidHandle> OpenOne(SimHidBackend& backend)
 {
+    // As the resident program's devices: millions of frames must not pile up in the transcript.
+    backend.SetTranscriptLimit(SimHidBackend::kResidentTranscriptFrames);
     backend.AddDevice("H4");
     std::vector<HidDeviceInfo> list;
     backend.Enumerate(list);

@@ -20,14 +20,6 @@ std::string Bounded(const std::string& strText)
 constexpr size_t MAX_HID_SERIAL = 126;
 } // namespace
 
-bool IsSupportedDevice(uint16_t u16VendorId, uint16_t u16ProductId)
-{
-    if (u16VendorId == FRAMEGATE_FAMILY_VID)
-        return u16ProductId == 1 || (u16ProductId >= 4 && u16ProductId <= 9) ||
-               (u16ProductId >= 0x10 && u16ProductId <= 0x20);
-    return u16VendorId == FRAMEGATE_ALT_VID && u16ProductId == FRAMEGATE_ALT_PID;
-}
-
 bool EnumHidDevices(IHidBackend& backend, std::vector<HidDeviceRecord>& records,
                     std::vector<HidDeviceInfo>* pRefused)
 {

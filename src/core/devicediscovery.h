@@ -5,16 +5,13 @@
 
 #include "core/deviceentry.h"
 #include "platform/ihidbackend.h"
+#include "protocol/kt_usb_ids.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
 class IAudioEndpoints;
-
-// True for the family vendor id with product id 1, 4 to 9 or 0x10 to 0x20, and for
-// the second accepted vendor and product pair.
-bool IsSupportedDevice(uint16_t u16VendorId, uint16_t u16ProductId);
 
 // Appends one record per present interface of the family. False only when the
 // list of present interfaces could not be had. pRefused, when given, receives

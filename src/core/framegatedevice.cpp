@@ -3,10 +3,9 @@
 #include "core/applogger.h"
 #include "core/caudiocapture.h"
 #include "core/consoleline.h"
-#include "core/devicediscovery.h"
 #include "protocol/kt_hid_reports.h"
+#include "protocol/kt_usb_ids.h"
 #include "protocol/kt_wire.h"
-#include "core/productfirmware.h"
 
 #include <QDebug>
 #include <algorithm>
@@ -350,9 +349,14 @@ bool FramegateDevice::SaveOptions()
     return SetData(KTCAP_HID_OPTIONS, &u8Option, KTCAP_LEN_OPTIONS);
 }
 
+ProductModel FramegateDevice::GetModel() const
+{
+    return ProductModel(m_u16ProductId, m_nFirmwareVer);
+}
+
 bool FramegateDevice::IsNewProduct() const
 {
-    return ProductFirmware::IsNewProduct(m_u16ProductId, m_nFirmwareVer);
+    return GetModel().IsNewProduct();
 }
 
 bool FramegateDevice::GetAudioNodeCaps(uint32_t* pMask)
@@ -415,9 +419,8 @@ bool FramegateDevice::SetAudioVolume(int nNode, const uint8_t* pRecord)
     const uint8_t u8Report = KtcapHidAudioVolumeId(static_cast<uint32_t>(nNode));
     WriteConsoleLine(QStringLiteral("FramegateDevice::SetAudioVolume"));
 
-    const bool bEndpointRoute =
-        ProductFirmware::IsRev3Product(m_u16ProductId) ||
-        static_cast<int32_t>(m_nFirmwareVer) >= static_cast<int32_t>(AUDIO_VOLUME_FIRMVER);
+    const bool bEndpointRoute = GetModel().IsRev3Product() || static_cast<int32_t>(m_nFirmwareVer) >=
+                                                                  static_cast<int32_t>(AUDIO_VOLUME_FIRMVER);
     if (!bEndpointRoute)
     {
         WriteConsoleLine(QStringLiteral("111 m_nFirmwareVer=%1 < AUDIO_VOLUME_FIRMVER %2")
@@ -440,7 +443,7 @@ bool FramegateDevice::SetAudioVolumeByEndpoints(int nNode, const uint8_t* pRecor
     WriteConsoleLine(QStringLiteral("FramegateDevice::SetAudioVolume for Node: %1").arg(nNode));
     // Null endpoints behave as a computer without a sound server.
     CAudioCapture capture(m_pAudioEndpoints.get());
-    const int nInterface = ProductFirmware::GetAudioInterfaceNumber(m_u16ProductId, m_nFirmwareVer, nNode);
+    const int nInterface = GetModel().GetAudioInterfaceNumber(nNode);
     return capture.ApplyVolumeRecord(QString::fromStdString(m_strParentInstanceId),
                                      QString::fromStdString(GetSerialNumber()), nNode, nInterface, pRecord);
 }

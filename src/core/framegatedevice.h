@@ -3,6 +3,7 @@
 // channel (GetData/SetData) and the typed accessors of the device layer's reports.
 // Safe for concurrent calls: every call builds its frame in its own buffer.
 
+#include "core/productmodel.h"
 #include "platform/ihidbackend.h"
 #include "platform/ihidhandle.h"
 
@@ -51,6 +52,8 @@ public:
     // Identity read at open; it decides the report forms of this device.
     uint32_t GetFirmwareVersion() const { return m_nFirmwareVer; }
     uint16_t GetProductId() const { return m_u16ProductId; }
+    // What this device's product and firmware can do.
+    ProductModel GetModel() const;
     const std::string& GetParentInstanceId() const { return m_strParentInstanceId; }
     // The HID serial number string of the interface; empty when it cannot be read.
     std::string GetSerialNumber();

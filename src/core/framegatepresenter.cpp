@@ -484,16 +484,12 @@ int FramegatePresenter::Upgrade(const DeviceEntry& entry, const std::vector<uint
 
 void FramegatePresenter::AddNotify(IFramegateNotify* pNotify)
 {
-    std::lock_guard<std::mutex> guard(m_registryLock);
-    m_notifies.push_back(pNotify);
+    m_pNotifyRegistry->Add(pNotify);
 }
 
 void FramegatePresenter::RemoveNotify(IFramegateNotify* pNotify)
 {
-    std::lock_guard<std::mutex> guard(m_registryLock);
-    auto it = std::find(m_notifies.begin(), m_notifies.end(), pNotify);
-    if (it != m_notifies.end())
-        m_notifies.erase(it);
+    m_pNotifyRegistry->Remove(pNotify);
 }
 
 void FramegatePresenter::AddDialog(QObject* pDialog)

@@ -5,6 +5,7 @@
 // open-dialog list, the device lock, the unsaved flag and change level, and the
 // values the whole user interface shares.
 
+#include "core/cnotifyregistry.h"
 #include "core/deviceentry.h"
 #include "core/iframegatenotify.h"
 #include "core/platformservices.h"
@@ -69,8 +70,12 @@ public:
 
     std::recursive_mutex& GetLock() { return m_deviceLock; }
 
+    // Listeners register through a CScopedNotify member; these two are the
+    // registry's own operations.
     void AddNotify(IFramegateNotify* pNotify);
     void RemoveNotify(IFramegateNotify* pNotify);
+    // The listener registry, shared with the scoped registrations.
+    std::shared_ptr<CNotifyRegistry> GetNotifyRegistry() const { return m_pNotifyRegistry; }
 
     // Open dialogs (GUI thread only). Only message boxes and dialogs of the
     // program's own dialog base are kept.
@@ -106,12 +111,7 @@ public:
 
 protected:
     // Calls op on every listener in registration order, under the registry lock.
-    template <typename Op> void ForEachNotify(Op op)
-    {
-        std::lock_guard<std::mutex> guard(m_registryLock);
-        for (IFramegateNotify* pNotify : m_notifies)
-            op(pNotify);
-    }
+    template <typename Op> void ForEachNotify(Op op) { m_pNotifyRegistry->ForEach(op); }
 
     void FramegateEnumInternalThreadFun();
     void FramegateNotifyInternalThreadFun(std::shared_ptr<FramegateDevice> pDevice, uint64_t nGeneration);
@@ -125,8 +125,7 @@ protected:
     std::vector<DeviceEntry> m_devices; // under the device lock
 
     std::recursive_mutex m_deviceLock;
-    std::mutex m_registryLock;
-    std::vector<IFramegateNotify*> m_notifies;
+    const std::shared_ptr<CNotifyRegistry> m_pNotifyRegistry = std::make_shared<CNotifyRegistry>();
     QList<QObject*> m_dialogs;
     std::atomic<uint32_t> m_u32NotifyMaskLow{0};
     std::atomic<uint32_t> m_u32NotifyMaskHigh{0};

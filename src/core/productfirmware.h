@@ -1,7 +1,9 @@
 #pragma once
-// Answers every question of what a product model and firmware generation can do,
-// for the current device of a presenter, or for a given identity (a device's own
-// product and firmware decide its report forms). Callers never compare product ids.
+// Answers what the current device of a presenter can do, by asking ProductModel
+// about that device's product id and firmware at the moment of the call.
+// Callers never compare product ids themselves.
+
+#include "core/productmodel.h"
 
 #include <QString>
 #include <QTextStream>
@@ -12,8 +14,6 @@ class FramegatePresenter;
 class ProductFirmware
 {
 public:
-    static constexpr int AUDIO_NODE_COUNT = 8;
-
     explicit ProductFirmware(FramegatePresenter& presenter);
 
     // Questions about the presenter's current device; false (row 0, empty text)
@@ -32,22 +32,12 @@ public:
     int GetAudioInterfaceNumber(int nNode) const;
     QString GetInputFamilyName() const;
 
-    // The same questions for a given identity.
-    static bool IsRev3Product(uint16_t u16ProductId);
-    static bool IsNewFirmware(uint16_t u16ProductId, uint32_t u32Firmware);
-    static bool IsNewProduct(uint16_t u16ProductId, uint32_t u32Firmware);
-    static int GetAudioInterfaceNumber(uint16_t u16ProductId, uint32_t u32Firmware, int nNode);
     // The shared names "HDMI" or "SDI" (filled at start-up), empty for other products.
     static QString GetInputFamilyName(uint16_t u16ProductId);
 
-    static uint32_t GetVersionMajor(uint32_t u32Version) { return u32Version >> 24; }
-    static uint32_t GetVersionMinor(uint32_t u32Version) { return (u32Version >> 16) & 0xFF; }
-    static uint32_t GetVersionBuild(uint32_t u32Version) { return u32Version & 0xFFFF; }
-
 private:
-    // Product id and firmware of the current device; false without one.
-    bool CurrentIdentity(uint16_t& u16ProductId, uint32_t& u32Firmware) const;
-    bool IsCurrentProduct(uint16_t u16ProductId) const;
+    // The model of the current device; false (and the model of no product) without one.
+    bool CurrentModel(ProductModel& model) const;
 
     FramegatePresenter& m_presenter;
 };

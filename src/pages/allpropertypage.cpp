@@ -35,6 +35,9 @@ AllPropertyPage::AllPropertyPage(QWidget* pParent) : QWidget(pParent)
     m_pTabWidget = new QTabWidget(this);
     m_pTabWidget->setFixedHeight(628);
     connect(m_pInputPage, &WTabPageInput::inputVideoChanged, m_pHdmiPage, &WTabPageHdmi::videoSignalChanged);
+    connect(m_pInfoPage, &WTabPageInfo::sigUpgradeStatus, this, &AllPropertyPage::sigUpgradeStatus);
+    connect(m_pTimingPage, &WTabPageTiming::signal_resetFocus, this, &AllPropertyPage::signal_resetFocus);
+    connect(m_pHdmiPage, &WTabPageHdmi::signal_resetFocus, this, &AllPropertyPage::signal_resetFocus);
     m_pTabWidget->tabBar()->installEventFilter(this);
     connect(m_pTabWidget, &QTabWidget::currentChanged, this, &AllPropertyPage::OnTabCurChanged);
 
@@ -86,6 +89,33 @@ void AllPropertyPage::ReloadPropertyPage(bool bDefault)
 bool AllPropertyPage::HasVolumePage() const
 {
     return m_pTabWidget->indexOf(m_pVolumePage) >= 0;
+}
+
+void AllPropertyPage::SetFocusTargets(QWidget* pSettingsBar, QWidget* pTitleCenter)
+{
+    m_pSettingsBar = pSettingsBar;
+    m_pTitleCenter = pTitleCenter;
+}
+
+void AllPropertyPage::UpdateUI_ByProduct()
+{
+    m_pAdvancedPage->UpdateUI_ByProduct();
+}
+
+void AllPropertyPage::SetDefaultVolume()
+{
+    if (HasVolumePage())
+        m_pVolumePage->SetDefaultVolume();
+}
+
+void AllPropertyPage::StopRefreshTimers()
+{
+    m_pInfoPage->StopTimers();
+}
+
+void AllPropertyPage::StartRefreshTimers()
+{
+    m_pInfoPage->StartTimers();
 }
 
 QString AllPropertyPage::ExportHtml()

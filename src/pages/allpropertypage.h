@@ -31,7 +31,34 @@ public:
     QTabWidget* GetTabWidget() const { return m_pTabWidget; }
     // Whether the current device has a Volume page.
     bool HasVolumePage() const;
+    // The Info page, to read what it shows.
+    const WTabPageInfo* GetInfoPage() const { return m_pInfoPage; }
+    // Targets of keyboard focus, set by the main window after it built its bars.
+    void SetFocusTargets(QWidget* pSettingsBar, QWidget* pTitleCenter);
 
+signals:
+    // Relayed from the Info page: 1 a firmware update starts, 2 it is over or was
+    // declined, 3 minimise request.
+    void sigUpgradeStatus(int nStatus);
+    // Relayed from the HDMI and Timing pages: a page disabled its controls while
+    // one of them had the keyboard focus.
+    void signal_resetFocus();
+
+public slots:
+    void OnTabCurChanged(int nIndex);
+    // The Advanced page adapts to the device that just became current.
+    void UpdateUI_ByProduct();
+    // The Volume page, when the device has one, returns to the default volumes.
+    void SetDefaultVolume();
+    // The Info page's periodic refreshes, stopped while the device restarts.
+    void StopRefreshTimers();
+    void StartRefreshTimers();
+
+protected:
+    // The tab bar's focus is kept in the presenter for the focus routing.
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
+
+private:
     WTabPageInfo* m_pInfoPage = nullptr;
     WTabPageVideo* m_pVideoPage = nullptr;
     WTabPageInput* m_pInputPage = nullptr;
@@ -39,17 +66,7 @@ public:
     WTabPageHdmi* m_pHdmiPage = nullptr;
     WTabPageTiming* m_pTimingPage = nullptr;
     WTabPageAdvanced* m_pAdvancedPage = nullptr;
-    // Targets of keyboard focus, set by the main window after it built its bars.
     QWidget* m_pSettingsBar = nullptr;
     QWidget* m_pTitleCenter = nullptr;
-
-public slots:
-    void OnTabCurChanged(int nIndex);
-
-protected:
-    // The tab bar's focus is kept in the presenter for the focus routing.
-    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
-
-private:
     QTabWidget* m_pTabWidget = nullptr;
 };

@@ -2,15 +2,9 @@
 
 #include "core/framegatepresenter.h"
 
-WTabPageHdmi::WTabPageHdmi(QWidget* pParent) : QWidget(pParent)
+WTabPageHdmi::WTabPageHdmi(QWidget* pParent) : QWidget(pParent), m_notify(g_presenter, this)
 {
-    g_presenter.AddNotify(this);
-}
-
-WTabPageHdmi::~WTabPageHdmi()
-{
-    // A page that goes away must not stay in the listener registry.
-    g_presenter.RemoveNotify(this);
+    m_notify.Attach();
 }
 
 void WTabPageHdmi::ReloadPage(int nMask, bool bDefault)

@@ -2,6 +2,7 @@
 // The HDMI page of the property pages. Until its controls arrive it shows
 // nothing, writes no report section and takes no keyboard focus.
 
+#include "core/cscopednotify.h"
 #include "core/iframegatenotify.h"
 
 #include "widgets/wpagebase.h"
@@ -14,7 +15,6 @@ class WTabPageHdmi : public QWidget, public WPageBase, public IFramegateNotify
     Q_OBJECT
 public:
     explicit WTabPageHdmi(QWidget* pParent = nullptr);
-    ~WTabPageHdmi() override;
 
     // Reloads the controls from the current device.
     void ReloadPage(int nMask, bool bDefault);
@@ -25,4 +25,8 @@ signals:
     void videoSignalChanged(bool bHDMI);
     // The page disabled its controls while one of them had the keyboard focus.
     void signal_resetFocus();
+
+private:
+    // Last member: the registration ends before the rest of the listener goes.
+    CScopedNotify m_notify;
 };

@@ -27,7 +27,7 @@ QString RowHtml(const QString& strName, const QString& strValue)
 }
 } // namespace
 
-WTabPageInfo::WTabPageInfo(QWidget* pParent) : QWidget(pParent)
+WTabPageInfo::WTabPageInfo(QWidget* pParent) : QWidget(pParent), m_notify(g_presenter, this)
 {
     // The page paints its own dark ground, whatever the application style sheet says.
     setAutoFillBackground(true);
@@ -62,13 +62,7 @@ WTabPageInfo::WTabPageInfo(QWidget* pParent) : QWidget(pParent)
     m_pFpsTimer = new QTimer(this);
     m_pFpsTimer->setInterval(30000);
     SetNoDevice();
-    g_presenter.AddNotify(this);
-}
-
-WTabPageInfo::~WTabPageInfo()
-{
-    // A page that goes away must not stay in the listener registry.
-    g_presenter.RemoveNotify(this);
+    m_notify.Attach();
 }
 
 void WTabPageInfo::SetNoDevice()

@@ -2,6 +2,7 @@
 // The Info page: the current device's identity, or the no-device notice. It owns
 // the two periodic refresh timers the settings bar stops before a Rev3 restart.
 
+#include "core/cscopednotify.h"
 #include "core/iframegatenotify.h"
 
 #include "widgets/wpagebase.h"
@@ -17,7 +18,6 @@ class WTabPageInfo : public QWidget, public WPageBase, public IFramegateNotify
     Q_OBJECT
 public:
     explicit WTabPageInfo(QWidget* pParent = nullptr);
-    ~WTabPageInfo() override;
 
     // Shows the no-device notice and stops the refresh timers.
     void SetNoDevice();
@@ -47,4 +47,6 @@ private:
     QLabel* m_pFirmware = nullptr;
     QTimer* m_pStatusTimer = nullptr;
     QTimer* m_pFpsTimer = nullptr;
+    // Last member: the registration ends before the rest of the listener goes.
+    CScopedNotify m_notify;
 };

@@ -2,15 +2,9 @@
 
 #include "core/framegatepresenter.h"
 
-WTabPageInput::WTabPageInput(QWidget* pParent) : QWidget(pParent)
+WTabPageInput::WTabPageInput(QWidget* pParent) : QWidget(pParent), m_notify(g_presenter, this)
 {
-    g_presenter.AddNotify(this);
-}
-
-WTabPageInput::~WTabPageInput()
-{
-    // A page that goes away must not stay in the listener registry.
-    g_presenter.RemoveNotify(this);
+    m_notify.Attach();
 }
 
 void WTabPageInput::ReloadPage(int nMask, bool bDefault)

@@ -2,6 +2,7 @@
 // The Input page of the property pages. Until its controls arrive it shows
 // nothing, writes no report section and takes no keyboard focus.
 
+#include "core/cscopednotify.h"
 #include "core/iframegatenotify.h"
 
 #include "widgets/wpagebase.h"
@@ -14,7 +15,6 @@ class WTabPageInput : public QWidget, public WPageBase, public IFramegateNotify
     Q_OBJECT
 public:
     explicit WTabPageInput(QWidget* pParent = nullptr);
-    ~WTabPageInput() override;
 
     // Reloads the controls from the current device.
     void ReloadPage(int nMask, bool bDefault);
@@ -24,4 +24,8 @@ public:
 signals:
     // True when the selected video input is HDMI.
     void inputVideoChanged(bool bHDMI);
+
+private:
+    // Last member: the registration ends before the rest of the listener goes.
+    CScopedNotify m_notify;
 };

@@ -2,15 +2,9 @@
 
 #include "core/framegatepresenter.h"
 
-WTabPageTiming::WTabPageTiming(QWidget* pParent) : QWidget(pParent)
+WTabPageTiming::WTabPageTiming(QWidget* pParent) : QWidget(pParent), m_notify(g_presenter, this)
 {
-    g_presenter.AddNotify(this);
-}
-
-WTabPageTiming::~WTabPageTiming()
-{
-    // A page that goes away must not stay in the listener registry.
-    g_presenter.RemoveNotify(this);
+    m_notify.Attach();
 }
 
 void WTabPageTiming::ReloadPage(int nMask, bool bDefault)

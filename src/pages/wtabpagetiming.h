@@ -2,6 +2,7 @@
 // The Timing page of the property pages. Until its controls arrive it shows
 // nothing, writes no report section and takes no keyboard focus.
 
+#include "core/cscopednotify.h"
 #include "core/iframegatenotify.h"
 
 #include "widgets/wpagebase.h"
@@ -14,7 +15,6 @@ class WTabPageTiming : public QWidget, public WPageBase, public IFramegateNotify
     Q_OBJECT
 public:
     explicit WTabPageTiming(QWidget* pParent = nullptr);
-    ~WTabPageTiming() override;
 
     // Reloads the controls from the current device.
     void ReloadPage(int nMask, bool bDefault);
@@ -23,4 +23,8 @@ public:
 
 signals:
     void signal_resetFocus();
+
+private:
+    // Last member: the registration ends before the rest of the listener goes.
+    CScopedNotify m_notify;
 };

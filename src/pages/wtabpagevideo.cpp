@@ -2,15 +2,9 @@
 
 #include "core/framegatepresenter.h"
 
-WTabPageVideo::WTabPageVideo(QWidget* pParent) : QWidget(pParent)
+WTabPageVideo::WTabPageVideo(QWidget* pParent) : QWidget(pParent), m_notify(g_presenter, this)
 {
-    g_presenter.AddNotify(this);
-}
-
-WTabPageVideo::~WTabPageVideo()
-{
-    // A page that goes away must not stay in the listener registry.
-    g_presenter.RemoveNotify(this);
+    m_notify.Attach();
 }
 
 void WTabPageVideo::ReloadPage(int nMask, bool bDefault)

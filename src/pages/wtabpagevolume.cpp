@@ -2,15 +2,9 @@
 
 #include "core/framegatepresenter.h"
 
-WTabPageVolume::WTabPageVolume(QWidget* pParent) : QWidget(pParent)
+WTabPageVolume::WTabPageVolume(QWidget* pParent) : QWidget(pParent), m_notify(g_presenter, this)
 {
-    g_presenter.AddNotify(this);
-}
-
-WTabPageVolume::~WTabPageVolume()
-{
-    // A page that goes away must not stay in the listener registry.
-    g_presenter.RemoveNotify(this);
+    m_notify.Attach();
 }
 
 void WTabPageVolume::ReloadPage(int nMask, bool bDefault)

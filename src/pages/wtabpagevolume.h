@@ -2,6 +2,7 @@
 // The Volume page of the property pages. Until its controls arrive it shows
 // nothing, writes no report section and takes no keyboard focus.
 
+#include "core/cscopednotify.h"
 #include "core/iframegatenotify.h"
 
 #include "widgets/wpagebase.h"
@@ -14,7 +15,6 @@ class WTabPageVolume : public QWidget, public WPageBase, public IFramegateNotify
     Q_OBJECT
 public:
     explicit WTabPageVolume(QWidget* pParent = nullptr);
-    ~WTabPageVolume() override;
 
     // Reloads the controls from the current device.
     void ReloadPage(int nMask, bool bDefault);
@@ -24,4 +24,8 @@ public:
 public:
     // Unmutes every volume control and sets it to the product's default level.
     void SetDefaultVolume();
+
+private:
+    // Last member: the registration ends before the rest of the listener goes.
+    CScopedNotify m_notify;
 };

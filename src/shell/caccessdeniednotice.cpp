@@ -21,18 +21,13 @@ constexpr int kBoxWidth = 560;
 constexpr int kBoxHeight = 320;
 } // namespace
 
-CAccessDeniedNotice::CAccessDeniedNotice(QWidget* pWindow) : m_pWindow(pWindow)
+CAccessDeniedNotice::CAccessDeniedNotice(QWidget* pWindow) : m_pWindow(pWindow), m_notify(g_presenter, this)
 {
     connect(this, &CAccessDeniedNotice::refusedDevicesChanged, this,
             &CAccessDeniedNotice::OnRefusedDevicesChanged, Qt::QueuedConnection);
-    g_presenter.AddNotify(this);
+    m_notify.Attach();
     // Devices refused before this listener existed are in the presenter's list.
     emit refusedDevicesChanged();
-}
-
-CAccessDeniedNotice::~CAccessDeniedNotice()
-{
-    g_presenter.RemoveNotify(this);
 }
 
 void CAccessDeniedNotice::OnDeviceAccessDenied()

@@ -4,6 +4,7 @@
 // the exact command that installs the program's udev rule. The same goes into
 // the log.
 
+#include "core/cscopednotify.h"
 #include "core/iframegatenotify.h"
 #include "platform/ihidbackend.h"
 
@@ -20,7 +21,6 @@ class CAccessDeniedNotice : public QObject, public IFramegateNotify
 public:
     // pWindow is the parent of the message boxes (the main window).
     explicit CAccessDeniedNotice(QWidget* pWindow);
-    ~CAccessDeniedNotice() override;
 
     // Called on the device-list thread: only emits.
     void OnDeviceAccessDenied() override;
@@ -51,4 +51,5 @@ private:
     QWidget* m_pWindow;
     QSet<QString> m_told;
     bool m_bShowing = false;
+    CScopedNotify m_notify; // last: it ends the registration before the rest goes
 };

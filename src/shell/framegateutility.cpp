@@ -18,14 +18,9 @@
 #include "shell/titlebar.h"
 #include "widgets/csystembutton.h"
 #include "widgets/focusstate.h"
-#include "widgets/mainwindowpointer.h"
 #include "widgets/qwrappermsgbox.h"
 #include "widgets/stylesheetbuilder.h"
 #include "widgets/wpushbutton.h"
-#include "pages/wtabpagehdmi.h"
-#include "pages/wtabpageinfo.h"
-#include "pages/wtabpagetiming.h"
-#include "pages/wtabpagevolume.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -82,23 +77,27 @@ FramegateUtility::FramegateUtility(QWidget* pParent) : QDialog(pParent)
     connect(m_pTitleBar, &TitleBar::minBtnClicked, this, &FramegateUtility::OnMinBtnClicked);
     connect(m_pTitleBar, &TitleBar::closeBtnClicked, this, &FramegateUtility::OnCloseBtnClicked);
     connect(m_pTitleBar, &TitleBar::reloadAllTabPages, this, &FramegateUtility::OnReloadAllTabPages);
+    connect(m_pTitleBar, &TitleBar::restoreMainWindow, this, &FramegateUtility::OnRestoreMainWindow);
 
     m_pPropertyPage = new AllPropertyPage();
-    connect(m_pPropertyPage->m_pInfoPage, &WTabPageInfo::sigUpgradeStatus, this,
+    connect(m_pPropertyPage, &AllPropertyPage::sigUpgradeStatus, this,
             &FramegateUtility::OnUpgradeFirmwareStatus);
-    connect(m_pPropertyPage->m_pTimingPage, &WTabPageTiming::signal_resetFocus, this,
-            &FramegateUtility::OnResetFocus);
-    connect(m_pPropertyPage->m_pHdmiPage, &WTabPageHdmi::signal_resetFocus, this,
-            &FramegateUtility::OnResetFocus);
+    connect(m_pPropertyPage, &AllPropertyPage::signal_resetFocus, this, &FramegateUtility::OnResetFocus);
+    // Direct: the title bar emits under the device lock, before it has the pages reloaded.
+    connect(m_pTitleBar, &TitleBar::updateUIByProduct, m_pPropertyPage, &AllPropertyPage::UpdateUI_ByProduct);
 
     m_pSettingsBar = new SettingsBar(this);
     connect(m_pSettingsBar, &SettingsBar::exportBtnClicked, this, &FramegateUtility::OnExportBtnClicked);
     connect(m_pSettingsBar, &SettingsBar::defaultBtnClicked, this, &FramegateUtility::OnDefaultBtnClicked);
+    // Direct: the timers stop before the restart request goes out.
+    connect(m_pSettingsBar, &SettingsBar::stopRefreshTimers, m_pPropertyPage,
+            &AllPropertyPage::StopRefreshTimers);
+    connect(m_pSettingsBar, &SettingsBar::startRefreshTimers, m_pPropertyPage,
+            &AllPropertyPage::StartRefreshTimers);
 
     BuildTray();
 
-    m_pPropertyPage->m_pSettingsBar = m_pSettingsBar;
-    m_pPropertyPage->m_pTitleCenter = m_pTitleBar->GetCenterWidget();
+    m_pPropertyPage->SetFocusTargets(m_pSettingsBar, m_pTitleBar->GetCenterWidget());
     m_pSettingsBar->SetForwardTarget(m_pTitleBar->GetCenterWidget());
     m_pSettingsBar->SetBackwardTarget(m_pPropertyPage->GetTabWidget());
 
@@ -131,11 +130,6 @@ FramegateUtility::~FramegateUtility()
     if (!m_settings.SaveSettings())
         APP_LOG(LogLevel_Error, "FramegateUtility::~FramegateUtility",
                 "per-user settings could not be written");
-}
-
-FramegateUtility* FramegateUtility::Instance()
-{
-    return qobject_cast<FramegateUtility*>(g_pMainWindow);
 }
 
 QWidgetAction* FramegateUtility::AddTrayRow(const QString& strText, const QString& strIconPath,
@@ -221,6 +215,12 @@ void FramegateUtility::OnAllDeviceRemoved()
     m_pPropertyPage->ReloadAllTabPages(true);
 }
 
+void FramegateUtility::OnRestoreMainWindow()
+{
+    if (!isVisible())
+        showNormal();
+}
+
 void FramegateUtility::OnMinBtnClicked()
 {
     showMinimized();
@@ -273,8 +273,7 @@ void FramegateUtility::OnExportBtnClicked()
 
 void FramegateUtility::OnDefaultBtnClicked()
 {
-    if (m_pPropertyPage->HasVolumePage())
-        m_pPropertyPage->m_pVolumePage->SetDefaultVolume();
+    m_pPropertyPage->SetDefaultVolume();
     m_pPropertyPage->ReloadPropertyPage(true);
     g_presenter.NotifySettingChanged(false, 0);
 }

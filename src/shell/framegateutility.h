@@ -23,9 +23,6 @@ public:
     explicit FramegateUtility(QWidget* pParent = nullptr);
     ~FramegateUtility() override;
 
-    // The main window published as g_pMainWindow, or null.
-    static FramegateUtility* Instance();
-
     AllPropertyPage* GetPropertyPage() const { return m_pPropertyPage; }
     SettingsBar* GetSettingsBar() const { return m_pSettingsBar; }
     TitleBar* GetTitleBar() const { return m_pTitleBar; }
@@ -46,6 +43,8 @@ signals:
 public slots:
     void OnUpgradeFirmwareStatus(int nStatus);
     void OnAllDeviceRemoved();
+    // Shows the window normal when it is hidden (in the tray).
+    void OnRestoreMainWindow();
     void OnMinBtnClicked();
     void OnCloseBtnClicked();
     void OnExportBtnClicked();

@@ -125,7 +125,8 @@ int main(int argc, char** argv)
 
     QString strBackendError;
     PlatformServices services;
-    if (!CreatePlatformServices(qgetenv("FRAMEGATE_SIMULATE"), services, &strBackendError))
+    const bool bSimulateDemo = qgetenv("FRAMEGATE_SIMULATE_DEMO") == "1";
+    if (!CreatePlatformServices(qgetenv("FRAMEGATE_SIMULATE"), services, &strBackendError, bSimulateDemo))
     {
         std::fprintf(stderr, "FRAMEGATE_SIMULATE: %s\n", qPrintable(strBackendError));
         APP_LOG(LogLevel_Error, "main", "FRAMEGATE_SIMULATE: " << strBackendError);

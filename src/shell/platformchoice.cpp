@@ -5,21 +5,25 @@
 #include "platform/pulseaudioendpoints.h"
 #include "sim/simhidbackend.h"
 
-std::shared_ptr<IHidBackend> CreateHidBackend(const QByteArray& simulate, QString* pStrError)
+std::shared_ptr<IHidBackend> CreateHidBackend(const QByteArray& simulate, QString* pStrError,
+                                              bool bSimulateDemo)
 {
     if (simulate.trimmed().isEmpty())
         return std::make_shared<HidrawBackend>();
     std::string strError;
-    std::shared_ptr<IHidBackend> pBackend =
+    std::shared_ptr<SimHidBackend> pBackend =
         SimHidBackend::FromSimulateValue(simulate.trimmed().toStdString(), &strError);
     if (!pBackend && pStrError)
         *pStrError = QString::fromStdString(strError);
+    if (pBackend)
+        pBackend->SetDemoScript(bSimulateDemo);
     return pBackend;
 }
 
-bool CreatePlatformServices(const QByteArray& simulate, PlatformServices& services, QString* pStrError)
+bool CreatePlatformServices(const QByteArray& simulate, PlatformServices& services, QString* pStrError,
+                            bool bSimulateDemo)
 {
-    services.pHidBackend = CreateHidBackend(simulate, pStrError);
+    services.pHidBackend = CreateHidBackend(simulate, pStrError, bSimulateDemo);
     if (!services.pHidBackend)
         return false;
     // Simulated devices have no sound endpoints on this computer: their volumes

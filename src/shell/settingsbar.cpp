@@ -1,18 +1,15 @@
 #include "shell/settingsbar.h"
 
-#include "pages/allpropertypage.h"
 #include "core/applogger.h"
 #include "core/cktautolock.h"
 #include "core/consoleline.h"
 #include "core/deviceentry.h"
 #include "core/framegatepresenter.h"
-#include "shell/framegateutility.h"
 #include "protocol/kt_hid_reports.h"
 #include "core/productfirmware.h"
 #include "shell/shellmessages.h"
 #include "widgets/csystembutton.h"
 #include "widgets/focusstate.h"
-#include "widgets/mainwindowpointer.h"
 #include "widgets/qwrappermsgbox.h"
 #include "widgets/stylesheetbuilder.h"
 #include "widgets/wpushbutton.h"
@@ -41,7 +38,7 @@ QString ResetText()
 }
 } // namespace
 
-SettingsBar::SettingsBar(QWidget* pParent) : QWidget(pParent)
+SettingsBar::SettingsBar(QWidget* pParent) : QWidget(pParent), m_notify(g_presenter, this)
 {
     setFixedHeight(40);
     setStyleSheet(QStringLiteral("QWidget{outline: none;}"));
@@ -60,14 +57,9 @@ SettingsBar::SettingsBar(QWidget* pParent) : QWidget(pParent)
     pLayout->addStretch();
     pLayout->addWidget(m_pSaveBtn);
 
-    g_presenter.AddNotify(this);
+    m_notify.Attach();
     connect(this, &SettingsBar::settingBarDeviceComeOrLostSignal, this,
             &SettingsBar::OnSettingBarDeviceComeOrLost, Qt::QueuedConnection);
-}
-
-SettingsBar::~SettingsBar()
-{
-    g_presenter.RemoveNotify(this);
 }
 
 QPushButton* SettingsBar::GetSaveButton() const
@@ -275,19 +267,14 @@ bool SettingsBar::DoAfterSaveOption()
     if ((nLevel == 1 || nLevel == 2) && g_productFirmware.IsRev3Product())
     {
         g_presenter.StopNotifyThread();
-        WTabPageInfo* pInfo = nullptr;
-        if (FramegateUtility* pMain = FramegateUtility::Instance())
-            pInfo = pMain->GetPropertyPage()->m_pInfoPage;
-        if (pInfo)
-            pInfo->StopTimers();
+        emit stopRefreshTimers();
         APP_LOG(LogLevel_Info, "SettingsBar::DoAfterSaveOption", "reboot device now");
         if (!pDevice->SetPostReconfig(KTCAP_POST_RECONFIG_MODE_REBOOT, KTCAP_POST_RECONFIG_DELAY_MS))
         {
             // The device keeps running: follow it again as before.
             APP_LOG(LogLevel_Error, "SettingsBar::DoAfterSaveOption", "reboot request failed");
             g_presenter.StartNotifyThread();
-            if (pInfo)
-                pInfo->StartTimers();
+            emit startRefreshTimers();
             return false;
         }
         WriteConsoleLine(QStringLiteral("reboot now ") + QString(42, QLatin1Char('>')));

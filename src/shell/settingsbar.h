@@ -3,6 +3,7 @@
 // "Save to Device". The enabled "Save to Device" shows that changes are unsaved;
 // a save or reset makes them permanent and restarts a Rev3 device when needed.
 
+#include "core/cscopednotify.h"
 #include "core/iframegatenotify.h"
 
 #include <QWidget>
@@ -15,7 +16,6 @@ class SettingsBar : public QWidget, public IFramegateNotify
     Q_OBJECT
 public:
     explicit SettingsBar(QWidget* pParent = nullptr);
-    ~SettingsBar() override;
 
     void OnDeviceComeOrLost(bool bUIChanged) override;
     void OnOtherDeviceChanged(bool bLost, const QString& strProductName) override;
@@ -43,6 +43,10 @@ signals:
     void exportBtnClicked();
     void defaultBtnClicked();
     void settingBarDeviceComeOrLostSignal();
+    // The device restarts after a save: the pages' periodic refreshes stop
+    // before the request goes out, and start again when it could not be sent.
+    void stopRefreshTimers();
+    void startRefreshTimers();
 
 public slots:
     void OnButtonClicked();
@@ -60,4 +64,6 @@ private:
     WSetBtn* m_pDefaultBtn = nullptr;
     QWidget* m_pForwardTarget = nullptr;
     QWidget* m_pBackwardTarget = nullptr;
+    // Last member: the registration ends before the rest of the listener goes.
+    CScopedNotify m_notify;
 };

@@ -2,7 +2,6 @@
 
 #include "widgets/csystembutton.h"
 #include "widgets/focusstate.h"
-#include "widgets/mainwindowpointer.h"
 #include "widgets/qwrappermsgbox.h"
 #include "widgets/stylesheetbuilder.h"
 #include "widgets/wpushbutton.h"

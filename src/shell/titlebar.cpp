@@ -4,18 +4,14 @@
 #include "core/cktautolock.h"
 #include "core/deviceentry.h"
 #include "core/framegatepresenter.h"
-#include "shell/framegateutility.h"
 #include "shell/shellmessages.h"
 #include "shell/wcenterwid.h"
 #include "widgets/csystembutton.h"
 #include "widgets/focusstate.h"
-#include "widgets/mainwindowpointer.h"
 #include "widgets/qwrappermsgbox.h"
 #include "widgets/richtext.h"
 #include "widgets/stylesheetbuilder.h"
 #include "widgets/wpushbutton.h"
-#include "pages/allpropertypage.h"
-#include "pages/wtabpageadvanced.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -34,16 +30,9 @@ QString MenuText(const QString& strRow)
     strText.replace(QLatin1Char('&'), QStringLiteral("&&"));
     return strText;
 }
-
-void RestoreMainWindow()
-{
-    QWidget* pMain = g_pMainWindow;
-    if (pMain && !pMain->isVisible())
-        pMain->showNormal();
-}
 } // namespace
 
-TitleBar::TitleBar(QWidget* pParent) : QWidget(pParent)
+TitleBar::TitleBar(QWidget* pParent) : QWidget(pParent), m_notify(g_presenter, this)
 {
     setFixedHeight(40);
 
@@ -97,7 +86,7 @@ TitleBar::TitleBar(QWidget* pParent) : QWidget(pParent)
     SetMenuStyle(m_pMenu);
     connect(m_pMenu, &QMenu::triggered, this, &TitleBar::OnSelectMenuItem);
 
-    g_presenter.AddNotify(this);
+    m_notify.Attach();
     connect(this, &TitleBar::titleBarDeviceComeOrLost, this, &TitleBar::OnTitleBarDeviceComeOrLost,
             Qt::QueuedConnection);
     connect(this, &TitleBar::updateOtherDeviceChanged, this, &TitleBar::OnUpdateOtherDeviceChanged,
@@ -123,11 +112,6 @@ TitleBar::TitleBar(QWidget* pParent) : QWidget(pParent)
     pLayout->addWidget(m_pCenter);
     pLayout->addWidget(pRight, 1);
     ShowDevicePresent(false);
-}
-
-TitleBar::~TitleBar()
-{
-    g_presenter.RemoveNotify(this);
 }
 
 QWidget* TitleBar::GetCenterWidget() const
@@ -287,8 +271,7 @@ void TitleBar::OnSelectMenuItem(QAction* pAction)
                 m_pDeviceLabel->setText(DeviceRowText(*pEntry));
             ShowDevicePresent(true);
             g_presenter.SetCurrentDevice(nIndex, true);
-            if (auto* pMain = FramegateUtility::Instance())
-                pMain->GetPropertyPage()->m_pAdvancedPage->UpdateUI_ByProduct();
+            emit updateUIByProduct();
         }
         else
         {
@@ -307,7 +290,7 @@ void TitleBar::OnTitleBarDeviceComeOrLost(bool bUIChanged)
     if (bUIChanged && !g_presenter.IsUpgrading())
     {
         g_presenter.NotifySettingChanged(false, 0);
-        RestoreMainWindow();
+        emit restoreMainWindow();
         APP_LOG(LogLevel_Error, "TitleBar::OnTitleBarDeviceComeOrLost",
                 "TitleBar::OnTitleBarDeviceComeOrLost bUIChanged="
                     << (bUIChanged ? 1 : 0) << " Couldn't detect the device. The changes will be lost.");
@@ -348,8 +331,7 @@ void TitleBar::OnTitleBarDeviceComeOrLost(bool bUIChanged)
     if (const DeviceEntry* pFirst = g_presenter.GetDeviceEntry(0))
         m_pDeviceLabel->setText(DeviceRowText(*pFirst));
     g_presenter.SetCurrentDevice(0, true);
-    if (auto* pMain = FramegateUtility::Instance())
-        pMain->GetPropertyPage()->m_pAdvancedPage->UpdateUI_ByProduct();
+    emit updateUIByProduct();
     ShowDevicePresent(true);
     emit reloadAllTabPages();
 }

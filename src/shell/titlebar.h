@@ -3,6 +3,7 @@
 // menu, minimise and close. It decides which device is current: it switches
 // devices when the user picks one and follows devices arriving and leaving.
 
+#include "core/cscopednotify.h"
 #include "core/iframegatenotify.h"
 
 #include <QString>
@@ -20,7 +21,6 @@ class TitleBar : public QWidget, public IFramegateNotify
     Q_OBJECT
 public:
     explicit TitleBar(QWidget* pParent = nullptr);
-    ~TitleBar() override;
 
     // Device-list thread: only queued signals.
     void OnDeviceComeOrLost(bool bUIChanged) override;
@@ -42,6 +42,12 @@ signals:
     void allDevicesRemoved();
     void titleBarDeviceComeOrLost(bool bUIChanged);
     void updateOtherDeviceChanged(bool bLost, QString strProductName);
+    // A device just became current (device lock held): the product-dependent
+    // parts of the pages adapt before the pages are reloaded.
+    void updateUIByProduct();
+    // The current device was lost with unsaved changes: the main window comes
+    // up before the notice is shown.
+    void restoreMainWindow();
 
 public slots:
     void OnDropBtnClicked();
@@ -70,4 +76,6 @@ private:
     QPushButton* m_pCloseButton = nullptr;
     QMenu* m_pMenu = nullptr;
     QAction* m_pSelectedAction = nullptr;
+    // Last member: the registration ends before the rest of the listener goes.
+    CScopedNotify m_notify;
 };

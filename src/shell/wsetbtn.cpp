@@ -3,7 +3,6 @@
 #include "shell/settingsbar.h"
 #include "widgets/csystembutton.h"
 #include "widgets/focusstate.h"
-#include "widgets/mainwindowpointer.h"
 #include "widgets/qwrappermsgbox.h"
 #include "widgets/stylesheetbuilder.h"
 #include "widgets/wpushbutton.h"

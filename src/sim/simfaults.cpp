@@ -17,7 +17,13 @@ bool SimFaults::TakeFailure(uint8_t id, HidError& error)
 {
     auto it = m_faults.find(id);
     if (it == m_faults.end() || it->second.count == 0)
-        return false;
+    {
+        if (m_anyFault.count == 0)
+            return false;
+        --m_anyFault.count;
+        error = m_anyFault.error;
+        return true;
+    }
     error = it->second.error;
     if (--it->second.count == 0)
         m_faults.erase(it);

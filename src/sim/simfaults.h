@@ -15,6 +15,8 @@ class SimFaults
 public:
     // The next count exchanges of id fail with error; a count of 0 drops the fault.
     void FailNext(uint8_t id, uint32_t count, HidError error);
+    // The next count exchanges of any report fail with error (after those of their own id).
+    void FailNextExchanges(uint32_t count, HidError error) { m_anyFault = PendingFault{count, error}; }
     // True, with the error, when this exchange of id is one that must fail.
     bool TakeFailure(uint8_t id, HidError& error);
 
@@ -48,6 +50,7 @@ private:
         uint8_t xorMask = 0;
     };
     std::map<uint8_t, PendingFault> m_faults;
+    PendingFault m_anyFault;
     std::map<uint8_t, Corruption> m_corruptions;
     std::map<uint8_t, SimPayload> m_overrides;
     bool m_bStayBusy = false;

@@ -34,54 +34,22 @@ void SimFramegateDevice::SettleLocked()
 
 HidError SimFramegateDevice::GetInputReport(uint8_t* frame, size_t length)
 {
-    return Locked(
-        [&]
-        {
-            AdvanceLocked();
-            return GetLocked(frame, length);
-        });
+    return Locked([&] { return GetLocked(nullptr, frame, length); });
 }
 
 HidError SimFramegateDevice::SetOutputReport(const uint8_t* frame, size_t length)
 {
-    return Locked(
-        [&]
-        {
-            AdvanceLocked();
-            return SetLocked(frame, length);
-        });
+    return Locked([&] { return SetLocked(nullptr, frame, length); });
 }
 
 HidError SimFramegateDevice::GetInputReportOnBoot(uint32_t bootCount, uint8_t* frame, size_t length)
 {
-    return Locked(
-        [&]
-        {
-            AdvanceLocked();
-            if (bootCount != m_nBootCount)
-            {
-                m_transcript.Record(Direction::Get, frame && length ? frame[0] : 0, length,
-                                    HidError::DeviceLost, frame, length ? 1 : 0);
-                return HidError::DeviceLost;
-            }
-            return GetLocked(frame, length);
-        });
+    return Locked([&] { return GetLocked(&bootCount, frame, length); });
 }
 
 HidError SimFramegateDevice::SetOutputReportOnBoot(uint32_t bootCount, const uint8_t* frame, size_t length)
 {
-    return Locked(
-        [&]
-        {
-            AdvanceLocked();
-            if (bootCount != m_nBootCount)
-            {
-                m_transcript.Record(Direction::Set, frame && length ? frame[0] : 0, length,
-                                    HidError::DeviceLost, frame, frame ? length : 0);
-                return HidError::DeviceLost;
-            }
-            return SetLocked(frame, length);
-        });
+    return Locked([&] { return SetLocked(&bootCount, frame, length); });
 }
 
 HidError SimFramegateDevice::CheckFrame(uint8_t id, size_t length, bool get) const
@@ -100,8 +68,16 @@ HidError SimFramegateDevice::CheckFrame(uint8_t id, size_t length, bool get) con
     return payload == spec.length ? HidError::None : HidError::GeneralFailure;
 }
 
-HidError SimFramegateDevice::GetLocked(uint8_t* frame, size_t length)
+HidError SimFramegateDevice::GetLocked(const uint32_t* pBootCount, uint8_t* frame, size_t length)
 {
+    AdvanceLocked();
+    if (pBootCount && *pBootCount != m_nBootCount)
+    {
+        // A handle opened before a reboot or power cycle.
+        m_transcript.Record(Direction::Get, frame && length ? frame[0] : 0, length, HidError::DeviceLost,
+                            frame, length ? 1 : 0);
+        return HidError::DeviceLost;
+    }
     if (!frame || length == 0)
         return HidError::Other;
     const uint8_t id = frame[0];
@@ -128,8 +104,15 @@ HidError SimFramegateDevice::GetLocked(uint8_t* frame, size_t length)
     return HidError::None;
 }
 
-HidError SimFramegateDevice::SetLocked(const uint8_t* frame, size_t length)
+HidError SimFramegateDevice::SetLocked(const uint32_t* pBootCount, const uint8_t* frame, size_t length)
 {
+    AdvanceLocked();
+    if (pBootCount && *pBootCount != m_nBootCount)
+    {
+        m_transcript.Record(Direction::Set, frame && length ? frame[0] : 0, length, HidError::DeviceLost,
+                            frame, frame ? length : 0);
+        return HidError::DeviceLost;
+    }
     if (!frame || length == 0)
         return HidError::Other;
     const uint8_t id = frame[0];
@@ -150,9 +133,17 @@ HidError SimFramegateDevice::SetLocked(const uint8_t* frame, size_t length)
 
 void SimFramegateDevice::AdvanceLocked()
 {
-    if (!m_state.bRebootRequested)
-        return;
     const int64_t now = m_state.pClock->NowMs();
+    if (m_pDemo)
+        m_pDemo->Advance(now);
+    if (m_state.bRebootRequested)
+        AdvanceRebootLocked(now);
+    // The exchange that follows answers from the signal as it is now.
+    SettleLocked();
+}
+
+void SimFramegateDevice::AdvanceRebootLocked(int64_t now)
+{
     if (!m_bRebootDown && now >= m_state.nRebootAtMs)
     {
         m_bRebootDown = true;
@@ -421,6 +412,11 @@ void SimFramegateDevice::CorruptFlash(uint32_t address, uint8_t xorMask)
 
 // ---- faults ----
 
+void SimFramegateDevice::FailNextExchanges(uint32_t count, HidError error)
+{
+    Locked([&] { m_faults.FailNextExchanges(count, error); });
+}
+
 void SimFramegateDevice::FailNext(uint8_t id, uint32_t count, HidError error)
 {
     Locked([&] { m_faults.FailNext(id, count, error); });
@@ -454,6 +450,20 @@ void SimFramegateDevice::SetUnterminatedStrings(bool on)
 void SimFramegateDevice::SetOutOfRangeCounts(bool on)
 {
     Locked([&] { m_faults.SetOutOfRangeCounts(on); });
+}
+
+// ---- demo ----
+
+void SimFramegateDevice::SetDemoScript(bool on)
+{
+    Locked([&]
+           { m_pDemo = on ? std::make_unique<SimDemoScript>(m_input, m_state.pClock->NowMs()) : nullptr; });
+}
+
+bool SimFramegateDevice::HasDemoScript() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_pDemo != nullptr;
 }
 
 // ---- transcript ----

@@ -7,6 +7,7 @@
 #include "platform/ihidhandle.h"
 #include "sim/simaudioarea.h"
 #include "sim/simclock.h"
+#include "sim/simdemoscript.h"
 #include "sim/simdevicestate.h"
 #include "sim/simedidarea.h"
 #include "sim/simfaults.h"
@@ -104,6 +105,8 @@ public:
 
     // ---- faults ----
     void FailNext(uint8_t id, uint32_t count, HidError error); // the next count exchanges of id
+    // The next count exchanges of any report (a failing USB link); a count of 0 ends it.
+    void FailNextExchanges(uint32_t count, HidError error);
     void SetStayBusy(bool busy);
     void CorruptNextReply(uint8_t id, size_t payloadOffset, uint8_t xorMask);
     void CorruptFlash(uint32_t address, uint8_t xorMask);
@@ -112,10 +115,16 @@ public:
     void SetUnterminatedStrings(bool on); // identity texts and device name fill their fields
     void SetOutOfRangeCounts(bool on);    // list counts and lengths in replies beyond their bounds
 
+    // ---- demo: the signal changes every few seconds on the device's clock ----
+    void SetDemoScript(bool on);
+    bool HasDemoScript() const;
+
     // ---- transcript ----
     std::vector<FrameRecord> Transcript() const;
     void ClearTranscript();
-    void SetTranscriptLimit(size_t frames); // oldest frames are dropped beyond it (default 100000)
+    // The oldest frames are dropped beyond the limit (at least one is kept); by default
+    // every frame is kept.
+    void SetTranscriptLimit(size_t frames);
     // The payload of the last successful write of id; empty when none.
     std::vector<uint8_t> LastSetPayload(uint8_t id) const;
 
@@ -133,10 +142,13 @@ private:
         return f();
     }
 
-    HidError GetLocked(uint8_t* frame, size_t length);
-    HidError SetLocked(const uint8_t* frame, size_t length);
+    // pBootCount: the boot the caller's handle was opened in, null for any.
+    HidError GetLocked(const uint32_t* pBootCount, uint8_t* frame, size_t length);
+    HidError SetLocked(const uint32_t* pBootCount, const uint8_t* frame, size_t length);
     HidError CheckFrame(uint8_t id, size_t length, bool get) const;
+    // Plays what the clock made due (demo steps, the reboot) before an exchange or a query.
     void AdvanceLocked();
+    void AdvanceRebootLocked(int64_t now);
     void BootLocked();
     // Rebuilds the signal reports when the signal or the settings behind them changed.
     void SettleLocked();
@@ -154,6 +166,7 @@ private:
     SimFlashArea m_flash;
     std::array<ISimArea*, 8> m_areas{};
     std::array<ISimArea*, 256> m_owners{}; // the area that answers each report id
+    std::unique_ptr<SimDemoScript> m_pDemo;
 
     mutable std::mutex m_mutex;
     bool m_bPowered = true;

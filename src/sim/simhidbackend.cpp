@@ -62,6 +62,8 @@ std::unique_ptr<SimHidBackend> SimHidBackend::FromSimulateValue(const std::strin
         models.push_back(m);
     }
     std::unique_ptr<SimHidBackend> backend(new SimHidBackend(std::move(clock)));
+    // A resident program talks to its devices for hours; their transcripts stay bounded.
+    backend->SetTranscriptLimit(kResidentTranscriptFrames);
     for (const SimModel& m : models)
         backend->AddDevice(m);
     return backend;
@@ -79,10 +81,29 @@ std::shared_ptr<SimFramegateDevice> SimHidBackend::AddDevice(const SimModel& mod
     }
     Slot slot;
     slot.pDevice = std::make_shared<SimFramegateDevice>(model, sn, m_pClock);
+    if (m_nTranscriptLimit != 0)
+        slot.pDevice->SetTranscriptLimit(m_nTranscriptLimit);
+    slot.pDevice->SetDemoScript(m_bDemoScript);
     slot.nPort = m_nNextPort++;
     PlugLocked(slot);
     m_slots.push_back(slot);
     return slot.pDevice;
+}
+
+void SimHidBackend::SetTranscriptLimit(size_t frames)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_nTranscriptLimit = frames;
+    for (Slot& s : m_slots)
+        s.pDevice->SetTranscriptLimit(frames);
+}
+
+void SimHidBackend::SetDemoScript(bool on)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_bDemoScript = on;
+    for (Slot& s : m_slots)
+        s.pDevice->SetDemoScript(on);
 }
 
 std::shared_ptr<SimFramegateDevice> SimHidBackend::AddDevice(const std::string& modelName,

@@ -21,9 +21,13 @@ public:
     explicit SimHidBackend(std::shared_ptr<SimClock> clock = nullptr);
     ~SimHidBackend() override;
 
+    // Frames each device of a FRAMEGATE_SIMULATE backend keeps in its transcript.
+    static constexpr size_t kResidentTranscriptFrames = 4096;
+
     // A backend with the devices a FRAMEGATE_SIMULATE value names: comma-separated model
-    // names ("H4,S2,H3-old"), or "1" for one device of each product. Null, with the reason
-    // in error when given, for an unknown name.
+    // names ("H4,S2,H3-old"), or "1" for one device of each product, each keeping only its
+    // last kResidentTranscriptFrames frames. Null, with the reason in error when given, for
+    // an unknown name.
     static std::unique_ptr<SimHidBackend> FromSimulateValue(const std::string& value,
                                                             std::string* error = nullptr,
                                                             std::shared_ptr<SimClock> clock = nullptr);
@@ -40,6 +44,12 @@ public:
     bool Replug(const std::string& serial);
     // Unplugs and forgets the device.
     bool Remove(const std::string& serial);
+
+    // The transcript limit of every device, present and added later (by default each
+    // keeps every frame).
+    void SetTranscriptLimit(size_t frames);
+    // The demo script on every device, present and added later (off by default).
+    void SetDemoScript(bool on);
 
     std::vector<std::shared_ptr<SimFramegateDevice>> Devices() const;
     std::shared_ptr<SimFramegateDevice> Device(const std::string& serial) const;
@@ -76,4 +86,6 @@ private:
     int m_nNextPlug = 1;
     int m_nNextPort = 1;
     bool m_bEnumerateFails = false;
+    size_t m_nTranscriptLimit = 0; // 0: the devices' own default
+    bool m_bDemoScript = false;
 };

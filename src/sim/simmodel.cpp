@@ -1,13 +1,10 @@
 #include "sim/simmodel.h"
 
 #include "protocol/kt_hid_reports.h"
+#include "protocol/kt_usb_ids.h"
 
 #include <algorithm>
 #include <cctype>
-
-#ifndef FRAMEGATE_FAMILY_VID
-#define FRAMEGATE_FAMILY_VID 0xFA6E
-#endif
 
 namespace
 {
@@ -60,7 +57,7 @@ void Fill(const Preset& p, bool old, SimModel& m)
 {
     m = SimModel();
     m.strName = std::string(p.name) + (old ? "-old" : "");
-    m.u16UsbVendorId = FRAMEGATE_FAMILY_VID;
+    m.u16UsbVendorId = KT_USB_FAMILY_VID;
     m.u16UsbProductId = uint16_t(p.productId & 0xFF);
     m.u16ProductId = p.productId;
     m.strProductName = std::string("Framegate ") + p.name;

@@ -9,7 +9,7 @@
 struct SimModel
 {
     std::string strName;          // preset name, e.g. "H4", "S2-old"
-    uint16_t u16UsbVendorId = 0;  // FRAMEGATE_FAMILY_VID unless a test changes it
+    uint16_t u16UsbVendorId = 0;  // KT_USB_FAMILY_VID unless a test changes it
     uint16_t u16UsbProductId = 0; // low byte of the product id (accepted USB product ids)
     int nInterfaceNumber = 4;     // USB interface number of the vendor HID interface
 

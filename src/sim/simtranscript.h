@@ -34,12 +34,13 @@ public:
                 size_t n);
     std::vector<SimFrameRecord> Frames() const;
     void Clear() { m_frames.clear(); }
+    static constexpr size_t kEveryFrame = SIZE_MAX;
     void SetLimit(size_t frames); // at least one frame is kept
     // The payload of the last successful write of id; empty when none.
     std::vector<uint8_t> LastSetPayload(uint8_t id) const;
 
 private:
     std::deque<SimFrameRecord> m_frames;
-    size_t m_nLimit = 100000;
+    size_t m_nLimit = kEveryFrame;
     std::map<uint8_t, std::vector<uint8_t>> m_lastSet;
 };

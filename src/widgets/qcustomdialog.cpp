@@ -39,7 +39,8 @@ CSystemButton* MakeSystemButton(QWidget* pParent, const QString& strName)
 }
 } // namespace
 
-QCustomDialog::QCustomDialog(QWidget* pParent, bool bCompactTitle, bool bMinimizeButton) : QDialog(pParent)
+QCustomDialog::QCustomDialog(QWidget* pParent, bool bCompactTitle, bool bMinimizeButton)
+    : QDialog(pParent), m_notify(g_presenter, this)
 {
     setObjectName(QStringLiteral("dialog_customdlg"));
     setAttribute(Qt::WA_TranslucentBackground);
@@ -107,14 +108,13 @@ QCustomDialog::QCustomDialog(QWidget* pParent, bool bCompactTitle, bool bMinimiz
         connect(pScreen, &QScreen::logicalDotsPerInchChanged, this,
                 [this](qreal dDpi) { OnDpiChanged(static_cast<int>(dDpi)); });
 
-    g_presenter.AddNotify(this);
+    m_notify.Attach();
     g_presenter.AddDialog(this);
     connect(this, &QCustomDialog::currentDeviceLost, this, &QCustomDialog::OnCurrentDeviceLost2);
 }
 
 QCustomDialog::~QCustomDialog()
 {
-    g_presenter.RemoveNotify(this);
     g_presenter.RemoveDialog(this);
 }
 

@@ -4,6 +4,7 @@
 // the main window, Esc to cancel, and a slot that runs when the current device
 // goes away. Registered with the presenter for its whole life.
 
+#include "core/cscopednotify.h"
 #include "core/iframegatenotify.h"
 
 #include <QDialog>
@@ -59,6 +60,8 @@ private:
     bool m_bDragging = false;
     int m_nDragX = 0;
     int m_nDragY = 0;
+    // Last member: the registration ends before the rest of the listener goes.
+    CScopedNotify m_notify;
 };
 
 // Moves a dialog of the given size so it sits centred on the main window; does

@@ -19,7 +19,8 @@
 
 QWrapperMsgBox::QWrapperMsgBox(int nType, const QString& strText, const QString& strOkText,
                                const QString& strCancelText, int nWidth, int nHeight, QWidget* pParent)
-    : QDialog(pParent), m_nType(nType), m_strText(strText), m_nWidth(nWidth), m_nHeight(nHeight)
+    : QDialog(pParent), m_nType(nType), m_strText(strText), m_nWidth(nWidth), m_nHeight(nHeight),
+      m_notify(g_presenter, this)
 {
     setObjectName(QStringLiteral("dialog_msgbox"));
     setFixedSize(nWidth, nHeight);
@@ -99,7 +100,7 @@ QWrapperMsgBox::QWrapperMsgBox(int nType, const QString& strText, const QString&
         connect(pScreen, &QScreen::logicalDotsPerInchChanged, this,
                 [this](qreal dDpi) { OnDpiChanged(static_cast<int>(dDpi)); });
 
-    g_presenter.AddNotify(this);
+    m_notify.Attach();
     g_presenter.AddDialog(this);
     connect(this, &QWrapperMsgBox::signal_currentDeviceLost, this, &QWrapperMsgBox::OnCurrentDeviceLost2);
 }
@@ -112,7 +113,6 @@ QWrapperMsgBox::QWrapperMsgBox(int nType, const QString& strText, const QString&
 
 QWrapperMsgBox::~QWrapperMsgBox()
 {
-    g_presenter.RemoveNotify(this);
     g_presenter.RemoveDialog(this);
 }
 

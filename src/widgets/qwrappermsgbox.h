@@ -5,6 +5,7 @@
 // does when the current device is lost. Callers escape device or network text
 // (EscapeRichText) before it joins the message.
 
+#include "core/cscopednotify.h"
 #include "core/iframegatenotify.h"
 
 #include <QDialog>
@@ -73,4 +74,6 @@ private:
     QLabel* m_pMessage = nullptr;
     WPushButton* m_pOkButton = nullptr;
     WPushButton* m_pCancelButton = nullptr;
+    // Last member: the registration ends before the rest of the listener goes.
+    CScopedNotify m_notify;
 };

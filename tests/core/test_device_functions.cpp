@@ -4,6 +4,7 @@
 #include "core/framegatedevice.h"
 #include "protocol/kt_firmware_header.h"
 #include "protocol/kt_hid_reports.h"
+#include "protocol/kt_usb_ids.h"
 #include "protocol/kt_wire.h"
 
 #include <QtTest>

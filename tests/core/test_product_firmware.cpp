@@ -1,10 +1,11 @@
 // What each product and firmware generation can do, asked for a given identity
-// and for a presenter's current device.
+// (ProductModel) and for a presenter's current device (ProductFirmware).
 #include "core/const_value.h"
 #include "core/framegatepresenter.h"
 #include "protocol/kt_hid_reports.h"
 #include "logcapture.h"
 #include "core/productfirmware.h"
+#include "core/productmodel.h"
 #include "simrig.h"
 
 #include <QtTest>
@@ -62,19 +63,77 @@ private slots:
         QFETCH(QString, family);
         QFETCH(QList<int>, interfaces);
         const uint16_t id = uint16_t(product);
-        QCOMPARE(ProductFirmware::IsRev3Product(id), rev3);
-        QCOMPARE(ProductFirmware::IsNewFirmware(id, firmware), newFirmware);
-        QCOMPARE(ProductFirmware::IsNewProduct(id, firmware), newProduct);
+        const ProductModel model(id, firmware);
+        QCOMPARE(model.IsRev3Product(), rev3);
+        QCOMPARE(model.IsNewFirmware(), newFirmware);
+        QCOMPARE(model.IsNewProduct(), newProduct);
         QCOMPARE(ProductFirmware::GetInputFamilyName(id), family);
         for (int node = 0; node < 8; ++node)
-            QCOMPARE(ProductFirmware::GetAudioInterfaceNumber(id, firmware, node), interfaces[node]);
+            QCOMPARE(model.GetAudioInterfaceNumber(node), interfaces[node]);
+        QCOMPARE(model.GetAudioInterfaceNumber(-1), -1);
+        QCOMPARE(model.GetAudioInterfaceNumber(8), -1);
+    }
+
+    // Each per-model test names exactly one product; the H3 test also needs the
+    // new firmware.
+    void perModelTests_data()
+    {
+        QTest::addColumn<int>("product");
+        QTest::addColumn<quint32>("firmware");
+        QTest::addColumn<QString>("models"); // the tests that answer true
+        QTest::newRow("M1") << 0x211 << quint32(0) << "M1";
+        QTest::newRow("D2") << 0x208 << quint32(0) << "D2";
+        QTest::newRow("H1") << 0x206 << quint32(0) << "H1";
+        QTest::newRow("S3") << 0x210 << quint32(0) << "S3";
+        QTest::newRow("S1") << 0x207 << quint32(0) << "S1";
+        QTest::newRow("S2") << 0x205 << quint32(0) << "S2";
+        QTest::newRow("H3 old") << 0x209 << quint32(0x02062890) << "";
+        QTest::newRow("H3 new") << 0x209 << quint32(0x02062891) << "H3New Rev3OrH3New";
+        QTest::newRow("H4") << 0x215 << quint32(0) << "Rev3OrH3New";
+        QTest::newRow("S4") << 0x216 << quint32(0x02062891) << "Rev3OrH3New";
+        QTest::newRow("H2 new") << 0x204 << quint32(0x02062891) << "";
+        QTest::newRow("no product") << 0 << quint32(0xFFFFFFFF) << "";
+    }
+    void perModelTests()
+    {
+        QFETCH(int, product);
+        QFETCH(quint32, firmware);
+        QFETCH(QString, models);
+        const ProductModel model(uint16_t(product), firmware);
+        QStringList answered;
+        if (model.IsProductM1())
+            answered << "M1";
+        if (model.IsProductD2())
+            answered << "D2";
+        if (model.IsProductH1())
+            answered << "H1";
+        if (model.IsProductS3())
+            answered << "S3";
+        if (model.IsProductS1())
+            answered << "S1";
+        if (model.IsProductS2())
+            answered << "S2";
+        if (model.IsProductH3New())
+            answered << "H3New";
+        if (model.IsRev3OrProductH3New())
+            answered << "Rev3OrH3New";
+        QCOMPARE(answered.join(QLatin1Char(' ')), models);
+    }
+
+    void noProductAnswersFalse()
+    {
+        const ProductModel none;
+        QVERIFY(!none.IsRev3Product());
+        QVERIFY(!none.IsNewProduct());
+        QCOMPARE(none.GetAudioInterfaceNumber(0), 5);
+        QVERIFY(none.GetInputFamily() == InputFamily::None);
     }
 
     void versionSplit()
     {
-        QCOMPARE(ProductFirmware::GetVersionMajor(0x02061C0C), 2u);
-        QCOMPARE(ProductFirmware::GetVersionMinor(0x02061C0C), 6u);
-        QCOMPARE(ProductFirmware::GetVersionBuild(0x02061C0C), 7180u);
+        QCOMPARE(ProductModel::GetVersionMajor(0x02061C0C), 2u);
+        QCOMPARE(ProductModel::GetVersionMinor(0x02061C0C), 6u);
+        QCOMPARE(ProductModel::GetVersionBuild(0x02061C0C), 7180u);
     }
 
     void productIdNames_data()

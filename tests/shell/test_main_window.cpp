@@ -35,6 +35,7 @@
 #include <QToolTip>
 #include <QTranslator>
 #include <QUrl>
+#include <future>
 
 namespace
 {
@@ -210,7 +211,7 @@ private slots:
         QVERIFY(Title()->GetCenterWidget()->isVisible());
         QCOMPARE(CurrentSerial(), QStringLiteral("SN-H4"));
         // The pages show the current device.
-        QCOMPARE(m_pWindow->GetPropertyPage()->m_pInfoPage->SerialText(), QStringLiteral("SN-H4"));
+        QCOMPARE(m_pWindow->GetPropertyPage()->GetInfoPage()->SerialText(), QStringLiteral("SN-H4"));
         QVERIFY(m_pWindow->GetPropertyPage()->GetTabWidget()->isEnabled());
     }
 
@@ -253,7 +254,7 @@ private slots:
         QVERIFY(RowAction(kRowOther)->isChecked());
         QVERIFY(!RowAction(kRowRev3)->isChecked());
         QVERIFY(m_pBoxes->m_seen.isEmpty());
-        QCOMPARE(m_pWindow->GetPropertyPage()->m_pInfoPage->SerialText(), QStringLiteral("SN-H2"));
+        QCOMPARE(m_pWindow->GetPropertyPage()->GetInfoPage()->SerialText(), QStringLiteral("SN-H2"));
     }
 
     void switchWithChanges_data()
@@ -375,7 +376,7 @@ private slots:
             const QList<int> ids = SetIds(pDevice);
             QVERIFY(ids.lastIndexOf(KTCAP_HID_OPTIONS) < ids.lastIndexOf(KTCAP_HID_POST_RECONFIG));
             QVERIFY(pDevice->IsRebootPending());
-            QVERIFY(!m_pWindow->GetPropertyPage()->m_pInfoPage->AreTimersActive());
+            QVERIFY(!m_pWindow->GetPropertyPage()->GetInfoPage()->AreTimersActive());
         }
         else
         {
@@ -430,7 +431,7 @@ private slots:
         QCOMPARE(m_pBoxes->m_seen.at(1).strObjectName, QStringLiteral("msgbox_shell_failure"));
         QCOMPARE(OptionCodes(m_pRev3), QList<int>{KTCAP_OPTIONS_SAVE});
         QVERIFY(!m_pRev3->IsRebootPending());
-        QVERIFY(m_pWindow->GetPropertyPage()->m_pInfoPage->AreTimersActive());
+        QVERIFY(m_pWindow->GetPropertyPage()->GetInfoPage()->AreTimersActive());
         QTRY_VERIFY_WITH_TIMEOUT(g_presenter.GetNotifyPollCount() > nPolls + 2, 5000);
     }
 
@@ -657,6 +658,70 @@ private slots:
         QCOMPARE(CurrentSerial(), QStringLiteral("SN-H4"));
         QVERIFY(RowAction(kRowRev3)->isChecked());
         QCOMPARE(m_pBoxes->m_seen.size(), 1);
+    }
+
+    void lostCurrentDeviceWithChangesBringsTheHiddenWindowUp()
+    {
+        Select(kRowOther);
+        Change(1);
+        m_pWindow->hide();
+        m_pBoxes->Clear();
+        m_pBoxes->Queue({Answer::Ok});
+        QVERIFY(m_pBackend->Unplug("SN-H2"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_pBoxes->m_seen.size(), 1, 5000);
+        QCOMPARE(m_pBoxes->m_seen.at(0).strObjectName, QStringLiteral("msgbox_device_lost"));
+        QVERIFY(m_pWindow->isVisible());
+        QTRY_COMPARE_WITH_TIMEOUT(Title()->GetDeviceLabel()->text(), kRowRev3, 5000);
+        QVERIFY(m_pBackend->Replug("SN-H2"));
+        WaitSettled();
+    }
+
+    // The product-dependent parts of the pages adapt to the new current device
+    // inside the switch, under the device lock, and before the pages reload.
+    void switchAdaptsThePagesBeforeTheReload()
+    {
+        QStringList order;
+        auto lockHeld = []()
+        {
+            // Another thread cannot take the lock while the switch holds it.
+            return std::async(std::launch::async,
+                              []()
+                              {
+                                  if (!g_presenter.GetLock().try_lock())
+                                      return true;
+                                  g_presenter.GetLock().unlock();
+                                  return false;
+                              })
+                .get();
+        };
+        const auto adapt = connect(Title(), &TitleBar::updateUIByProduct, this,
+                                   [&]()
+                                   {
+                                       order << QStringLiteral("adapt ") + CurrentSerial() +
+                                                    (lockHeld() ? QStringLiteral(" locked") : QString());
+                                   });
+        const auto reload = connect(Title(), &TitleBar::reloadAllTabPages, this,
+                                    [&]() { order << QStringLiteral("reload ") + CurrentSerial(); });
+        Title()->OnSelectMenuItem(RowAction(kRowOther));
+        disconnect(adapt);
+        disconnect(reload);
+        QCOMPARE(order, (QStringList{"adapt SN-H2 locked", "reload SN-H2"}));
+    }
+
+    void pageSignalsReachTheMainWindow()
+    {
+        AllPropertyPage* pPages = m_pWindow->GetPropertyPage();
+        emit pPages->sigUpgradeStatus(1);
+        QVERIFY(!m_pWindow->GetTrayMenu()->isEnabled());
+        emit pPages->sigUpgradeStatus(2);
+        QVERIFY(m_pWindow->GetTrayMenu()->isEnabled());
+
+        m_pWindow->showNormal();
+        QApplication::setActiveWindow(m_pWindow.get());
+        QVERIFY(QTest::qWaitForWindowActive(m_pWindow.get()));
+        Title()->GetCenterWidget()->setFocus(Qt::OtherFocusReason);
+        emit pPages->signal_resetFocus();
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Bar()->GetFirstEnabledButton()));
     }
 
     void lastDeviceGoneShowsTheEmptyState()

@@ -128,6 +128,24 @@ private slots:
         QCOMPARE(int(infos.size()), devices);
     }
 
+    void simulateDemoOnlyWhenAsked_data()
+    {
+        QTest::addColumn<bool>("demo");
+        QTest::newRow("FRAMEGATE_SIMULATE_DEMO unset") << false;
+        QTest::newRow("FRAMEGATE_SIMULATE_DEMO=1") << true;
+    }
+    void simulateDemoOnlyWhenAsked()
+    {
+        QFETCH(bool, demo);
+        PlatformServices services;
+        QVERIFY(CreatePlatformServices("H4,S2", services, nullptr, demo));
+        auto pSim = std::dynamic_pointer_cast<SimHidBackend>(services.pHidBackend);
+        QVERIFY(pSim);
+        QCOMPARE(pSim->Devices().size(), size_t(2));
+        for (const auto& pDevice : pSim->Devices())
+            QCOMPARE(pDevice->HasDemoScript(), demo);
+    }
+
     void installerArguments_data()
     {
         QTest::addColumn<QString>("language");

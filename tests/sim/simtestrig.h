@@ -86,3 +86,51 @@ inline HidError EnableNotify(IHidHandle& h, uint32_t low = KTCAP_NOTIFY_ENABLE_M
     PutLE32(p.data(), p.size(), 5, high);
     return SetReport(h, KTCAP_HID_NOTIFY_ENABLE, p);
 }
+
+// Payload length of id on this device (the device-name report has the product's form).
+inline size_t FormLength(const SimFramegateDevice& dev, uint8_t id)
+{
+    if (id == KTCAP_HID_DEVICE_NAME)
+        return dev.Model().bDeviceNameText ? KTCAP_LEN_DEVICE_NAME : KTCAP_LEN_DEVICE_NAME_MODE;
+    return FindReportSpec(id).length;
+}
+
+// A write the device takes for each report that is only written: post-reconfiguration in
+// the hot-plug mode (no reboot), notifications off, an empty timing selection and
+// adjustment, one erase block at 0, a read address, a picture chunk, the reload command.
+inline Bytes WriteOnlyPayload(const SimFramegateDevice& dev, uint8_t id)
+{
+    Bytes p(FindReportSpec(id).length, 0);
+    switch (id)
+    {
+    case KTCAP_HID_POST_RECONFIG:
+        p[3] = KTCAP_POST_RECONFIG_MODE_HPD;
+        break;
+    case KTCAP_HID_FLASH_ERASE:
+        PutLE32(p.data(), p.size(), 4, dev.EraseBlockSize());
+        break;
+    case KTCAP_HID_STATUS_IMAGE_ADDR:
+        PutLE32(p.data(), p.size(), 4, 16);
+        break;
+    case KTCAP_HID_OPTIONS:
+        p[0] = KTCAP_OPTIONS_RELOAD;
+        break;
+    default:
+        break;
+    }
+    return p;
+}
+
+// Waits while the device reports busy; false when a read fails or it stays busy.
+inline bool WaitReady(IHidHandle& h, int maxReads = 50)
+{
+    for (int i = 0; i < maxReads; ++i)
+    {
+        Bytes b;
+        if (GetReport(h, KTCAP_HID_FLASH_BUSY, 1, b) != HidError::None)
+            return false;
+        if (b[0] == 0)
+            return true;
+    }
+    return false;
+}

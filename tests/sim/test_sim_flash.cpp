@@ -25,20 +25,6 @@ HidError Write(IHidHandle& h, uint32_t addr, const Bytes& data)
     return SetReport(h, KTCAP_HID_FLASH_DATA, p);
 }
 
-// Waits while the device reports busy; false when a read fails or it stays busy.
-bool WaitReady(IHidHandle& h, int maxReads = 50)
-{
-    for (int i = 0; i < maxReads; ++i)
-    {
-        Bytes b;
-        if (GetReport(h, KTCAP_HID_FLASH_BUSY, 1, b) != HidError::None)
-            return false;
-        if (b[0] == 0)
-            return true;
-    }
-    return false;
-}
-
 // Reads flash as the program does: read address, then 64 bytes of a data report.
 bool Read(IHidHandle& h, uint32_t addr, size_t len, Bytes& out)
 {
