@@ -345,8 +345,9 @@ void TitleBar::OnUpdateOtherDeviceChanged(bool bLost, QString strProductName)
         QString strText = tr("New device available");
         if (!strProductName.isEmpty())
             strText += QStringLiteral("(") + strProductName + QStringLiteral(")");
-        // The tool tip takes rich text; the device's name is shown as plain text.
-        QToolTip::showText(mapToGlobal(QPoint(2 * width() / 3 - 20, 20)), PlainToolTip(strText), this,
+        // The tool tip takes rich text; the device's name is shown as plain
+        // text, on one line.
+        QToolTip::showText(mapToGlobal(QPoint(2 * width() / 3 - 20, 20)), PlainToolTip(strText, true), this,
                            QRect(), 4000);
     }
     CKTAutoLock lock(g_presenter.GetLock());

@@ -660,6 +660,31 @@ private slots:
         QCOMPARE(m_pBoxes->m_seen.size(), 1);
     }
 
+    // The arrival notice stays on one line, however the tool tip would wrap
+    // a rich text.
+    void newDeviceNoticeIsOneLine()
+    {
+        QToolTip::hideText();
+        QVERIFY(m_pBackend->Unplug("SN-H2"));
+        WaitSettled();
+        QVERIFY(m_pBackend->Replug("SN-H2"));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            QToolTip::text().contains(QStringLiteral("New device available(Framegate H2)")), 5000);
+        QLabel* pTip = nullptr;
+        for (QWidget* pWidget : QApplication::topLevelWidgets())
+            if (pWidget->inherits("QTipLabel") && pWidget->isVisible())
+                pTip = qobject_cast<QLabel*>(pWidget);
+        QVERIFY(pTip);
+        const QMargins margins = pTip->contentsMargins();
+        const int nTextHeight = pTip->height() - margins.top() - margins.bottom();
+        QVERIFY2(nTextHeight < 2 * pTip->fontMetrics().lineSpacing(),
+                 qPrintable(QStringLiteral("%1 px for one line of %2 px")
+                                .arg(nTextHeight)
+                                .arg(pTip->fontMetrics().lineSpacing())));
+        QToolTip::hideText();
+        WaitSettled();
+    }
+
     void lostCurrentDeviceWithChangesBringsTheHiddenWindowUp()
     {
         Select(kRowOther);
