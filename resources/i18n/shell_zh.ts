@@ -91,16 +91,8 @@
 <context>
     <name>SettingsBar</name>
     <message>
-        <source>This operation will use default settings.</source>
-        <translation>此操作将使用默认设置。</translation>
-    </message>
-    <message>
-        <source>Some options will only take effect after uninstalling and reconnecting the device.</source>
-        <translation>某些选项需要卸载并重新连接设备后才能生效。</translation>
-    </message>
-    <message>
-        <source>Do you want to continue this operation?</source>
-        <translation>是否继续此操作？</translation>
+        <source>This operation will use default settings.                                     Some options will only take effect after uninstalling and reconnecting the device.                     Do you want to continue this operation?</source>
+        <translation>此操作将使用默认设置。某些选项需要卸载并重新连接设备后才能生效。是否继续此操作？</translation>
     </message>
     <message>
         <source>Save Report...</source>

@@ -526,6 +526,23 @@ private slots:
         }
     }
 
+    // The reset question is one text for the translator: in Chinese it reads as
+    // the translation wrote it, with none of the English layout's blanks.
+    void resetQuestionInChinese()
+    {
+        QTranslator translator;
+        QVERIFY(translator.load(QStringLiteral(":/Trans/trans_zh")));
+        qApp->installTranslator(&translator);
+        m_pBoxes->Queue({Answer::Cancel});
+        Bar()->GetDefaultButton()->click();
+        qApp->removeTranslator(&translator);
+        QCOMPARE(m_pBoxes->m_seen.size(), 1);
+        const QString strText = m_pBoxes->m_seen.at(0).strText;
+        QVERIFY2(strText.startsWith(QStringLiteral("此操作将使用默认设置。")), qPrintable(strText));
+        QVERIFY2(strText.endsWith(QStringLiteral("是否继续此操作？")), qPrintable(strText));
+        QVERIFY2(!strText.contains(QLatin1Char(' ')), qPrintable(strText));
+    }
+
     void failedResetChangesNothing()
     {
         Change(1);
