@@ -401,19 +401,21 @@ void FramegateUtility::closeEvent(QCloseEvent* pEvent)
         pEvent->ignore();
         return;
     }
-    // An exit that does not happen leaves the next close a plain hide again.
+    // The exit mark stays for the rest of the run: once the user asked to
+    // exit, every later close request (Alt+F4 too) is an exit again and asks
+    // again about unsaved changes. A firmware write is never cut off.
     if (g_presenter.IsUpgrading())
     {
-        m_bExit = false;
         pEvent->ignore();
         return;
     }
+    // A failed save or reload keeps the program open (ConfirmExitWithChanges
+    // says so): leaving would lose the user's changes.
     if (!g_presenter.HasUnsavedChanges() || ConfirmExitWithChanges())
     {
         pEvent->accept();
         return;
     }
-    m_bExit = false;
     pEvent->ignore();
 }
 

@@ -846,15 +846,19 @@ private slots:
         QCOMPARE(m_pBoxes->m_seen.at(0).strText, text);
         QCOMPARE(m_pBoxes->m_seen.at(0).nWidth, 420);
         QCOMPARE(m_pBoxes->m_seen.at(0).nHeight, height);
-        // Escape: the program goes on, and the exit is over.
+        // Escape: the program goes on, and the exit mark stays for the run.
         QVERIFY(m_pWindow->isVisible());
-        QVERIFY(!m_pWindow->IsExitMarked());
+        QVERIFY(m_pWindow->IsExitMarked());
         QVERIFY(OptionCodes(m_pRev3).isEmpty());
-        // So the next close only hides (or minimises) and asks nothing.
+        QVERIFY(g_presenter.HasUnsavedChanges());
+        // So a later close request (Alt+F4 through the window manager) is an
+        // exit again: it asks again.
+        m_pBoxes->Queue({Answer::Escape});
         m_pWindow->close();
-        QCOMPARE(m_pBoxes->m_seen.size(), 1);
-        QVERIFY(m_pWindow->isMinimized() || !m_pWindow->isVisible());
-        m_pWindow->showNormal();
+        QCOMPARE(m_pBoxes->m_seen.size(), 2);
+        QCOMPARE(m_pBoxes->m_seen.at(1).strText, text);
+        QVERIFY(m_pWindow->isVisible());
+        QVERIFY(!m_pWindow->isMinimized());
         QVERIFY(g_presenter.HasUnsavedChanges());
     }
 
@@ -867,7 +871,6 @@ private slots:
         QCOMPARE(m_pBoxes->m_seen.size(), 2);
         QCOMPARE(m_pBoxes->m_seen.at(1).strObjectName, QStringLiteral("msgbox_shell_failure"));
         QVERIFY(m_pWindow->isVisible());
-        QVERIFY(!m_pWindow->IsExitMarked());
         QVERIFY(g_presenter.HasUnsavedChanges());
     }
 
