@@ -808,6 +808,81 @@ private slots:
         m_pWindow->showNormal();
     }
 
+    // Where no tray shows the program's menu (stock GNOME, a bare X server, the
+    // offscreen platform here), the title bar opens it: right click on the bar
+    // or the menu key there, and a click on the logo. About, Exit and the
+    // options stay reachable.
+    void trayMenuFromTheTitleBar_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("right click on the device name") << "right click";
+        QTest::newRow("menu key on the device name") << "menu key";
+        QTest::newRow("click on the logo") << "logo";
+    }
+    void trayMenuFromTheTitleBar()
+    {
+        QFETCH(QString, how);
+        m_pWindow->showNormal();
+        QVERIFY(QTest::qWaitForWindowExposed(m_pWindow.get()));
+        QMenu* pMenu = m_pWindow->GetTrayMenu();
+        QVERIFY(!pMenu->isVisible());
+        QWidget* pLogo = nullptr;
+        for (QLabel* pLabel : Title()->findChildren<QLabel*>())
+            if (pLabel->styleSheet().contains(QStringLiteral(":/Widget/logo")))
+                pLogo = pLabel;
+        QVERIFY(pLogo);
+        QPoint expected;
+        if (how == QLatin1String("logo"))
+        {
+            QTest::mouseClick(pLogo, Qt::LeftButton, Qt::NoModifier, QPoint(10, 5));
+            expected = pLogo->mapToGlobal(QPoint(0, pLogo->height()));
+        }
+        else
+        {
+            QWidget* pTarget = how == QLatin1String("menu key")
+                                   ? Title()->GetCenterWidget()
+                                   : static_cast<QWidget*>(Title()->GetDeviceLabel());
+            const QPoint local(5, 5);
+            expected = pTarget->mapToGlobal(local);
+            QContextMenuEvent event(how == QLatin1String("menu key") ? QContextMenuEvent::Keyboard
+                                                                     : QContextMenuEvent::Mouse,
+                                    local, expected);
+            QApplication::sendEvent(pTarget, &event);
+        }
+        QTRY_VERIFY(pMenu->isVisible());
+        QCOMPARE(pMenu->pos(), expected);
+
+        // A row clicked in it does what it does in the tray: the balloon option flips.
+        RegistrySettings& settings = m_pWindow->GetSettings();
+        const int nBefore = settings.m_nAcceptMessage;
+        CustomActionWidget* pRow = m_pWindow->GetTrayRows().at(2);
+        QCOMPARE(pRow->GetText(), QStringLiteral("Accept prompt message"));
+        QTest::mouseClick(pRow, Qt::LeftButton, Qt::NoModifier, pRow->rect().center());
+        QTRY_VERIFY(!pMenu->isVisible());
+        QCOMPARE(settings.m_nAcceptMessage, nBefore ? 0 : 1);
+        m_pWindow->OnSetAcceptMessage();
+        QCOMPARE(settings.m_nAcceptMessage, nBefore);
+    }
+
+    // Dragging the window by its logo moves it and opens no menu.
+    void dragByTheLogoOpensNoMenu()
+    {
+        m_pWindow->showNormal();
+        QWidget* pLogo = nullptr;
+        for (QLabel* pLabel : Title()->findChildren<QLabel*>())
+            if (pLabel->styleSheet().contains(QStringLiteral(":/Widget/logo")))
+                pLogo = pLabel;
+        QVERIFY(pLogo);
+        const QPoint start(10, 5);
+        QTest::mousePress(pLogo, Qt::LeftButton, Qt::NoModifier, start);
+        QMouseEvent move(QEvent::MouseMove, start + QPoint(40, 0), pLogo->mapToGlobal(start + QPoint(40, 0)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(pLogo, &move);
+        QTest::mouseRelease(pLogo, Qt::LeftButton, Qt::NoModifier, start + QPoint(40, 0));
+        QCoreApplication::processEvents();
+        QVERIFY(!m_pWindow->GetTrayMenu()->isVisible());
+    }
+
     void exitRefusedWhileFirmwareIsWritten()
     {
         g_presenter.SetUpgrading(true);
