@@ -81,11 +81,15 @@ QString CAccessDeniedNotice::RuleCommand(const QStringList& installedFolders, co
 
 QString CAccessDeniedNotice::DeviceText(const HidDeviceInfo& info)
 {
-    QString strText = QString::asprintf("USB %04X:%04X", info.vendorId, info.productId);
+    // No words in it: it reads the same in every language.
+    QStringList details;
     if (!info.serial.empty())
-        strText += QStringLiteral(" (") + QString::fromStdString(info.serial) + QLatin1Char(')');
+        details << QString::fromStdString(info.serial);
     if (!info.deviceNode.empty())
-        strText += QStringLiteral(" at ") + QString::fromStdString(info.deviceNode);
+        details << QString::fromStdString(info.deviceNode);
+    QString strText = QString::asprintf("USB %04X:%04X", info.vendorId, info.productId);
+    if (!details.isEmpty())
+        strText += QStringLiteral(" (") + details.join(QStringLiteral(", ")) + QLatin1Char(')');
     return strText;
 }
 
@@ -122,13 +126,17 @@ void CAccessDeniedNotice::OnRefusedDevicesChanged()
             APP_LOG(LogLevel_Error, "CAccessDeniedNotice::OnRefusedDevicesChanged",
                     "access denied to the Framegate device "
                         << strDevice << "; give it to the desktop user with: " << strCommand);
+            // One step of the command a line: a shell takes it the same when
+            // pasted, since a line ending in "&&" goes on.
             const QString strText =
                 tr("The Framegate device %1 is connected, but this user may not open it, so it cannot be "
                    "shown. Install the program's udev rule with this command, then unplug the device and "
                    "plug "
                    "it in again:")
                     .arg(EscapeRichText(strDevice)) +
-                QStringLiteral("<br><br>") + EscapeRichText(strCommand);
+                QStringLiteral("<br><br>") +
+                EscapeRichText(strCommand)
+                    .replace(QStringLiteral(" &amp;&amp; "), QStringLiteral(" &amp;&amp;<br>"));
             auto pBox =
                 std::make_unique<QWrapperMsgBox>(3, strText, tr("OK"), kBoxWidth, kBoxHeight, m_pWindow);
             pBox->setObjectName(QStringLiteral("msgbox_access_denied"));

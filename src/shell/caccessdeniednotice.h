@@ -36,7 +36,7 @@ public:
     // rule installed, only the reload; else the install of the first shipped
     // copy that exists (the first one named when none does) and the reload.
     static QString RuleCommand(const QStringList& installedFolders, const QStringList& shippedFiles);
-    // The device as the user can tell it apart: USB ids, serial and node.
+    // The device as the user can tell it apart: "USB FA6E:0015 (serial, node)".
     static QString DeviceText(const HidDeviceInfo& info);
     // A word for a POSIX shell: single-quoted unless it is plain.
     static QString ShellQuote(const QString& strWord);

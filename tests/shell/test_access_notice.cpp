@@ -110,7 +110,7 @@ private slots:
         info.serial = "K4H0123456";
         info.deviceNode = "/dev/hidraw3";
         QCOMPARE(CAccessDeniedNotice::DeviceText(info),
-                 QStringLiteral("USB FA6E:0015 (K4H0123456) at /dev/hidraw3"));
+                 QStringLiteral("USB FA6E:0015 (K4H0123456, /dev/hidraw3)"));
         info.serial.clear();
         info.deviceNode.clear();
         QCOMPARE(CAccessDeniedNotice::DeviceText(info), QStringLiteral("USB FA6E:0015"));
