@@ -2,7 +2,7 @@
 // started with simulated devices, and the device menu and a message box of the
 // same window classes, each saved as a screenshot in the build folder.
 #include "shellfixture.h"
-#include "privateserver.h"
+#include "xvfbdisplay.h"
 
 #include "core/cktautolock.h"
 #include "widgets/focusstate.h"
@@ -60,6 +60,41 @@ bool ImportRoot(const QString& strPath)
                              {QStringLiteral("-window"), QStringLiteral("root"), strPath}) == 0 &&
            QFileInfo::exists(strPath);
 }
+// The shell over simulated devices, published as the program does, for as long
+// as it lives.
+struct RunningShell
+{
+    // The presenter has its devices before the window is made, as in main.
+    explicit RunningShell(const PlatformServices& services) : bPresenter(StartPresenter(services))
+    {
+        g_pMainWindow = &window;
+        FocusState::SetMainWidget(&window);
+    }
+    ~RunningShell()
+    {
+        g_presenter.StopEnumDeviceThread();
+        g_pMainWindow = nullptr;
+        FocusState::SetMainWidget(nullptr);
+    }
+    static bool StartPresenter(const PlatformServices& services)
+    {
+        g_presenter.SetPlatform(services);
+        return g_presenter.Init();
+    }
+    // Shown, and the first device is current.
+    bool Show()
+    {
+        window.move(40, 40);
+        window.show();
+        return bPresenter && QTest::qWaitForWindowExposed(&window) &&
+               QTest::qWaitFor([this] { return !window.GetTitleBar()->GetDeviceLabel()->text().isEmpty(); },
+                               10000);
+    }
+
+    const bool bPresenter;
+    FramegateUtility window;
+};
+
 // Pictures the next modal window (a message box or a dialog) once it shows,
 // then dismisses it: it runs from a timer, since the window's own event loop
 // holds the test until it closes.
@@ -159,15 +194,9 @@ private slots:
         PlatformServices services;
         services.pHidBackend = SimHidBackend::FromSimulateValue("1");
         QVERIFY(services.pHidBackend);
-        g_presenter.SetPlatform(services);
-        QVERIFY(g_presenter.Init());
-        FramegateUtility window;
-        g_pMainWindow = &window;
-        FocusState::SetMainWidget(&window);
-        window.move(40, 40);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QTRY_VERIFY_WITH_TIMEOUT(!window.GetTitleBar()->GetDeviceLabel()->text().isEmpty(), 10000);
+        RunningShell shell(services);
+        FramegateUtility& window = shell.window;
+        QVERIFY(shell.Show());
         QVERIFY(window.GetTitleBar()->GetDeviceMenu()->actions().size() >= 10);
 
         // The device menu, opened from the keyboard (Return on the device name),
@@ -202,10 +231,6 @@ private slots:
 
         // The same window pictured by Qt, for a look without the rest of the screen.
         QVERIFY(window.grab().save(ShotFolder() + QStringLiteral("/main_window_grab.png")));
-
-        g_presenter.StopEnumDeviceThread();
-        g_pMainWindow = nullptr;
-        FocusState::SetMainWidget(nullptr);
     }
 
     // What a user meets on the desktop, in English and in Chinese: the program's
@@ -234,16 +259,10 @@ private slots:
         PlatformServices services;
         services.pHidBackend = pBackend;
         services.deviceListInterval = std::chrono::milliseconds(50);
-        g_presenter.SetPlatform(services);
-        QVERIFY(g_presenter.Init());
         {
-            FramegateUtility window;
-            g_pMainWindow = &window;
-            FocusState::SetMainWidget(&window);
-            window.move(40, 40);
-            window.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&window));
-            QTRY_VERIFY_WITH_TIMEOUT(!window.GetTitleBar()->GetDeviceLabel()->text().isEmpty(), 10000);
+            RunningShell shell(services);
+            FramegateUtility& window = shell.window;
+            QVERIFY(shell.Show());
 
             // A new device arrives: its notice on one line.
             pBackend->AddDevice("H2", "K2H0000007");
@@ -309,10 +328,6 @@ private slots:
                 QVERIFY(shooter.IsShot());
             }
             QVERIFY(ShowsSomething(strDialogShot));
-
-            g_presenter.StopEnumDeviceThread();
-            g_pMainWindow = nullptr;
-            FocusState::SetMainWidget(nullptr);
         }
         translators.Remove(*qApp);
     }
@@ -320,7 +335,7 @@ private slots:
 
 int main(int argc, char** argv)
 {
-    return RunTestOnXvfb<TestScreenshots>(argc, argv);
+    return xvfbdisplay::RunTestOnXvfb<TestScreenshots>(argc, argv);
 }
 
 #include "test_shell_screenshots.moc"

@@ -4,7 +4,7 @@
 // private X server and a private session bus, with a small StatusNotifierWatcher
 // that says a tray host is there, registered before the tray icon is made.
 #include "shellfixture.h"
-#include "privateserver.h"
+#include "xvfbdisplay.h"
 
 #include "core/framegatepresenter.h"
 #include "shell/customactionwidget.h"
@@ -28,7 +28,7 @@ namespace
 const char* const kWatcherService = "org.kde.StatusNotifierWatcher";
 const char* const kWatcherPath = "/StatusNotifierWatcher";
 
-PrivateServer g_sessionBus;
+xvfbdisplay::PrivateServer g_sessionBus;
 
 // Before the application exists: the test's own session bus, and Qt's own
 // platform theme, whatever desktop the machine running the test has.
@@ -271,7 +271,7 @@ private slots:
 
 int main(int argc, char** argv)
 {
-    const int nResult = RunTestOnXvfb<TestTrayDBus>(argc, argv, StartSessionBus);
+    const int nResult = xvfbdisplay::RunTestOnXvfb<TestTrayDBus>(argc, argv, StartSessionBus);
     g_sessionBus.Stop();
     return nResult;
 }

@@ -1,7 +1,7 @@
 #pragma once
-// Servers of a test's own: a private X server (Xvfb) and a private session bus
-// (dbus-daemon), each started on a free display or address it reports on a
-// pipe, and stopped by its own process id.
+// Servers of a test's own, for the tests that need a real X server (Xvfb on a
+// display number it picks itself) or a private session bus (dbus-daemon):
+// each reports where it listens on a pipe and is stopped by its pid.
 
 #include <QApplication>
 #include <QByteArray>
@@ -14,6 +14,8 @@
 #include <unistd.h>
 #include <vector>
 
+namespace xvfbdisplay
+{
 class PrivateServer
 {
 public:
@@ -70,23 +72,42 @@ private:
     pid_t m_pid = -1;
 };
 
-// Runs the test object on a private X server; before the application exists,
-// pSetUp may start more (it returns false when it could not).
+inline PrivateServer g_xvfb;
+
+// Starts Xvfb on a display number it picks itself; the number, or -1.
+inline int StartXvfb()
+{
+    const QByteArray display =
+        g_xvfb.Start({"Xvfb", "-displayfd", "{fd}", "-screen", "0", "1024x800x24", "-nolisten", "tcp"});
+    return display.isEmpty() ? -1 : display.toInt();
+}
+
+inline void StopXvfb()
+{
+    g_xvfb.Stop();
+}
+
+// Runs a Qt test on its own Xvfb display with the xcb platform; 1 when Xvfb
+// cannot start. Before the application exists, pSetUp may start more (it
+// returns false when it could not).
 template <typename Test> int RunTestOnXvfb(int argc, char** argv, bool (*pSetUp)() = nullptr)
 {
-    PrivateServer xvfb;
-    const QByteArray display =
-        xvfb.Start({"Xvfb", "-displayfd", "{fd}", "-screen", "0", "1024x800x24", "-nolisten", "tcp"});
-    if (display.isEmpty())
+    const int nDisplay = StartXvfb();
+    if (nDisplay < 0)
     {
         std::fprintf(stderr, "Xvfb could not be started\n");
         return 1;
     }
-    qputenv("DISPLAY", ":" + display);
+    qputenv("DISPLAY", QByteArray(":") + QByteArray::number(nDisplay));
     qputenv("QT_QPA_PLATFORM", "xcb");
-    if (pSetUp && !pSetUp())
-        return 1;
-    QApplication app(argc, argv);
-    Test test;
-    return QTest::qExec(&test, argc, argv);
+    int nResult = 1;
+    if (!pSetUp || pSetUp())
+    {
+        QApplication app(argc, argv);
+        Test test;
+        nResult = QTest::qExec(&test, argc, argv);
+    }
+    StopXvfb();
+    return nResult;
 }
+} // namespace xvfbdisplay
