@@ -194,8 +194,11 @@ void WTabPageTiming::ReloadEditors(bool bDefault)
 void WTabPageTiming::ReloadPage(int nMask, bool bDefault)
 {
     (void)nMask;
+    // Loading only reads, after "Reset to Defaults" too: the device's reset already
+    // brought its timing back, so the adjust panel is not asked to select one.
+    (void)bDefault;
     InitPage();
-    ReloadEditors(bDefault);
+    ReloadEditors(false);
     m_pTimingStack->SetCurrentIndex(0);
 }
 

@@ -140,6 +140,7 @@ private slots:
         SetByte(KTCAP_HID_SAMPLING_PHASE, 23);
         SetByte(KTCAP_HID_AUTO_H_ALIGN, 1);
         m_pPage->ReloadPage(0, false);
+        m_pPage->ReloadPage(0, true); // the reload after "Reset to Defaults"
         QCOMPARE(m_pPage->GetPhaseSpinBox()->value(), 23);
         QVERIFY(m_pPage->GetAutoHAlignBox()->IsChecked());
         QVERIFY(!m_pPage->GetAutoPhaseBox()->IsChecked());
