@@ -66,8 +66,17 @@ bool SimFlashArea::Owns(uint8_t id) const
            id == KTCAP_HID_STATUS_IMAGE_DATA;
 }
 
+void SimFlashArea::ArmRestartAfterWrite()
+{
+    if (!m_boot.RestartAfterWrite() || !m_boot.HeaderWritten())
+        return;
+    m_state.bRebootRequested = true;
+    m_state.nRebootAtMs = m_state.pClock->NowMs() + SimFirmwareBoot::kRestartAfterMs;
+}
+
 HidError SimFlashArea::Get(uint8_t id, SimPayload& reply)
 {
+    ArmRestartAfterWrite();
     switch (id)
     {
     case KTCAP_HID_FLASH_BUSY:
@@ -148,6 +157,8 @@ HidError SimFlashArea::SetFlashData(const uint8_t* p, size_t n)
     for (size_t i = 0; i < len; ++i)
         m_flash[addr + i] &= p[KTCAP_FLASH_DATA_OFFSET + i];
     m_nBusyLeft = m_nBusyReads;
+    m_boot.NoteWrite(addr, len, m_state.model.u32HeaderAddress);
+    ArmRestartAfterWrite();
     return HidError::None;
 }
 
@@ -178,6 +189,11 @@ HidError SimFlashArea::SetImageData(const uint8_t* p)
 
 void SimFlashArea::OnBoot()
 {
+    uint32_t version = 0;
+    if (m_boot.TakeBootVersion([this](uint32_t address, uint32_t length)
+                               { return ReadFlashBytes(address, length); },
+                               m_state.model, version))
+        m_state.u32FirmwareVersion = version;
     m_nBusyLeft = 0;
     m_u32ReadAddress = 0;
     m_bImageAddrValid = false;

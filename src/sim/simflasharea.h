@@ -6,6 +6,7 @@
 
 #include "sim/isimarea.h"
 #include "sim/simfaults.h"
+#include "sim/simfirmwareboot.h"
 
 class SimFlashArea : public ISimArea
 {
@@ -23,6 +24,8 @@ public:
     void CorruptFlash(uint32_t address, uint8_t xorMask);
     void SetBusyReads(uint32_t reads) { m_nBusyReads = reads; } // after each erase or write (default 2)
     const SimPayload& StatusImage() const { return m_statusImage; }
+    // After a written header, restart by itself a few seconds after the last flash exchange.
+    void SetRestartAfterWrite(bool on) { m_boot.SetRestartAfterWrite(on); }
 
 private:
     bool IsBusy() const { return m_faults.StayBusy() || m_nBusyLeft > 0; }
@@ -31,6 +34,7 @@ private:
     HidError SetImageAddress(const uint8_t* p, size_t n);
     HidError SetImageData(const uint8_t* p);
     void WriteFactoryHeader();
+    void ArmRestartAfterWrite();
 
     SimDeviceState& m_state;
     const SimFaults& m_faults;
@@ -42,4 +46,5 @@ private:
     bool m_bImageAddrValid = false;
     uint32_t m_u32ImageOffset = 0;
     uint32_t m_u32ImageLength = 0;
+    SimFirmwareBoot m_boot;
 };
