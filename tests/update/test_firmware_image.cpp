@@ -8,8 +8,6 @@
 
 #include <functional>
 
-
-
 namespace
 {
 using Spoil = std::function<void(QByteArray&)>;
