@@ -1,7 +1,7 @@
 #include "update/releasenotes.h"
 
 #include <QColor>
-#include <QObject>
+#include <QCoreApplication>
 #include <QStringList>
 #include <QWidget>
 
@@ -38,7 +38,7 @@ QString UpgradeLogHtml(const QString& strChangeLog)
     QString strHtml =
         QStringLiteral("<table style=\"color: ") + Hex(178, 178, 178) +
         QStringLiteral(";\">\t\t\t\t\t<tr><th style=\"padding-left: 16px; padding-top: 12px;\">") +
-        QObject::tr("Upgrade Log:").toHtmlEscaped() +
+        QCoreApplication::translate("DownloadWindow", "Upgrade Log:").toHtmlEscaped() +
         QStringLiteral("</th></tr>\t\t\t\t\t</table><table style=\"color: ") + Hex(155, 155, 155) +
         QStringLiteral(";\">");
     for (int i = 1; i < n; ++i)

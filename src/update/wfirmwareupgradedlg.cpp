@@ -52,6 +52,9 @@ WFirmwareUpgradeDlg::WFirmwareUpgradeDlg(const QString& strCurrentVersion, const
                       "process."),
                    pWarning);
     pWarningText->setWordWrap(true);
+    // The dialog's width is fixed, so the wrapped text's height is known: the box
+    // must never cut the last line off.
+    pWarningText->setMinimumHeight(pWarningText->heightForWidth(420 - 2 * 12 - 2 * 12 - 30 - 10));
     SetLabelStyle(pWarningText, kText, QColor(48, 48, 48), 0, kBorder, 0, 0);
     pWarningLayout->addWidget(pIcon);
     pWarningLayout->addWidget(pWarningText, 1);
