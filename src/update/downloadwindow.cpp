@@ -49,6 +49,10 @@ QWidget* WarningBar()
     pLayout->addSpacing(5);
     auto* pText = new QLabel(DownloadWindow::tr("DO NOT shut down the computer during update."), pBar);
     pText->setStyleSheet(QStringLiteral("color: ") + QColor(176, 176, 176).name() + QStringLiteral(";"));
+    // The bar has one line for the warning, beside its icon.
+    QFont font = pText->font();
+    font.setPixelSize(12);
+    pText->setFont(font);
     pLayout->addWidget(pText);
     pLayout->addStretch();
     return pBar;

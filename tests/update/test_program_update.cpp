@@ -24,6 +24,8 @@
 #include <QTranslator>
 #include <QtTest>
 
+#include <memory>
+
 class TestProgramUpdate : public QObject
 {
     Q_OBJECT
@@ -40,22 +42,38 @@ class TestProgramUpdate : public QObject
                                                      "##Faster start##Notes with <b>tags</b>"}})));
     }
 
+    QString m_strLanguage;
+    std::unique_ptr<QTranslator> m_pTranslator;
+
+    // Every test runs once in English and once in Chinese; the dialogs are built
+    // after the translator is in place, as the program builds them.
+    void UseLanguage()
+    {
+        QFETCH(QString, language);
+        m_strLanguage = language;
+        if (m_pTranslator)
+            qApp->removeTranslator(m_pTranslator.get());
+        m_pTranslator.reset();
+        if (language == "zh")
+        {
+            m_pTranslator = std::make_unique<QTranslator>();
+            QVERIFY(m_pTranslator->load(QStringLiteral(":/Trans/trans_zh")));
+            qApp->installTranslator(m_pTranslator.get());
+        }
+    }
+
     void Shoot(QWidget* pWidget, const QString& strName)
     {
-        for (const QString& strLanguage : {QStringLiteral("en"), QStringLiteral("zh")})
-        {
-            QTranslator translator;
-            if (strLanguage == "zh")
-            {
-                QVERIFY(translator.load(QStringLiteral(":/Trans/trans_zh")));
-                qApp->installTranslator(&translator);
-            }
-            const QString strDir = qEnvironmentVariable("FG_BINARY_DIR") + "/screenshots/" + strLanguage;
-            QVERIFY(QDir().mkpath(strDir));
-            QVERIFY(pWidget->grab().save(strDir + "/" + strName + ".png"));
-            if (strLanguage == "zh")
-                qApp->removeTranslator(&translator);
-        }
+        const QString strDir = qEnvironmentVariable("FG_BINARY_DIR") + "/screenshots/" + m_strLanguage;
+        QVERIFY(QDir().mkpath(strDir));
+        QVERIFY(pWidget->grab().save(strDir + "/" + strName + ".png"));
+    }
+
+    static void Languages()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("en") << "en";
+        QTest::newRow("zh") << "zh";
     }
 
 private slots:
@@ -73,8 +91,10 @@ private slots:
     }
     void cleanupTestCase() { g_updateManager.UnInit(); }
 
+    void checkDownloadAndHandOff_data() { Languages(); }
     void checkDownloadAndHandOff()
     {
+        UseLanguage();
         const std::string strMd5 =
             QCryptographicHash::hash(m_installer, QCryptographicHash::Md5).toHex().toStdString();
         Serve(" " + strMd5 + " ");
@@ -139,8 +159,10 @@ private slots:
         QVERIFY(!dlg.IsInstallerIntact());
     }
 
+    void failedAndUpToDate_data() { Languages(); }
     void failedAndUpToDate()
     {
+        UseLanguage();
         {
             // No such document on the server: up to date, OK closes as rejected.
             QVERIFY(m_server.PutFile("/sw/Update.json", "{\"UpdatePolicy\":[]}"));
