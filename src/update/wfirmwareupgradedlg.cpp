@@ -178,6 +178,11 @@ QLabel* WFirmwareUpgradeDlg::MakePageLabel(const QString& strText)
 {
     auto* pLabel = new QLabel(strText);
     SetLabelStyle(pLabel, kText, kPanel, 0, kBorder, 0, 0);
+    // A longer translation wraps onto a second line instead of being cut off.
+    pLabel->setWordWrap(true);
+    pLabel->setAlignment(Qt::AlignCenter);
+    pLabel->setFixedWidth(420 - 2 * 12);
+    pLabel->setMinimumHeight(pLabel->heightForWidth(420 - 2 * 12));
     return pLabel;
 }
 
