@@ -2,6 +2,7 @@
 
 #include "protocol/kt_firmware_header.h"
 #include "protocol/kt_hid_reports.h"
+#include "protocol/kt_report_flash.h"
 
 #include <algorithm>
 #include <cstring>
@@ -121,16 +122,21 @@ bool ReadFlash(FramegateDevice& device, uint32_t u32Address, uint8_t* pBuffer, u
     uint32_t nDone = 0;
     do
     {
+        FlashReadAddr address;
+        address.u32Address = u32Address + nDone;
         uint8_t abyAddress[KTCAP_LEN_FLASH_READ_ADDR] = {};
-        PutLE32(abyAddress, sizeof(abyAddress), 0, u32Address + nDone);
+        address.Encode(abyAddress, sizeof(abyAddress));
         if (!device.SetData(KTCAP_HID_FLASH_READ_ADDR, abyAddress, sizeof(abyAddress)))
             return false;
         uint8_t abyData[KTCAP_LEN_FLASH_DATA] = {};
-        if (!device.GetData(KTCAP_HID_FLASH_DATA, abyData, sizeof(abyData)))
+        FlashData data;
+        if (!device.GetData(KTCAP_HID_FLASH_DATA, abyData, sizeof(abyData)) ||
+            !data.Decode(abyData, sizeof(abyData)))
             return false;
+        // The address and length the device puts in front of the data are not used.
         const uint32_t nChunk = std::min<uint32_t>(u16Length - nDone, KTCAP_FLASH_READ_CHUNK);
         if (nChunk > 0)
-            std::memcpy(pBuffer + nDone, abyData + KTCAP_FLASH_DATA_OFFSET, nChunk);
+            std::memcpy(pBuffer + nDone, data.abyData, nChunk);
         nDone += nChunk;
     } while (nDone < u16Length);
     return true;

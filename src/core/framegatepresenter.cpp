@@ -7,7 +7,7 @@
 #include "core/devicediscovery.h"
 #include "core/framegatedevice.h"
 #include "protocol/kt_hid_reports.h"
-#include "protocol/kt_wire.h"
+#include "protocol/kt_report_options.h"
 
 #include <QDebug>
 #include <algorithm>
@@ -325,10 +325,10 @@ bool FramegatePresenter::StartNotifyThread()
     if (m_notifyThread.joinable())
         return false; // one notification thread at most; stop the old one first
 
-    uint8_t abyEnable[KTCAP_LEN_NOTIFY_ENABLE] = {};
-    PutLE32(abyEnable, sizeof(abyEnable), 1, m_u32NotifyMaskLow.load());
-    PutLE32(abyEnable, sizeof(abyEnable), 5, m_u32NotifyMaskHigh.load());
-    if (!pDevice->SetData(KTCAP_HID_NOTIFY_ENABLE, abyEnable, sizeof(abyEnable)))
+    NotifyEnable enable;
+    enable.u32MaskLow = m_u32NotifyMaskLow.load();
+    enable.u32MaskHigh = m_u32NotifyMaskHigh.load();
+    if (!pDevice->WriteReport(KTCAP_HID_NOTIFY_ENABLE, enable))
         return false;
 
     uint64_t nGeneration = 0;
@@ -382,8 +382,8 @@ void FramegatePresenter::FramegateNotifyInternalThreadFun(std::shared_ptr<Frameg
         // so a passing fault does not end the notices of a present device.
         if (m_nCurrentIndex.load() < 0 || pDevice->IsLost())
             continue;
-        uint8_t abyStatus[KTCAP_LEN_NOTIFY_STATUS] = {};
-        if (!pDevice->GetData(KTCAP_HID_NOTIFY_STATUS, abyStatus, sizeof(abyStatus)))
+        NotifyStatus status;
+        if (!pDevice->ReadReport(KTCAP_HID_NOTIFY_STATUS, status))
         {
             if (!bFailureReported)
                 qDebug().noquote() << "pDevice->GetNotifyStatus return false.";
@@ -391,9 +391,7 @@ void FramegatePresenter::FramegateNotifyInternalThreadFun(std::shared_ptr<Frameg
             continue;
         }
         bFailureReported = false;
-        uint64_t ullStatus = 0;
-        GetLE64(abyStatus, sizeof(abyStatus), 0, ullStatus);
-        DispatchNotifyStatus(ullStatus);
+        DispatchNotifyStatus(status.u64Pending);
         m_nNotifyPolls.fetch_add(1);
     }
     WriteConsoleLine(QStringLiteral("FramegateNotifyInternalThreadFun exited."));

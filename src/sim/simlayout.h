@@ -4,10 +4,11 @@
 
 #include "sim/simdevicestate.h"
 
+#include <cstddef>
 #include <cstdint>
 
 // The payload of length bytes that layout encodes.
-template <typename Layout> SimPayload SimEncoded(const Layout& layout, uint32_t length)
+template <typename Layout> SimPayload SimEncoded(const Layout& layout, size_t length)
 {
     SimPayload p = SimZeros(length);
     layout.Encode(p.data(), p.size());

@@ -11,6 +11,7 @@
 #include "widgets/focusstate.h"
 #include "core/framegatepresenter.h"
 #include "protocol/kt_hid_reports.h"
+#include "protocol/kt_report_options.h"
 #include "widgets/mainwindowpointer.h"
 #include "core/productfirmware.h"
 #include "shell/settingsbar.h"
@@ -57,7 +58,10 @@ QList<int> OptionCodes(const std::shared_ptr<SimFramegateDevice>& pDevice)
 {
     QList<int> codes;
     for (const auto& payload : Sets(pDevice, KTCAP_HID_OPTIONS))
-        codes << (payload.empty() ? -1 : payload[0]);
+    {
+        OptionsCommand command;
+        codes << (command.Decode(payload.data(), payload.size()) ? command.u8Option : -1);
+    }
     return codes;
 }
 
@@ -370,8 +374,10 @@ private slots:
         {
             // The save comes first, then the restart request: mode 0 after 1500 ms.
             QCOMPARE(reconfig.size(), size_t(1));
-            const std::vector<uint8_t> expected{0xDC, 0x05, 0x00, KTCAP_POST_RECONFIG_MODE_REBOOT};
-            QCOMPARE(reconfig.at(0), expected);
+            PostReconfig request;
+            QVERIFY(request.Decode(reconfig.at(0).data(), reconfig.at(0).size()));
+            QCOMPARE(request.u16DelayMs, uint16_t(1500));
+            QCOMPARE(request.u8Mode, KTCAP_POST_RECONFIG_MODE_REBOOT);
             const QList<int> ids = SetIds(pDevice);
             QVERIFY(ids.lastIndexOf(KTCAP_HID_OPTIONS) < ids.lastIndexOf(KTCAP_HID_POST_RECONFIG));
             QVERIFY(pDevice->IsRebootPending());
@@ -436,10 +442,12 @@ private slots:
 
     void shortCustomNameRefusesTheSave()
     {
-        std::vector<uint8_t> name(KTCAP_LEN_DEVICE_NAME, 0);
-        name[0] = 2;
-        name[1] = 'A';
-        m_pRev3->SetSetting(SimFramegateDevice::SettingsCopy::Current, KTCAP_HID_DEVICE_NAME, name);
+        DeviceName name;
+        name.u8Mode = KTCAP_DEVICE_NAME_CUSTOM;
+        name.strName = "A";
+        std::vector<uint8_t> payload(KTCAP_LEN_DEVICE_NAME, 0);
+        QVERIFY(name.Encode(payload.data(), payload.size()));
+        m_pRev3->SetSetting(SimFramegateDevice::SettingsCopy::Current, KTCAP_HID_DEVICE_NAME, payload);
         Change(0);
         m_pBoxes->Queue({Answer::Ok});
         Bar()->GetSaveButton()->click();
@@ -448,8 +456,9 @@ private slots:
                  QStringLiteral("The device name does not meet the requirements!"));
         QVERIFY(OptionCodes(m_pRev3).isEmpty());
         QVERIFY(g_presenter.HasUnsavedChanges());
-        name[2] = 'B';
-        m_pRev3->SetSetting(SimFramegateDevice::SettingsCopy::Current, KTCAP_HID_DEVICE_NAME, name);
+        name.strName = "AB";
+        QVERIFY(name.Encode(payload.data(), payload.size()));
+        m_pRev3->SetSetting(SimFramegateDevice::SettingsCopy::Current, KTCAP_HID_DEVICE_NAME, payload);
         Bar()->GetSaveButton()->click();
         QCOMPARE(OptionCodes(m_pRev3), QList<int>{KTCAP_OPTIONS_SAVE});
     }

@@ -113,10 +113,10 @@ private slots:
         QCOMPARE(SetReport(h, KTCAP_HID_OPTIONS, Bytes{KTCAP_OPTIONS_SAVE}), HidError::None);
         QCOMPARE(SetReport(h, KTCAP_HID_AV_INPUT_SOURCE_LINK, Bytes{0}), HidError::None); // unsaved
 
-        Bytes reconfig(4, 0);
-        PutLE16(reconfig.data(), 4, 0, KTCAP_POST_RECONFIG_DELAY_MS);
-        reconfig[3] = KTCAP_POST_RECONFIG_MODE_REBOOT;
-        QCOMPARE(SetReport(h, KTCAP_HID_POST_RECONFIG, reconfig), HidError::None);
+        PostReconfig reconfig;
+        reconfig.u16DelayMs = KTCAP_POST_RECONFIG_DELAY_MS;
+        reconfig.u8Mode = KTCAP_POST_RECONFIG_MODE_REBOOT;
+        QCOMPARE(SetLayout(h, KTCAP_HID_POST_RECONFIG, reconfig), HidError::None);
         QVERIFY(rig.dev->IsRebootPending());
 
         // Still there until the delay has passed.
@@ -148,7 +148,7 @@ private slots:
         QCOMPARE(rig.dev->NotifyEnableMask(), uint64_t(0));
 
         // The test hook ends a requested reboot at once.
-        QCOMPARE(SetReport(*h2, KTCAP_HID_POST_RECONFIG, reconfig), HidError::None);
+        QCOMPARE(SetLayout(*h2, KTCAP_HID_POST_RECONFIG, reconfig), HidError::None);
         rig.dev->CompletePendingReboot();
         QVERIFY(!rig.dev->IsRebootPending());
         QCOMPARE(GetReport(*h2, KTCAP_HID_FEATURES, 4, p), HidError::DeviceLost);
@@ -157,8 +157,8 @@ private slots:
 
         // The hot-plug mode asks for no reboot.
         auto h3 = rig.backend.Open(list[0].devicePath);
-        reconfig[3] = KTCAP_POST_RECONFIG_MODE_HPD;
-        QCOMPARE(SetReport(*h3, KTCAP_HID_POST_RECONFIG, reconfig), HidError::None);
+        reconfig.u8Mode = KTCAP_POST_RECONFIG_MODE_HPD;
+        QCOMPARE(SetLayout(*h3, KTCAP_HID_POST_RECONFIG, reconfig), HidError::None);
         QVERIFY(!rig.dev->IsRebootPending());
     }
 
