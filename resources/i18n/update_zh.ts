@@ -9,6 +9,41 @@
     </message>
 </context>
 <context>
+    <name>CFirmwareUpdateRow</name>
+    <message>
+        <source>Do you really want to stop downloading the new version?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>是</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>否</translation>
+    </message>
+    <message>
+        <source>###Version </source>
+        <translation>###版本 </translation>
+    </message>
+    <message>
+        <source>The device may have been damaged. For further information,click the &apos;Help&apos; button.</source>
+        <translation>设备可能已损坏。如需更多信息，请点击“帮助”按钮。</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished">确定</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation type="unfinished">帮助</translation>
+    </message>
+    <message>
+        <source>100%</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>CheckWindow</name>
     <message>
         <source>Checking for updates...</source>
