@@ -12,7 +12,7 @@
     <name>CFirmwareUpdateRow</name>
     <message>
         <source>Do you really want to stop downloading the new version?</source>
-        <translation type="unfinished"></translation>
+        <translation>确定要停止下载新版本吗？</translation>
     </message>
     <message>
         <source>Yes</source>
@@ -32,15 +32,15 @@
     </message>
     <message>
         <source>OK</source>
-        <translation type="unfinished">确定</translation>
+        <translation>确定</translation>
     </message>
     <message>
         <source>Help</source>
-        <translation type="unfinished">帮助</translation>
+        <translation>帮助</translation>
     </message>
     <message>
         <source>100%</source>
-        <translation type="unfinished"></translation>
+        <translation>100%</translation>
     </message>
 </context>
 <context>
