@@ -20,6 +20,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <chrono>
+#include <thread>
+
 namespace
 {
 constexpr const char* kSerial = "FWFLOW1";
@@ -227,6 +230,43 @@ private slots:
         QCOMPARE(writes.last().at(0).toInt(), int(RESULT_NOT_NEEDED));
         manager.StopUpgradeFirmwareThread();
         QVERIFY(pSim->Transcript().empty());
+    }
+
+    // A write that is let go of while it runs is never freed under it, and no second
+    // write starts until it has ended.
+    void runningWriteIsKeptAndBlocksAnother()
+    {
+        CUpdateManager manager;
+        QVERIFY(manager.Init(WriteIni(m_dir.path(), UpgradeIni(m_server.BaseUrl()))));
+        SimHidBackend backend;
+        HookedBackend hooked(backend);
+        QVERIFY(backend.AddDevice(m_model, kSerial));
+        DeviceEntry entry;
+        QVERIFY(EntryOf(hooked, backend, entry));
+        const QString strPath = m_dir.filePath("slow.ktf");
+        QVERIFY(WriteBytes(strPath, MakeImageBytes(ImageSpec::For(m_model, 3, 2))));
+        // Each exchange takes a moment, so the write is still going when it is let go of.
+        std::atomic<int> nSeen{0};
+        hooked.Arm(
+            [&](const Exchange&)
+            {
+                ++nSeen;
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                return true;
+            });
+        QVERIFY(manager.StartUpgradeFirmwareThread(&entry, strPath));
+        QTRY_VERIFY_WITH_TIMEOUT(nSeen.load() > 5, 10000);
+        manager.StopUpgradeFirmwareThread();
+        QVERIFY(!manager.UpgradeThread());
+        QVERIFY(manager.IsWriteRunning());
+        QVERIFY(!manager.StartUpgradeFirmwareThread(&entry, strPath));
+        QTRY_VERIFY_WITH_TIMEOUT(!manager.IsWriteRunning(), 60000);
+        hooked.Arm(nullptr);
+        QSignalSpy writes(&manager, &CUpdateManager::upgradeStatusChangedSignal);
+        QVERIFY(manager.StartUpgradeFirmwareThread(&entry, strPath));
+        QVERIFY(WaitForStatus(writes, IsFinalWrite));
+        QCOMPARE(writes.last().at(0).toInt(), int(RESULT_VERIFY_END));
+        manager.UnInit();
     }
 
     // The demo device restarts by itself a few seconds after a write, as a user

@@ -170,6 +170,44 @@ private slots:
         QVERIFY(!manager.FirmwareChecker()->IsRegular());
     }
 
+    void repeatedStartsForwardEachStatusOnce()
+    {
+        QVERIFY(
+            m_server.PutFile("/fw/Update.json", FirmwareDocument("533", "C", {{"1.5", "/b.ktf", "", ""}})));
+        CUpdateManager manager;
+        QVERIFY(manager.Init(WriteIni(m_dir.path(), UpgradeIni(m_server.BaseUrl()))));
+        QSignalSpy checks(&manager, &CUpdateManager::statusChangedCheckFirmware);
+        // Before any parameters: empty texts, so nothing matches the policy.
+        QVERIFY(manager.StartCheckFirmware(nullptr));
+        QCOMPARE(QString(manager.FirmwareChecker()->Param().ProductID), QString());
+        QVERIFY(WaitForStatus(checks, [](int s) { return s != UPDATE_CHECK_RUNNING; }));
+        QCOMPARE(checks.last().at(0).toInt(), int(UPDATE_CHECK_LATEST));
+        checks.clear();
+        const KTU_FIRMWARE_CHECK_PARAM param = Param("1.2.0");
+        for (int i = 0; i < 5; ++i)
+            QVERIFY(manager.StartCheckFirmware(&param));
+        QVERIFY(WaitForStatus(checks, [](int s) { return s != UPDATE_CHECK_RUNNING; }));
+        QTest::qWait(2500);
+        int nFinal = 0;
+        for (const QList<QVariant>& args : checks)
+            nFinal += args.at(0).toInt() == UPDATE_CHECK_NEWER ? 1 : 0;
+        QCOMPARE(nFinal, 1);
+    }
+
+    void stopCheckEndsItsStatuses()
+    {
+        CUpdateManager manager;
+        QVERIFY(manager.Init(WriteIni(m_dir.path(), UpgradeIni(m_server.BaseUrl()))));
+        QSignalSpy checks(&manager, &CUpdateManager::statusChangedCheckSoftware);
+        QVERIFY(manager.StartCheckSoftware());
+        manager.StopCheck(2); // no such checker: the check goes on
+        QVERIFY(manager.SoftwareChecker()->IsPolling());
+        manager.StopCheck(1);
+        QVERIFY(!manager.SoftwareChecker()->IsPolling());
+        QTest::qWait(4500);
+        QCOMPARE(checks.count(), 0);
+    }
+
     void missingDocumentIsUpToDate()
     {
         CUpdateManager manager;
