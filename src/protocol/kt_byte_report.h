@@ -7,6 +7,7 @@
 
 template <uint32_t Length> struct KtByteReport
 {
+    static constexpr uint32_t LENGTH = Length;
     static constexpr size_t OFF_VALUE = 0;
     static_assert(Length == 1, "a one-byte report");
 

@@ -49,6 +49,7 @@ constexpr uint8_t KTCAP_AUDIO_VOLUME_MUTED = 1;
 // range and step are in 0.01 dB.
 struct AudioVolumeRecord
 {
+    static constexpr uint32_t LENGTH = KTCAP_LEN_AUDIO_VOLUME;
     static constexpr size_t OFF_CHANNEL_COUNT = 0;
     static constexpr size_t OFF_RESERVED1 = 1;
     static constexpr size_t OFF_MIN_LEVEL = 2;

@@ -55,6 +55,7 @@ namespace ktedid_detail
 // one extension block.
 template <uint32_t Length> struct EdidBytes
 {
+    static constexpr uint32_t LENGTH = Length;
     static constexpr size_t OFF_BASE_BLOCK = 0;
     static constexpr size_t OFF_EXTENSION_BLOCK = KTCAP_EDID_BLOCK_SIZE;
     static_assert(Length == 2 * KTCAP_EDID_BLOCK_SIZE, "a base block and one extension");

@@ -419,6 +419,7 @@ struct InputSpecificAnalog : AnalogTimingFields
 // only the part of the input type means anything, and Encode writes only that one.
 struct InputSpecificStatus
 {
+    static constexpr uint32_t LENGTH = KTCAP_LEN_INPUT_SPECIFIC_STATUS;
     static constexpr size_t OFF_VALID = 0;
     static constexpr size_t OFF_INPUT_TYPE = 1;
 
@@ -661,6 +662,7 @@ static_assert(PreferredTimingRecord::SIZE == KTCAP_LEN_TIMING_SELECT, "one recor
 // KTCAP_HID_TIMING_SELECT (report 147): selects one preferred timing for the current signal.
 struct TimingSelect
 {
+    static constexpr uint32_t LENGTH = KTCAP_LEN_TIMING_SELECT;
     PreferredTimingRecord record;
 
     bool Decode(const uint8_t* payload, size_t size)
@@ -677,6 +679,7 @@ struct TimingSelect
 // all-zero record resets the adjustment.
 struct TimingAdjust
 {
+    static constexpr uint32_t LENGTH = KTCAP_LEN_TIMING_ADJUST;
     CustomTimingRecord record;
 
     bool IsReset() const { return record.IsZero(); }
@@ -696,6 +699,7 @@ namespace kttiming_detail
 // preferred-timings and custom-timings reports.
 template <typename Record, size_t N, uint32_t Length> struct RecordList
 {
+    static constexpr uint32_t LENGTH = Length;
     static constexpr size_t OFF_COUNT = 0;
     static constexpr size_t OFF_RECORDS = 1;
     static constexpr size_t MAX_RECORDS = N;
@@ -749,6 +753,7 @@ struct CustomTimings : kttiming_detail::RecordList<CustomTimingRecord, 8, KTCAP_
 // KTCAP_HID_CUSTOM_RESOLUTIONS (report 151): a count, then sixteen width and height pairs.
 struct CustomResolutions
 {
+    static constexpr uint32_t LENGTH = KTCAP_LEN_CUSTOM_RESOLUTIONS;
     static constexpr size_t OFF_COUNT = 0;
     static constexpr size_t OFF_ENTRIES = 1;
     static constexpr size_t ENTRY_SIZE = 4;

@@ -2,6 +2,7 @@
 // started with simulated devices, and the device menu and a message box of the
 // same window classes, each saved as a screenshot in the build folder.
 #include "shellfixture.h"
+#include "xvfbdisplay.h"
 
 #include "core/cktautolock.h"
 #include "widgets/focusstate.h"
@@ -29,44 +30,6 @@
 
 namespace
 {
-pid_t g_xvfbPid = -1;
-
-// Starts Xvfb on a display number it picks itself; the number, or -1.
-int StartXvfb()
-{
-    int fds[2];
-    if (::pipe(fds) != 0)
-        return -1;
-    const pid_t pid = ::fork();
-    if (pid < 0)
-        return -1;
-    if (pid == 0)
-    {
-        ::close(fds[0]);
-        const std::string fd = std::to_string(fds[1]);
-        ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x800x24", "-nolisten", "tcp",
-                 static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    ::close(fds[1]);
-    g_xvfbPid = pid;
-    std::string number;
-    char ch = 0;
-    while (::read(fds[0], &ch, 1) == 1 && ch != '\n')
-        number += ch;
-    ::close(fds[0]);
-    return number.empty() ? -1 : std::atoi(number.c_str());
-}
-
-void StopXvfb()
-{
-    if (g_xvfbPid > 0)
-    {
-        ::kill(g_xvfbPid, SIGTERM);
-        ::waitpid(g_xvfbPid, nullptr, 0);
-        g_xvfbPid = -1;
-    }
-}
 
 QString ShotFolder()
 {
@@ -209,22 +172,7 @@ private slots:
 
 int main(int argc, char** argv)
 {
-    const int nDisplay = StartXvfb();
-    if (nDisplay < 0)
-    {
-        std::fprintf(stderr, "Xvfb could not be started\n");
-        return 1;
-    }
-    qputenv("DISPLAY", QByteArray(":") + QByteArray::number(nDisplay));
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    int nResult = 0;
-    {
-        QApplication app(argc, argv);
-        TestScreenshots test;
-        nResult = QTest::qExec(&test, argc, argv);
-    }
-    StopXvfb();
-    return nResult;
+    return xvfbdisplay::RunTestOnXvfb<TestScreenshots>(argc, argv);
 }
 
 #include "test_shell_screenshots.moc"
