@@ -32,12 +32,18 @@ void OpenHelp()
 }
 } // namespace
 
-CFirmwareUpdateRow::CFirmwareUpdateRow(QWidget* pDialogParent) : m_pDialogParent(pDialogParent)
+CFirmwareUpdateRow::CFirmwareUpdateRow(QWidget* pDialogParent)
+    : QObject(pDialogParent), m_pDialogParent(pDialogParent)
 {
     connect(&g_updateManager, &CUpdateManager::statusChangedCheckFirmware, this,
             &CFirmwareUpdateRow::onStatusChangedCheckFirmware);
     connect(&g_updateManager, &CUpdateManager::statusChangedDownloadFirmware, this,
             &CFirmwareUpdateRow::onStatusChangedDownload);
+}
+
+WFirmwareUpgradeDlg* CFirmwareUpdateRow::GetOpenDialog() const
+{
+    return m_pDialog.data();
 }
 
 const char* CFirmwareUpdateRow::StateName(int nState)

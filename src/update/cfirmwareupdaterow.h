@@ -6,28 +6,13 @@
 // table's presses on; the row itself touches no widget of the page.
 
 #include "update/packageinfo.h"
+#include "widgets/qwrappertablewidget.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
 class WFirmwareUpgradeDlg;
-
-// States of the row.
-enum
-{
-    OPT_UI_NONE = 0,
-    OPT_UI_CHECK = 1,
-    OPT_UI_CHECKING = 2,
-    OPT_UI_NEWVER = 3,
-    OPT_UI_NEWEST = 4,
-    OPT_UI_RETRY = 5,
-    OPT_UI_DOWNLOADING = 6,
-    OPT_UI_DOWNFAILED = 7,
-    OPT_UI_UPGRADE = 8,
-    OPT_UI_UPFAILED = 9,
-    OPT_UI_UPSUCCESS = 10,
-};
 
 class CFirmwareUpdateRow : public QObject
 {
@@ -42,7 +27,7 @@ public:
     int GetState() const { return m_nState; }
     QString GetReleaseNotes() const { return m_strReleaseNotes; }
     QString GetPreparedPath() const { return m_strPreparedPath; }
-    WFirmwareUpgradeDlg* GetOpenDialog() const { return m_pDialog; }
+    WFirmwareUpgradeDlg* GetOpenDialog() const;
     static const char* StateName(int nState);
 
 signals:
