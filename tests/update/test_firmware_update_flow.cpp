@@ -49,6 +49,33 @@ CheckTexts TextsOf(const ChannelInfo& info)
             QByteArray(1, info.chHardwareVersion),
             QStringLiteral("%1.%2.%3").arg(v >> 24).arg((v >> 16) & 0xFF).arg(v & 0xFFFF).toLatin1()};
 }
+// An update manager on the test's server and one simulated device behind a hooked backend.
+struct WriteRig
+{
+    explicit WriteRig(std::shared_ptr<SimClock> clock = nullptr) : backend(std::move(clock)) {}
+
+    CUpdateManager manager;
+    SimHidBackend backend;
+    HookedBackend hooked{backend};
+    std::shared_ptr<SimFramegateDevice> pSim;
+    DeviceEntry entry;
+
+    bool Plug(const SimModel& model)
+    {
+        pSim = backend.AddDevice(model, kSerial);
+        return pSim && Reopen();
+    }
+    bool Open(const SimModel& model, const QString& strIni) { return manager.Init(strIni) && Plug(model); }
+    // The entry of the device as it is plugged in now.
+    bool Reopen()
+    {
+        std::vector<HidDeviceInfo> infos;
+        if (!backend.Enumerate(infos) || infos.size() != 1)
+            return false;
+        entry = DeviceEntry();
+        return CreateDeviceEntry(hooked, infos[0].devicePath, infos[0].parentInstanceId, entry);
+    }
+};
 } // namespace
 
 class TestFirmwareUpdateFlow : public QObject
@@ -59,15 +86,6 @@ class TestFirmwareUpdateFlow : public QObject
     SimModel m_model;
     QByteArray m_image;
 
-    bool EntryOf(HookedBackend& hooked, SimHidBackend& backend, DeviceEntry& entry)
-    {
-        std::vector<HidDeviceInfo> infos;
-        if (!backend.Enumerate(infos) || infos.size() != 1)
-            return false;
-        entry = DeviceEntry();
-        return CreateDeviceEntry(hooked, infos[0].devicePath, infos[0].parentInstanceId, entry);
-    }
-
 private slots:
     void initTestCase()
     {
@@ -75,26 +93,21 @@ private slots:
         QVERIFY2(m_server.Start(ktutest::MakeTempDir("fgupdate"), false, &strError), strError.c_str());
         QVERIFY(SimModel::FromName("H4", m_model));
         m_image = MakeImageBytes(ImageSpec::For(m_model, 3, 2));
-        QVERIFY(m_server.PutFile("/fw/fw-3.2.ktf", m_image.toStdString()));
         const std::string strMd5 =
             QCryptographicHash::hash(m_image, QCryptographicHash::Md5).toHex().toStdString();
         // The digest as some servers write it: with white space around it.
-        QVERIFY(m_server.PutFile(
-            "/fw/Update.json",
-            FirmwareDocument(std::to_string(m_model.u16ProductId), std::string(1, m_model.chHardwareVersion),
-                             {{"3.2.0", "/fw-3.2.ktf", "  " + strMd5 + "\\n", "##one##two"}})));
+        QVERIFY(ServeFirmwareImage(m_server, m_model.u16ProductId, m_model.chHardwareVersion, m_image,
+                                   "/fw-3.2.ktf", "3.2.0", "##one##two", "  " + strMd5 + "\\n"));
     }
 
     void checkDownloadAndWrite()
     {
-        CUpdateManager manager;
-        QVERIFY(manager.Init(WriteIni(m_dir.path(), UpgradeIni(m_server.BaseUrl()))));
-
-        SimHidBackend backend;
-        HookedBackend hooked(backend);
-        QVERIFY(backend.AddDevice(m_model, kSerial));
-        DeviceEntry entry;
-        QVERIFY(EntryOf(hooked, backend, entry));
+        WriteRig rig;
+        QVERIFY(rig.Open(m_model, WriteIni(m_dir.path(), UpgradeIni(m_server.BaseUrl()))));
+        CUpdateManager& manager = rig.manager;
+        SimHidBackend& backend = rig.backend;
+        HookedBackend& hooked = rig.hooked;
+        DeviceEntry& entry = rig.entry;
         const uint32_t u32Before = entry.channelInfo.u32FirmwareVersion;
 
         // Check: the newer image is found.
@@ -150,7 +163,7 @@ private slots:
 
         // Plugged in again, it runs what it ran before.
         QVERIFY(backend.Replug(kSerial));
-        QVERIFY(EntryOf(hooked, backend, entry));
+        QVERIFY(rig.Reopen());
         QCOMPARE(entry.channelInfo.u32FirmwareVersion, u32Before);
 
         // Second write, undisturbed, from the same file.
@@ -163,7 +176,7 @@ private slots:
         // After the re-plug the device runs the new version, and nothing newer is offered.
         QVERIFY(backend.Unplug(kSerial));
         QVERIFY(backend.Replug(kSerial));
-        QVERIFY(EntryOf(hooked, backend, entry));
+        QVERIFY(rig.Reopen());
         QCOMPARE(entry.channelInfo.u32FirmwareVersion, 0x03020000u);
         texts = TextsOf(entry.channelInfo);
         param = texts.Param();
@@ -188,13 +201,11 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         QFETCH(bool, exists);
-        CUpdateManager manager;
-        QVERIFY(manager.Init(WriteIni(m_dir.path(), UpgradeIni(m_server.BaseUrl()))));
-        SimHidBackend backend;
-        HookedBackend hooked(backend);
-        auto pSim = backend.AddDevice(m_model, kSerial);
-        DeviceEntry entry;
-        QVERIFY(EntryOf(hooked, backend, entry));
+        WriteRig rig;
+        QVERIFY(rig.Open(m_model, WriteIni(m_dir.path(), UpgradeIni(m_server.BaseUrl()))));
+        CUpdateManager& manager = rig.manager;
+        auto pSim = rig.pSim;
+        DeviceEntry& entry = rig.entry;
         const QString strPath = m_dir.filePath("refused.ktf");
         QFile::remove(strPath);
         if (exists)
@@ -214,13 +225,11 @@ private slots:
 
     void olderImageIsNotWritten()
     {
-        CUpdateManager manager;
-        QVERIFY(manager.Init(WriteIni(m_dir.path(), UpgradeIni(m_server.BaseUrl()))));
-        SimHidBackend backend;
-        HookedBackend hooked(backend);
-        auto pSim = backend.AddDevice(m_model, kSerial);
-        DeviceEntry entry;
-        QVERIFY(EntryOf(hooked, backend, entry));
+        WriteRig rig;
+        QVERIFY(rig.Open(m_model, WriteIni(m_dir.path(), UpgradeIni(m_server.BaseUrl()))));
+        CUpdateManager& manager = rig.manager;
+        auto pSim = rig.pSim;
+        DeviceEntry& entry = rig.entry;
         const QString strPath = m_dir.filePath("older.ktf");
         QVERIFY(WriteBytes(strPath, MakeImageBytes(ImageSpec::For(m_model, 3, 0))));
         pSim->ClearTranscript();
@@ -236,13 +245,11 @@ private slots:
     // write starts until it has ended.
     void runningWriteIsKeptAndBlocksAnother()
     {
-        CUpdateManager manager;
-        QVERIFY(manager.Init(WriteIni(m_dir.path(), UpgradeIni(m_server.BaseUrl()))));
-        SimHidBackend backend;
-        HookedBackend hooked(backend);
-        QVERIFY(backend.AddDevice(m_model, kSerial));
-        DeviceEntry entry;
-        QVERIFY(EntryOf(hooked, backend, entry));
+        WriteRig rig;
+        QVERIFY(rig.Open(m_model, WriteIni(m_dir.path(), UpgradeIni(m_server.BaseUrl()))));
+        CUpdateManager& manager = rig.manager;
+        HookedBackend& hooked = rig.hooked;
+        DeviceEntry& entry = rig.entry;
         const QString strPath = m_dir.filePath("slow.ktf");
         QVERIFY(WriteBytes(strPath, MakeImageBytes(ImageSpec::For(m_model, 3, 2))));
         // Each exchange takes a moment, so the write is still going when it is let go of.
@@ -274,12 +281,11 @@ private slots:
     void demoDeviceRestartsAfterTheWrite()
     {
         auto clock = std::make_shared<SimManualClock>();
-        SimHidBackend backend(clock);
-        HookedBackend hooked(backend);
-        auto pSim = backend.AddDevice(m_model, kSerial);
+        WriteRig rig(clock);
+        QVERIFY(rig.Plug(m_model));
+        auto pSim = rig.pSim;
         pSim->SetDemoScript(true);
-        DeviceEntry entry;
-        QVERIFY(EntryOf(hooked, backend, entry));
+        DeviceEntry& entry = rig.entry;
         const QString strPath = m_dir.filePath("demo.ktf");
         QVERIFY(WriteBytes(strPath, MakeImageBytes(ImageSpec::For(m_model, 3, 4))));
         CUpgradeFirmwareQThread thread;
@@ -296,7 +302,7 @@ private slots:
         clock->AdvanceMs(5000);
         QVERIFY(pSim->IsPresent());
         QVERIFY(pSim->BootCount() != u32Boot);
-        QVERIFY(EntryOf(hooked, backend, entry));
+        QVERIFY(rig.Reopen());
         QCOMPARE(entry.channelInfo.u32FirmwareVersion, 0x03040000u);
     }
 };

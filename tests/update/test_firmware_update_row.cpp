@@ -71,13 +71,8 @@ private slots:
         QVERIFY2(m_server.Start(ktutest::MakeTempDir("fgrow"), false, &strError), strError.c_str());
         QVERIFY(SimModel::FromName("H4", m_model));
         const QByteArray image = MakeImageBytes(ImageSpec::For(m_model, 3, 2));
-        QVERIFY(m_server.PutFile("/fw/fw.ktf", image.toStdString()));
-        QVERIFY(m_server.PutFile(
-            "/fw/Update.json",
-            FirmwareDocument(std::to_string(m_model.u16ProductId), std::string(1, m_model.chHardwareVersion),
-                             {{"3.2.0", "/fw.ktf",
-                               QCryptographicHash::hash(image, QCryptographicHash::Md5).toHex().toStdString(),
-                               "##one##two"}})));
+        QVERIFY(ServeFirmwareImage(m_server, m_model.u16ProductId, m_model.chHardwareVersion, image,
+                                   "/fw.ktf", "3.2.0", "##one##two"));
         QVERIFY(g_updateManager.Init(WriteIni(m_dir.path(), UpgradeIni(m_server.BaseUrl()))));
 
         m_pBackend = std::make_shared<SimHidBackend>();

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QTest>
 
+#include <QCryptographicHash>
+
 #include <functional>
 
 // Waits until the spy has seen an emission whose first argument satisfies pred.
@@ -84,4 +86,19 @@ inline std::string SoftwareDocument(const std::string& strProduct, const std::ve
 {
     return "{\"UpdatePolicy\":[{\"Req\":{\"Class\":\"Software\",\"ProductID\":\"" + strProduct +
            "\"},\"Res\":" + ResultsJson("SoftwareVersion", offers) + "}]}";
+}
+
+// Puts the image at /fw<strPackage> and a firmware document offering it as strVersion for
+// the product and hardware version given; the digest is the image's unless strDigest is given.
+inline bool ServeFirmwareImage(ktutest::NginxServer& server, uint16_t u16ProductId, char chHardwareVersion,
+                               const QByteArray& image, const std::string& strPackage,
+                               const std::string& strVersion, const std::string& strChangeLog,
+                               std::string strDigest = std::string())
+{
+    if (strDigest.empty())
+        strDigest = QCryptographicHash::hash(image, QCryptographicHash::Md5).toHex().toStdString();
+    return server.PutFile("/fw" + strPackage, image.toStdString()) &&
+           server.PutFile("/fw/Update.json",
+                          FirmwareDocument(std::to_string(u16ProductId), std::string(1, chHardwareVersion),
+                                           {{strVersion, strPackage, strDigest, strChangeLog}}));
 }
