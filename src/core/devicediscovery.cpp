@@ -21,7 +21,8 @@ std::string Bounded(const std::string& strText)
 constexpr size_t MAX_HID_SERIAL = 126;
 } // namespace
 
-bool EnumHidDevices(IHidBackend& backend, std::vector<HidDeviceRecord>& records)
+bool EnumHidDevices(IHidBackend& backend, std::vector<HidDeviceRecord>& records,
+                    std::vector<HidDeviceInfo>* pRefused)
 {
     std::vector<HidDeviceInfo> infos;
     if (!backend.Enumerate(infos))
@@ -40,9 +41,15 @@ bool EnumHidDevices(IHidBackend& backend, std::vector<HidDeviceRecord>& records)
             continue; // a path that does not fit cannot be opened again by name
 
         // The probe handle is released on every path out of this block.
-        std::shared_ptr<IHidHandle> pProbe = backend.Open(info.devicePath);
+        HidError openError = HidError::None;
+        std::shared_ptr<IHidHandle> pProbe = backend.Open(info.devicePath, &openError);
         if (!pProbe)
+        {
+            // Only the enumerated ids say it is ours: the node itself cannot be asked.
+            if (openError == HidError::AccessDenied && pRefused && info.vendorId != 0)
+                pRefused->push_back(info);
             continue;
+        }
         uint16_t u16Vendor = 0;
         uint16_t u16Product = 0;
         if (pProbe->GetAttributes(u16Vendor, u16Product) != HidError::None ||

@@ -99,6 +99,8 @@ uint32_t FramegateDevice::ErrorCode(HidError error)
         return ERROR_GEN_FAILURE;
     case HidError::DeviceLost:
         return ERROR_NOT_CONNECTED;
+    case HidError::AccessDenied:
+        return ERROR_ACCESS_DENIED;
     case HidError::Other:
         break;
     }

@@ -29,6 +29,7 @@ public:
     static constexpr uint32_t ERROR_GEN_FAILURE = 31;     // the device failed the transfer
     static constexpr uint32_t ERROR_NOT_CONNECTED = 1167; // the device is not connected
     static constexpr uint32_t ERROR_INVALID_FUNCTION = 1; // any other failure
+    static constexpr uint32_t ERROR_ACCESS_DENIED = 5;    // this user may not open the device
     static constexpr size_t MAX_PARENT_INSTANCE_ID = 199; // characters kept of the parent id
 
     FramegateDevice() = default;

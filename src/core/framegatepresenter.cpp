@@ -52,8 +52,12 @@ bool FramegatePresenter::Init()
     if (!m_platform.pHidBackend)
         return false;
     std::vector<HidDeviceRecord> records;
-    if (!EnumHidDevices(*m_platform.pHidBackend, records))
+    std::vector<HidDeviceInfo> refused;
+    if (!EnumHidDevices(*m_platform.pHidBackend, records, &refused))
         return false;
+    // Listeners made later read the list themselves.
+    if (KeepRefused(std::move(refused)))
+        ForEachNotify([](IFramegateNotify* pNotify) { pNotify->OnDeviceAccessDenied(); });
     qDebug().noquote() << QStringLiteral("enumed %1 divices.").arg(records.size());
 
     std::vector<DeviceEntry> devices;
@@ -114,6 +118,7 @@ void FramegatePresenter::StopEnumDeviceThread()
         m_devices.swap(devices);
         m_nCurrentIndex.store(-1);
     }
+    KeepRefused({});
 }
 
 void FramegatePresenter::StopThreadsQuietly()
@@ -161,11 +166,14 @@ void FramegatePresenter::FramegateEnumInternalThreadFun()
 bool FramegatePresenter::RunDeviceListPass()
 {
     std::vector<HidDeviceRecord> records;
-    if (!m_platform.pHidBackend || !EnumHidDevices(*m_platform.pHidBackend, records))
+    std::vector<HidDeviceInfo> refused;
+    if (!m_platform.pHidBackend || !EnumHidDevices(*m_platform.pHidBackend, records, &refused))
     {
         m_nPassCount.fetch_add(1);
         return false;
     }
+    if (KeepRefused(std::move(refused)))
+        ForEachNotify([](IFramegateNotify* pNotify) { pNotify->OnDeviceAccessDenied(); });
 
     bool bCurrentChanged = false;
     bool bOtherChanged = false;
@@ -268,6 +276,24 @@ bool FramegatePresenter::RunDeviceListPass()
             });
     m_nPassCount.fetch_add(1);
     return true;
+}
+
+bool FramegatePresenter::KeepRefused(std::vector<HidDeviceInfo> refused)
+{
+    std::lock_guard<std::mutex> guard(m_refusedLock);
+    bool bNew = false;
+    for (const HidDeviceInfo& info : refused)
+        if (std::none_of(m_refused.begin(), m_refused.end(),
+                         [&](const HidDeviceInfo& kept) { return kept.devicePath == info.devicePath; }))
+            bNew = true;
+    m_refused.swap(refused);
+    return bNew;
+}
+
+std::vector<HidDeviceInfo> FramegatePresenter::GetRefusedDevices() const
+{
+    std::lock_guard<std::mutex> guard(m_refusedLock);
+    return m_refused;
 }
 
 void FramegatePresenter::SetCurrentDevice(int nIndex, bool bRestartNotify)

@@ -199,11 +199,7 @@ std::shared_ptr<IHidHandle> HidrawBackend::Open(const std::string& devicePath, H
 
     const int fd = ::open(strNode.c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0)
-    {
-        const int nErrno = errno;
-        return fail(nErrno == ENOENT || nErrno == ENXIO ? HidError::DeviceLost
-                                                        : HidrawHandle::ErrorFromErrno(nErrno));
-    }
+        return fail(HidrawHandle::OpenErrorFromErrno(errno));
     auto handle = std::make_shared<HidrawHandle>(fd, UsbSerial(UsbParent(hid.get(), "usb_device")));
     if (error)
         *error = HidError::None;

@@ -74,6 +74,9 @@ private slots:
     void descriptorProbe();
     void errnoMapping_data();
     void errnoMapping();
+    void openErrnoMapping_data();
+    void openErrnoMapping();
+    void refusedNodeIsAccessDenied();
 };
 
 void TestHidrawBackend::init()
@@ -457,6 +460,45 @@ void TestHidrawBackend::errnoMapping()
     uint8_t frame[KTCAP_LEN_FEATURES + 1] = {KTCAP_HID_FEATURES};
     QCOMPARE(handle->GetInputReport(frame, sizeof(frame)), expected);
     QCOMPARE(handle->SetOutputReport(frame, sizeof(frame)), expected);
+}
+
+// A node that cannot be opened: gone, or not given to this user.
+void TestHidrawBackend::openErrnoMapping_data()
+{
+    QTest::addColumn<int>("errnoValue");
+    QTest::addColumn<HidError>("expected");
+    QTest::newRow("ENOENT") << ENOENT << HidError::DeviceLost;
+    QTest::newRow("ENXIO") << ENXIO << HidError::DeviceLost;
+    QTest::newRow("ENODEV") << ENODEV << HidError::DeviceLost;
+    QTest::newRow("EACCES") << EACCES << HidError::AccessDenied;
+    QTest::newRow("EPERM") << EPERM << HidError::AccessDenied;
+    QTest::newRow("EIO") << EIO << HidError::GeneralFailure;
+    QTest::newRow("EMFILE") << EMFILE << HidError::Other;
+}
+
+void TestHidrawBackend::openErrnoMapping()
+{
+    QFETCH(int, errnoValue);
+    QFETCH(HidError, expected);
+    QCOMPARE(HidrawHandle::OpenErrorFromErrno(errnoValue), expected);
+}
+
+void TestHidrawBackend::refusedNodeIsAccessDenied()
+{
+    UmockdevHidRig rig;
+    const std::string path = rig.Plug(FamilySpec(), SimFrameDevice());
+    QVERIFY(rig.RefuseOpen(path));
+    HidrawBackend backend;
+    // Still listed, with the ids udev knows without opening the node.
+    std::vector<HidDeviceInfo> records;
+    QVERIFY(backend.Enumerate(records));
+    const HidDeviceInfo* pInfo = FindRecord(records, path);
+    QVERIFY(pInfo);
+    QCOMPARE(int(pInfo->vendorId), int(FRAMEGATE_FAMILY_VID));
+    QCOMPARE(pInfo->serial, std::string("FG2024A0001"));
+    HidError error = HidError::None;
+    QVERIFY(!backend.Open(path, &error));
+    QCOMPARE(error, HidError::AccessDenied);
 }
 
 QTEST_GUILESS_MAIN(TestHidrawBackend)

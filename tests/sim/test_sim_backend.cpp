@@ -56,6 +56,33 @@ private slots:
         QVERIFY(rig.backend.Open("sim:nothing#99") == nullptr);
     }
 
+    // A device whose node the user may not open: listed, refused at open,
+    // across re-plugs, until access is given; handles already open keep working.
+    void accessRefusedOnDemand()
+    {
+        SimTestRig rig("H4");
+        const std::string serial = rig.dev->Serial();
+        QVERIFY(!rig.backend.SetAccessDenied("no-such-serial", true));
+        QVERIFY(rig.backend.SetAccessDenied(serial, true));
+        std::vector<HidDeviceInfo> list;
+        QVERIFY(rig.backend.Enumerate(list));
+        QCOMPARE(list.size(), size_t(1));
+        HidError error = HidError::None;
+        QVERIFY(rig.backend.Open(list[0].devicePath, &error) == nullptr);
+        QCOMPARE(error, HidError::AccessDenied);
+        Bytes p;
+        QCOMPARE(GetReport(*rig.handle, KTCAP_HID_FEATURES, 4, p), HidError::None);
+
+        QVERIFY(rig.backend.Replug(serial));
+        QVERIFY(rig.backend.Enumerate(list));
+        QVERIFY(rig.backend.Open(list[0].devicePath, &error) == nullptr);
+        QCOMPARE(error, HidError::AccessDenied);
+
+        QVERIFY(rig.backend.SetAccessDenied(serial, false));
+        QVERIFY(rig.backend.Open(list[0].devicePath, &error) != nullptr);
+        QCOMPARE(error, HidError::None);
+    }
+
     void unplugAndReplugMakeANewInstance()
     {
         SimTestRig rig("H3");
