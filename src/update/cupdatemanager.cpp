@@ -53,9 +53,9 @@ bool CUpdateManager::Init(const QString& strIniPath)
         else
         {
             m_strLanguage = m_config.GetText(QStringLiteral("SETTINGS/Language"));
-            m_pTimer = new QTimer(this);
+            m_pTimer = std::make_unique<QTimer>();
             m_pTimer->setInterval(STATUS_TIMER_MS);
-            connect(m_pTimer, &QTimer::timeout, this, &CUpdateManager::onTimer);
+            connect(m_pTimer.get(), &QTimer::timeout, this, &CUpdateManager::onTimer);
             StoreFirmwareParam(nullptr);
 
             m_strSoftwareURL = m_config.GetText(QStringLiteral("UPGRADE/SoftwareURL"));
@@ -88,11 +88,8 @@ bool CUpdateManager::Init(const QString& strIniPath)
 void CUpdateManager::UnInit()
 {
     if (m_pTimer)
-    {
         m_pTimer->stop();
-        delete m_pTimer;
-        m_pTimer = nullptr;
-    }
+    m_pTimer.reset();
     // At shut-down a write that still runs is waited for: it ends soon once the
     // device stops answering, and its buffers must outlive it.
     m_pUpgradeFirmware.reset();

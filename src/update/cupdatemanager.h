@@ -89,7 +89,7 @@ private:
     QString m_strLanguage;
     QString m_strFirmwareURL;
     QString m_strSoftwareURL;
-    QTimer* m_pTimer = nullptr;
+    std::unique_ptr<QTimer> m_pTimer; // made by Init, gone after UnInit
     char m_szProductIDParam[32] = {};
     char m_szFirmwareIDParam[32] = {};
     char m_szHardwareVersionParam[32] = {};
