@@ -12,6 +12,7 @@
 #include "pages/signalstatusnames.h"
 #include "protocol/kt_report_identity.h"
 #include "protocol/kt_report_input.h"
+#include "update/cfirmwareupdaterow.h"
 #include "widgets/qtablewidgetwrapper.h"
 #include "widgets/qwrappertablewidgetforpageinfo.h"
 
@@ -98,6 +99,18 @@ WTabPageInfo::WTabPageInfo(QWidget* pParent) : QWidget(pParent), m_notify(g_pres
     m_pTable = new QWrapperTableWidgetForPageInfo(false, 30, m_nTableHeightPlain, m_nRowHeightSensors,
                                                   RowNames(), 0, this);
     m_pTable->SetOptState(OPT_UI_CHECK, QString(), QString(), false);
+    // The firmware update row: the table shows its states and hands its presses on.
+    m_pUpdateRow = new CFirmwareUpdateRow(this);
+    connect(m_pTable, &QWrapperTableWidget::sigUpgradeOpt, m_pUpdateRow,
+            &CFirmwareUpdateRow::onClickFirmwareOption);
+    connect(m_pTable, &QWrapperTableWidget::sigUpgradeInfo, m_pUpdateRow,
+            &CFirmwareUpdateRow::onClickFirmwareInfo);
+    connect(m_pUpdateRow, &CFirmwareUpdateRow::stateChanged, m_pTable,
+            [this](int nState, const QString& strVersion)
+            { m_pTable->SetOptState(nState, strVersion, QString(), false); });
+    connect(m_pUpdateRow, &CFirmwareUpdateRow::downloadProgress, m_pTable,
+            &QWrapperTableWidget::SetDownloadProgress);
+    connect(m_pUpdateRow, &CFirmwareUpdateRow::sigUpgradeStatus, this, &WTabPageInfo::sigUpgradeStatus);
 
     auto* pLayout = new QVBoxLayout(this);
     pLayout->addWidget(m_pImage);
@@ -229,7 +242,8 @@ void WTabPageInfo::InitPage_Base(bool bResetUpdateRow, bool bClearSelection)
     if (!pDevice || !pEntry)
     {
         SetImage(QStringLiteral(":/Widget/framegate_no_device"));
-        m_pTable->SetOptState(OPT_UI_NONE, QString(), QString(), false);
+        // No device: no row, and the check and download for the last one end.
+        m_pUpdateRow->Reset();
         QStringList values;
         for (int i = 0; i < ROW_COUNT; ++i)
             values << QStringLiteral("N/A");
@@ -270,8 +284,7 @@ void WTabPageInfo::InitPage_Base(bool bResetUpdateRow, bool bClearSelection)
     m_pTable->SetValues(values, bClearSelection);
 
     if (bResetUpdateRow)
-        m_pTable->SetOptState(pEntry->bFirmwareUpdated ? OPT_UI_UPSUCCESS : OPT_UI_NONE, QString(), QString(),
-                              false);
+        m_pUpdateRow->Reset();
 }
 
 void WTabPageInfo::OnInputStatusChanged(uint64_t ullStatusBits)

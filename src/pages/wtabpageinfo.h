@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 
+class CFirmwareUpdateRow;
 class FramegateDevice;
 class QLabel;
 class QTimer;
@@ -77,6 +78,8 @@ public:
     QString ImagePath() const { return m_strImagePath; }
     QString SerialText() const { return ValueText(ROW_SERIAL); }
     QWrapperTableWidgetForPageInfo* GetTable() const { return m_pTable; }
+    // What drives the firmware update row of the table.
+    CFirmwareUpdateRow* GetUpdateRow() const { return m_pUpdateRow; }
 
 signals:
     void inputStatusChanged(qulonglong ullStatusBits);
@@ -100,6 +103,7 @@ private:
     const int m_nTableHeightSensors = 370;
     QLabel* m_pImage = nullptr;
     QWrapperTableWidgetForPageInfo* m_pTable = nullptr;
+    CFirmwareUpdateRow* m_pUpdateRow = nullptr;
     QString m_strFirmwareVersion;
     QString m_strImagePath;
     // Last member: the registration ends before the rest of the listener goes.

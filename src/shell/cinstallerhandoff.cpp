@@ -1,5 +1,7 @@
 #include "shell/cinstallerhandoff.h"
 
+#include "update/cdownloadfolder.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -17,11 +19,7 @@ QStringList CInstallerHandOff::Arguments(const QString& strLanguage)
 
 QString CInstallerHandOff::DownloadFolder()
 {
-    const QString strDir = QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation))
-                               .filePath(QStringLiteral("downloads"));
-    if (QDir().mkpath(strDir))
-        QFile::setPermissions(strDir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    return strDir;
+    return CDownloadFolder::Path();
 }
 
 bool CInstallerHandOff::IsTrustedPackage(const QString& strPath, const QString& strFolder, QString* pStrError)

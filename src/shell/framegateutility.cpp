@@ -7,6 +7,7 @@
 #include "core/cktautolock.h"
 #include "shell/creportfile.h"
 #include "platform/cscreenfacts.h"
+#include "update/appupgradedialog.h"
 #include "update/cupdatemanager.h"
 #include "shell/customactionwidget.h"
 #include "core/deviceentry.h"
@@ -36,6 +37,7 @@
 #include <QVBoxLayout>
 #include <QWidgetAction>
 #include <cstdio>
+#include <memory>
 
 namespace
 {
@@ -651,8 +653,21 @@ void FramegateUtility::OnUpgradeDialog()
 {
     if (g_presenter.HasOpenDialog() || !g_updateManager.m_bInitOk)
         return;
-    // The program-update dialog comes with the update workflow; it ends in
-    // StartInstaller with the package it downloaded and verified.
+    if (isHidden())
+        showNormal();
+    auto pDialog = std::make_unique<AppUpgradeDialog>(this);
+    if (pDialog->exec() != QDialog::Accepted)
+        return;
+    // The installer runs only with the digest the update document gave, checked
+    // again now: a file changed since the download is never started.
+    if (!pDialog->IsInstallerIntact())
+    {
+        APP_LOG(LogLevel_Error, "FramegateUtility::OnUpgradeDialog",
+                "installer not started: its digest no longer matches the update document");
+        ShowShellMessage(this, ShellMessage::InstallerFailed);
+        return;
+    }
+    StartInstaller(pDialog->GetInstallerPath());
 }
 
 bool FramegateUtility::StartInstaller(const QString& strPath)

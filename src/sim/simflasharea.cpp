@@ -65,8 +65,17 @@ bool SimFlashArea::Owns(uint8_t id) const
            id == KTCAP_HID_STATUS_IMAGE_DATA;
 }
 
+void SimFlashArea::ArmRestartAfterWrite()
+{
+    if (!m_boot.RestartAfterWrite() || !m_boot.HeaderWritten())
+        return;
+    m_state.bRebootRequested = true;
+    m_state.nRebootAtMs = m_state.pClock->NowMs() + SimFirmwareBoot::kRestartAfterMs;
+}
+
 HidError SimFlashArea::Get(uint8_t id, SimPayload& reply)
 {
+    ArmRestartAfterWrite();
     switch (id)
     {
     case KTCAP_HID_FLASH_BUSY:
@@ -154,6 +163,8 @@ HidError SimFlashArea::SetFlashData(const uint8_t* p, size_t n)
     // Flash bits only go from 1 to 0 when written: an unerased range keeps its zeros.
     m_flash.AndIn(data.u32Address, data.abyData, data.DataLength());
     m_nBusyLeft = m_nBusyReads;
+    m_boot.NoteWrite(data.u32Address, data.DataLength(), m_state.model.u32HeaderAddress);
+    ArmRestartAfterWrite();
     return HidError::None;
 }
 
@@ -187,6 +198,11 @@ HidError SimFlashArea::SetImageData(const uint8_t* p, size_t n)
 
 void SimFlashArea::OnBoot()
 {
+    uint32_t version = 0;
+    if (m_boot.TakeBootVersion([this](uint32_t address, uint32_t length)
+                               { return ReadFlashBytes(address, length); },
+                               m_state.model, version))
+        m_state.u32FirmwareVersion = version;
     m_nBusyLeft = 0;
     m_u32ReadAddress = 0;
     m_bImageAddrValid = false;

@@ -7,6 +7,7 @@
 
 #include "sim/isimarea.h"
 #include "sim/simfaults.h"
+#include "sim/simfirmwareboot.h"
 #include "sim/simflashmemory.h"
 
 class SimFlashArea : public ISimArea
@@ -26,6 +27,8 @@ public:
     void SetBusyReads(uint32_t reads) { m_nBusyReads = reads; } // after each erase or write (default 2)
     // The encoded no-signal picture of the last upload (KtDecodeStatusImage expands it).
     const SimPayload& StatusImage() const { return m_statusImage; }
+    // After a written header, restart by itself a few seconds after the last flash exchange.
+    void SetRestartAfterWrite(bool on) { m_boot.SetRestartAfterWrite(on); }
     // Flash pages that hold data, for the memory a device costs.
     size_t FlashPagesInUse() const { return m_flash.AllocatedPages(); }
 
@@ -38,6 +41,7 @@ private:
     HidError SetImageAddress(const uint8_t* p, size_t n);
     HidError SetImageData(const uint8_t* p, size_t n);
     void WriteFactoryHeader();
+    void ArmRestartAfterWrite();
 
     SimDeviceState& m_state;
     const SimFaults& m_faults;
@@ -49,4 +53,5 @@ private:
     bool m_bImageAddrValid = false;
     uint32_t m_u32ImageOffset = 0;
     uint32_t m_u32ImageLength = 0;
+    SimFirmwareBoot m_boot;
 };

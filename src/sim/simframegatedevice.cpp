@@ -470,8 +470,12 @@ void SimFramegateDevice::SetOutOfRangeCounts(bool on)
 
 void SimFramegateDevice::SetDemoScript(bool on)
 {
-    Locked([&]
-           { m_pDemo = on ? std::make_unique<SimDemoScript>(m_input, m_state.pClock->NowMs()) : nullptr; });
+    Locked(
+        [&]
+        {
+            m_pDemo = on ? std::make_unique<SimDemoScript>(m_input, m_state.pClock->NowMs()) : nullptr;
+            m_flash.SetRestartAfterWrite(on);
+        });
 }
 
 bool SimFramegateDevice::HasDemoScript() const

@@ -1,8 +1,36 @@
 #include "update/cupdatemanager.h"
 
 #include "core/applogger.h"
+#include "core/consoleline.h"
+#include "core/deviceentry.h"
+#include "core/fgversion.h"
+#include "core/framegatepresenter.h"
+#include "update/checktext.h"
+#include "update/cupdatedownloader.h"
+#include "update/cupdatefirmwarechecker.h"
+#include "update/cupdatesoftwarechecker.h"
+#include "update/cupgradefirmwareqthread.h"
+
+#include <QDebug>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QStringList>
+#include <QTimer>
+
+#include <algorithm>
 
 CUpdateManager g_updateManager;
+
+namespace
+{
+enum
+{
+    CHECK_FIRMWARE = 0,
+    CHECK_SOFTWARE = 1,
+};
+} // namespace
+
+CUpdateManager::CUpdateManager() = default;
 
 CUpdateManager::~CUpdateManager()
 {
@@ -13,51 +41,296 @@ bool CUpdateManager::Init(const QString& strIniPath)
 {
     UnInit();
     m_bInitOk = false;
-    // This build has no update service: nothing is checked, downloaded or written.
-    APP_LOG(LogLevel_Info, "CUpdateManager::Init",
-            "no update service in this build; updates stay off (" << strIniPath << ")");
+    if (KTU_Init() == 0)
+    {
+        KTU_SetLogLevel(3);
+        APP_LOG(LogLevel_Info, "CUpdateManager::Init", "ready to init from config file " << strIniPath);
+        if (!m_config.Init(strIniPath))
+        {
+            APP_LOG(LogLevel_Error, "CUpdateManager::Init", "can not open ini file:" << strIniPath);
+            WriteConsoleLine("ERROR can not open ini file:" + strIniPath);
+        }
+        else
+        {
+            m_strLanguage = m_config.GetText(QStringLiteral("SETTINGS/Language"));
+            m_pTimer = std::make_unique<QTimer>();
+            m_pTimer->setInterval(STATUS_TIMER_MS);
+            connect(m_pTimer.get(), &QTimer::timeout, this, &CUpdateManager::onTimer);
+            StoreFirmwareParam(nullptr);
+
+            m_strSoftwareURL = m_config.GetText(QStringLiteral("UPGRADE/SoftwareURL"));
+            APP_LOG(LogLevel_Info, "CUpdateManager::Init",
+                    "m_strSoftwareURL from config file=" << m_strSoftwareURL);
+            m_strFirmwareURL = m_config.GetText(QStringLiteral("UPGRADE/FirmwareURL"));
+            APP_LOG(LogLevel_Info, "CUpdateManager::Init",
+                    "m_strFirmwareURL from config file=" << m_strFirmwareURL);
+            m_szProductID = FG_UPDATE_PRODUCT_CODE;
+            m_szVersion = FG_VERSION_STRING;
+
+            int nConnect = m_config.GetNumber(QStringLiteral("UPGRADE/DnsTimeout"));
+            int nResponse = m_config.GetNumber(QStringLiteral("UPGRADE/ReqTimeout"));
+            if (nConnect == 0)
+                nConnect = DEFAULT_TIMEOUT_S;
+            if (nResponse == 0)
+                nResponse = DEFAULT_TIMEOUT_S;
+            const QString strServers = getDestServerURL();
+            APP_LOG(LogLevel_Info, "CUpdateManager::Init", "getDestServerURL=" << strServers);
+            if (KTU_SetTimeout(nConnect, nResponse) == 0 &&
+                KTU_SetUpdateServer(strServers.toLatin1().constData()) == 0)
+                m_bInitOk = true;
+        }
+    }
+    if (!m_bInitOk)
+        UnInit();
     return m_bInitOk;
 }
 
 void CUpdateManager::UnInit()
 {
-    m_bInitOk = false;
+    if (m_pTimer)
+        m_pTimer->stop();
+    m_pTimer.reset();
+    // At shut-down a write that still runs is waited for: it ends soon once the
+    // device stops answering, and its buffers must outlive it.
+    m_pUpgradeFirmware.reset();
+    m_retiredThreads.clear();
+    m_pFirmwareChecker.reset();
+    m_pSoftwareChecker.reset();
+    m_pDownloader.reset();
+    StoreFirmwareParam(nullptr);
+    m_config.UnInit();
     m_strLanguage.clear();
+    m_bInitOk = false;
+    KTU_UnInit();
 }
 
 QString CUpdateManager::GetHelpURL() const
 {
-    return QString();
+    const QString strUrl = m_config.GetText(QStringLiteral("UPGRADE/HelpURL"));
+    return strUrl.isEmpty() ? QStringLiteral(FG_UPDATE_HELP_URL) : strUrl;
 }
 
-bool CUpdateManager::StartRegularCheckSoftware()
+QString CUpdateManager::getDestServerURL() const
 {
-    return false;
+    const QString strTime = m_config.GetText(QStringLiteral("UPGRADE/ServerURLUpdateTime"));
+    const QString strServers = m_config.GetText(QStringLiteral("UPGRADE/ServerURL"));
+    if (strTime.isEmpty() || strServers.isEmpty())
+        return QString();
+    QJsonArray servers;
+    for (const QString& strServer : strServers.split(QLatin1Char(',')))
+        servers.append(strServer);
+    return QString::fromUtf8(QJsonDocument(servers).toJson(QJsonDocument::Indented));
+}
+
+void CUpdateManager::StoreFirmwareParam(const KTU_FIRMWARE_CHECK_PARAM* pParam)
+{
+    CopyCheckText(m_szProductIDParam, pParam ? pParam->ProductID : nullptr);
+    CopyCheckText(m_szFirmwareIDParam, pParam ? pParam->FirmwareID : nullptr);
+    CopyCheckText(m_szHardwareVersionParam, pParam ? pParam->HardwareVersion : nullptr);
+    CopyCheckText(m_szFirmwareVersionParam, pParam ? pParam->FirmwareVersion : nullptr);
+}
+
+bool CUpdateManager::GetFirmwarePackageInfo(PackageInfo* pInfo) const
+{
+    if (!m_pFirmwareChecker || !pInfo)
+        return false;
+    *pInfo = m_pFirmwareChecker->GetPackageInfo();
+    return true;
+}
+
+bool CUpdateManager::GetSoftwarePackageInfo(PackageInfo* pInfo) const
+{
+    if (!m_pSoftwareChecker || !pInfo)
+        return false;
+    *pInfo = m_pSoftwareChecker->GetPackageInfo();
+    return true;
+}
+
+bool CUpdateManager::MakeFirmwareChecker()
+{
+    if (m_pFirmwareChecker)
+        return true;
+    m_pFirmwareChecker = std::make_unique<CUpdateFirmwareChecker>(m_strFirmwareURL);
+    connect(m_pFirmwareChecker.get(), &CUpdateChecker::statusChanged, this,
+            &CUpdateManager::statusChangedCheckFirmware);
+    return true;
+}
+
+bool CUpdateManager::MakeSoftwareChecker()
+{
+    if (m_pSoftwareChecker)
+        return true;
+    const KTU_SOFTWARE_CHECK_PARAM param{m_szProductID, m_szVersion};
+    m_pSoftwareChecker = std::make_unique<CUpdateSoftwareChecker>(m_strSoftwareURL, &param);
+    connect(m_pSoftwareChecker.get(), &CUpdateChecker::statusChanged, this,
+            &CUpdateManager::statusChangedCheckSoftware);
+    return true;
+}
+
+bool CUpdateManager::StartCheckFirmware(const KTU_FIRMWARE_CHECK_PARAM* pParam)
+{
+    qDebug() << "CUpdateManager::StartCheckFirmware";
+    if (m_pFirmwareChecker)
+        m_pFirmwareChecker->StopCheck();
+    else if (!MakeFirmwareChecker())
+        return false;
+    if (pParam)
+        StoreFirmwareParam(pParam);
+    m_pFirmwareChecker->SetParam(&m_firmwareParam);
+    m_pFirmwareChecker->StartCheckForUpdate();
+    return true;
+}
+
+bool CUpdateManager::StartCheckSoftware()
+{
+    if (m_pSoftwareChecker)
+        m_pSoftwareChecker->StopCheck();
+    else if (!MakeSoftwareChecker())
+        return false;
+    m_pSoftwareChecker->StartCheckForUpdate();
+    return true;
 }
 
 bool CUpdateManager::StartRegularCheckFirmware(const KTU_FIRMWARE_CHECK_PARAM* pParam)
 {
-    (void)pParam;
-    return false;
+    if (!pParam)
+        return false;
+    if (m_pFirmwareChecker)
+        m_pFirmwareChecker->StopRegularCheck();
+    else if (!MakeFirmwareChecker())
+        return false;
+    StoreFirmwareParam(pParam);
+    m_pFirmwareChecker->SetParam(&m_firmwareParam);
+    m_pFirmwareChecker->StartRegularCheck();
+    return true;
+}
+
+bool CUpdateManager::StartRegularCheckSoftware()
+{
+    if (m_pSoftwareChecker)
+        m_pSoftwareChecker->StopRegularCheck();
+    else if (!MakeSoftwareChecker())
+        return false;
+    m_pSoftwareChecker->StartRegularCheck();
+    return true;
+}
+
+bool CUpdateManager::StartDownload(const PackageInfo* pInfo, const QString& strSavePath, bool bFirmware)
+{
+    if (bFirmware)
+        APP_LOG(LogLevel_Info, "CUpdateManager::StartDownloadFirmware", "file path=" << strSavePath);
+    m_pDownloader.reset();
+    m_pDownloader = std::make_unique<CUpdateDownloader>(pInfo, strSavePath);
+    if (bFirmware)
+        connect(m_pDownloader.get(), &CUpdateDownloader::statusChanged, this,
+                &CUpdateManager::statusChangedDownloadFirmware);
+    else
+        connect(m_pDownloader.get(), &CUpdateDownloader::statusChanged, this,
+                &CUpdateManager::statusChangedDownloadSoftware);
+    m_pDownloader->StartDownload();
+    return true;
+}
+
+bool CUpdateManager::StartDownloadFirmware(const PackageInfo* pInfo, const QString& strSavePath)
+{
+    return StartDownload(pInfo, strSavePath, true);
+}
+
+bool CUpdateManager::StartDownloadSoftware(const PackageInfo* pInfo, const QString& strSavePath)
+{
+    return StartDownload(pInfo, strSavePath, false);
+}
+
+bool CUpdateManager::IsWriteRunning() const
+{
+    if (m_pUpgradeFirmware && m_pUpgradeFirmware->isRunning())
+        return true;
+    return std::any_of(m_retiredThreads.begin(), m_retiredThreads.end(),
+                       [](const std::unique_ptr<CUpgradeFirmwareQThread>& p) { return p->isRunning(); });
+}
+
+bool CUpdateManager::IsStatusTimerActive() const
+{
+    return m_pTimer && m_pTimer->isActive();
+}
+
+void CUpdateManager::ReleaseUpgradeThread()
+{
+    // Threads that have ended since they were let go of are freed now.
+    m_retiredThreads.erase(std::remove_if(m_retiredThreads.begin(), m_retiredThreads.end(),
+                                          [](const std::unique_ptr<CUpgradeFirmwareQThread>& p)
+                                          { return p->isFinished() || !p->isRunning(); }),
+                           m_retiredThreads.end());
+    if (!m_pUpgradeFirmware)
+        return;
+    if (m_pUpgradeFirmware->isRunning())
+    {
+        CUpgradeFirmwareQThread* pThread = m_pUpgradeFirmware.get();
+        m_retiredThreads.push_back(std::move(m_pUpgradeFirmware));
+        connect(
+            pThread, &QThread::finished, this, [this]() { ReleaseUpgradeThread(); }, Qt::QueuedConnection);
+        return;
+    }
+    m_pUpgradeFirmware.reset();
 }
 
 bool CUpdateManager::StartUpgradeFirmwareThread(const DeviceEntry* pEntry, const QString& strImagePath)
 {
-    (void)pEntry;
-    (void)strImagePath;
-    return false;
+    qDebug().noquote() << "StartUpgradeFirmwareThread " + strImagePath;
+    // One write at a time: a write into the flash is never cut off or overlapped.
+    if (IsWriteRunning() || g_presenter.IsUpgrading())
+    {
+        APP_LOG(LogLevel_Error, "CUpdateManager::StartUpgradeFirmwareThread",
+                "a firmware write is still running; the new one is refused");
+        return false;
+    }
+    if (m_pTimer)
+        m_pTimer->stop();
+    ReleaseUpgradeThread();
+    m_pUpgradeFirmware = std::make_unique<CUpgradeFirmwareQThread>();
+    if (m_pTimer)
+        m_pTimer->start();
+    if (!pEntry || !m_pUpgradeFirmware->Init(*pEntry, strImagePath))
+        return false;
+    qDebug() << "StartUpgradeFirmwareThread m_pUpgradeFirmware->start()";
+    m_pUpgradeFirmware->start(QThread::InheritPriority);
+    return true;
+}
+
+void CUpdateManager::StopUpgradeFirmwareThread()
+{
+    if (m_pTimer)
+        m_pTimer->stop();
+    ReleaseUpgradeThread();
+}
+
+void CUpdateManager::onTimer()
+{
+    if (!m_pUpgradeFirmware)
+        return;
+    int nStatus = 0;
+    int nPercent = 0;
+    m_pUpgradeFirmware->GetStatus(&nStatus, &nPercent);
+    emit upgradeStatusChangedSignal(nStatus, nPercent);
 }
 
 void CUpdateManager::StopCheck(int nType)
 {
-    (void)nType;
+    if (nType == CHECK_FIRMWARE && m_pFirmwareChecker)
+        m_pFirmwareChecker->StopCheck();
+    else if (nType == CHECK_SOFTWARE && m_pSoftwareChecker)
+        m_pSoftwareChecker->StopCheck();
 }
 
-void CUpdateManager::StopDownload() {}
+void CUpdateManager::StopDownload()
+{
+    m_pDownloader.reset();
+}
 
 void CUpdateManager::StopRegularCheck(int nType)
 {
-    (void)nType;
+    if (nType == CHECK_FIRMWARE && m_pFirmwareChecker)
+        m_pFirmwareChecker->StopRegularCheck();
+    else if (nType == CHECK_SOFTWARE && m_pSoftwareChecker)
+        m_pSoftwareChecker->StopRegularCheck();
 }
-
-void CUpdateManager::StopUpgradeFirmwareThread() {}

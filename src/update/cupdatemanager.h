@@ -1,20 +1,34 @@
 #pragma once
-// The program's one entry to software and firmware updates. Until the update
-// service is part of the program, Init fails, so every update feature stays
-// hidden for the run and no other operation is ever reached.
+// The program's one entry to software and firmware updates: starts and configures
+// the update library from the INI file's [UPGRADE] section, owns the two checkers,
+// the current downloader and the current firmware write thread, and passes their
+// statuses on as its own signals. GUI thread only.
 
 #include "ktupdate/kt_update.h"
+#include "update/cconfigfile.h"
+#include "update/packageinfo.h"
 
 #include <QObject>
 #include <QString>
 
+#include <memory>
+#include <vector>
+
 struct DeviceEntry;
+class QTimer;
+class CUpdateSoftwareChecker;
+class CUpdateFirmwareChecker;
+class CUpdateDownloader;
+class CUpgradeFirmwareQThread;
 
 class CUpdateManager : public QObject
 {
     Q_OBJECT
 public:
-    CUpdateManager() = default;
+    static constexpr int STATUS_TIMER_MS = 2000;
+    static constexpr int DEFAULT_TIMEOUT_S = 5;
+
+    CUpdateManager();
     ~CUpdateManager() override;
 
     // Reads the INI file's update settings and starts the update service; sets
@@ -24,14 +38,31 @@ public:
 
     QString GetLanguage() const { return m_strLanguage; }
     QString GetHelpURL() const;
+    // The server list for the library: ServerURL split at commas, as a JSON array.
+    QString getDestServerURL() const;
 
-    bool StartRegularCheckSoftware();
+    bool GetFirmwarePackageInfo(PackageInfo* pInfo) const;
+    bool GetSoftwarePackageInfo(PackageInfo* pInfo) const;
+    bool StartCheckFirmware(const KTU_FIRMWARE_CHECK_PARAM* pParam);
+    bool StartCheckSoftware();
     bool StartRegularCheckFirmware(const KTU_FIRMWARE_CHECK_PARAM* pParam);
+    bool StartRegularCheckSoftware();
+    bool StartDownloadFirmware(const PackageInfo* pInfo, const QString& strSavePath);
+    bool StartDownloadSoftware(const PackageInfo* pInfo, const QString& strSavePath);
+    // Refused (false) while an earlier write still runs.
     bool StartUpgradeFirmwareThread(const DeviceEntry* pEntry, const QString& strImagePath);
     void StopCheck(int nType);
     void StopDownload();
     void StopRegularCheck(int nType);
     void StopUpgradeFirmwareThread();
+
+    // True while a firmware write thread of this manager is still running.
+    bool IsWriteRunning() const;
+    CUpdateFirmwareChecker* FirmwareChecker() const { return m_pFirmwareChecker.get(); }
+    CUpdateSoftwareChecker* SoftwareChecker() const { return m_pSoftwareChecker.get(); }
+    CUpdateDownloader* Downloader() const { return m_pDownloader.get(); }
+    CUpgradeFirmwareQThread* UpgradeThread() const { return m_pUpgradeFirmware.get(); }
+    bool IsStatusTimerActive() const;
 
     // Read by the main window and the Info page before they offer any update feature.
     bool m_bInitOk = false;
@@ -43,8 +74,36 @@ signals:
     void statusChangedDownloadFirmware(int nDownloadStatus, int nPercent);
     void upgradeStatusChangedSignal(int nUpgradeStatus, int nPercent);
 
+private slots:
+    void onTimer();
+
 private:
+    bool MakeFirmwareChecker();
+    bool MakeSoftwareChecker();
+    void StoreFirmwareParam(const KTU_FIRMWARE_CHECK_PARAM* pParam);
+    bool StartDownload(const PackageInfo* pInfo, const QString& strSavePath, bool bFirmware);
+    // Lets go of the write thread; one that still runs is kept until it ends.
+    void ReleaseUpgradeThread();
+
+    CConfigFile m_config;
     QString m_strLanguage;
+    QString m_strFirmwareURL;
+    QString m_strSoftwareURL;
+    std::unique_ptr<QTimer> m_pTimer; // made by Init, gone after UnInit
+    char m_szProductIDParam[32] = {};
+    char m_szFirmwareIDParam[32] = {};
+    char m_szHardwareVersionParam[32] = {};
+    char m_szFirmwareVersionParam[32] = {};
+    KTU_FIRMWARE_CHECK_PARAM m_firmwareParam{m_szProductIDParam, m_szFirmwareIDParam,
+                                             m_szHardwareVersionParam, m_szFirmwareVersionParam};
+    const char* m_szProductID = nullptr;
+    const char* m_szVersion = nullptr;
+    std::unique_ptr<CUpdateSoftwareChecker> m_pSoftwareChecker;
+    std::unique_ptr<CUpdateFirmwareChecker> m_pFirmwareChecker;
+    std::unique_ptr<CUpdateDownloader> m_pDownloader;
+    std::unique_ptr<CUpgradeFirmwareQThread> m_pUpgradeFirmware;
+    // Write threads let go of while still running; each is freed when it ends.
+    std::vector<std::unique_ptr<CUpgradeFirmwareQThread>> m_retiredThreads;
 };
 
 extern CUpdateManager g_updateManager;

@@ -1,0 +1,73 @@
+#include "update/appupgradedialog.h"
+
+#include "update/cdownloadfolder.h"
+#include "update/checkwindow.h"
+#include "update/cupdatemanager.h"
+#include "update/downloadwindow.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QStackedLayout>
+
+bool FileHasMd5(const QString& strPath, const QString& strMd5)
+{
+    const QString strExpected = strMd5.trimmed().toLower();
+    if (strExpected.isEmpty())
+        return false;
+    QFile file(strPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QCryptographicHash hash(QCryptographicHash::Md5);
+    if (!hash.addData(&file))
+        return false;
+    return QString::fromLatin1(hash.result().toHex()) == strExpected;
+}
+
+AppUpgradeDialog::AppUpgradeDialog(QWidget* pParent) : QCustomDialog(pParent, true, false)
+{
+    setFixedSize(380, 448);
+    auto* pContent = new QWidget(this);
+    pContent->setFixedSize(380, 400);
+    m_pStack = new QStackedLayout(pContent);
+    m_pStack->setContentsMargins(0, 0, 0, 0);
+    m_pStack->setSpacing(0);
+    m_pCheckWindow = new CheckWindow(pContent);
+    m_pStack->addWidget(m_pCheckWindow);
+    connect(m_pCheckWindow, &CheckWindow::checkNeedUpdate, this, &AppUpgradeDialog::onCheckNeedUpdate);
+    SetContent(pContent, tr("Framegate Utility"));
+
+    // The installer goes into the private download folder under the program's own name.
+    m_strInstallerPath = CDownloadFolder::InstallerPath();
+    if (!m_strInstallerPath.isEmpty())
+        QFile::remove(m_strInstallerPath);
+
+    m_pCheckWindow->SetCheckState(CheckWindow::STATE_CHECKING);
+    g_updateManager.StartCheckSoftware();
+}
+
+void AppUpgradeDialog::onCheckNeedUpdate(PackageInfo* pInfo)
+{
+    if (!pInfo)
+    {
+        reject();
+        return;
+    }
+    if (m_pDownloadWindow)
+        return;
+    m_strMd5 = PackageInfo::Text(pInfo->MD5);
+    m_pDownloadWindow = new DownloadWindow(pInfo, m_strInstallerPath, this);
+    m_pStack->addWidget(m_pDownloadWindow);
+    connect(m_pDownloadWindow, &DownloadWindow::downloadFinished, this,
+            &AppUpgradeDialog::onDownloadFinished);
+    m_pStack->setCurrentWidget(m_pDownloadWindow);
+}
+
+void AppUpgradeDialog::onDownloadFinished()
+{
+    accept();
+}
+
+bool AppUpgradeDialog::IsInstallerIntact() const
+{
+    return !m_strInstallerPath.isEmpty() && FileHasMd5(m_strInstallerPath, m_strMd5);
+}

@@ -1,0 +1,410 @@
+#include "update/cfirmwareupdaterow.h"
+
+#include "core/applogger.h"
+#include "core/cflashroutine.h"
+#include "core/cktautolock.h"
+#include "core/consoleline.h"
+#include "core/deviceentry.h"
+#include "core/framegatepresenter.h"
+#include "update/cdownloadfolder.h"
+#include "update/cupdatechecker.h"
+#include "update/cupdatedownloader.h"
+#include "update/cupdatemanager.h"
+#include "update/wfirmwareinfodlg.h"
+#include "update/wfirmwareupgradedlg.h"
+#include "widgets/qwrappermsgbox.h"
+
+#include <QDebug>
+#include <QDesktopServices>
+#include <QFile>
+#include <QUrl>
+
+#include <memory>
+
+namespace
+{
+const QColor kOverall(188, 188, 188);
+const QColor kDone(27, 157, 255);
+
+void OpenHelp()
+{
+    QDesktopServices::openUrl(QUrl(g_updateManager.GetHelpURL()));
+}
+} // namespace
+
+CFirmwareUpdateRow::CFirmwareUpdateRow(QWidget* pDialogParent)
+    : QObject(pDialogParent), m_pDialogParent(pDialogParent)
+{
+    connect(&g_updateManager, &CUpdateManager::statusChangedCheckFirmware, this,
+            &CFirmwareUpdateRow::onStatusChangedCheckFirmware);
+    connect(&g_updateManager, &CUpdateManager::statusChangedDownloadFirmware, this,
+            &CFirmwareUpdateRow::onStatusChangedDownload);
+}
+
+WFirmwareUpgradeDlg* CFirmwareUpdateRow::GetOpenDialog() const
+{
+    return m_pDialog.data();
+}
+
+const char* CFirmwareUpdateRow::StateName(int nState)
+{
+    static const char* const names[] = {"OPT_UI_NONE",        "OPT_UI_CHECK",      "OPT_UI_CHECKING",
+                                        "OPT_UI_NEWVER",      "OPT_UI_NEWEST",     "OPT_UI_RETRY",
+                                        "OPT_UI_DOWNLOADING", "OPT_UI_DOWNFAILED", "OPT_UI_UPGRADE",
+                                        "OPT_UI_UPFAILED",    "OPT_UI_UPSUCCESS"};
+    return nState >= 0 && nState <= OPT_UI_UPSUCCESS ? names[nState] : "";
+}
+
+void CFirmwareUpdateRow::SetState(int nState, const QString& strVersion)
+{
+    m_nState = nState;
+    emit stateChanged(nState, strVersion);
+}
+
+void CFirmwareUpdateRow::Reset()
+{
+    bool bDevice = false;
+    bool bUpdated = false;
+    {
+        CKTAutoLock lock(g_presenter.GetLock());
+        const DeviceEntry* pEntry = g_presenter.GetCurrentDeviceEntry();
+        bDevice = pEntry && pEntry->pDevice;
+        bUpdated = pEntry && pEntry->bFirmwareUpdated;
+    }
+    if (!g_updateManager.m_bInitOk || !bDevice)
+    {
+        if (g_updateManager.m_bInitOk)
+        {
+            g_updateManager.StopCheck(0);
+            g_updateManager.StopDownload();
+        }
+        SetState(OPT_UI_NONE);
+    }
+    else
+    {
+        SetState(bUpdated ? OPT_UI_UPSUCCESS : OPT_UI_CHECK);
+    }
+    if (!m_strPreparedPath.isEmpty())
+        QFile::remove(m_strPreparedPath);
+}
+
+QString CFirmwareUpdateRow::CurrentFirmwareText() const
+{
+    CKTAutoLock lock(g_presenter.GetLock());
+    const DeviceEntry* pEntry = g_presenter.GetCurrentDeviceEntry();
+    if (!pEntry)
+        return QString();
+    const uint32_t v = pEntry->channelInfo.u32FirmwareVersion;
+    return QStringLiteral("%1.%2.%3").arg(v >> 24).arg((v >> 16) & 0xFF).arg(v & 0xFFFF);
+}
+
+void CFirmwareUpdateRow::StartDownload()
+{
+    // The image is kept under the program's own name in the private folder; the
+    // package address never names a file here.
+    m_strPreparedPath = CDownloadFolder::FirmwareImagePath();
+    g_updateManager.StartDownloadFirmware(&m_packageInfo, m_strPreparedPath);
+}
+
+void CFirmwareUpdateRow::onClickFirmwareOption(int nType)
+{
+    WriteConsoleLine(QStringLiteral("WTabPageInfo::onClickFirmwareOption ") + StateName(nType));
+    switch (nType)
+    {
+    case OPT_UI_CHECK:
+    case OPT_UI_NEWEST:
+    case OPT_UI_RETRY:
+        qDebug() << "OPT_UI_CHECKING";
+        SetState(OPT_UI_CHECKING);
+        g_updateManager.StartCheckFirmware(nullptr);
+        break;
+    case OPT_UI_CHECKING:
+        qDebug() << "OPT_UI_CHECKING";
+        break;
+    case OPT_UI_NEWVER:
+        qDebug() << "OPT_UI_NEWVER";
+        StartDownload();
+        break;
+    case OPT_UI_DOWNLOADING:
+    {
+        qDebug() << "OPT_UI_DOWNLOADING";
+        g_updateManager.StopDownload();
+        auto pBox =
+            std::make_unique<QWrapperMsgBox>(3, tr("Do you really want to stop downloading the new version?"),
+                                             tr("Yes"), tr("No"), 420, 240, m_pDialogParent);
+        pBox->setObjectName(QStringLiteral("msgbox_firmware_download"));
+        pBox->exec();
+        if (pBox->GetResult() == QWrapperMsgBox::RESULT_OK)
+            SetState(OPT_UI_NEWVER);
+        else
+            StartDownload();
+        break;
+    }
+    case OPT_UI_DOWNFAILED:
+        qDebug() << "OPT_UI_DOWNFAILED";
+        StartDownload();
+        break;
+    case OPT_UI_UPGRADE:
+        qDebug() << "OPT_UI_UPGRADE";
+        onExecFirmwareUpgradeDlg();
+        break;
+    case OPT_UI_UPFAILED:
+        qDebug() << "OPT_UI_UPFAILED";
+        OpenHelp();
+        break;
+    case OPT_UI_UPSUCCESS:
+        qDebug() << "OPT_UI_UPSUCCESS";
+        break;
+    default:
+        qDebug() << "default";
+        break;
+    }
+}
+
+void CFirmwareUpdateRow::onClickFirmwareInfo()
+{
+    auto pDialog = std::make_unique<WFirmwareInfoDlg>(m_strReleaseNotes, m_pDialogParent);
+    pDialog->exec();
+}
+
+void CFirmwareUpdateRow::onStatusChangedCheckFirmware(int nCheckStatus)
+{
+    switch (nCheckStatus)
+    {
+    case UPDATE_CHECK_FAILED:
+        SetState(OPT_UI_RETRY);
+        break;
+    case UPDATE_CHECK_RUNNING:
+        SetState(OPT_UI_CHECKING);
+        break;
+    case UPDATE_CHECK_LATEST:
+        SetState(OPT_UI_NEWEST);
+        break;
+    case UPDATE_CHECK_NEWER:
+        g_updateManager.GetFirmwarePackageInfo(&m_packageInfo);
+        m_strReleaseNotes = tr("###Version ") + PackageInfo::Text(m_packageInfo.version) +
+                            PackageInfo::Text(m_packageInfo.ChangeLog);
+        SetState(OPT_UI_NEWVER);
+        break;
+    default:
+        break;
+    }
+}
+
+void CFirmwareUpdateRow::onStatusChangedDownload(int nDownloadStatus, int nPercent)
+{
+    switch (nDownloadStatus)
+    {
+    case DOWNLOAD_FAILED:
+        SetState(OPT_UI_DOWNFAILED);
+        break;
+    case DOWNLOAD_RUNNING:
+        SetState(OPT_UI_DOWNLOADING);
+        emit downloadProgress(float(nPercent));
+        break;
+    case DOWNLOAD_FINISHED:
+        SetState(OPT_UI_UPGRADE, PackageInfo::Text(m_packageInfo.version));
+        // No periodic check while the prepared image waits.
+        g_updateManager.StopRegularCheck(0);
+        break;
+    default:
+        break;
+    }
+}
+
+void CFirmwareUpdateRow::onExecFirmwareUpgradeDlg()
+{
+    const QString strCurrent = CurrentFirmwareText();
+    const QString strNew = PackageInfo::Text(m_packageInfo.version);
+    qDebug().noquote() << "onExecFirmwareUpgradeDlg() " + strCurrent + " => " + strNew;
+    auto pDialog = std::make_unique<WFirmwareUpgradeDlg>(strCurrent, strNew, m_pDialogParent);
+    m_pDialog = pDialog.get();
+    connect(m_pDialog, &WFirmwareUpgradeDlg::updateDlgUpdateButtonClickSignal, this,
+            &CFirmwareUpdateRow::onUpdateButtonClicked);
+    connect(m_pDialog, &WFirmwareUpgradeDlg::sigRetry, this, &CFirmwareUpdateRow::onUpdateButtonClicked);
+    connect(m_pDialog, &WFirmwareUpgradeDlg::sigMinimum, this, &CFirmwareUpdateRow::OnMinimum);
+    connect(m_pDialog, &WFirmwareUpgradeDlg::sigDevLost, this, &CFirmwareUpdateRow::OnDevLost);
+    pDialog->exec();
+    const int nPage = pDialog->GetPage();
+    pDialog.reset();
+    m_pDialog = nullptr;
+    if (nPage == WFirmwareUpgradeDlg::PAGE_FAILED || nPage == WFirmwareUpgradeDlg::PAGE_DEVICE_LOST)
+    {
+        auto pBox = std::make_unique<QWrapperMsgBox>(
+            3, tr("The device may have been damaged. For further information,click the 'Help' button."),
+            tr("OK"), tr("Help"), 420, 240, m_pDialogParent);
+        pBox->exec();
+        if (pBox->GetResult() != QWrapperMsgBox::RESULT_OK)
+            OpenHelp();
+    }
+}
+
+void CFirmwareUpdateRow::onUpdateButtonClicked()
+{
+    qDebug() << "WTabPageInfo::onUpdateButtonClicked()";
+    emit sigUpgradeStatus(1);
+    DeviceEntry entry;
+    {
+        CKTAutoLock lock(g_presenter.GetLock());
+        const DeviceEntry* pEntry = g_presenter.GetCurrentDeviceEntry();
+        if (!pEntry)
+        {
+            emit sigUpgradeStatus(2);
+            return;
+        }
+        entry = *pEntry;
+    }
+    if (!m_strPreparedPath.isEmpty() && QFile::exists(m_strPreparedPath))
+    {
+        if (!m_bUpgradeConnected)
+        {
+            connect(&g_updateManager, &CUpdateManager::upgradeStatusChangedSignal, this,
+                    &CFirmwareUpdateRow::UI_OnStatusChangedUpgrade);
+            m_bUpgradeConnected = true;
+        }
+        if (m_pDialog)
+        {
+            m_pDialog->SetArrowVisible(false);
+            m_pDialog->SetPage(WFirmwareUpgradeDlg::PAGE_WRITING);
+            m_pDialog->SetCloseButtonEnabled(false);
+        }
+        if (g_updateManager.StartUpgradeFirmwareThread(&entry, m_strPreparedPath))
+            return;
+        // The image was refused before anything was erased (damaged, or for another
+        // device), or a write still runs: nothing was written, so the dialog says the
+        // file cannot be used and the row starts over.
+        APP_LOG(LogLevel_Error, "WTabPageInfo::onUpdateButtonClicked",
+                "the firmware image was refused; nothing was written: " << m_strPreparedPath);
+    }
+    else
+    {
+        qDebug().noquote() << "WTabPageInfo::onUpdateButtonClicked() not found ktf file! upgrade stop " +
+                                  m_strPreparedPath;
+        APP_LOG(LogLevel_Error, "WTabPageInfo::onUpdateButtonClicked",
+                "WTabPageInfo::onUpdateButtonClicked() not found ktf file! upgrade stop "
+                    << m_strPreparedPath);
+    }
+    g_updateManager.StopUpgradeFirmwareThread();
+    if (m_pDialog)
+    {
+        m_pDialog->SetPage(WFirmwareUpgradeDlg::PAGE_NO_FILE);
+        m_pDialog->SetCloseButtonEnabled(true);
+    }
+    SetState(OPT_UI_CHECK);
+    emit sigUpgradeStatus(2);
+}
+
+void CFirmwareUpdateRow::EndWrite()
+{
+    if (m_pDialog)
+        m_pDialog->SetCloseButtonEnabled(true);
+    g_updateManager.StopUpgradeFirmwareThread();
+    emit sigUpgradeStatus(2);
+}
+
+void CFirmwareUpdateRow::UI_OnStatusChangedUpgrade(int nUpgradeStatus, int nPercent)
+{
+    qDebug().nospace() << "WTabPageInfo::UI_OnStatusChangedUpgrade nUpgradeStatus " << nUpgradeStatus
+                       << ", nPercent " << nPercent;
+    if (!m_pDialog)
+        return;
+    auto overallText = [](int nOverall) { return QString::number(nOverall) + QLatin1Char('%'); };
+    switch (nUpgradeStatus)
+    {
+    case RESULT_ERASING:
+    {
+        const int nOverall = nPercent / 3;
+        m_pDialog->SetStepText(0, overallText(nOverall), kOverall);
+        m_pDialog->SetStepProgress(0, nPercent * 360 / 100 / 3);
+        m_pDialog->SetStepProgress(1, nPercent);
+        m_pDialog->SetStepProgress(3, 0);
+        m_pDialog->SetStepProgress(2, 0);
+        break;
+    }
+    case RESULT_WRITTING:
+    {
+        m_pDialog->SetStepText(1, WFirmwareUpgradeDlg::tr("Erasing"), kDone);
+        m_pDialog->SetStepProgress(1, 100);
+        const int nOverall = nPercent / 3 + 33;
+        m_pDialog->SetStepText(0, overallText(nOverall), kOverall);
+        m_pDialog->SetStepProgress(0, int(nOverall * 360.0 / 100));
+        m_pDialog->SetStepProgress(2, nPercent);
+        break;
+    }
+    case RESULT_VERIFYING:
+    {
+        m_pDialog->SetStepText(1, WFirmwareUpgradeDlg::tr("Erasing"), kDone);
+        m_pDialog->SetStepText(2, WFirmwareUpgradeDlg::tr("Writing"), kDone);
+        m_pDialog->SetStepProgress(1, 100);
+        m_pDialog->SetStepProgress(2, 100);
+        const int nOverall = nPercent / 3 + 66;
+        m_pDialog->SetStepText(0, overallText(nOverall), kOverall);
+        m_pDialog->SetStepProgress(0, int(nOverall * 360.0 / 100));
+        m_pDialog->SetStepProgress(3, nPercent);
+        break;
+    }
+    case RESULT_VERIFY_END:
+    {
+        m_pDialog->SetStepText(1, WFirmwareUpgradeDlg::tr("Erasing"), kDone);
+        m_pDialog->SetStepText(2, WFirmwareUpgradeDlg::tr("Writing"), kDone);
+        m_pDialog->SetStepText(3, WFirmwareUpgradeDlg::tr("Verifying"), kDone);
+        for (int nStep = 1; nStep <= 3; ++nStep)
+            m_pDialog->SetStepProgress(nStep, 100);
+        m_pDialog->SetStepText(0, tr("100%"), kOverall);
+        m_pDialog->SetStepProgress(0, 360);
+        m_pDialog->SetPage(WFirmwareUpgradeDlg::PAGE_SUCCESS);
+        SetState(OPT_UI_UPSUCCESS);
+        EndWrite();
+        CKTAutoLock lock(g_presenter.GetLock());
+        DeviceEntry* pEntry = g_presenter.GetCurrentDeviceEntry();
+        if (pEntry && pEntry->pDevice)
+            pEntry->bFirmwareUpdated = true;
+        break;
+    }
+    case RESULT_ERASE_FAILED:
+    case RESULT_WRITE_FAILED:
+    case RESULT_VERIFY_FAILED:
+        m_pDialog->SetPage(WFirmwareUpgradeDlg::PAGE_FAILED);
+        SetState(OPT_UI_UPFAILED);
+        EndWrite();
+        break;
+    case RESULT_NOT_NEEDED:
+        // The image is not newer than what the device runs: nothing was written.
+        SetState(OPT_UI_NEWEST);
+        EndWrite();
+        m_pDialog->reject();
+        break;
+    default:
+        break;
+    }
+}
+
+void CFirmwareUpdateRow::OnMinimum()
+{
+    emit sigUpgradeStatus(3);
+    if (m_pDialog)
+        m_pDialog->showMinimized();
+}
+
+void CFirmwareUpdateRow::OnDevLost()
+{
+    if (!m_pDialog)
+        return;
+    const int nPage = m_pDialog->GetPage();
+    if (nPage == WFirmwareUpgradeDlg::PAGE_CONFIRM || nPage == WFirmwareUpgradeDlg::PAGE_SUCCESS)
+    {
+        m_pDialog->close();
+        return;
+    }
+    g_updateManager.StopUpgradeFirmwareThread();
+    m_pDialog->SetPage(WFirmwareUpgradeDlg::PAGE_DEVICE_LOST);
+    m_pDialog->SetCloseButtonEnabled(true);
+    bool bGone = false;
+    {
+        CKTAutoLock lock(g_presenter.GetLock());
+        const DeviceEntry* pEntry = g_presenter.GetCurrentDeviceEntry();
+        bGone = !pEntry || !pEntry->pDevice;
+    }
+    if (bGone)
+        m_pDialog->reject();
+}

@@ -1,0 +1,133 @@
+#include "update/cupdatedownloader.h"
+
+#include "core/applogger.h"
+#include "ktupdate/kt_update.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QTimer>
+
+CUpdateDownloader::CUpdateDownloader(const PackageInfo* pInfo, const QString& strSavePath)
+    : m_strSavePath(strSavePath)
+{
+    if (pInfo)
+        m_packageInfo = *pInfo;
+    m_pTimer = new QTimer(this);
+    m_pTimer->setInterval(POLL_MS);
+    connect(m_pTimer, &QTimer::timeout, this, &CUpdateDownloader::onTimerDownloader);
+    // First connection: the session is closed before any listener hears a final pair.
+    connect(this, &CUpdateDownloader::statusChanged, this, &CUpdateDownloader::onStatusChanged);
+}
+
+CUpdateDownloader::~CUpdateDownloader()
+{
+    m_pTimer->stop();
+    CloseSession();
+}
+
+void CUpdateDownloader::CloseSession()
+{
+    if (m_hDownload != 0)
+    {
+        KTU_Close(m_hDownload);
+        m_hDownload = 0;
+    }
+}
+
+void CUpdateDownloader::StopPoll()
+{
+    m_pTimer->stop();
+}
+
+bool CUpdateDownloader::IsPolling() const
+{
+    return m_pTimer->isActive();
+}
+
+int CUpdateDownloader::Percent(long long llReceived, long long llTotal)
+{
+    if (llTotal <= 0 || llReceived <= 0)
+        return 0;
+    if (llReceived >= llTotal)
+        return 100;
+    return static_cast<int>(static_cast<unsigned long long>(llReceived) * 100ULL /
+                            static_cast<unsigned long long>(llTotal));
+}
+
+bool CUpdateDownloader::StartDownload()
+{
+    m_pTimer->stop();
+    CloseSession();
+    const QString strUrl = PackageInfo::Text(m_packageInfo.url);
+    qDebug().noquote() << "KTU_Download from PackageURL=" + strUrl + ", to=" + m_strSavePath;
+    // The digest text goes to the library as the document gave it; the library reads it.
+    m_hDownload = KTU_Download(m_packageInfo.url, QFile::encodeName(m_strSavePath).constData(), 1,
+                               m_packageInfo.MD5, nullptr, nullptr);
+    if (m_hDownload != 0)
+    {
+        APP_LOG(LogLevel_Error, "CUpdateDownloader::StartDownload",
+                "KTU_Download success. from PackageURL=" << strUrl << ", to=" << m_strSavePath);
+        m_pTimer->start();
+        return true;
+    }
+    APP_LOG(LogLevel_Error, "CUpdateDownloader::StartDownload",
+            "KTU_Download failed. from PackageURL=" << strUrl << ", to=" << m_strSavePath);
+    m_pTimer->stop();
+    return false;
+}
+
+void CUpdateDownloader::onTimerDownloader()
+{
+    qDebug() << "onTimerDownloader()";
+    if (m_hDownload == 0)
+    {
+        emit statusChanged(DOWNLOAD_FAILED, -1);
+        return;
+    }
+    const int nStatus = KTU_GetStatus(m_hDownload);
+    switch (nStatus)
+    {
+    case KT_UPDATE_NONE:
+        return;
+    case KT_UPDATE_START:
+    case KT_UPDATE_PROGRESS:
+    {
+        int nTotal = 0;
+        int nRecv = 0;
+        if (KTU_GetDownloadResult(m_hDownload, &nTotal, &nRecv) != 0)
+        {
+            emit statusChanged(DOWNLOAD_FAILED, -2);
+            return;
+        }
+        emit statusChanged(DOWNLOAD_RUNNING, Percent(nRecv, nTotal));
+        qDebug().nospace() << "onTimerDownloader() nTotal=" << nTotal << ", nRecv=" << nRecv;
+        return;
+    }
+    case KT_UPDATE_SUCCESS:
+        emit statusChanged(DOWNLOAD_FINISHED, 0);
+        return;
+    case KT_UPDATE_CHECK_FILE_MD5_ERROR:
+    {
+        const QString strLine = QStringLiteral("KT_UPDATE_CHECK_FILE_MD5_ERROR!, MD5=") +
+                                PackageInfo::Text(m_packageInfo.MD5) +
+                                ", URL=" + PackageInfo::Text(m_packageInfo.url) +
+                                ", Version=" + PackageInfo::Text(m_packageInfo.version);
+        APP_LOG(LogLevel_Error, "CUpdateDownloader::onTimerDownloader", strLine);
+        qDebug().noquote() << strLine;
+        emit statusChanged(DOWNLOAD_FAILED, -3);
+        return;
+    }
+    default:
+        emit statusChanged(DOWNLOAD_FAILED, -3);
+        return;
+    }
+}
+
+void CUpdateDownloader::onStatusChanged(int nDownloadStatus, int)
+{
+    if (nDownloadStatus == DOWNLOAD_FAILED || nDownloadStatus == DOWNLOAD_FINISHED)
+    {
+        m_pTimer->stop();
+        CloseSession();
+    }
+}

@@ -1,0 +1,73 @@
+#pragma once
+// The firmware update dialog: warning, version comparison, progress ring, the three
+// step rows and six result pages. It holds no update logic; the Info page moves its
+// pages and feeds it the write's progress.
+
+#include "widgets/qcustomdialog.h"
+
+#include <QColor>
+
+class QLabel;
+class QStackedLayout;
+class WPushButton;
+class WProgressBar;
+class WProgressCircular;
+
+class WFirmwareUpgradeDlg : public QCustomDialog
+{
+    Q_OBJECT
+public:
+    enum Page
+    {
+        PAGE_CONFIRM = 0,
+        PAGE_WRITING = 1,
+        PAGE_SUCCESS = 2,
+        PAGE_FAILED = 3,
+        PAGE_NO_FILE = 4,
+        PAGE_DEVICE_LOST = 5,
+    };
+
+    WFirmwareUpgradeDlg(const QString& strCurrentVersion, const QString& strNewVersion,
+                        QWidget* pParent = nullptr);
+
+    void SetPage(int nPage);
+    int GetPage() const;
+    void SetArrowVisible(bool bVisible);
+    void SetStepText(int nStep, const QString& strText, const QColor& colour);
+    void SetStepProgress(int nStep, int nValue);
+
+    WProgressCircular* GetCircle() const { return m_pCircle; }
+    WProgressBar* GetStep(int nStep) const;
+    WPushButton* GetPageButton(int nPage) const;
+
+signals:
+    void updateDlgUpdateButtonClickSignal();
+    void sigRetry();
+    void sigDevLost();
+
+public slots:
+    void OnOKClicked();
+    void OnHelpClicked();
+    void OnCurrentDeviceLost2() override;
+
+protected:
+    void keyPressEvent(QKeyEvent* pEvent) override;
+    void closeEvent(QCloseEvent* pEvent) override;
+
+private:
+    QLabel* MakePageLabel(const QString& strText);
+    WPushButton* MakeButton(const QString& strText, const QString& strObjectName);
+    void ResetSteps();
+
+    QLabel* m_pCurrentVersion = nullptr;
+    QLabel* m_pNewVersion = nullptr;
+    QStackedLayout* m_pProgressStack = nullptr;
+    QStackedLayout* m_pButtonStack = nullptr;
+    WProgressCircular* m_pCircle = nullptr;
+    WPushButton* m_pUpdateButton = nullptr;
+    WProgressBar* m_pSteps[3] = {};
+    WPushButton* m_pOkButton = nullptr;
+    WPushButton* m_pRetryButton = nullptr;
+    WPushButton* m_pHelpButton = nullptr;
+    WPushButton* m_pLostHelpButton = nullptr;
+};

@@ -1,0 +1,111 @@
+// The Info page's firmware update row in the page itself: the table shows the row's
+// states as the update manager reports them against nginx, its option button drives
+// the row, and a page without the update service shows no row. Screenshots of the page
+// with a newer version found and with it prepared, in English and Chinese.
+#include "imagebytes.h"
+#include "tests/pages/pagerig.h"
+#include "updaterig.h"
+
+#include "pages/wtabpageinfo.h"
+#include "update/cfirmwareupdaterow.h"
+#include "update/cupdatemanager.h"
+#include "widgets/qwrappertablewidgetforpageinfo.h"
+#include "widgets/wpushbutton.h"
+
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTranslator>
+#include <QtTest>
+
+class TestInfoPageUpdateRow : public QObject
+{
+    Q_OBJECT
+    ktutest::NginxServer m_server;
+    QTemporaryDir m_dir;
+    PageRig m_rig;
+    SimModel m_model;
+
+    void Shoot(QWidget* pWidget, const QString& strLanguage, const QString& strName)
+    {
+        const QString strDir = qEnvironmentVariable("FG_BINARY_DIR") + "/screenshots/" + strLanguage;
+        QVERIFY(QDir().mkpath(strDir));
+        QVERIFY(pWidget->grab().save(strDir + "/" + strName + ".png"));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QFile sheet(QStringLiteral(":/framegateutility.qss"));
+        QVERIFY(sheet.open(QIODevice::ReadOnly));
+        qApp->setStyleSheet(QString::fromUtf8(sheet.readAll()));
+        std::string strError;
+        QVERIFY2(m_server.Start(ktutest::MakeTempDir("fginfo"), false, &strError), strError.c_str());
+        QVERIFY(SimModel::FromName("H4", m_model));
+        const QByteArray image = MakeImageBytes(ImageSpec::For(m_model, 3, 2));
+        QVERIFY(ServeFirmwareImage(m_server, m_model.u16ProductId, m_model.chHardwareVersion, image,
+                                   "/fw.ktf", "3.2.0", "##one"));
+        m_rig.Add("H4", "INFO1");
+        QVERIFY(m_rig.Start());
+        m_rig.MakeCurrent(0);
+    }
+    void cleanupTestCase() { g_updateManager.UnInit(); }
+
+    void noUpdateServiceNoRow()
+    {
+        g_updateManager.UnInit();
+        WTabPageInfo page;
+        QCOMPARE(page.GetTable()->GetOptType(), int(OPT_UI_NONE));
+    }
+
+    void rowFollowsTheManager_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("en") << "en";
+        QTest::newRow("zh") << "zh";
+    }
+    void rowFollowsTheManager()
+    {
+        QFETCH(QString, language);
+        QTranslator translator;
+        if (language == "zh")
+        {
+            QVERIFY(translator.load(QStringLiteral(":/Trans/trans_zh")));
+            qApp->installTranslator(&translator);
+        }
+        QVERIFY(g_updateManager.Init(WriteIni(m_dir.path(), UpgradeIni(m_server.BaseUrl()))));
+        {
+            // The parameters the main window stores with its periodic check.
+            const KTU_FIRMWARE_CHECK_PARAM param{"533", "3", "C", "3.1.200"};
+            QVERIFY(g_updateManager.StartRegularCheckFirmware(&param));
+            g_updateManager.StopCheck(0);
+        }
+        WTabPageInfo page;
+        page.resize(568, 700);
+        page.show();
+        QWrapperTableWidgetForPageInfo* pTable = page.GetTable();
+        QCOMPARE(pTable->GetOptType(), int(OPT_UI_CHECK));
+        QTest::mouseClick(pTable->GetOptButton(), Qt::LeftButton);
+        QCOMPARE(pTable->GetOptType(), int(OPT_UI_CHECKING));
+        QTRY_COMPARE_WITH_TIMEOUT(pTable->GetOptType(), int(OPT_UI_NEWVER), 30000);
+        Shoot(&page, language, "info_page_update_new_version");
+        QTest::mouseClick(pTable->GetOptButton(), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(pTable->GetOptType(), int(OPT_UI_UPGRADE), 30000);
+        QVERIFY(pTable->GetStateText()->text().contains("3.2.0"));
+        Shoot(&page, language, "info_page_update_prepared");
+        // A full refresh starts the row again and drops the prepared image.
+        const QString strPrepared = page.GetUpdateRow()->GetPreparedPath();
+        QVERIFY(QFile::exists(strPrepared));
+        page.InitPage(true);
+        QCOMPARE(pTable->GetOptType(), int(OPT_UI_CHECK));
+        QVERIFY(!QFile::exists(strPrepared));
+        if (language == "zh")
+            qApp->removeTranslator(&translator);
+        g_updateManager.UnInit();
+    }
+};
+
+QTEST_MAIN(TestInfoPageUpdateRow)
+#include "test_info_page_update_row.moc"

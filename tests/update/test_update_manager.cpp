@@ -1,0 +1,296 @@
+// The update manager and its checkers and downloader against a real nginx: INI
+// settings, version comparison, the newest of several offers, missing documents,
+// digests that do not match and restarts of failing checks.
+#include "updaterig.h"
+
+#include "update/cconfigfile.h"
+#include "update/cupdatechecker.h"
+#include "update/cupdatedownloader.h"
+#include "update/cupdatefirmwarechecker.h"
+#include "update/cupdatemanager.h"
+#include "update/cupdatesoftwarechecker.h"
+
+#include <QCryptographicHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestUpdateManager : public QObject
+{
+    Q_OBJECT
+    ktutest::NginxServer m_server;
+    QTemporaryDir m_dir;
+
+    KTU_FIRMWARE_CHECK_PARAM Param(const char* szVersion) { return {"533", "3", "C", szVersion}; }
+
+private slots:
+    void initTestCase()
+    {
+        std::string strError;
+        QVERIFY2(m_server.Start(ktutest::MakeTempDir("fgupdmgr"), false, &strError), strError.c_str());
+    }
+
+    void compareVersion_data()
+    {
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<QString>("local");
+        QTest::addColumn<int>("result");
+        QTest::newRow("same") << "1.2.3"
+                              << "1.2.3" << 0;
+        QTest::newRow("an extra zero part is the same version") << "1.2.3.0"
+                                                                << "1.2.3" << 0;
+        QTest::newRow("an extra part above zero is newer") << "1.2.3.1"
+                                                           << "1.2.3" << 1;
+        QTest::newRow("numbers, not text") << "1.10"
+                                           << "1.9.0" << 1;
+        QTest::newRow("missing parts count as 0") << "1.2"
+                                                  << "1.2.9" << -1;
+        QTest::newRow("a part that is no number counts as 0") << "1.x.9"
+                                                              << "1.2.3" << -1;
+        QTest::newRow("empty is never newer") << ""
+                                              << "0.0.1" << -1;
+        QTest::newRow("older major") << "2.9.9"
+                                     << "3.0.0" << -1;
+    }
+    void compareVersion()
+    {
+        QFETCH(QString, server);
+        QFETCH(QString, local);
+        QFETCH(int, result);
+        QCOMPARE(CUpdateChecker::CompareVersion(server, local), result);
+        QCOMPARE(CUpdateChecker::CompareVersion(local, server), -result);
+    }
+
+    void majorMinor()
+    {
+        QCOMPARE(CUpdateChecker::MajorMinor("2.6.10385"), QString("2.6"));
+        QCOMPARE(CUpdateChecker::MajorMinor("3.0.5.48315"), QString("3.0"));
+        QCOMPARE(CUpdateChecker::MajorMinor("7"), QString());
+    }
+
+    void percentOfLargePackages()
+    {
+        const long long llTotal = 60000000;
+        int nLast = -1;
+        for (long long llRecv = 0; llRecv <= llTotal; llRecv += 1234567)
+        {
+            const int n = CUpdateDownloader::Percent(llRecv, llTotal);
+            QVERIFY(n >= nLast && n >= 0 && n <= 100);
+            nLast = n;
+        }
+        QCOMPARE(CUpdateDownloader::Percent(llTotal, llTotal), 100);
+        QCOMPARE(CUpdateDownloader::Percent(500, 0), 0);
+    }
+
+    void iniSettings_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QStringList>("servers");
+        const QString strBase = QString::fromStdString(m_server.BaseUrl());
+        QTest::newRow("one server") << UpgradeIni(m_server.BaseUrl()) << true << QStringList{strBase};
+        QTest::newRow("list without quotes") << UpgradeIni(m_server.BaseUrl() + ",http://127.0.0.1:1") << true
+                                             << QStringList{strBase, "http://127.0.0.1:1"};
+        QTest::newRow("list in quotes") << UpgradeIni("\"" + m_server.BaseUrl() + ",http://127.0.0.1:1\"")
+                                        << true << QStringList{strBase, "http://127.0.0.1:1"};
+        QTest::newRow("empty part kept, nothing trimmed")
+            << UpgradeIni("\"" + m_server.BaseUrl() + ",, http://127.0.0.1:1\"") << true
+            << QStringList{strBase, "", " http://127.0.0.1:1"};
+        QTest::newRow("no update time")
+            << QString("[UPGRADE]\nServerURL=%1\n").arg(strBase) << false << QStringList();
+        QTest::newRow("empty update time")
+            << QString("[UPGRADE]\nServerURLUpdateTime=\nServerURL=%1\n").arg(strBase) << false
+            << QStringList();
+        QTest::newRow("no server") << QString("[UPGRADE]\nServerURLUpdateTime=x\n") << false << QStringList();
+    }
+    void iniSettings()
+    {
+        QFETCH(QString, body);
+        QFETCH(bool, ok);
+        QFETCH(QStringList, servers);
+        CUpdateManager manager;
+        const QString strIni = WriteIni(m_dir.path(), body);
+        QCOMPARE(manager.Init(strIni), ok);
+        QCOMPARE(manager.m_bInitOk, ok);
+        if (!ok)
+            return;
+        QStringList parsed;
+        for (const QJsonValue& v : QJsonDocument::fromJson(manager.getDestServerURL().toUtf8()).array())
+            parsed << v.toString();
+        QCOMPARE(parsed, servers);
+        QCOMPARE(manager.GetLanguage(), QString("English"));
+        manager.UnInit();
+        manager.UnInit(); // twice is harmless
+        QVERIFY(!manager.m_bInitOk);
+    }
+
+    void missingIniFails()
+    {
+        CUpdateManager manager;
+        QVERIFY(!manager.Init(m_dir.filePath("none.ini")));
+        QVERIFY(manager.GetLanguage().isEmpty());
+    }
+
+    void helpAddress()
+    {
+        CUpdateManager manager;
+        QVERIFY(manager.Init(
+            WriteIni(m_dir.path(), UpgradeIni(m_server.BaseUrl(), "HelpURL=https://help.example/x\n"))));
+        QCOMPARE(manager.GetHelpURL(), QString("https://help.example/x"));
+        QVERIFY(manager.Init(WriteIni(m_dir.path(), UpgradeIni(m_server.BaseUrl()))));
+        QVERIFY(manager.GetHelpURL().startsWith("http"));
+    }
+
+    void newestOfSeveralOffers()
+    {
+        QVERIFY(m_server.PutFile("/fw/Update.json", FirmwareDocument("533", "C",
+                                                                     {{"1.3", "/a.ktf", "", ""},
+                                                                      {"1.5", "/b.ktf", "", "##five"},
+                                                                      {"1.4", "/c.ktf", "", ""}})));
+        CUpdateManager manager;
+        QVERIFY(manager.Init(WriteIni(m_dir.path(), UpgradeIni(m_server.BaseUrl()))));
+        QSignalSpy checks(&manager, &CUpdateManager::statusChangedCheckFirmware);
+        const KTU_FIRMWARE_CHECK_PARAM param = Param("1.2.0");
+        QVERIFY(manager.StartRegularCheckFirmware(&param));
+        QVERIFY(manager.FirmwareChecker()->IsRegular());
+        QVERIFY(WaitForStatus(checks, [](int s) { return s != UPDATE_CHECK_RUNNING; }));
+        QCOMPARE(checks.last().at(0).toInt(), int(UPDATE_CHECK_NEWER));
+        PackageInfo info;
+        QVERIFY(manager.GetFirmwarePackageInfo(&info));
+        QCOMPARE(PackageInfo::Text(info.version), QString("1.5"));
+        QVERIFY(PackageInfo::Text(info.url).endsWith("/fw/b.ktf"));
+        QCOMPARE(PackageInfo::Text(info.ChangeLog), QString("##five"));
+        // The full version stays the one results are compared with; the server gets major.minor.
+        QCOMPARE(manager.FirmwareChecker()->CurrentVersion(), QString("1.2.0"));
+        QCOMPARE(QString(manager.FirmwareChecker()->Param().FirmwareVersion), QString("1.2"));
+        manager.StopRegularCheck(2); // no such checker: nothing
+        QVERIFY(manager.FirmwareChecker()->IsRegular());
+        manager.StopRegularCheck(0);
+        QVERIFY(!manager.FirmwareChecker()->IsRegular());
+    }
+
+    void repeatedStartsForwardEachStatusOnce()
+    {
+        QVERIFY(
+            m_server.PutFile("/fw/Update.json", FirmwareDocument("533", "C", {{"1.5", "/b.ktf", "", ""}})));
+        CUpdateManager manager;
+        QVERIFY(manager.Init(WriteIni(m_dir.path(), UpgradeIni(m_server.BaseUrl()))));
+        QSignalSpy checks(&manager, &CUpdateManager::statusChangedCheckFirmware);
+        // Before any parameters: empty texts, so nothing matches the policy.
+        QVERIFY(manager.StartCheckFirmware(nullptr));
+        QCOMPARE(QString(manager.FirmwareChecker()->Param().ProductID), QString());
+        QVERIFY(WaitForStatus(checks, [](int s) { return s != UPDATE_CHECK_RUNNING; }));
+        QCOMPARE(checks.last().at(0).toInt(), int(UPDATE_CHECK_LATEST));
+        checks.clear();
+        const KTU_FIRMWARE_CHECK_PARAM param = Param("1.2.0");
+        for (int i = 0; i < 5; ++i)
+            QVERIFY(manager.StartCheckFirmware(&param));
+        QVERIFY(WaitForStatus(checks, [](int s) { return s != UPDATE_CHECK_RUNNING; }));
+        QTest::qWait(2500);
+        int nFinal = 0;
+        for (const QList<QVariant>& args : checks)
+            nFinal += args.at(0).toInt() == UPDATE_CHECK_NEWER ? 1 : 0;
+        QCOMPARE(nFinal, 1);
+    }
+
+    void stopCheckEndsItsStatuses()
+    {
+        CUpdateManager manager;
+        QVERIFY(manager.Init(WriteIni(m_dir.path(), UpgradeIni(m_server.BaseUrl()))));
+        QSignalSpy checks(&manager, &CUpdateManager::statusChangedCheckSoftware);
+        QVERIFY(manager.StartCheckSoftware());
+        manager.StopCheck(2); // no such checker: the check goes on
+        QVERIFY(manager.SoftwareChecker()->IsPolling());
+        manager.StopCheck(1);
+        QVERIFY(!manager.SoftwareChecker()->IsPolling());
+        QTest::qWait(4500);
+        QCOMPARE(checks.count(), 0);
+    }
+
+    void missingDocumentIsUpToDate()
+    {
+        CUpdateManager manager;
+        QVERIFY(manager.Init(
+            WriteIni(m_dir.path(), UpgradeIni(m_server.BaseUrl(), "SoftwareURL=/nothing/here.json\n"))));
+        QSignalSpy checks(&manager, &CUpdateManager::statusChangedCheckSoftware);
+        QVERIFY(manager.StartCheckSoftware());
+        QVERIFY(WaitForStatus(checks, [](int s) { return s != UPDATE_CHECK_RUNNING; }));
+        QCOMPARE(checks.last().at(0).toInt(), int(UPDATE_CHECK_LATEST));
+        QCOMPARE(manager.SoftwareChecker()->RestartCount(), 0);
+        QVERIFY(!manager.SoftwareChecker()->IsPolling());
+    }
+
+    void failingChecksRestartThreeTimes()
+    {
+        // Nobody listens on the port: every session fails.
+        CUpdateManager manager;
+        QVERIFY(manager.Init(
+            WriteIni(m_dir.path(), UpgradeIni("http://127.0.0.1:" + std::to_string(ktutest::FreePort())))));
+        QSignalSpy checks(&manager, &CUpdateManager::statusChangedCheckFirmware);
+        const KTU_FIRMWARE_CHECK_PARAM param = Param("1.2.0");
+        QVERIFY(manager.StartCheckFirmware(&param));
+        QTRY_VERIFY_WITH_TIMEOUT(!manager.FirmwareChecker()->IsPolling(), 60000);
+        QList<int> failures;
+        for (const QList<QVariant>& args : checks)
+        {
+            if (args.at(0).toInt() == UPDATE_CHECK_FAILED)
+                failures << 0;
+        }
+        QCOMPARE(failures.size(), 4);
+        QCOMPARE(manager.FirmwareChecker()->RestartCount(), 4);
+    }
+
+    void digestMismatchAndMissingPackageFail_data()
+    {
+        QTest::addColumn<QString>("package");
+        QTest::addColumn<QString>("md5");
+        QTest::newRow("wrong digest") << "/fw/pkg.bin" << QString(32, QLatin1Char('0'));
+        QTest::newRow("no such package") << "/fw/none.bin" << QString();
+    }
+    void digestMismatchAndMissingPackageFail()
+    {
+        QFETCH(QString, package);
+        QFETCH(QString, md5);
+        QVERIFY(m_server.PutFile("/fw/pkg.bin", ktutest::RandomBytes(5000, 3)));
+        CUpdateManager manager;
+        QVERIFY(manager.Init(WriteIni(m_dir.path(), UpgradeIni(m_server.BaseUrl()))));
+        PackageInfo info;
+        PackageInfo::SetText(info.url, (m_server.BaseUrl() + package.toStdString()).c_str());
+        PackageInfo::SetText(info.MD5, md5.toLatin1().constData());
+        QSignalSpy downloads(&manager, &CUpdateManager::statusChangedDownloadFirmware);
+        QVERIFY(manager.StartDownloadFirmware(&info, m_dir.filePath("pkg.bin")));
+        QVERIFY(WaitForStatus(downloads, [](int s) { return s != DOWNLOAD_RUNNING; }));
+        QCOMPARE(downloads.last().at(0).toInt(), int(DOWNLOAD_FAILED));
+        QCOMPARE(downloads.last().at(1).toInt(), -3);
+        // The final pair comes once; the poll has stopped and the session is closed.
+        QVERIFY(!manager.Downloader()->IsPolling());
+        QCOMPARE(manager.Downloader()->SessionId(), 0);
+        const int nCount = downloads.count();
+        QTest::qWait(2500);
+        QCOMPARE(downloads.count(), nCount);
+    }
+
+    void secondDownloadReplacesTheFirst()
+    {
+        QVERIFY(m_server.PutFile("/fw/big.bin", ktutest::RandomBytes(200000, 5)));
+        CUpdateManager manager;
+        QVERIFY(manager.Init(WriteIni(m_dir.path(), UpgradeIni(m_server.BaseUrl()))));
+        PackageInfo info;
+        PackageInfo::SetText(info.url, (m_server.BaseUrl() + "/fw/big.bin").c_str());
+        QVERIFY(manager.StartDownloadFirmware(&info, m_dir.filePath("one.bin")));
+        const int hFirst = manager.Downloader()->SessionId();
+        QVERIFY(hFirst != 0);
+        QVERIFY(manager.StartDownloadFirmware(&info, m_dir.filePath("two.bin")));
+        QVERIFY(manager.Downloader()->SessionId() != hFirst);
+        QSignalSpy downloads(&manager, &CUpdateManager::statusChangedDownloadFirmware);
+        QVERIFY(WaitForStatus(downloads, [](int s) { return s != DOWNLOAD_RUNNING; }));
+        QCOMPARE(downloads.last().at(0).toInt(), int(DOWNLOAD_FINISHED));
+        QVERIFY(QFileInfo::exists(m_dir.filePath("two.bin")));
+        manager.StopDownload();
+        QVERIFY(!manager.Downloader());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestUpdateManager)
+#include "test_update_manager.moc"
