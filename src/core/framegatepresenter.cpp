@@ -85,23 +85,43 @@ bool FramegatePresenter::StartEnumDeviceThread()
     {
         std::lock_guard<std::mutex> guard(m_enumWaitLock);
         m_bStopEnum = false;
+        m_bEnumWakeRequested = false;
     }
     m_enumThread = std::thread(&FramegatePresenter::FramegateEnumInternalThreadFun, this);
+    // A backend that hears of a device coming or going starts the next pass at
+    // once, so a plugged device shows without waiting for the interval.
+    if (m_platform.pHidBackend)
+        m_platform.pHidBackend->SetChangeListener([this] { WakeDeviceListThread(); });
     return true;
+}
+
+void FramegatePresenter::WakeDeviceListThread()
+{
+    {
+        std::lock_guard<std::mutex> guard(m_enumWaitLock);
+        m_bEnumWakeRequested = true;
+    }
+    m_enumWake.notify_all();
+}
+
+void FramegatePresenter::EndDeviceListThread()
+{
+    if (!m_enumThread.joinable())
+        return;
+    if (m_platform.pHidBackend)
+        m_platform.pHidBackend->SetChangeListener(nullptr);
+    {
+        std::lock_guard<std::mutex> guard(m_enumWaitLock);
+        m_bStopEnum = true;
+    }
+    m_enumWake.notify_all();
+    m_enumThread.join();
 }
 
 void FramegatePresenter::StopEnumDeviceThread()
 {
     WriteConsoleLine(QStringLiteral("FramegatePresenter::StopEnumDeviceThread() begin"));
-    if (m_enumThread.joinable())
-    {
-        {
-            std::lock_guard<std::mutex> guard(m_enumWaitLock);
-            m_bStopEnum = true;
-        }
-        m_enumWake.notify_all();
-        m_enumThread.join();
-    }
+    EndDeviceListThread();
     WriteConsoleLine(QStringLiteral("FramegatePresenter::StopEnumDeviceThread() finished"));
     StopNotifyThread();
 
@@ -118,15 +138,7 @@ void FramegatePresenter::StopEnumDeviceThread()
 
 void FramegatePresenter::StopThreadsQuietly()
 {
-    if (m_enumThread.joinable())
-    {
-        {
-            std::lock_guard<std::mutex> guard(m_enumWaitLock);
-            m_bStopEnum = true;
-        }
-        m_enumWake.notify_all();
-        m_enumThread.join();
-    }
+    EndDeviceListThread();
     std::lock_guard<std::mutex> guard(m_notifyThreadLock);
     if (m_notifyThread.joinable())
     {
@@ -153,8 +165,11 @@ void FramegatePresenter::FramegateEnumInternalThreadFun()
         }
         RunDeviceListPass();
         std::unique_lock<std::mutex> wait(m_enumWaitLock);
-        if (m_enumWake.wait_for(wait, m_platform.deviceListInterval, [this] { return m_bStopEnum; }))
+        if (m_enumWake.wait_for(wait, m_platform.deviceListInterval,
+                                [this] { return m_bStopEnum || m_bEnumWakeRequested; }) &&
+            m_bStopEnum)
             break;
+        m_bEnumWakeRequested = false;
     }
 }
 

@@ -111,6 +111,9 @@ protected:
     void FramegateEnumInternalThreadFun();
     void FramegateNotifyInternalThreadFun(std::shared_ptr<FramegateDevice> pDevice, uint64_t nGeneration);
     void StopThreadsQuietly();
+    void EndDeviceListThread();
+    // Starts the next device-list pass now rather than after the interval.
+    void WakeDeviceListThread();
 
     PlatformServices m_platform;
 
@@ -132,7 +135,8 @@ protected:
     std::thread m_enumThread;
     std::mutex m_enumWaitLock;
     std::condition_variable m_enumWake;
-    bool m_bStopEnum = false; // under m_enumWaitLock
+    bool m_bStopEnum = false;          // under m_enumWaitLock
+    bool m_bEnumWakeRequested = false; // under m_enumWaitLock
     std::atomic<uint64_t> m_nPassCount{0};
 
     // Notification thread and its exit event.

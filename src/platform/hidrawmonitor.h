@@ -1,0 +1,42 @@
+#pragma once
+// Watches udev for hidraw nodes coming and going, on a thread of its own that
+// sleeps until udev has something to say, so that the list of HID interfaces
+// needs to be walked again only after a change.
+
+#include <atomic>
+#include <functional>
+#include <thread>
+
+struct udev;
+struct udev_monitor;
+
+class HidrawMonitor
+{
+public:
+    // onChange runs on the monitor's thread for each udev event of a hidraw
+    // node, after the event was counted.
+    explicit HidrawMonitor(std::function<void()> onChange);
+    ~HidrawMonitor();
+    HidrawMonitor(const HidrawMonitor&) = delete;
+    HidrawMonitor& operator=(const HidrawMonitor&) = delete;
+
+    // False when udev offers no monitor here (no netlink socket): nobody will
+    // hear of changes, so a list must be walked every time.
+    bool IsWatching() const { return m_pMonitor != nullptr; }
+    // Events seen so far, including one that is waiting to be read: the count
+    // rises before the thread takes an event off the socket, so a caller that
+    // looks after udev sent an event always sees it, read or not.
+    uint64_t EventCount() const;
+
+private:
+    void Run();
+    bool EventWaiting() const;
+
+    std::function<void()> m_onChange;
+    udev* m_pUdev = nullptr;
+    udev_monitor* m_pMonitor = nullptr;
+    int m_nMonitorFd = -1;
+    int m_nStopFd = -1;
+    std::atomic<uint64_t> m_nEvents{0};
+    std::thread m_thread;
+};
