@@ -175,8 +175,11 @@ void FramegatePresenter::FramegateEnumInternalThreadFun()
 
 bool FramegatePresenter::RunDeviceListPass()
 {
-    std::vector<HidDeviceRecord> records;
-    if (!m_platform.pHidBackend || !EnumHidDevices(*m_platform.pHidBackend, records))
+    // The records and the backend's list keep their storage from pass to pass:
+    // a pass in which nothing came or went allocates nothing of its own.
+    std::lock_guard<std::mutex> passGuard(m_passLock);
+    std::vector<HidDeviceRecord>& records = m_passRecords;
+    if (!m_platform.pHidBackend || !EnumHidDevices(*m_platform.pHidBackend, records, m_passInfos))
     {
         m_nPassCount.fetch_add(1);
         return false;
@@ -190,27 +193,41 @@ bool FramegatePresenter::RunDeviceListPass()
     std::vector<DeviceEntry> oldDevices; // released after the lock
     {
         CKTAutoLock lock(m_deviceLock);
-        std::vector<DeviceEntry> newDevices;
-        std::vector<bool> marks(records.size(), false);
-        const int nOldCurrent = m_nCurrentIndex.load();
-        int nCurrent = -1;
-
+        std::vector<uint8_t>& marks = m_passMarks;
+        std::vector<uint8_t>& stays = m_passStays;
+        marks.assign(records.size(), 0);
+        stays.assign(m_devices.size(), 0);
+        bool bChanged = false;
         for (size_t i = 0; i < m_devices.size(); ++i)
         {
             const DeviceEntry& entry = m_devices[i];
-            const bool bWasCurrent = static_cast<int>(i) == nOldCurrent;
             // A device whose exchanges reported it lost is gone, whatever the
             // enumeration says: a quick re-plug must never keep a dead handle.
-            bool bStays = false;
             if (entry.pDevice && !entry.pDevice->IsLost())
                 for (size_t r = 0; r < records.size(); ++r)
                     if (records[r].strSerialNumber == entry.record.strSerialNumber &&
                         records[r].strDevicePath == entry.record.strDevicePath)
                     {
-                        marks[r] = true;
-                        bStays = true;
+                        marks[r] = 1;
+                        stays[i] = 1;
                     }
-            if (bStays)
+            bChanged = bChanged || !stays[i];
+        }
+        bChanged = bChanged || std::find(marks.begin(), marks.end(), 0) != marks.end();
+        if (!bChanged)
+        {
+            m_nPassCount.fetch_add(1);
+            return true;
+        }
+
+        std::vector<DeviceEntry> newDevices;
+        const int nOldCurrent = m_nCurrentIndex.load();
+        int nCurrent = -1;
+        for (size_t i = 0; i < m_devices.size(); ++i)
+        {
+            const DeviceEntry& entry = m_devices[i];
+            const bool bWasCurrent = static_cast<int>(i) == nOldCurrent;
+            if (stays[i])
             {
                 if (bWasCurrent)
                     nCurrent = static_cast<int>(newDevices.size());

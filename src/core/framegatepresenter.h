@@ -138,6 +138,12 @@ protected:
     bool m_bStopEnum = false;          // under m_enumWaitLock
     bool m_bEnumWakeRequested = false; // under m_enumWaitLock
     std::atomic<uint64_t> m_nPassCount{0};
+    // What one device-list pass works in, kept for the next (under m_passLock).
+    std::mutex m_passLock;
+    std::vector<HidDeviceRecord> m_passRecords;
+    std::vector<HidDeviceInfo> m_passInfos;
+    std::vector<uint8_t> m_passMarks;
+    std::vector<uint8_t> m_passStays;
 
     // Notification thread and its exit event.
     std::mutex m_notifyThreadLock; // serialises starting and stopping it

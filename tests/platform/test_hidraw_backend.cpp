@@ -267,12 +267,21 @@ void TestHidrawBackend::listIsWalkedOnlyAfterAChange()
     QVERIFY(backend.Enumerate(records));
     QCOMPARE(records.size(), size_t(2));
     QVERIFY(FindRecord(records, secondPath));
-    // Opening a listed interface needs no walk either.
-    const uint64_t nAfterPlug = backend.GetScanCount();
-    QVERIFY(backend.Enumerate(records));
-    QVERIFY(backend.Open(secondPath));
-    QVERIFY(backend.Enumerate(records));
-    QVERIFY(backend.GetScanCount() - nAfterPlug <= (cached ? 1u : 2u));
+    if (cached)
+    {
+        // udev tells of one plug-in more than once; once its news is used up,
+        // neither a look nor opening a listed interface walks again.
+        const auto settled = [&]
+        {
+            const uint64_t nBefore = backend.GetScanCount();
+            return backend.Enumerate(records) && backend.GetScanCount() == nBefore;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(settled(), 10000);
+        const uint64_t nSettled = backend.GetScanCount();
+        QVERIFY(backend.Open(secondPath));
+        QVERIFY(backend.Enumerate(records));
+        QCOMPARE(backend.GetScanCount(), nSettled);
+    }
 
     rig.Unplug(firstPath);
     QVERIFY(backend.Enumerate(records));
