@@ -159,9 +159,15 @@ void HidrawBackend::OnChange()
         m_listener();
 }
 
-bool HidrawBackend::NeedsScan(std::chrono::steady_clock::time_point now, uint64_t nEvents) const
+bool HidrawBackend::HeardOfChange(uint64_t nEvents) const
 {
-    return !m_bHaveList || m_bSettle || !m_pMonitor->IsWatching() || nEvents != m_nEventsAtScan ||
+    // However many events wait unread, one waiting is enough to walk again.
+    return nEvents != m_nEventsAtScan || m_pMonitor->EventWaiting();
+}
+
+bool HidrawBackend::NeedsScan(std::chrono::steady_clock::time_point now, bool bHeard) const
+{
+    return !m_bHaveList || m_bSettle || !m_pMonitor->IsWatching() || bHeard ||
            now - m_lastScan >= m_safetyInterval;
 }
 
@@ -172,7 +178,8 @@ bool HidrawBackend::Enumerate(std::vector<HidDeviceInfo>& out)
     // Taken before the walk: whatever happens during it is seen next time.
     const bool bDeviceGone = m_pDeviceGone->exchange(false);
     const uint64_t nEvents = m_pMonitor->EventCount();
-    if (bDeviceGone || NeedsScan(now, nEvents))
+    const bool bHeard = HeardOfChange(nEvents);
+    if (bDeviceGone || NeedsScan(now, bHeard))
     {
         std::vector<Interface> interfaces;
         if (!Scan(interfaces))
@@ -183,7 +190,7 @@ bool HidrawBackend::Enumerate(std::vector<HidDeviceInfo>& out)
         }
         // udev may tell of a removal while the node still shows; the walk
         // after an event is checked by one more.
-        m_bSettle = m_bHaveList && nEvents != m_nEventsAtScan;
+        m_bSettle = m_bHaveList && bHeard;
         m_interfaces.swap(interfaces);
         m_bHaveList = true;
         m_lastScan = now;
@@ -281,7 +288,8 @@ bool HidrawBackend::FindCurrent(const std::string& devicePath, std::string& strN
                                 std::string& strUsbSerial)
 {
     std::lock_guard<std::mutex> guard(m_listLock);
-    if (m_pDeviceGone->load() || NeedsScan(std::chrono::steady_clock::now(), m_pMonitor->EventCount()))
+    if (m_pDeviceGone->load() ||
+        NeedsScan(std::chrono::steady_clock::now(), HeardOfChange(m_pMonitor->EventCount())))
         return false;
     for (const Interface& item : m_interfaces)
         if (item.info.devicePath == devicePath)

@@ -52,7 +52,9 @@ private:
     bool FindCurrent(const std::string& devicePath, std::string& strNode, std::string& strUsbSerial);
     std::shared_ptr<IHidHandle> OpenNode(const std::string& strNode, std::string strUsbSerial,
                                          HidError* error);
-    bool NeedsScan(std::chrono::steady_clock::time_point now, uint64_t nEvents) const;
+    // Under m_listLock: udev told of a change since the last walk.
+    bool HeardOfChange(uint64_t nEvents) const;
+    bool NeedsScan(std::chrono::steady_clock::time_point now, bool bHeard) const;
     void OnChange();
 
     const std::chrono::milliseconds m_safetyInterval;

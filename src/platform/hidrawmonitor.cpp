@@ -54,16 +54,10 @@ HidrawMonitor::~HidrawMonitor()
         udev_unref(m_pUdev);
 }
 
-uint64_t HidrawMonitor::EventCount() const
-{
-    if (!m_pMonitor)
-        return 0;
-    // An event still on the socket counts as seen: the thread may not have woken yet.
-    return m_nEvents.load() + (EventWaiting() ? 1 : 0);
-}
-
 bool HidrawMonitor::EventWaiting() const
 {
+    if (!m_pMonitor)
+        return false;
     pollfd fd{m_nMonitorFd, POLLIN, 0};
     return ::poll(&fd, 1, 0) > 0 && (fd.revents & POLLIN);
 }

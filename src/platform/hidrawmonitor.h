@@ -23,14 +23,16 @@ public:
     // False when udev offers no monitor here (no netlink socket): nobody will
     // hear of changes, so a list must be walked every time.
     bool IsWatching() const { return m_pMonitor != nullptr; }
-    // Events seen so far, including one that is waiting to be read: the count
-    // rises before the thread takes an event off the socket, so a caller that
-    // looks after udev sent an event always sees it, read or not.
-    uint64_t EventCount() const;
+    // Events taken so far. The count rises before the thread takes an event off
+    // the socket, so an event udev has sent is always either counted or
+    // waiting: a caller that finds the count unchanged and nothing waiting has
+    // heard of every change.
+    uint64_t EventCount() const { return m_nEvents.load(); }
+    // An event is on the socket, not yet taken by the thread.
+    bool EventWaiting() const;
 
 private:
     void Run();
-    bool EventWaiting() const;
 
     std::function<void()> m_onChange;
     udev* m_pUdev = nullptr;
