@@ -46,7 +46,8 @@ public:
 
     // One reconcile of the device list with the present devices; what the
     // device-list thread runs every interval. False when the present devices
-    // could not be listed (nothing changes then).
+    // could not be listed (nothing changes then). Passes run one at a time; not
+    // to be called under the device lock, which a pass takes after its own.
     bool RunDeviceListPass();
     // Passes completed by the device-list thread or RunDeviceListPass.
     uint64_t GetDeviceListPassCount() const { return m_nPassCount.load(); }
