@@ -6,6 +6,7 @@
 #include "ktupdate/httpcallback.h"
 
 #include <curl/curl.h>
+#include <sys/types.h>
 
 #include <string>
 #include <vector>
@@ -26,9 +27,18 @@ public:
     bool IsTransferring() const { return m_pWinner != nullptr || !m_candidates.empty(); }
     bool IsFileRequest() const { return !m_savePath.empty(); }
     std::string TempPath() const { return m_savePath + ".tmp"; }
+    // Opens and claims the temporary file: appended to with bResume, emptied without. False when
+    // the final name is a link, the temporary name is no plain file of its own, or a running
+    // download writes that file.
+    bool OpenTempFile(bool bResume);
     // Closes the temporary file; false when the last writes could not be made durable.
     bool CloseFile();
+    // Closes the temporary file of a transfer that did not end: what it holds stays for a later
+    // resumed download, but a file that holds nothing is removed.
+    void CloseFileKeepingPart();
     void RemoveTempFile();
+    // Lets other downloads have the temporary file; only once it was renamed or removed.
+    void ReleaseFileClaim();
 
     CURLM* m_pMulti;
     HttpClient* m_pClient = nullptr;
@@ -67,6 +77,11 @@ public:
     int m_nPresetStatus = 0;
     // Set once the transfers were handed to the multi handle (on the network thread).
     bool m_bInMulti = false;
+
+private:
+    bool m_bFileClaimed = false;
+    dev_t m_claimDevice = 0;
+    ino_t m_claimInode = 0;
 };
 
 } // namespace BASE

@@ -309,36 +309,19 @@ int HttpClient::Request(const std::vector<std::string>* pUrls,
     if (savePath != nullptr && savePath[0] != '\0')
     {
         request->m_savePath = savePath;
-        if (md5 != nullptr)
-            request->m_md5 = md5;
+        bool bDigestGiven = md5 != nullptr && md5[0] != '\0';
+        if (bDigestGiven)
+            request->m_md5 = Md5File::TrimDigestText(md5);
         // A digest that is not 32 hexadecimal digits can never vouch for a file: the session
         // ends at once with the digest error and nothing is fetched or written.
-        if (!request->m_md5.empty() && !Md5File::IsDigestText(request->m_md5.c_str()))
+        if (bDigestGiven && !Md5File::IsDigestText(request->m_md5.c_str()))
         {
             request->m_nPresetStatus = KT_UPDATE_CHECK_FILE_MD5_ERROR;
         }
-        else
+        else if (!request->OpenTempFile(bResume))
         {
-            std::string tempPath = request->TempPath();
-            struct stat st;
-            bool bFinalIsLink = lstat(savePath, &st) == 0 && S_ISLNK(st.st_mode);
-            // The temporary file is never reached through a link, and must be a plain file.
-            int flags =
-                O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | (bResume ? O_APPEND : O_TRUNC);
-            int fd = bFinalIsLink ? -1 : open(tempPath.c_str(), flags, 0666);
-            if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)))
-            {
-                close(fd);
-                fd = -1;
-            }
-            if (fd < 0)
-            {
-                KTU_LOGD("[%s:%d] file %s not exist or can't write.\n", tempPath.c_str());
-                return -1; // the request's destruction releases the caller's state
-            }
-            request->m_fd = fd;
-            if (bResume)
-                request->m_llResumeOffset = static_cast<long long>(st.st_size);
+            KTU_LOGD("[%s:%d] file %s not exist or can't write.\n", request->TempPath().c_str());
+            return -1; // the request's destruction releases the caller's state
         }
     }
     if (request->m_nPresetStatus == 0)
@@ -381,7 +364,10 @@ void HttpClient::DoRequest(BaseHttpRequest* pRequest, int* pSessionId)
     if (m_bStopping)
         return;
     if (request->m_pCallback != nullptr)
+    {
+        CallbackScope scope(this);
         request->m_pCallback->OnStart(session, request->m_pUser);
+    }
     request->m_bInMulti = true;
     if (request->m_pWinner != nullptr)
     {
@@ -422,12 +408,11 @@ void HttpClient::DoRequest(BaseHttpRequest* pRequest, int* pSessionId)
         pAdded->m_nStatus = pAdded->m_nPresetStatus;
         if (pAdded->m_pCallback != nullptr)
         {
-            m_nCompletingSession = session;
+            CallbackScope scope(this);
             pAdded->m_pCallback->OnError(session, pAdded->m_nStatus, pAdded->m_pUser);
-            m_nCompletingSession = 0;
-            CloseDeferred();
         }
     }
+    CloseDeferred();
 }
 
 int HttpClient::OnCurlTimer(CURLM*, long timeoutMs, void* userp)
@@ -614,14 +599,14 @@ void HttpClient::ReportProgress(BaseHttpRequest* pRequest)
     long long all = total > 0 ? static_cast<long long>(total) + offset : 0;
     auto clamp = [](long long v) { return static_cast<int>(v > 0x7FFFFFFFLL ? 0x7FFFFFFFLL : v); };
     // A callback that closes its own session has it closed once the callback has returned.
-    int outer = m_nCompletingSession;
-    m_nCompletingSession = pRequest->m_nSessionId;
+    CallbackScope scope(this);
     pRequest->m_pCallback->OnProgress(pRequest->m_nSessionId, clamp(now), clamp(all), pRequest->m_pUser);
-    m_nCompletingSession = outer;
 }
 
 void HttpClient::CloseDeferred()
 {
+    if (m_nCallbackDepth > 0)
+        return; // a callback further out still runs and may use its session
     std::vector<int> closed;
     closed.swap(m_closeAfterCallback);
     for (int id : closed)
@@ -878,7 +863,7 @@ void HttpClient::Complete(BaseHttpRequest* pRequest, CURL* pEasy, int result)
     // An owner that closed its session hears nothing more of it.
     if (pCallback != nullptr && !IsClosed(session))
     {
-        m_nCompletingSession = session;
+        CallbackScope scope(this);
         if (status == KT_UPDATE_SUCCESS)
         {
             size_t size = pRequest->m_body.Size();
@@ -892,27 +877,51 @@ void HttpClient::Complete(BaseHttpRequest* pRequest, CURL* pEasy, int result)
         {
             pCallback->OnError(session, status, pRequest->m_pUser);
         }
-        m_nCompletingSession = 0;
     }
 }
 
 void HttpClient::FinishFile(BaseHttpRequest* pRequest, int result)
 {
+    SettleFile(pRequest, result);
+    // Only now, with the file renamed or removed, may another download use the temporary name.
+    pRequest->ReleaseFileClaim();
+}
+
+void HttpClient::SettleFile(BaseHttpRequest* pRequest, int result)
+{
     if (result != 0)
     {
-        pRequest->CloseFile();
         if (pRequest->m_bRangeRefused)
         {
+            pRequest->CloseFile();
             pRequest->m_nStatus = KT_UPDATE_FAILED;
             pRequest->RemoveTempFile();
         }
         else if (pRequest->m_bSizeExceeded)
         {
+            pRequest->CloseFile();
             pRequest->m_nStatus = KT_UPDATE_WRITE_ERROR;
             pRequest->RemoveTempFile(); // it can never become a whole package
         }
-        // Otherwise the bytes received so far stay for a later resumed download.
+        else
+        {
+            pRequest->CloseFileKeepingPart(); // for a later resumed download
+        }
         return;
+    }
+    // A 200 answers a range with the whole file from byte 0, also when the file is empty and
+    // no body byte arrived to start it again.
+    if (pRequest->m_nStatus == KT_UPDATE_SUCCESS && pRequest->m_nHttpCode == 200 &&
+        pRequest->m_llResumeOffset > 0)
+    {
+        if (ftruncate(pRequest->m_fd, 0) != 0)
+        {
+            pRequest->CloseFile();
+            pRequest->m_nStatus = KT_UPDATE_WRITE_ERROR;
+            pRequest->RemoveTempFile();
+            return;
+        }
+        pRequest->m_llResumeOffset = 0;
     }
     std::string tempPath = pRequest->TempPath();
     if (pRequest->m_nStatus == KT_UPDATE_SUCCESS && pRequest->m_nHttpCode == 206 &&
@@ -1040,7 +1049,7 @@ int HttpClient::RemoveSession(int session)
                 if (FindOpen(session) == nullptr)
                     return;
                 rc = 0;
-                if (m_nCompletingSession != 0)
+                if (m_nCallbackDepth > 0)
                     m_closeAfterCallback.push_back(session); // closed from a callback: once it returned
                 else
                     DestroySession(session);

@@ -82,6 +82,7 @@ private:
     void ChooseWinner(BaseHttpRequest* pRequest, CURL* pEasy);
     void Complete(BaseHttpRequest* pRequest, CURL* pEasy, int result);
     void FinishFile(BaseHttpRequest* pRequest, int result);
+    void SettleFile(BaseHttpRequest* pRequest, int result);
     void ReportProgress(BaseHttpRequest* pRequest);
     void DestroySession(int session);
     void CloseDeferred();
@@ -108,9 +109,21 @@ private:
     long m_nCheckTimerId = 0;
     // Losing transfers, cleaned up once libcurl's callback that chose the winner has returned.
     std::vector<CURL*> m_losers;
-    // Sessions closed by their own callback; destroyed once that callback has returned.
-    int m_nCompletingSession = 0;
+    // Sessions closed from within a callback; destroyed once the outermost callback has
+    // returned, since a callback may start or close sessions and so run others' callbacks.
+    int m_nCallbackDepth = 0;
     std::vector<int> m_closeAfterCallback;
+    class CallbackScope
+    {
+    public:
+        explicit CallbackScope(HttpClient* pClient) : m_pClient(pClient) { ++m_pClient->m_nCallbackDepth; }
+        ~CallbackScope() { --m_pClient->m_nCallbackDepth; }
+        CallbackScope(const CallbackScope&) = delete;
+        CallbackScope& operator=(const CallbackScope&) = delete;
+
+    private:
+        HttpClient* m_pClient;
+    };
     // The live session with this id, or null: one closed from its callback is gone for its owner.
     BaseHttpRequest* FindOpen(int session);
     bool IsClosed(int session) const;

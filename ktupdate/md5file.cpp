@@ -43,6 +43,19 @@ bool Md5File::IsDigestText(const char* text)
     return true;
 }
 
+std::string Md5File::TrimDigestText(const char* text)
+{
+    if (text == nullptr)
+        return std::string();
+    static const char kBlanks[] = " \t\r\n\v\f";
+    std::string digest(text);
+    size_t first = digest.find_first_not_of(kBlanks);
+    if (first == std::string::npos)
+        return std::string();
+    size_t last = digest.find_last_not_of(kBlanks);
+    return digest.substr(first, last - first + 1);
+}
+
 int Md5File::Compute(const char* path, char* out)
 {
     if (path == nullptr || out == nullptr)

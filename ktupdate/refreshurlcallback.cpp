@@ -1,5 +1,6 @@
 #include "ktupdate/refreshurlcallback.h"
 #include "ktupdate/ktulog.h"
+#include "ktupdate/updatedocument.h"
 
 #include <cstring>
 
@@ -19,6 +20,15 @@ int RefreshURLCallback::OnResponse(int session, int status, const std::vector<st
                                    const uint8_t* body, size_t length, const std::string&, void* user)
 {
     auto* state = static_cast<RefreshSessionState*>(user);
+    if (length > UpdateDocument::kMaxDocumentSize)
+    {
+        // The text goes to the program, which reads it on its window's thread.
+        state->text.clear();
+        KTU_LOGD("[%s:%d] refresh url response sessionID:%d too long:%zu\n", session, length);
+        if (state->callback != nullptr)
+            state->callback(session, KT_UPDATE_CONTENT_ERROR, nullptr, state->user);
+        return KT_UPDATE_CONTENT_ERROR;
+    }
     if (body != nullptr)
         state->text.assign(reinterpret_cast<const char*>(body), length);
     else

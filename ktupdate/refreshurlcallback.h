@@ -1,4 +1,5 @@
-// Callback of mirror-list sessions: keeps the document's text, unread, for the caller.
+// Callback of mirror-list sessions: keeps the document's text, unread, for the caller; a text over
+// UpdateDocument::kMaxDocumentSize is refused.
 #pragma once
 
 #include "ktupdate/httpcallback.h"

@@ -28,22 +28,95 @@ void CopyText(char* dest, const char* src)
     dest[n] = '\0';
 }
 
-bool IsPlainPackagePath(const char* package)
+int HexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+bool IsControl(unsigned char c)
+{
+    return c < 0x20 || c == 0x7F;
+}
+
+// Characters a URL path holds as they are; every other byte is written as %XX.
+bool IsPathCharacter(unsigned char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           std::strchr("-._~!$&'()*+,;=:@/", c) != nullptr;
+}
+
+bool IsDotSegment(const std::string& segment)
+{
+    return segment == "." || segment == "..";
+}
+
+// The package path as a URL path: valid %XX escapes kept as written, everything a path may not
+// hold escaped. False for a value that could leave the document's folder or name anything but
+// a file there: another host or folder, a query, a dot segment (also when escaped), an escaped
+// slash or back slash, control characters, a "%" that starts no escape, or a final slash.
+bool EscapePackagePath(const char* package, std::string* pPath)
 {
     if (package == nullptr || package[0] == '\0')
         return false;
-    static const char* const kForbidden[] = {"..", "@", "\\", "//", "%", "?", "#"};
+    static const char* const kForbidden[] = {"..", "@", "\\", "//", "?", "#"};
     for (const char* bad : kForbidden)
     {
         if (std::strstr(package, bad) != nullptr)
             return false;
     }
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string path;
+    std::string segment; // the current segment as the server reads it, escapes decoded
     for (const char* p = package; *p != '\0'; ++p)
     {
         unsigned char c = static_cast<unsigned char>(*p);
-        if (c < 0x20 || c == 0x7F)
+        if (IsControl(c))
             return false;
+        if (c == '%')
+        {
+            int high = HexValue(p[1]);
+            int low = high < 0 ? -1 : HexValue(p[2]);
+            if (low < 0)
+                return false;
+            unsigned char decoded = static_cast<unsigned char>(high * 16 + low);
+            if (decoded == '/' || decoded == '\\' || IsControl(decoded))
+                return false;
+            path.append(p, 3);
+            segment += static_cast<char>(decoded);
+            p += 2;
+            continue;
+        }
+        if (c == '/')
+        {
+            if (IsDotSegment(segment))
+                return false;
+            segment.clear();
+        }
+        else
+        {
+            segment += static_cast<char>(c);
+        }
+        if (IsPathCharacter(c))
+        {
+            path += static_cast<char>(c);
+        }
+        else
+        {
+            path += '%';
+            path += kHex[c >> 4];
+            path += kHex[c & 0x0F];
+        }
     }
+    // The last segment is the file's name: a value ending in a slash names a folder.
+    if (segment.empty() || IsDotSegment(segment))
+        return false;
+    *pPath = path;
     return true;
 }
 
@@ -51,7 +124,8 @@ bool IsPlainPackagePath(const char* package)
 
 bool UpdateDocument::BuildPackageUrl(const std::string& sessionUrl, const char* package, std::string* pUrl)
 {
-    if (!IsPlainPackagePath(package))
+    std::string packagePath;
+    if (!EscapePackagePath(package, &packagePath))
         return false;
     UrlRecordPtr url(UrlParser::Parse(sessionUrl.c_str()));
     if (!url || url->host == nullptr || url->scheme == nullptr)
@@ -77,7 +151,7 @@ bool UpdateDocument::BuildPackageUrl(const std::string& sessionUrl, const char* 
     result += '/';
     if (!folder.empty())
         result += folder + "/";
-    result += package[0] == '/' ? package + 1 : package;
+    result += packagePath[0] == '/' ? packagePath.substr(1) : packagePath;
     // A shortened address would name another file.
     if (result.size() > 1024)
         return false;
@@ -91,6 +165,8 @@ int UpdateDocument::Match(const char* text, size_t length, const std::map<std::s
     pEntries->clear();
     if (text == nullptr || length == 0)
         return KT_UPDATE_FAILED;
+    if (length > kMaxDocumentSize)
+        return KT_UPDATE_CONTENT_ERROR;
     std::unique_ptr<cJSON, JsonDeleter> root(cJSON_ParseWithLength(text, length));
     if (!root)
         return KT_UPDATE_CONTENT_ERROR;

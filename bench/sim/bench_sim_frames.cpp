@@ -1,6 +1,7 @@
 // Frames per second the simulated device answers through its HID handle: the
 // notification poll, a flash read pair and a 256-byte flash write with its busy wait.
 #include "protocol/kt_hid_reports.h"
+#include "protocol/kt_report_flash.h"
 #include "protocol/kt_wire.h"
 #include "sim/simhidbackend.h"
 
@@ -40,14 +41,14 @@ void FlashReadPair(benchmark::State& state)
     auto h = OpenOne(backend);
     uint8_t addr[1 + KTCAP_LEN_FLASH_READ_ADDR] = {KTCAP_HID_FLASH_READ_ADDR};
     uint8_t data[1 + KTCAP_LEN_FLASH_DATA] = {};
-    uint32_t a = 0;
+    FlashReadAddr read;
     for (auto _ : state)
     {
-        PutLE32(addr, sizeof(addr), 1, a);
+        read.Encode(addr + 1, KTCAP_LEN_FLASH_READ_ADDR);
         h->SetOutputReport(addr, sizeof(addr));
         data[0] = KTCAP_HID_FLASH_DATA;
         benchmark::DoNotOptimize(h->GetInputReport(data, sizeof(data)));
-        a = (a + 64) % 0x100000;
+        read.u32Address = (read.u32Address + 64) % 0x100000;
     }
     state.SetBytesProcessed(state.iterations() * int64_t(KTCAP_FLASH_READ_CHUNK));
 }
@@ -58,18 +59,22 @@ void FlashWrite256(benchmark::State& state)
     SimHidBackend backend;
     auto h = OpenOne(backend);
     uint8_t frame[1 + KTCAP_LEN_FLASH_DATA] = {};
-    uint8_t busy[2] = {};
+    uint8_t busy[1 + KTCAP_LEN_FLASH_BUSY] = {};
+    const std::vector<uint8_t> bytes(KTCAP_FLASH_DATA_MAX, 0x5A);
+    FlashData write;
+    FlashBusy flag;
     uint32_t a = 0;
     for (auto _ : state)
     {
         frame[0] = KTCAP_HID_FLASH_DATA;
-        PutLE32(frame, sizeof(frame), 1, a);
-        PutLE16(frame, sizeof(frame), 5, 256);
+        write.SetWrite(a, bytes.data(), bytes.size());
+        write.Encode(frame + 1, KTCAP_LEN_FLASH_DATA);
         h->SetOutputReport(frame, sizeof(frame));
         do
         {
             busy[0] = KTCAP_HID_FLASH_BUSY;
-        } while (h->GetInputReport(busy, sizeof(busy)) == HidError::None && busy[1] != 0);
+        } while (h->GetInputReport(busy, sizeof(busy)) == HidError::None &&
+                 flag.Decode(busy + 1, KTCAP_LEN_FLASH_BUSY) && flag.IsBusy());
         a = (a + 256) % 0x100000;
     }
     state.SetBytesProcessed(state.iterations() * 256);

@@ -17,6 +17,17 @@
     </message>
 </context>
 <context>
+    <name>CAccessDeniedNotice</name>
+    <message>
+        <source>The Framegate device %1 is connected, but this user may not open it, so it cannot be shown. Install the program&apos;s udev rule with this command, then unplug the device and plug it in again:</source>
+        <translation>Framegate 设备 %1 已连接，但当前用户无权打开它，因此无法显示。请用下面的命令安装本程序的 udev 规则，然后拔下设备再重新插入：</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+</context>
+<context>
     <name>FramegateUtility</name>
     <message>
         <source>Open main window</source>
@@ -80,16 +91,8 @@
 <context>
     <name>SettingsBar</name>
     <message>
-        <source>This operation will use default settings.</source>
-        <translation>此操作将使用默认设置。</translation>
-    </message>
-    <message>
-        <source>Some options will only take effect after uninstalling and reconnecting the device.</source>
-        <translation>某些选项需要卸载并重新连接设备后才能生效。</translation>
-    </message>
-    <message>
-        <source>Do you want to continue this operation?</source>
-        <translation>是否继续此操作？</translation>
+        <source>This operation will use default settings.                                     Some options will only take effect after uninstalling and reconnecting the device.                     Do you want to continue this operation?</source>
+        <translation>此操作将使用默认设置。某些选项需要卸载并重新连接设备后才能生效。是否继续此操作？</translation>
     </message>
     <message>
         <source>Save Report...</source>

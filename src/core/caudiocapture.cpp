@@ -1,7 +1,7 @@
 #include "core/caudiocapture.h"
 
 #include "platform/audioendpointmatch.h"
-#include "protocol/kt_wire.h"
+#include "protocol/kt_report_audio.h"
 
 #include <QDebug>
 #include <algorithm>
@@ -152,14 +152,8 @@ void CAudioCapture::Close()
 bool CAudioCapture::ApplyVolumeRecord(const QString& strParentInstanceId, const QString& strSerial,
                                       int nAudioNode, int nInterfaceNumber, const uint8_t* pRecord)
 {
-    // Offsets in the node's volume record.
-    constexpr size_t kRecordSize = 56;
-    constexpr size_t kChannelCount = 0;
-    constexpr size_t kMuteFlags = 8;
-    constexpr size_t kLevels = 24;
-    constexpr int kMaxChannels = 16;
-
-    if (!pRecord)
+    AudioVolumeRecord record;
+    if (!pRecord || !record.Decode(pRecord, KTCAP_LEN_AUDIO_VOLUME))
         return false;
     bool bDone = false;
     if (EnumerateEndpoints())
@@ -183,15 +177,14 @@ bool CAudioCapture::ApplyVolumeRecord(const QString& strParentInstanceId, const 
             }
             else
             {
-                const int nChannels = std::min<int>(pRecord[kChannelCount], kMaxChannels);
+                // The record holds at most 16 channels.
+                const int nChannels = record.u8ChannelCount;
                 // The endpoint has one mute; the Volume page sets every channel's flag alike.
-                const int nMute = pRecord[kMuteFlags];
+                const int nMute = record.au8Mute[0];
                 bDone = true;
                 for (int i = 0; i < nChannels; ++i)
                 {
-                    int16_t s16Level = 0;
-                    GetLEs16(pRecord, kRecordSize, kLevels + 2 * static_cast<size_t>(i), s16Level);
-                    const float fLevelDB = static_cast<float>(s16Level / 100.0);
+                    const float fLevelDB = static_cast<float>(record.as16Level[i] / 100.0);
                     std::cout << "SetVolumeLevel nChannel=" << i << ", fLevelDB=" << fLevelDB
                               << ", bMute=" << nMute << ", audioNode=" << nAudioNode << std::endl;
                     // Every channel is tried, as far as the endpoint goes.

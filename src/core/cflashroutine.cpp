@@ -4,6 +4,7 @@
 #include "core/framegatedevice.h"
 #include "protocol/kt_firmware_header.h"
 #include "protocol/kt_hid_reports.h"
+#include "protocol/kt_report_flash.h"
 #include "protocol/kt_wire.h"
 
 #include <QDebug>
@@ -164,9 +165,11 @@ bool CFlashRoutine::Erase(FramegateDevice& device, const Plan& plan, std::atomic
 {
     auto eraseRange = [&](uint32_t u32Address, uint32_t u32Length)
     {
+        FlashErase erase;
+        erase.u32Address = u32Address;
+        erase.u32Length = u32Length;
         uint8_t abyErase[KTCAP_LEN_FLASH_ERASE] = {};
-        PutLE32(abyErase, sizeof(abyErase), 0, u32Address);
-        PutLE32(abyErase, sizeof(abyErase), 4, u32Length);
+        erase.Encode(abyErase, sizeof(abyErase));
         return device.SetData(KTCAP_HID_FLASH_ERASE, abyErase, sizeof(abyErase)) && WaitUntilReady(device);
     };
 
@@ -265,10 +268,11 @@ bool CFlashRoutine::Verify(FramegateDevice& device, const Plan& plan, const std:
 bool CFlashRoutine::WritePiece(FramegateDevice& device, uint32_t u32Address, const uint8_t* pData,
                                uint32_t u32Length)
 {
+    FlashData piece;
+    if (!piece.SetWrite(u32Address, pData, u32Length))
+        return false;
     uint8_t abyPayload[KTCAP_LEN_FLASH_DATA] = {};
-    PutLE32(abyPayload, sizeof(abyPayload), 0, u32Address);
-    PutLE16(abyPayload, sizeof(abyPayload), 4, static_cast<uint16_t>(u32Length));
-    std::memcpy(abyPayload + KTCAP_FLASH_DATA_OFFSET, pData, u32Length);
+    piece.Encode(abyPayload, sizeof(abyPayload));
     return device.SetData(KTCAP_HID_FLASH_DATA, abyPayload, sizeof(abyPayload)) && WaitUntilReady(device);
 }
 
@@ -285,10 +289,12 @@ bool CFlashRoutine::WaitUntilReady(FramegateDevice& device)
     const auto deadline = std::chrono::steady_clock::now() + m_options.busyDeadline;
     for (;;)
     {
-        uint8_t u8Busy = 0;
-        if (!device.GetData(KTCAP_HID_FLASH_BUSY, &u8Busy, sizeof(u8Busy)))
+        uint8_t abyBusy[KTCAP_LEN_FLASH_BUSY] = {};
+        FlashBusy busy;
+        if (!device.GetData(KTCAP_HID_FLASH_BUSY, abyBusy, sizeof(abyBusy)) ||
+            !busy.Decode(abyBusy, sizeof(abyBusy)))
             return false;
-        if (u8Busy == 0)
+        if (!busy.IsBusy())
             return true;
         // A device that never finishes must not hold the write thread for ever.
         if (std::chrono::steady_clock::now() >= deadline)

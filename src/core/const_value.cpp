@@ -26,11 +26,11 @@ const char g_szColorFormatP210[] = "P210";
 const char g_szColorFormatY210[] = "Y210";
 
 const ColorFormatName g_ColorFormatNames[COLOR_FORMAT_NAME_COUNT] = {
-    {FOURCC_YUY2, g_szColorFormatYUY2},  {FOURCC_YUYV, g_szColorFormatYUYV},
-    {FOURCC_UYVY, g_szColorFormatUYVY},  {FOURCC_BGR24, g_szColorFormatRGB24},
-    {FOURCC_BGRA, g_szColorFormatRGB32}, {FOURCC_NV12, g_szColorFormatNV12},
-    {FOURCC_I420, g_szColorFormatI420},  {FOURCC_P010, g_szColorFormatP010},
-    {FOURCC_P210, g_szColorFormatP210},  {FOURCC_Y210, g_szColorFormatY210},
+    {KTCAP_FOURCC_YUY2, g_szColorFormatYUY2},  {KTCAP_FOURCC_YUYV, g_szColorFormatYUYV},
+    {KTCAP_FOURCC_UYVY, g_szColorFormatUYVY},  {KTCAP_FOURCC_BGR24, g_szColorFormatRGB24},
+    {KTCAP_FOURCC_BGRA, g_szColorFormatRGB32}, {KTCAP_FOURCC_NV12, g_szColorFormatNV12},
+    {KTCAP_FOURCC_I420, g_szColorFormatI420},  {KTCAP_FOURCC_P010, g_szColorFormatP010},
+    {KTCAP_FOURCC_P210, g_szColorFormatP210},  {KTCAP_FOURCC_Y210, g_szColorFormatY210},
 };
 
 const char* FindColorFormatName(uint32_t u32Fourcc)

@@ -2,6 +2,7 @@
 
 #include "protocol/kt_firmware_header.h"
 #include "protocol/kt_hid_reports.h"
+#include "protocol/kt_report_flash.h"
 
 #include <algorithm>
 #include <cstring>
@@ -21,11 +22,12 @@ bool AssignBounded(std::string& strOut, const std::string& strText, size_t nMax 
 constexpr size_t MAX_HID_SERIAL = 126;
 } // namespace
 
-bool EnumHidDevices(IHidBackend& backend, std::vector<HidDeviceRecord>& records)
+bool EnumHidDevices(IHidBackend& backend, std::vector<HidDeviceRecord>& records,
+                    std::vector<HidDeviceInfo>* pRefused)
 {
     std::vector<HidDeviceInfo> infos;
     std::vector<HidDeviceRecord> found;
-    if (!EnumHidDevices(backend, found, infos))
+    if (!EnumHidDevices(backend, found, infos, pRefused))
         return false;
     records.insert(records.end(), std::make_move_iterator(found.begin()),
                    std::make_move_iterator(found.end()));
@@ -33,7 +35,7 @@ bool EnumHidDevices(IHidBackend& backend, std::vector<HidDeviceRecord>& records)
 }
 
 bool EnumHidDevices(IHidBackend& backend, std::vector<HidDeviceRecord>& records,
-                    std::vector<HidDeviceInfo>& infos)
+                    std::vector<HidDeviceInfo>& infos, std::vector<HidDeviceInfo>* pRefused)
 {
     size_t nRecords = 0;
     const bool bListed = backend.Enumerate(infos);
@@ -53,9 +55,15 @@ bool EnumHidDevices(IHidBackend& backend, std::vector<HidDeviceRecord>& records,
                 continue; // a path that does not fit cannot be opened again by name
 
             // The probe handle is released on every path out of this block.
-            std::shared_ptr<IHidHandle> pProbe = backend.Open(info.devicePath);
+            HidError openError = HidError::None;
+            std::shared_ptr<IHidHandle> pProbe = backend.Open(info.devicePath, &openError);
             if (!pProbe)
+            {
+                // Only the enumerated ids say it is ours: the node itself cannot be asked.
+                if (openError == HidError::AccessDenied && pRefused && info.vendorId != 0)
+                    pRefused->push_back(info);
                 continue;
+            }
             uint16_t u16Vendor = 0;
             uint16_t u16Product = 0;
             if (pProbe->GetAttributes(u16Vendor, u16Product) != HidError::None ||
@@ -135,16 +143,21 @@ bool ReadFlash(FramegateDevice& device, uint32_t u32Address, uint8_t* pBuffer, u
     uint32_t nDone = 0;
     do
     {
+        FlashReadAddr address;
+        address.u32Address = u32Address + nDone;
         uint8_t abyAddress[KTCAP_LEN_FLASH_READ_ADDR] = {};
-        PutLE32(abyAddress, sizeof(abyAddress), 0, u32Address + nDone);
+        address.Encode(abyAddress, sizeof(abyAddress));
         if (!device.SetData(KTCAP_HID_FLASH_READ_ADDR, abyAddress, sizeof(abyAddress)))
             return false;
         uint8_t abyData[KTCAP_LEN_FLASH_DATA] = {};
-        if (!device.GetData(KTCAP_HID_FLASH_DATA, abyData, sizeof(abyData)))
+        FlashData data;
+        if (!device.GetData(KTCAP_HID_FLASH_DATA, abyData, sizeof(abyData)) ||
+            !data.Decode(abyData, sizeof(abyData)))
             return false;
+        // The address and length the device puts in front of the data are not used.
         const uint32_t nChunk = std::min<uint32_t>(u16Length - nDone, KTCAP_FLASH_READ_CHUNK);
         if (nChunk > 0)
-            std::memcpy(pBuffer + nDone, abyData + KTCAP_FLASH_DATA_OFFSET, nChunk);
+            std::memcpy(pBuffer + nDone, data.abyData, nChunk);
         nDone += nChunk;
     } while (nDone < u16Length);
     return true;

@@ -14,13 +14,16 @@
 class IAudioEndpoints;
 
 // Appends one record per present interface of the family. False only when the
-// list of present interfaces could not be had.
-bool EnumHidDevices(IHidBackend& backend, std::vector<HidDeviceRecord>& records);
+// list of present interfaces could not be had. pRefused, when given, receives
+// the interfaces of the family that are present but may not be opened by this
+// user (their node has no udev rule for the desktop user).
+bool EnumHidDevices(IHidBackend& backend, std::vector<HidDeviceRecord>& records,
+                    std::vector<HidDeviceInfo>* pRefused = nullptr);
 // The same for a caller that looks again and again: records is replaced by this
 // pass's records, infos takes the backend's list, and both keep their storage
 // from pass to pass, so a pass whose devices did not change allocates no text.
 bool EnumHidDevices(IHidBackend& backend, std::vector<HidDeviceRecord>& records,
-                    std::vector<HidDeviceInfo>& infos);
+                    std::vector<HidDeviceInfo>& infos, std::vector<HidDeviceInfo>* pRefused);
 
 // Opens the device and reads its identity, flash information and stored firmware
 // header. False, with nothing kept open, when any step fails. The caller copies

@@ -4,6 +4,7 @@
 // came from, and the shared open channel.
 
 #include "core/framegatedevice.h"
+#include "protocol/kt_report_flash.h"
 #include "protocol/kt_wire.h"
 
 #include <cstdint>

@@ -4,6 +4,11 @@
 #include "core/caudiocapture.h"
 #include "core/consoleline.h"
 #include "protocol/kt_hid_reports.h"
+#include "protocol/kt_report_audio.h"
+#include "protocol/kt_report_flash.h"
+#include "protocol/kt_report_formats.h"
+#include "protocol/kt_report_identity.h"
+#include "protocol/kt_report_options.h"
 #include "protocol/kt_usb_ids.h"
 #include "protocol/kt_wire.h"
 
@@ -15,10 +20,6 @@ namespace
 {
 constexpr uint32_t FRAME_SIZE = 1024; // report id byte plus at most 1023 payload bytes
 constexpr uint32_t ERROR_INVALID_HANDLE = 6;
-constexpr uint32_t FRAME_INTERVAL_59_94_WRONG = 166834;
-constexpr uint32_t FRAME_INTERVAL_59_94 = 166833;
-constexpr uint32_t FRAME_INTERVAL_MAX_COUNT = 8;
-constexpr uint32_t FRAME_INTERVAL_LIST_OFFSET = 2;
 
 QString MaskBits(uint8_t u8Mask)
 {
@@ -98,6 +99,8 @@ uint32_t FramegateDevice::ErrorCode(HidError error)
         return ERROR_GEN_FAILURE;
     case HidError::DeviceLost:
         return ERROR_NOT_CONNECTED;
+    case HidError::AccessDenied:
+        return ERROR_ACCESS_DENIED;
     case HidError::Other:
         break;
     }
@@ -223,52 +226,43 @@ bool FramegateDevice::SetAudioDeviceDisabled(const uint8_t* pMasks)
 
 bool FramegateDevice::GetCoreTemperature(int16_t* pTemperature)
 {
-    uint8_t abyData[KTCAP_LEN_TEMPERATURE_FAN] = {};
-    int16_t s16Temperature = 0;
-    if (!pTemperature || !GetData(KTCAP_HID_TEMPERATURE_FAN, abyData, sizeof(abyData)) ||
-        !GetLEs16(abyData, sizeof(abyData), 0, s16Temperature))
+    TemperatureFan reading;
+    if (!pTemperature || !ReadReport(KTCAP_HID_TEMPERATURE_FAN, reading))
         return false;
-    *pTemperature = s16Temperature;
+    *pTemperature = reading.s16Temperature;
     return true;
 }
 
 bool FramegateDevice::GetFanSpeed(uint16_t* pSpeed)
 {
-    uint8_t abyData[KTCAP_LEN_TEMPERATURE_FAN] = {};
-    uint16_t u16Speed = 0;
-    if (!pSpeed || !GetData(KTCAP_HID_TEMPERATURE_FAN, abyData, sizeof(abyData)) ||
-        !GetLE16(abyData, sizeof(abyData), 2, u16Speed))
+    TemperatureFan reading;
+    if (!pSpeed || !ReadReport(KTCAP_HID_TEMPERATURE_FAN, reading))
         return false;
-    *pSpeed = u16Speed;
+    *pSpeed = reading.u16FanRpm;
     return true;
 }
 
 bool FramegateDevice::GetCurrentFps(int* pFps)
 {
-    uint8_t abyData[KTCAP_LEN_CURRENT_FPS] = {};
-    int32_t s32Fps = 0;
-    if (!pFps || !GetData(KTCAP_HID_CURRENT_FPS, abyData, sizeof(abyData)) ||
-        !GetLEs32(abyData, sizeof(abyData), 0, s32Fps))
+    CurrentFps fps;
+    if (!pFps || !ReadReport(KTCAP_HID_CURRENT_FPS, fps))
         return false;
-    *pFps = s32Fps / 100;
+    *pFps = fps.WholeFps();
     return true;
 }
 
 bool FramegateDevice::GetUSBMaxSpeedMenu(char* pCurrent, void* pModes, int* pCount)
 {
-    uint8_t abyData[KTCAP_LEN_USB_MAX_SPEED] = {};
-    if (!GetData(KTCAP_HID_USB_MAX_SPEED, abyData, sizeof(abyData)))
+    UsbMaxSpeed speed;
+    if (!ReadReport(KTCAP_HID_USB_MAX_SPEED, speed))
         return false;
-    int nOffered = 0;
-    for (uint32_t i = 1; i < KTCAP_LEN_USB_MAX_SPEED; ++i)
-        if (abyData[i] != 0)
-            ++nOffered;
+    const int nOffered = static_cast<int>(speed.OfferedCount());
     if (pCurrent)
-        *pCurrent = static_cast<char>(abyData[0]);
+        *pCurrent = static_cast<char>(speed.u8Current);
     const int nGiven = pCount ? *pCount : 0;
     if (pModes && pCount && nGiven >= nOffered)
     {
-        std::memcpy(pModes, abyData + 1, static_cast<size_t>(nOffered));
+        std::memcpy(pModes, speed.ar8Modes, static_cast<size_t>(nOffered));
         *pCount = nOffered;
         return true;
     }
@@ -279,17 +273,18 @@ bool FramegateDevice::GetUSBMaxSpeedMenu(char* pCurrent, void* pModes, int* pCou
 
 bool FramegateDevice::SetUSBMaxSpeed(uint8_t u8Mode)
 {
-    uint8_t abyData[KTCAP_LEN_USB_MAX_SPEED] = {};
-    abyData[0] = u8Mode;
-    return SetData(KTCAP_HID_USB_MAX_SPEED, abyData, sizeof(abyData));
+    // The mode alone; the offered-mode bytes go as zeros.
+    UsbMaxSpeed speed;
+    speed.u8Current = u8Mode;
+    return WriteReport(KTCAP_HID_USB_MAX_SPEED, speed);
 }
 
 bool FramegateDevice::GetStatusImageMode(uint32_t* pMode)
 {
-    uint8_t u8Mode = 0;
-    const bool bOk = GetData(KTCAP_HID_STATUS_IMAGE_MODE, &u8Mode, KTCAP_LEN_STATUS_IMAGE_MODE);
+    StatusImageMode mode;
+    const bool bOk = ReadReport(KTCAP_HID_STATUS_IMAGE_MODE, mode);
     if (pMode)
-        *pMode = bOk ? u8Mode : 0;
+        *pMode = bOk ? mode.u8Mode : 0;
     return bOk;
 }
 
@@ -303,48 +298,54 @@ bool FramegateDevice::SetStatusImage(uint32_t u32Address, const void* pData, uin
     }
     if (!pData && u32Length > 0)
         return false;
+    StatusImageAddr address;
+    address.u32Offset = u32Address;
+    address.u32Length = u32Length;
     uint8_t abyAddress[KTCAP_LEN_STATUS_IMAGE_ADDR] = {};
-    PutLE32(abyAddress, sizeof(abyAddress), 0, u32Address);
-    PutLE32(abyAddress, sizeof(abyAddress), 4, u32Length);
+    address.Encode(abyAddress, sizeof(abyAddress));
     if (!SetData(KTCAP_HID_STATUS_IMAGE_ADDR, abyAddress, sizeof(abyAddress)))
     {
         APP_LOG(LogLevel_Error, "FramegateDevice::SetStatusImage",
                 "SetData(KTCAP_HID_STATUS_IMAGE_ADDR failed.");
         return false;
     }
+    StatusImageData chunk;
+    chunk.SetChunk(static_cast<const uint8_t*>(pData), u32Length);
     uint8_t abyChunk[KTCAP_LEN_STATUS_IMAGE_DATA] = {};
-    if (u32Length > 0)
-        std::memcpy(abyChunk, pData, u32Length);
+    chunk.Encode(abyChunk, sizeof(abyChunk));
     return SetData(KTCAP_HID_STATUS_IMAGE_DATA, abyChunk, sizeof(abyChunk));
 }
 
 bool FramegateDevice::SetPostReconfig(uint8_t u8Mode, uint16_t u16DelayMs)
 {
-    uint8_t abyData[KTCAP_LEN_POST_RECONFIG] = {};
-    PutLE16(abyData, sizeof(abyData), 0, u16DelayMs);
-    abyData[2] = 0;
-    abyData[3] = u8Mode;
-    return SetData(KTCAP_HID_POST_RECONFIG, abyData, sizeof(abyData));
+    PostReconfig post;
+    post.u16DelayMs = u16DelayMs;
+    post.u8Mode = u8Mode;
+    return WriteReport(KTCAP_HID_POST_RECONFIG, post);
+}
+
+bool FramegateDevice::SendOptionsCommand(uint8_t u8Option)
+{
+    OptionsCommand command;
+    command.u8Option = u8Option;
+    return WriteReport(KTCAP_HID_OPTIONS, command);
 }
 
 bool FramegateDevice::ResetOptions()
 {
-    const uint8_t u8Option = KTCAP_OPTIONS_RESET_DEFAULT;
-    return SetData(KTCAP_HID_OPTIONS, &u8Option, KTCAP_LEN_OPTIONS);
+    return SendOptionsCommand(KTCAP_OPTIONS_RESET_DEFAULT);
 }
 
 bool FramegateDevice::ReloadOptions()
 {
-    const uint8_t u8Option = KTCAP_OPTIONS_RELOAD;
-    return SetData(KTCAP_HID_OPTIONS, &u8Option, KTCAP_LEN_OPTIONS);
+    return SendOptionsCommand(KTCAP_OPTIONS_RELOAD);
 }
 
 bool FramegateDevice::SaveOptions()
 {
     APP_LOG(LogLevel_Info, "FramegateDevice::SaveOptions",
             "save options to device now. option = KTCAP_OPTIONS_SAVE");
-    const uint8_t u8Option = KTCAP_OPTIONS_SAVE;
-    return SetData(KTCAP_HID_OPTIONS, &u8Option, KTCAP_LEN_OPTIONS);
+    return SendOptionsCommand(KTCAP_OPTIONS_SAVE);
 }
 
 ProductModel FramegateDevice::GetModel() const
@@ -359,16 +360,16 @@ bool FramegateDevice::IsNewProduct() const
 
 bool FramegateDevice::GetAudioNodeCaps(uint32_t* pMask)
 {
-    uint8_t abyCaps[KTCAP_LEN_AUDIO_CAPS] = {};
-    uint32_t u32Mask = 0;
-    if (!pMask || !GetData(KTCAP_HID_AUDIO_CAPS, abyCaps, sizeof(abyCaps)) ||
-        !GetLE32(abyCaps, sizeof(abyCaps), 0, u32Mask))
+    AudioCaps caps;
+    if (!pMask || !ReadReport(KTCAP_HID_AUDIO_CAPS, caps))
         return false;
+    uint32_t u32Mask = caps.u32NodeMask;
     if (IsNewProduct())
     {
         uint8_t abyMasks[KTCAP_LEN_AUDIO_DEVICE_DISABLE] = {};
-        if (GetAudioDeviceDisabled(abyMasks))
-            u32Mask &= ~static_cast<uint32_t>(abyMasks[1]);
+        AudioDeviceDisable masks;
+        if (GetAudioDeviceDisabled(abyMasks) && masks.Decode(abyMasks, sizeof(abyMasks)))
+            u32Mask &= ~static_cast<uint32_t>(masks.u8DisabledMask);
     }
     *pMask = u32Mask;
     return true;
@@ -376,38 +377,30 @@ bool FramegateDevice::GetAudioNodeCaps(uint32_t* pMask)
 
 bool FramegateDevice::GetDeviceNameMode(int* pMode, std::string* pName)
 {
-    if (!IsNewProduct())
-    {
-        uint8_t u8Mode = 0;
-        if (!GetData(KTCAP_HID_DEVICE_NAME, &u8Mode, KTCAP_LEN_DEVICE_NAME_MODE))
-            return false;
-        if (pMode)
-            *pMode = u8Mode;
-        return true;
-    }
+    // Products with the name text answer the 32-byte form, the others the mode alone.
+    const uint32_t u32Length = DeviceName::FormLength(IsNewProduct());
     uint8_t abyName[KTCAP_LEN_DEVICE_NAME] = {};
-    if (!GetData(KTCAP_HID_DEVICE_NAME, abyName, sizeof(abyName)))
+    DeviceName name;
+    if (!GetData(KTCAP_HID_DEVICE_NAME, abyName, u32Length) || !name.Decode(abyName, u32Length))
         return false;
     if (pMode)
-        *pMode = abyName[0];
-    if (pName)
-        pName->append(GetFixedString(abyName, sizeof(abyName), 1, KTCAP_DEVICE_NAME_MAX_CHARS));
+        *pMode = name.u8Mode;
+    if (pName && name.bNameText)
+        pName->append(name.strName);
     return true;
 }
 
 bool FramegateDevice::SetDeviceNameMode(int nMode, const std::string& strName)
 {
-    if (!IsNewProduct())
-    {
-        const uint8_t u8Mode = static_cast<uint8_t>(nMode);
-        return SetData(KTCAP_HID_DEVICE_NAME, &u8Mode, KTCAP_LEN_DEVICE_NAME_MODE);
-    }
     // The name field holds 30 characters and always ends with a zero byte; a
     // longer name is cut.
+    DeviceName name;
+    name.bNameText = IsNewProduct();
+    name.u8Mode = static_cast<uint8_t>(nMode);
+    name.strName = strName;
     uint8_t abyName[KTCAP_LEN_DEVICE_NAME] = {};
-    abyName[0] = static_cast<uint8_t>(nMode);
-    PutFixedString(abyName, sizeof(abyName), 1, KTCAP_DEVICE_NAME_MAX_CHARS + 1, strName);
-    return SetData(KTCAP_HID_DEVICE_NAME, abyName, sizeof(abyName));
+    name.Encode(abyName, sizeof(abyName));
+    return SetData(KTCAP_HID_DEVICE_NAME, abyName, name.Length());
 }
 
 bool FramegateDevice::SetAudioVolume(int nNode, const uint8_t* pRecord)
@@ -450,17 +443,19 @@ void FixFrameIntervals(void* pList)
 {
     if (!pList)
         return;
+    // Only the interval fields change: the count and the entries beyond it stay as the
+    // device answered them.
     uint8_t* pBytes = static_cast<uint8_t*>(pList);
-    uint32_t nCount = pBytes[0];
-    if (nCount > FRAME_INTERVAL_MAX_COUNT)
-        nCount = FRAME_INTERVAL_MAX_COUNT;
-    for (uint32_t i = 0; i < nCount; ++i)
+    constexpr size_t nSize = KTCAP_LEN_VIDEO_OUTPUT_FRAME_INTERVAL;
+    const size_t nCount =
+        VideoOutputFrameIntervals::BoundedCount(pBytes[VideoOutputFrameIntervals::OFF_COUNT]);
+    for (size_t i = 0; i < nCount; ++i)
     {
         uint32_t u32Interval = 0;
-        const size_t nOffset = FRAME_INTERVAL_LIST_OFFSET + 4 * i;
-        GetLE32(pBytes, KTCAP_LEN_VIDEO_OUTPUT_FRAME_INTERVAL, nOffset, u32Interval);
-        if (u32Interval == FRAME_INTERVAL_59_94_WRONG)
-            PutLE32(pBytes, KTCAP_LEN_VIDEO_OUTPUT_FRAME_INTERVAL, nOffset, FRAME_INTERVAL_59_94);
+        const size_t nOffset = VideoOutputFrameIntervals::IntervalOffset(i);
+        GetLE32(pBytes, nSize, nOffset, u32Interval);
+        if (u32Interval == KTCAP_FRAME_INTERVAL_59_94_DEVICE)
+            PutLE32(pBytes, nSize, nOffset, KTCAP_FRAME_INTERVAL_59_94);
     }
 }
 
@@ -471,7 +466,8 @@ QString VersionToString(uint32_t nVersion)
 
 void WriteAudioDeviceMask(QTextStream& stream, const uint8_t* pMasks)
 {
-    if (!pMasks)
+    AudioDeviceDisable masks;
+    if (!pMasks || !masks.Decode(pMasks, KTCAP_LEN_AUDIO_DEVICE_DISABLE))
         return;
-    stream << "enable=" << MaskBits(pMasks[0]) << ", disable=" << MaskBits(pMasks[1]);
+    stream << "enable=" << MaskBits(masks.u8EnabledMask) << ", disable=" << MaskBits(masks.u8DisabledMask);
 }

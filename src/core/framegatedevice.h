@@ -29,6 +29,7 @@ public:
     static constexpr uint32_t ERROR_GEN_FAILURE = 31;     // the device failed the transfer
     static constexpr uint32_t ERROR_NOT_CONNECTED = 1167; // the device is not connected
     static constexpr uint32_t ERROR_INVALID_FUNCTION = 1; // any other failure
+    static constexpr uint32_t ERROR_ACCESS_DENIED = 5;    // this user may not open the device
     static constexpr size_t MAX_PARENT_INSTANCE_ID = 199; // characters kept of the parent id
 
     FramegateDevice() = default;
@@ -47,6 +48,19 @@ public:
 
     bool GetData(uint8_t u8Flag, void* pData, uint32_t cbSize);
     bool SetData(uint8_t u8Flag, const void* pData, uint32_t cbSize);
+
+    // One report through its layout (src/protocol: LENGTH, Decode, Encode). A failed
+    // read leaves the layout as it was, so a default layout reads as all zeros.
+    template <typename Layout> bool ReadReport(uint8_t u8Flag, Layout& layout)
+    {
+        uint8_t abyData[Layout::LENGTH] = {};
+        return GetData(u8Flag, abyData, sizeof(abyData)) && layout.Decode(abyData, sizeof(abyData));
+    }
+    template <typename Layout> bool WriteReport(uint8_t u8Flag, const Layout& layout)
+    {
+        uint8_t abyData[Layout::LENGTH] = {};
+        return layout.Encode(abyData, sizeof(abyData)) && SetData(u8Flag, abyData, sizeof(abyData));
+    }
 
     // Identity read at open; it decides the report forms of this device.
     uint32_t GetFirmwareVersion() const { return m_nFirmwareVer; }
@@ -90,6 +104,7 @@ private:
     void NoteError(HidError error);
     static uint32_t ErrorCode(HidError error);
     bool IsNewProduct() const;
+    bool SendOptionsCommand(uint8_t u8Option);
     bool SetAudioVolumeByEndpoints(int nNode, const uint8_t* pRecord);
 
     mutable std::mutex m_handleLock; // guards the handle pointer, not the transfers

@@ -7,7 +7,7 @@
 #include "core/devicediscovery.h"
 #include "core/framegatedevice.h"
 #include "protocol/kt_hid_reports.h"
-#include "protocol/kt_wire.h"
+#include "protocol/kt_report_options.h"
 
 #include <QDebug>
 #include <algorithm>
@@ -52,8 +52,12 @@ bool FramegatePresenter::Init()
     if (!m_platform.pHidBackend)
         return false;
     std::vector<HidDeviceRecord> records;
-    if (!EnumHidDevices(*m_platform.pHidBackend, records))
+    std::vector<HidDeviceInfo> refused;
+    if (!EnumHidDevices(*m_platform.pHidBackend, records, &refused))
         return false;
+    // Listeners made later read the list themselves.
+    if (KeepRefused(std::move(refused)))
+        ForEachNotify([](IFramegateNotify* pNotify) { pNotify->OnDeviceAccessDenied(); });
     qDebug().noquote() << QStringLiteral("enumed %1 divices.").arg(records.size());
 
     std::vector<DeviceEntry> devices;
@@ -134,6 +138,7 @@ void FramegatePresenter::StopEnumDeviceThread()
         m_devices.swap(devices);
         m_nCurrentIndex.store(-1);
     }
+    KeepRefused({});
 }
 
 void FramegatePresenter::StopThreadsQuietly()
@@ -179,11 +184,14 @@ bool FramegatePresenter::RunDeviceListPass()
     // a pass in which nothing came or went allocates nothing of its own.
     std::lock_guard<std::mutex> passGuard(m_passLock);
     std::vector<HidDeviceRecord>& records = m_passRecords;
-    if (!m_platform.pHidBackend || !EnumHidDevices(*m_platform.pHidBackend, records, m_passInfos))
+    std::vector<HidDeviceInfo> refused;
+    if (!m_platform.pHidBackend || !EnumHidDevices(*m_platform.pHidBackend, records, m_passInfos, &refused))
     {
         m_nPassCount.fetch_add(1);
         return false;
     }
+    if (KeepRefused(std::move(refused)))
+        ForEachNotify([](IFramegateNotify* pNotify) { pNotify->OnDeviceAccessDenied(); });
 
     bool bCurrentChanged = false;
     bool bOtherChanged = false;
@@ -302,6 +310,24 @@ bool FramegatePresenter::RunDeviceListPass()
     return true;
 }
 
+bool FramegatePresenter::KeepRefused(std::vector<HidDeviceInfo> refused)
+{
+    std::lock_guard<std::mutex> guard(m_refusedLock);
+    bool bNew = false;
+    for (const HidDeviceInfo& info : refused)
+        if (std::none_of(m_refused.begin(), m_refused.end(),
+                         [&](const HidDeviceInfo& kept) { return kept.devicePath == info.devicePath; }))
+            bNew = true;
+    m_refused.swap(refused);
+    return bNew;
+}
+
+std::vector<HidDeviceInfo> FramegatePresenter::GetRefusedDevices() const
+{
+    std::lock_guard<std::mutex> guard(m_refusedLock);
+    return m_refused;
+}
+
 void FramegatePresenter::SetCurrentDevice(int nIndex, bool bRestartNotify)
 {
     {
@@ -357,10 +383,10 @@ bool FramegatePresenter::StartNotifyThread()
     if (m_notifyThread.joinable())
         return false; // one notification thread at most; stop the old one first
 
-    uint8_t abyEnable[KTCAP_LEN_NOTIFY_ENABLE] = {};
-    PutLE32(abyEnable, sizeof(abyEnable), 1, m_u32NotifyMaskLow.load());
-    PutLE32(abyEnable, sizeof(abyEnable), 5, m_u32NotifyMaskHigh.load());
-    if (!pDevice->SetData(KTCAP_HID_NOTIFY_ENABLE, abyEnable, sizeof(abyEnable)))
+    NotifyEnable enable;
+    enable.u32MaskLow = m_u32NotifyMaskLow.load();
+    enable.u32MaskHigh = m_u32NotifyMaskHigh.load();
+    if (!pDevice->WriteReport(KTCAP_HID_NOTIFY_ENABLE, enable))
         return false;
 
     uint64_t nGeneration = 0;
@@ -414,8 +440,8 @@ void FramegatePresenter::FramegateNotifyInternalThreadFun(std::shared_ptr<Frameg
         // so a passing fault does not end the notices of a present device.
         if (m_nCurrentIndex.load() < 0 || pDevice->IsLost())
             continue;
-        uint8_t abyStatus[KTCAP_LEN_NOTIFY_STATUS] = {};
-        if (!pDevice->GetData(KTCAP_HID_NOTIFY_STATUS, abyStatus, sizeof(abyStatus)))
+        NotifyStatus status;
+        if (!pDevice->ReadReport(KTCAP_HID_NOTIFY_STATUS, status))
         {
             if (!bFailureReported)
                 qDebug().noquote() << "pDevice->GetNotifyStatus return false.";
@@ -423,9 +449,7 @@ void FramegatePresenter::FramegateNotifyInternalThreadFun(std::shared_ptr<Frameg
             continue;
         }
         bFailureReported = false;
-        uint64_t ullStatus = 0;
-        GetLE64(abyStatus, sizeof(abyStatus), 0, ullStatus);
-        DispatchNotifyStatus(ullStatus);
+        DispatchNotifyStatus(status.u64Pending);
         m_nNotifyPolls.fetch_add(1);
     }
     WriteConsoleLine(QStringLiteral("FramegateNotifyInternalThreadFun exited."));

@@ -53,6 +53,11 @@ public:
     uint64_t GetDeviceListPassCount() const { return m_nPassCount.load(); }
     // Polls of the notification thread that read a status word.
     uint64_t GetNotifyPollCount() const { return m_nNotifyPolls.load(); }
+    // The interfaces of the family that are present but that this user may not
+    // open, as the last pass found them. Listeners hear OnDeviceAccessDenied
+    // whenever one appears that the pass before did not list.
+    std::vector<HidDeviceInfo> GetRefusedDevices() const;
+
     // Calls the listener operations of one notification status word, by group.
     void DispatchNotifyStatus(uint64_t ullStatus);
 
@@ -115,6 +120,8 @@ protected:
     void EndDeviceListThread();
     // Starts the next device-list pass now rather than after the interval.
     void WakeDeviceListThread();
+    // Keeps the refused interfaces of a pass; true when one of them is new.
+    bool KeepRefused(std::vector<HidDeviceInfo> refused);
 
     PlatformServices m_platform;
 
@@ -131,6 +138,8 @@ protected:
     std::atomic<bool> m_bUpgrading{false};
     std::atomic<double> m_dScaleFactor{1.0};
     std::atomic<bool> m_bTabBarFocused{false};
+    mutable std::mutex m_refusedLock;
+    std::vector<HidDeviceInfo> m_refused; // under m_refusedLock
 
     // Device-list thread and its stop request.
     std::thread m_enumThread;

@@ -16,6 +16,9 @@ public:
         (void)strProductName;
     }
     virtual void OnSettingsModified(bool bModified) { (void)bModified; }
+    // A Framegate interface is present that this user may not open (see the
+    // presenter's GetRefusedDevices).
+    virtual void OnDeviceAccessDenied() {}
     virtual void OnInputStatusChanged(uint64_t ullStatusBits) { (void)ullStatusBits; }
     virtual void OnConnectionFormatChanged() {}
     virtual void OnTimingStatusChanged(uint64_t ullStatusBits) { (void)ullStatusBits; }

@@ -2,8 +2,10 @@
 
 #include "core/applogger.h"
 #include "core/cktautolock.h"
-#include "widgets/focusstate.h"
+#include "core/const_value.h"
+#include "core/framegatedevice.h"
 #include "core/framegatepresenter.h"
+#include "pages/wtabbar.h"
 #include "pages/wtabpageadvanced.h"
 #include "pages/wtabpagehdmi.h"
 #include "pages/wtabpageinfo.h"
@@ -11,15 +13,47 @@
 #include "pages/wtabpagetiming.h"
 #include "pages/wtabpagevideo.h"
 #include "pages/wtabpagevolume.h"
+#include "pages/wtabwidget.h"
+#include "protocol/kt_report_identity.h"
+#include "widgets/focusstate.h"
 
 #include <QApplication>
-#include <QEvent>
-#include <QTabBar>
-#include <QTabWidget>
-#include <QVBoxLayout>
+#include <QHBoxLayout>
+
+namespace
+{
+const char kTabStyle[] =
+    "QTabWidget{border: 4px solid rgb(255,0,0);}"
+    "QTabWidget::pane{border-top: 4px solid #1b9dff; background-color: #343434;}"
+    "QTabWidget::tab-bar{alignment: left;}"
+    "WTabBar::tab{border-top-left-radius: 4px; border-top-right-radius: 4px; "
+    "max-width: 80px; min-width: 80px; max-height: 32px; min-height: 32px;}"
+    "WTabBar::tab:first:selected{color: #feffff; background: #1b9dff; margin-right: 1px;}"
+    "WTabBar::tab:first:!selected{color: #a7acaf; background: #2f3237; margin-right: 1px;}"
+    "WTabBar::tab:first:hover:!selected{color: #feffff; background: #2f3237; "
+    "margin-right: 1px;}"
+    "WTabBar::tab:middle:selected{color: #feffff; background: #1b9dff; margin-right: 1px;}"
+    "WTabBar::tab:middle:!selected{color: #a7acaf; background: #2f3237; margin-right: 1px;}"
+    "WTabBar::tab:middle:hover:!selected{color: #feffff; background: #2f3237; "
+    "margin-right: 1px;}"
+    "WTabBar::tab:last:selected{color: #feffff; background: #1b9dff; margin-right: 0px;}"
+    "WTabBar::tab:last:!selected{color: #a7acaf; background: #2f3237; margin-right: 0px;}"
+    "WTabBar::tab:last:hover:!selected{color: #feffff; background: #2f3237; "
+    "margin-right: 0px;}"
+    "WTabBar::tab:only-one{color: #feffff; background: #1b9dff; margin-right: 1px;}";
+
+// One page of the report and the side bar, in tab order.
+struct ReportPage
+{
+    WPageBase* pPage;
+    QString strTitle;
+};
+} // namespace
 
 AllPropertyPage::AllPropertyPage(QWidget* pParent) : QWidget(pParent)
 {
+    // The pages listen in the order they are made: Info, Video, Input, Volume, HDMI,
+    // Timing (Advanced does not listen).
     m_pInfoPage = new WTabPageInfo(this);
     m_pVideoPage = new WTabPageVideo(this);
     m_pInputPage = new WTabPageInput(this);
@@ -27,63 +61,101 @@ AllPropertyPage::AllPropertyPage(QWidget* pParent) : QWidget(pParent)
     m_pHdmiPage = new WTabPageHdmi(this);
     m_pTimingPage = new WTabPageTiming(this);
     m_pAdvancedPage = new WTabPageAdvanced(this);
-    for (QWidget* pPage : {static_cast<QWidget*>(m_pVideoPage), static_cast<QWidget*>(m_pInputPage),
-                           static_cast<QWidget*>(m_pVolumePage), static_cast<QWidget*>(m_pHdmiPage),
-                           static_cast<QWidget*>(m_pTimingPage), static_cast<QWidget*>(m_pAdvancedPage)})
+    for (QWidget* pPage : {static_cast<QWidget*>(m_pInfoPage), static_cast<QWidget*>(m_pVideoPage),
+                           static_cast<QWidget*>(m_pInputPage), static_cast<QWidget*>(m_pVolumePage),
+                           static_cast<QWidget*>(m_pHdmiPage), static_cast<QWidget*>(m_pTimingPage),
+                           static_cast<QWidget*>(m_pAdvancedPage)})
         pPage->hide();
 
-    m_pTabWidget = new QTabWidget(this);
-    m_pTabWidget->setFixedHeight(628);
     connect(m_pInputPage, &WTabPageInput::inputVideoChanged, m_pHdmiPage, &WTabPageHdmi::videoSignalChanged);
     connect(m_pInfoPage, &WTabPageInfo::sigUpgradeStatus, this, &AllPropertyPage::sigUpgradeStatus);
     connect(m_pTimingPage, &WTabPageTiming::signal_resetFocus, this, &AllPropertyPage::signal_resetFocus);
     connect(m_pHdmiPage, &WTabPageHdmi::signal_resetFocus, this, &AllPropertyPage::signal_resetFocus);
-    m_pTabWidget->tabBar()->installEventFilter(this);
-    connect(m_pTabWidget, &QTabWidget::currentChanged, this, &AllPropertyPage::OnTabCurChanged);
 
-    auto* pLayout = new QVBoxLayout(this);
-    pLayout->setContentsMargins(0, 0, 0, 0);
-    pLayout->setSpacing(0);
+    m_pTabWidget = new WTabWidget(this);
+    m_pTabWidget->setFixedHeight(628);
+    QFont tabFont = font();
+    tabFont.setWeight(63);
+    m_pTabWidget->GetTabBar()->setFont(tabFont);
+    m_pTabWidget->setFocusPolicy(Qt::TabFocus);
+    connect(m_pTabWidget, &QTabWidget::currentChanged, this, &AllPropertyPage::OnTabCurChanged);
+    m_pTabWidget->setStyleSheet(QString::fromLatin1(kTabStyle));
+
+    ReloadAllTabPages(true);
+
+    auto* pLayout = new QHBoxLayout(this);
+    pLayout->setContentsMargins(12, 8, 12, 4);
     pLayout->addWidget(m_pTabWidget);
+}
+
+QTabWidget* AllPropertyPage::GetTabWidget() const
+{
+    return m_pTabWidget;
+}
+
+uint32_t AllPropertyPage::ReadFeatures()
+{
+    std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
+    FeatureBits features;
+    if (!pDevice || !pDevice->ReadReport(KTCAP_HID_FEATURES, features))
+        return 0;
+    return features.u32Features;
 }
 
 void AllPropertyPage::ReloadAllTabPages(bool bResetCurrent)
 {
+    (void)bResetCurrent; // every caller rebuilds from the first tab
     CKTAutoLock lock(g_presenter.GetLock());
-    const int nPrevious = m_pTabWidget->currentIndex();
-    m_pTabWidget->blockSignals(true);
+    std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
     m_pTabWidget->clear();
-    m_pTabWidget->addTab(m_pInfoPage, tr("Info"));
-    m_pTabWidget->blockSignals(false);
-    if (!g_presenter.GetCurrentDevice())
+    if (!pDevice)
     {
+        m_pTabWidget->addTab(m_pInfoPage, tr("Info"));
         m_pTabWidget->setCurrentIndex(0);
         m_pTabWidget->setEnabled(false);
-        m_pInfoPage->SetNoDevice();
+        m_pInfoPage->InitPage(true);
         g_presenter.NotifySettingChanged(false, 0);
         return;
     }
-    // The other pages join the tabs by the device's feature bits once they have
-    // their controls; until then the Info page is the one page.
-    if (bResetCurrent || nPrevious < 0 || nPrevious >= m_pTabWidget->count())
-        m_pTabWidget->setCurrentIndex(0);
+    const uint32_t u32Features = ReadFeatures();
+    m_pTabWidget->addTab(m_pInfoPage, tr("Info"));
+    m_pTabWidget->addTab(m_pVideoPage, tr("Video"));
+    if (u32Features & KTCAP_FEATURE_AUDIO)
+        m_pTabWidget->addTab(m_pVolumePage, tr("Volume"));
+    m_pTabWidget->addTab(m_pInputPage, tr("Input"));
+    if (u32Features & KTCAP_FEATURE_HDMI)
+        m_pTabWidget->addTab(m_pHdmiPage, g_strHDMI);
+    if (u32Features & KTCAP_FEATURE_TIMING)
+        m_pTabWidget->addTab(m_pTimingPage, tr("Timing"));
+    m_pTabWidget->addTab(m_pAdvancedPage, tr("Advanced"));
+    // A device without the HDMI page gets no InfoFrame or loop-through notices there.
+    m_pHdmiPage->SetListening((u32Features & KTCAP_FEATURE_HDMI) != 0);
+    m_pTabWidget->setCurrentIndex(0);
     m_pTabWidget->setEnabled(true);
-    ReloadPropertyPage(!bResetCurrent);
+    ReloadPropertyPage(false);
 }
 
 void AllPropertyPage::ReloadPropertyPage(bool bDefault)
 {
-    APP_LOG(LogLevel_Info, "AllPropertyPage::ReloadPropertyPage", "bDefault=" << bDefault);
-    {
-        CKTAutoLock lock(g_presenter.GetLock());
-        if (!g_presenter.GetCurrentDevice())
-            return;
-        if (!bDefault)
-            m_pInfoPage->ReloadBaseInfo();
-        if (!bDefault)
-            g_presenter.NotifySettingChanged(false, 0);
-    }
-    update();
+    APP_LOG(LogLevel_Info, "AllPropertyPage::ReloadPropertyPage", "bDefault=" << (bDefault ? 1 : 0));
+    CKTAutoLock lock(g_presenter.GetLock());
+    if (!g_presenter.GetCurrentDevice())
+        return;
+    const uint32_t u32Features = ReadFeatures();
+    if (!bDefault)
+        m_pInfoPage->InitPage(true);
+    m_pVideoPage->ReloadPage(0, false);
+    if (u32Features & KTCAP_FEATURE_AUDIO)
+        m_pVolumePage->ReloadPage(-1, false);
+    m_pInputPage->ReloadPage(0, false);
+    if (u32Features & KTCAP_FEATURE_HDMI)
+        m_pHdmiPage->ReloadPage(0, false);
+    if (u32Features & KTCAP_FEATURE_TIMING)
+        m_pTimingPage->ReloadPage(0, bDefault);
+    m_pAdvancedPage->ReloadPage(0, bDefault);
+    if (!bDefault)
+        g_presenter.NotifySettingChanged(false, 0);
+    repaint();
 }
 
 bool AllPropertyPage::HasVolumePage() const
@@ -123,56 +195,52 @@ QString AllPropertyPage::ExportHtml()
     CKTAutoLock lock(g_presenter.GetLock());
     if (!g_presenter.GetCurrentDevice())
         return QString();
-    QString strHtml;
-    QStringList captions;
-    for (int i = 0; i < m_pTabWidget->count(); ++i)
+    const uint32_t u32Features = ReadFeatures();
+    std::vector<ReportPage> pages;
+    pages.push_back({m_pInfoPage, tr("Info")});
+    pages.push_back({m_pVideoPage, tr("Video")});
+    if (u32Features & KTCAP_FEATURE_AUDIO)
+        pages.push_back({m_pVolumePage, tr("Volume")});
+    pages.push_back({m_pInputPage, tr("Input")});
+    if (u32Features & KTCAP_FEATURE_HDMI)
+        pages.push_back({m_pHdmiPage, g_strHDMI});
+    if (u32Features & KTCAP_FEATURE_TIMING)
+        pages.push_back({m_pTimingPage, tr("Timing")});
+    pages.push_back({m_pAdvancedPage, tr("Advanced")});
+
+    QString strBody;
+    QString strNav = QStringLiteral("<div class=\"siderBar\" id=\"siderBar\">\r\n<ul id=\"nav\">\r\n");
+    bool bFirst = true;
+    for (const ReportPage& page : pages)
     {
-        QWidget* pPage = m_pTabWidget->widget(i);
-        auto* pBase = dynamic_cast<WPageBase*>(pPage);
-        const QString strSection = pBase ? pBase->GetReportHtml() : QString();
-        if (!strSection.isEmpty())
-        {
-            strHtml += strSection;
-            captions << m_pTabWidget->tabText(i);
-        }
-    }
-    strHtml += QStringLiteral("</div>\r\n</div>\r\n");
-    strHtml += QStringLiteral("</div>\r\n");
-    strHtml += QStringLiteral("<div class=\"siderBar\" id=\"siderBar\">\r\n<ul id=\"nav\">\r\n");
-    for (int i = 0; i < captions.size(); ++i)
-    {
-        const QString strCaption = captions.at(i).toHtmlEscaped();
-        if (i == 0)
-            strHtml += QStringLiteral("<li><a href=\"#%1\" class=\"focus\">%1</a></li>\r\n").arg(strCaption);
+        // The side bar links only the sections the body has, so that every link leads
+        // somewhere.
+        const QString strSection = page.pPage->GetReportHtml();
+        if (strSection.isEmpty())
+            continue;
+        strBody += strSection;
+        const QString strTitle = page.strTitle.toHtmlEscaped();
+        if (bFirst)
+            strNav += QStringLiteral("<li><a href=\"#%1\" class=\"focus\">%1</a></li>\r\n").arg(strTitle);
         else
-            strHtml += QStringLiteral("<li><a href=\"#%1\">%1</a></li>\r\n").arg(strCaption);
+            strNav += QStringLiteral("<li><a href=\"#%1\">%1</a></li>\r\n").arg(strTitle);
+        bFirst = false;
     }
-    strHtml += QStringLiteral("<li class=\"top\">\r\n<a href=\"#main\">\r\n<div class=\"caret\">\r\n<div "
-                              "class=\"caret-in\"></div>\r\n"
-                              "</div>\r\n<p>Top</p>\r\n</a>\r\n</li>\r\n</ul>\r\n</div>\r\n");
-    return strHtml;
+    strBody += QStringLiteral("</div>\r\n</div>\r\n");
+    strBody += QStringLiteral("</div>\r\n");
+    strNav += QStringLiteral("<li class=\"top\">\r\n<a href=\"#main\">\r\n<div class=\"caret\">\r\n<div "
+                             "class=\"caret-in\"></div>\r\n</div>\r\n<p>Top</p>\r\n</a>\r\n</li>\r\n</ul>\r\n"
+                             "</div>\r\n");
+    return strBody + strNav;
 }
 
 void AllPropertyPage::OnTabCurChanged(int nIndex)
 {
     (void)nIndex;
     QWidget* pFocus = QApplication::focusWidget();
-    const bool bTabFocused = pFocus && (pFocus->inherits("QTabWidget") || pFocus->inherits("QTabBar")) &&
-                             g_presenter.IsTabBarFocused();
-    if (bTabFocused)
+    const bool bOnTabs = pFocus && (pFocus->inherits("QTabWidget") || pFocus->inherits("QTabBar"));
+    if (bOnTabs && g_presenter.IsTabBarFocused())
         return;
     FocusState::FocusMainWidget();
     FocusState::SetKeyboardFocus(false);
-}
-
-bool AllPropertyPage::eventFilter(QObject* pWatched, QEvent* pEvent)
-{
-    if (pWatched == m_pTabWidget->tabBar())
-    {
-        if (pEvent->type() == QEvent::FocusIn)
-            g_presenter.SetTabBarFocused(true);
-        else if (pEvent->type() == QEvent::FocusOut)
-            g_presenter.SetTabBarFocused(false);
-    }
-    return QWidget::eventFilter(pWatched, pEvent);
 }

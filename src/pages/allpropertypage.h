@@ -1,11 +1,15 @@
 #pragma once
-// The page container: decides which property pages the current device gets,
-// reloads them and assembles the body of the HTML report from their sections.
+// The page container: decides from the current device's feature bits which property
+// pages it shows, reloads them and assembles the body of the HTML report from their
+// sections, followed by the side bar that links to them.
 
 #include <QString>
 #include <QWidget>
 
+#include <cstdint>
+
 class QTabWidget;
+class WTabWidget;
 class WTabPageInfo;
 class WTabPageVideo;
 class WTabPageInput;
@@ -20,19 +24,23 @@ class AllPropertyPage : public QWidget
 public:
     explicit AllPropertyPage(QWidget* pParent = nullptr);
 
-    // Rebuilds the tabs for the current device (only "Info", disabled, without
-    // one) and reloads the pages. The shell always passes true.
+    // Rebuilds the tabs for the current device (only "Info", disabled, without one),
+    // makes Info current and reloads the pages. The shell always passes true.
     void ReloadAllTabPages(bool bResetCurrent);
-    // Reloads every present page from the device; bDefault after a reset.
+    // Re-reads every shown page; bDefault after the device was reset to its defaults
+    // (the Info page and the unsaved state are then left to the caller).
     void ReloadPropertyPage(bool bDefault);
     // The report body: the page sections, the closing tags and the side bar.
     QString ExportHtml();
 
-    QTabWidget* GetTabWidget() const { return m_pTabWidget; }
+    QTabWidget* GetTabWidget() const;
     // Whether the current device has a Volume page.
     bool HasVolumePage() const;
-    // The Info page, to read what it shows.
+    // The pages, to read what they show.
     const WTabPageInfo* GetInfoPage() const { return m_pInfoPage; }
+    WTabPageVideo* GetVideoPage() const { return m_pVideoPage; }
+    WTabPageInput* GetInputPage() const { return m_pInputPage; }
+    WTabPageVolume* GetVolumePage() const { return m_pVolumePage; }
     // Targets of keyboard focus, set by the main window after it built its bars.
     void SetFocusTargets(QWidget* pSettingsBar, QWidget* pTitleCenter);
 
@@ -54,19 +62,18 @@ public slots:
     void StopRefreshTimers();
     void StartRefreshTimers();
 
-protected:
-    // The tab bar's focus is kept in the presenter for the focus routing.
-    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
-
 private:
+    // The feature bits of the current device; 0 when the read fails.
+    static uint32_t ReadFeatures();
+
+    WTabPageAdvanced* m_pAdvancedPage = nullptr;
     WTabPageInfo* m_pInfoPage = nullptr;
+    WTabWidget* m_pTabWidget = nullptr;
     WTabPageVideo* m_pVideoPage = nullptr;
-    WTabPageInput* m_pInputPage = nullptr;
     WTabPageVolume* m_pVolumePage = nullptr;
+    WTabPageInput* m_pInputPage = nullptr;
     WTabPageHdmi* m_pHdmiPage = nullptr;
     WTabPageTiming* m_pTimingPage = nullptr;
-    WTabPageAdvanced* m_pAdvancedPage = nullptr;
     QWidget* m_pSettingsBar = nullptr;
     QWidget* m_pTitleCenter = nullptr;
-    QTabWidget* m_pTabWidget = nullptr;
 };

@@ -17,3 +17,11 @@ QString WTabPageHdmi::GetReportHtml()
 {
     return QString();
 }
+
+void WTabPageHdmi::SetListening(bool bListen)
+{
+    if (bListen)
+        m_notify.Attach();
+    else
+        m_notify.Detach();
+}

@@ -20,6 +20,8 @@ public:
     void ReloadPage(int nMask, bool bDefault);
     // The page's section of the HTML report (empty: nothing to report yet).
     QString GetReportHtml() override;
+    // The container keeps the page off the listeners for a device without an HDMI page.
+    void SetListening(bool bListen);
 
 signals:
     void videoSignalChanged(bool bHDMI);

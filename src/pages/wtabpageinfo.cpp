@@ -1,146 +1,401 @@
 #include "pages/wtabpageinfo.h"
 
+#include "core/applogger.h"
 #include "core/cktautolock.h"
 #include "core/framegatedevice.h"
 #include "core/framegatepresenter.h"
+#include "core/productfirmware.h"
+#include "core/productmodel.h"
+#include "pages/pagefocus.h"
+#include "widgets/wpushbutton.h"
+#include "pages/reporthtml.h"
+#include "pages/signalstatusnames.h"
+#include "protocol/kt_report_identity.h"
+#include "protocol/kt_report_input.h"
+#include "widgets/qtablewidgetwrapper.h"
+#include "widgets/qwrappertablewidgetforpageinfo.h"
 
-#include <QFormLayout>
+#include <QDateTime>
 #include <QLabel>
+#include <QTextStream>
 #include <QTimer>
 #include <QVBoxLayout>
 
 namespace
 {
-QLabel* MakeValueLabel(QWidget* pParent)
+// What the page reads for the table and the report, each from a zeroed buffer: a failed
+// read shows as the zeroed report.
+struct InfoReadings
 {
-    auto* pLabel = new QLabel(pParent);
-    // Device strings are shown as they are, never interpreted as markup.
-    pLabel->setTextFormat(Qt::PlainText);
-    pLabel->setStyleSheet(QStringLiteral("QLabel{color: #ececec;}"));
-    return pLabel;
+    UsbInfo usb;
+    VideoCaps caps;
+    VideoSignalStatus video;
+    AudioSignalStatus audio;
+};
+
+InfoReadings ReadInfo(FramegateDevice& device)
+{
+    InfoReadings r;
+    device.ReadReport(KTCAP_HID_USB_INFO, r.usb);
+    device.ReadReport(KTCAP_HID_VIDEO_CAPS, r.caps);
+    device.ReadReport(KTCAP_HID_VIDEO_SIGNAL_STATUS, r.video);
+    device.ReadReport(KTCAP_HID_AUDIO_SIGNAL_STATUS, r.audio);
+    return r;
 }
 
-QString RowHtml(const QString& strName, const QString& strValue)
+QString PictureOf(uint16_t u16ProductId)
 {
-    return QStringLiteral("<tr><th>%1</th><td>%2</td></tr>\r\n")
-        .arg(strName.toHtmlEscaped(), strValue.toHtmlEscaped());
+    switch (u16ProductId)
+    {
+    case KTCAP_PRODUCT_ID_FRAMEGATE_H0:
+        return QStringLiteral(":/Widget/framegate_h0");
+    case KTCAP_PRODUCT_ID_FRAMEGATE_H2:
+        return QStringLiteral(":/Widget/framegate_h2");
+    case KTCAP_PRODUCT_ID_FRAMEGATE_S2:
+        return QStringLiteral(":/Widget/framegate_s2");
+    case KTCAP_PRODUCT_ID_FRAMEGATE_H1:
+        return QStringLiteral(":/Widget/framegate_h1");
+    case KTCAP_PRODUCT_ID_FRAMEGATE_S1:
+        return QStringLiteral(":/Widget/framegate_s1");
+    case KTCAP_PRODUCT_ID_FRAMEGATE_D2:
+        return QStringLiteral(":/Widget/framegate_d2");
+    case KTCAP_PRODUCT_ID_FRAMEGATE_H3:
+        return QStringLiteral(":/Widget/framegate_h3");
+    case KTCAP_PRODUCT_ID_FRAMEGATE_S3:
+        return QStringLiteral(":/Widget/framegate_s3");
+    case KTCAP_PRODUCT_ID_FRAMEGATE_M1:
+    case KTCAP_PRODUCT_ID_FRAMEGATE_M3:
+        return QStringLiteral(":/Widget/framegate_m1");
+    case KTCAP_PRODUCT_ID_FRAMEGATE_H4:
+        return QStringLiteral(":/Widget/framegate_h4");
+    case KTCAP_PRODUCT_ID_FRAMEGATE_S4:
+        return QStringLiteral(":/Widget/framegate_s4");
+    default:
+        return QString();
+    }
+}
+
+bool HasSensors(const DeviceEntry& entry)
+{
+    return ProductModel(entry.channelInfo.u16ProductId, entry.channelInfo.u32FirmwareVersion)
+        .IsRev3OrProductH3New();
 }
 } // namespace
 
 WTabPageInfo::WTabPageInfo(QWidget* pParent) : QWidget(pParent), m_notify(g_presenter, this)
 {
-    // The page paints its own dark ground, whatever the application style sheet says.
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(QStringLiteral("#2b2b2b")));
-    setPalette(pal);
-    auto* pLayout = new QVBoxLayout(this);
-    pLayout->setContentsMargins(24, 24, 24, 24);
-    m_pNoDevice = new QLabel(tr("No device found. Please connect a Framegate device."), this);
-    m_pNoDevice->setAlignment(Qt::AlignCenter);
-    m_pNoDevice->setStyleSheet(QStringLiteral("QLabel{color: #9da1a6;}"));
-    m_pIdentity = new QWidget(this);
-    auto* pForm = new QFormLayout(m_pIdentity);
-    m_pProduct = MakeValueLabel(m_pIdentity);
-    m_pSerial = MakeValueLabel(m_pIdentity);
-    m_pFirmware = MakeValueLabel(m_pIdentity);
-    auto caption = [this](const QString& strText)
-    {
-        auto* pLabel = new QLabel(strText, m_pIdentity);
-        pLabel->setStyleSheet(QStringLiteral("QLabel{color: #777777;}"));
-        return pLabel;
-    };
-    pForm->addRow(caption(tr("Product Name")), m_pProduct);
-    pForm->addRow(caption(tr("Serial Number")), m_pSerial);
-    pForm->addRow(caption(tr("Firmware Version")), m_pFirmware);
-    pLayout->addWidget(m_pNoDevice);
-    pLayout->addWidget(m_pIdentity);
-    pLayout->addStretch(1);
-
-    m_pStatusTimer = new QTimer(this);
-    m_pStatusTimer->setInterval(5000);
+    m_pRefreshTimer = new QTimer(this);
     m_pFpsTimer = new QTimer(this);
-    m_pFpsTimer->setInterval(30000);
-    SetNoDevice();
+
+    m_pImage = new QLabel(this);
+    m_pImage->setFocusPolicy(Qt::NoFocus);
+    m_pImage->setFixedSize(536, 180);
+    m_pImage->setAlignment(Qt::AlignCenter);
+    m_pImage->setStyleSheet(QStringLiteral("QLabel{\t\t\tbackground: ") + QColor("#2B2B2B").name() +
+                            QStringLiteral(";\t\t\tborder: 1px solid ") + QColor("#1E1E1E").name() +
+                            QStringLiteral(";\t\t\tborder-radius: 4px;\t\t}"));
+
+    m_pTable = new QWrapperTableWidgetForPageInfo(false, 30, m_nTableHeightPlain, m_nRowHeightSensors,
+                                                  RowNames(), 0, this);
+    m_pTable->SetOptState(OPT_UI_CHECK, QString(), QString(), false);
+
+    auto* pLayout = new QVBoxLayout(this);
+    pLayout->addWidget(m_pImage);
+    pLayout->addWidget(m_pTable);
+    pLayout->addStretch(1);
+    pLayout->setSpacing(11);
+    pLayout->setContentsMargins(16, 16, 16, 16);
+
+    AddPageFocus(this, m_pTable->GetTable());
+    AddPageFocus(this, m_pTable->GetInfoButton());
+    AddPageFocus(this, m_pTable->GetOptButton());
+
     m_notify.Attach();
+    connect(this, &WTabPageInfo::inputStatusChanged, this, &WTabPageInfo::OnInputStatusChanged2);
+
+    InitPage_Base(true, true);
+
+    m_pRefreshTimer->setInterval(5000);
+    connect(m_pRefreshTimer, &QTimer::timeout, this, &WTabPageInfo::OnTimeoutUpdate);
+    m_pFpsTimer->setInterval(30000);
+    connect(m_pFpsTimer, &QTimer::timeout, this, &WTabPageInfo::OnTimeoutFps);
+    m_pFpsTimer->start();
 }
 
-void WTabPageInfo::SetNoDevice()
+WTabPageInfo::~WTabPageInfo()
 {
-    StopTimers();
-    m_pProduct->clear();
-    m_pSerial->clear();
-    m_pFirmware->clear();
-    m_pIdentity->hide();
-    m_pNoDevice->show();
+    m_notify.Detach();
+    m_pRefreshTimer->stop();
+    ClearFocusItems();
 }
 
-void WTabPageInfo::ReloadBaseInfo()
+QStringList WTabPageInfo::RowNames() const
 {
-    CKTAutoLock lock(g_presenter.GetLock());
-    const DeviceEntry* pEntry = g_presenter.GetCurrentDeviceEntry();
-    if (!pEntry)
+    return {tr("Family name"),           tr("Product name"),     tr("Serial number"),
+            tr("Firmware version"),      tr("Hardware version"), tr("Video signal format"),
+            tr("Audio signal format"),   tr("USB speed"),        tr("Max input dimension"),
+            tr("Max capture dimension"), tr("Core temperature"), tr("Fan speed")};
+}
+
+void WTabPageInfo::InitPage(bool bResetUpdateRow)
+{
+    InitPage_Base(bResetUpdateRow, true);
+}
+
+QString WTabPageInfo::VideoText(const VideoSignalStatus& status)
+{
+    switch (status.nState)
     {
-        SetNoDevice();
+    case KTCAP_SIGNAL_STATE_NONE:
+        return tr("Not present");
+    case KTCAP_SIGNAL_STATE_UNSUPPORTED:
+        return tr("Unsupported Signal");
+    case KTCAP_SIGNAL_STATE_LOCKING:
+        return tr("Locking Signal");
+    case KTCAP_SIGNAL_STATE_LOCKED:
+        return SignalStatusNames::Resolution(status, false);
+    default:
+        return QString();
+    }
+}
+
+QString WTabPageInfo::AudioText(const AudioSignalStatus& status)
+{
+    if (!status.IsPresent())
+        return tr("Not present");
+    return SignalStatusNames::AudioFormat(status);
+}
+
+QString WTabPageInfo::TemperatureText(int16_t s16Tenths)
+{
+    // Whole degrees and tenths from the magnitude, so -0.5 reads "-0.5" and -45.3 "-45.3".
+    const int nTenths = s16Tenths;
+    const int nMagnitude = nTenths < 0 ? -nTenths : nTenths;
+    return QStringLiteral("%1%2.%3 %4")
+        .arg(nTenths < 0 ? QStringLiteral("-") : QString())
+        .arg(nMagnitude / 10)
+        .arg(nMagnitude % 10)
+        .arg(QChar(0x2103));
+}
+
+void WTabPageInfo::GetFanSpeedAndCoreTemperature(FramegateDevice* pDevice, QString& strTemperature,
+                                                 QString& strFan, uint16_t& u16Rpm)
+{
+    if (!pDevice)
+        return;
+    strTemperature = tr("N/A");
+    int16_t s16Temperature = 0;
+    if (pDevice->GetCoreTemperature(&s16Temperature))
+        strTemperature = TemperatureText(s16Temperature);
+    else
+        APP_LOG(LogLevel_Error, "WTabPageInfo::GetFanSpeedAndCoreTemperature",
+                "pDevice->GetCoreTemperature return false. coreTemperature is " << strTemperature);
+    strFan = tr("N/A");
+    uint16_t u16Speed = 0;
+    if (pDevice->GetFanSpeed(&u16Speed))
+    {
+        u16Rpm = u16Speed;
+        strFan = tr("%1 rpm").arg(u16Speed);
+    }
+}
+
+void WTabPageInfo::SetImage(const QString& strPath)
+{
+    m_strImagePath = strPath;
+    m_pImage->setPixmap(QPixmap(strPath));
+}
+
+void WTabPageInfo::SetDeviceImage(const ChannelInfo& info)
+{
+    const QString strPath = PictureOf(info.u16ProductId);
+    if (!strPath.isEmpty())
+        SetImage(strPath);
+    if (EnableLogLevels[LogLevel_Info])
+    {
+        QString strName;
+        QTextStream stream(&strName);
+        WriteProductIdName(stream, info.u16ProductId);
+        stream.flush();
+        APP_LOG(LogLevel_Info, "WTabPageInfo::SetDeviceImage", "current device is " << strName);
+    }
+}
+
+void WTabPageInfo::InitPage_Base(bool bResetUpdateRow, bool bClearSelection)
+{
+    m_pRefreshTimer->stop();
+    CKTAutoLock lock(g_presenter.GetLock());
+    std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
+    const DeviceEntry* pEntry = g_presenter.GetCurrentDeviceEntry();
+    if (!pDevice || !pEntry)
+    {
+        SetImage(QStringLiteral(":/Widget/framegate_no_device"));
+        m_pTable->SetOptState(OPT_UI_NONE, QString(), QString(), false);
+        QStringList values;
+        for (int i = 0; i < ROW_COUNT; ++i)
+            values << QStringLiteral("N/A");
+        m_pTable->SetValues(values, bClearSelection);
         return;
     }
     const ChannelInfo& info = pEntry->channelInfo;
-    m_pProduct->setText(QString::fromStdString(info.strProductName));
-    m_pSerial->setText(QString::fromStdString(info.strSerialNumber));
-    m_pFirmware->setText(VersionToString(info.u32FirmwareVersion));
-    m_pNoDevice->hide();
-    m_pIdentity->show();
-    StartTimers();
+    SetDeviceImage(info);
+    const InfoReadings r = ReadInfo(*pDevice);
+    m_strFirmwareVersion = VersionToString(info.u32FirmwareVersion);
+    const QString strVideo = VideoText(r.video);
+    QStringList values;
+    values << QString::fromStdString(info.strFamilyName) << QString::fromStdString(info.strProductName)
+           << QString::fromStdString(info.strSerialNumber) << m_strFirmwareVersion
+           << QString(QChar::fromLatin1(info.chHardwareVersion)) << strVideo << AudioText(r.audio)
+           << QStringLiteral("USB %1.%2").arg(r.usb.Major()).arg(r.usb.Minor())
+           << tr("%1x%2 Pixels").arg(r.caps.u16MaxInputWidth).arg(r.caps.u16MaxInputHeight)
+           << tr("%1x%2 Pixels").arg(r.caps.u16MaxCaptureWidth).arg(r.caps.u16MaxCaptureHeight);
+    APP_LOG(LogLevel_Info, "WTabPageInfo::InitPage_Base", "now video format is : " << strVideo);
+
+    QString strTemperature = tr("N/A");
+    QString strFan = tr("N/A");
+    uint16_t u16Rpm = 0;
+    const bool bSensors = HasSensors(*pEntry);
+    if (bSensors)
+    {
+        m_pRefreshTimer->start();
+        GetFanSpeedAndCoreTemperature(pDevice.get(), strTemperature, strFan, u16Rpm);
+    }
+    QTableWidgetWrapper* pTable = m_pTable->GetTable();
+    pTable->setRowHidden(ROW_TEMPERATURE, !bSensors);
+    pTable->setRowHidden(ROW_FAN, !bSensors || u16Rpm == 0);
+    pTable->setFixedHeight(bSensors ? m_nTableHeightSensors : m_nTableHeightPlain);
+    for (int r = 0; r < pTable->rowCount(); ++r)
+        pTable->setRowHeight(r, bSensors ? m_nRowHeightSensors : m_nRowHeightPlain);
+    if (bSensors)
+        values << strTemperature << strFan;
+    m_pTable->SetValues(values, bClearSelection);
+
+    if (bResetUpdateRow)
+        m_pTable->SetOptState(pEntry->bFirmwareUpdated ? OPT_UI_UPSUCCESS : OPT_UI_NONE, QString(), QString(),
+                              false);
 }
 
-void WTabPageInfo::ReloadPage(int nMask, bool bDefault)
+void WTabPageInfo::OnInputStatusChanged(uint64_t ullStatusBits)
 {
-    (void)nMask;
-    (void)bDefault;
+    emit inputStatusChanged(ullStatusBits);
+}
+
+void WTabPageInfo::OnInputStatusChanged2(qulonglong ullStatusBits)
+{
+    (void)ullStatusBits;
+    InitPage_Base(false, false);
+    QTableWidgetWrapper* pTable = m_pTable->GetTable();
+    for (int nRow : {static_cast<int>(ROW_VIDEO), static_cast<int>(ROW_AUDIO)})
+        for (int k = 0; k < pTable->columnCount(); ++k)
+            if (QTableWidgetItem* pItem = pTable->item(nRow, k))
+                pItem->setSelected(false);
+}
+
+void WTabPageInfo::OnTimeoutUpdate()
+{
+    CKTAutoLock lock(g_presenter.GetLock());
+    std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
+    const DeviceEntry* pEntry = g_presenter.GetCurrentDeviceEntry();
+    if (!pDevice || !pEntry || !HasSensors(*pEntry))
+        return;
+    QString strTemperature = tr("N/A");
+    QString strFan = tr("N/A");
+    uint16_t u16Rpm = 0;
+    GetFanSpeedAndCoreTemperature(pDevice.get(), strTemperature, strFan, u16Rpm);
+    m_pTable->SetRowValue(ROW_TEMPERATURE, strTemperature);
+    m_pTable->SetRowValue(ROW_FAN, strFan);
+    m_pTable->GetTable()->setRowHidden(ROW_FAN, u16Rpm == 0);
+}
+
+void WTabPageInfo::OnTimeoutFps()
+{
+    CKTAutoLock lock(g_presenter.GetLock());
+    std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
+    const DeviceEntry* pEntry = g_presenter.GetCurrentDeviceEntry();
+    if (!pDevice || !pEntry ||
+        !ProductModel(pEntry->channelInfo.u16ProductId, pEntry->channelInfo.u32FirmwareVersion)
+             .IsRev3Product())
+        return;
+    int nFps = 0;
+    if (!pDevice->GetCurrentFps(&nFps))
+        nFps = 0;
+    static qint64 s_nStartMs = QDateTime::currentMSecsSinceEpoch();
+    static quint64 s_nCount = 0;
+    ++s_nCount;
+    const qint64 nMinutes = (QDateTime::currentMSecsSinceEpoch() - s_nStartMs) / 60000;
+    APP_LOG(LogLevel_Debug, "WTabPageInfo::OnTimeoutFps",
+            s_nCount << ", elapsed " << nMinutes << " minutes, current fps = " << nFps);
 }
 
 QString WTabPageInfo::GetReportHtml()
 {
-    if (m_pIdentity->isHidden())
+    CKTAutoLock lock(g_presenter.GetLock());
+    const DeviceEntry* pEntry = g_presenter.GetCurrentDeviceEntry();
+    if (!pEntry || !pEntry->pDevice)
         return QString();
-    const QString strCaption = tr("Info");
-    QString strHtml = QStringLiteral("<div class=\"mod\">\r\n<h2 id=\"%1\">%1</h2>\r\n<table>\r\n")
-                          .arg(strCaption.toHtmlEscaped());
-    strHtml += RowHtml(tr("Product Name"), m_pProduct->text());
-    strHtml += RowHtml(tr("Serial Number"), m_pSerial->text());
-    strHtml += RowHtml(tr("Firmware Version"), m_pFirmware->text());
-    strHtml += QStringLiteral("</table>\r\n</div>\r\n");
+    FramegateDevice& device = *pEntry->pDevice;
+    const ChannelInfo& info = pEntry->channelInfo;
+    const InfoReadings r = ReadInfo(device);
+    QString strTemperature = tr("-");
+    QString strFan = tr("-");
+    uint16_t u16Rpm = 0;
+    GetFanSpeedAndCoreTemperature(&device, strTemperature, strFan, u16Rpm);
+    if (u16Rpm == 0)
+        strFan = QStringLiteral("-");
+    QString strHtml = ReportSectionBegin(tr("Info"));
+    strHtml += ReportRow(tr("Family name:"), QString::fromStdString(info.strFamilyName));
+    strHtml += ReportRow(tr("Product name:"), QString::fromStdString(info.strProductName));
+    strHtml += ReportRow(tr("Serial number:"), QString::fromStdString(info.strSerialNumber));
+    strHtml += ReportRow(tr("Firmware version:"), VersionToString(info.u32FirmwareVersion));
+    strHtml += ReportRow(tr("Hardware version:"), QString(QChar::fromLatin1(info.chHardwareVersion)));
+    strHtml += ReportRow(tr("Video signal format:"), VideoText(r.video));
+    strHtml += ReportRow(tr("Audio signal format:"), AudioText(r.audio));
+    strHtml += ReportRow(tr("Core temperature:"), strTemperature);
+    strHtml += ReportRow(tr("Fan speed:"), strFan);
+    strHtml += ReportRow(tr("USB speed:"), QStringLiteral("USB %1.%2").arg(r.usb.Major()).arg(r.usb.Minor()));
+    strHtml += ReportRow(tr("Max input dimension:"),
+                         tr("%1x%2 Pixels").arg(r.caps.u16MaxInputWidth).arg(r.caps.u16MaxInputHeight));
+    strHtml += ReportRow(tr("Max capture dimension:"),
+                         tr("%1x%2 Pixels").arg(r.caps.u16MaxCaptureWidth).arg(r.caps.u16MaxCaptureHeight));
+    strHtml += ReportSectionEnd();
     return strHtml;
 }
 
 void WTabPageInfo::StartTimers()
 {
-    m_pStatusTimer->start();
+    m_pRefreshTimer->start();
     m_pFpsTimer->start();
 }
 
 void WTabPageInfo::StopTimers()
 {
-    m_pStatusTimer->stop();
+    m_pRefreshTimer->stop();
     m_pFpsTimer->stop();
 }
 
 bool WTabPageInfo::AreTimersActive() const
 {
-    return m_pStatusTimer->isActive() || m_pFpsTimer->isActive();
+    return m_pRefreshTimer->isActive() || m_pFpsTimer->isActive();
 }
 
-QString WTabPageInfo::ProductText() const
+bool WTabPageInfo::IsRefreshTimerActive() const
 {
-    return m_pProduct->text();
+    return m_pRefreshTimer->isActive();
 }
 
-QString WTabPageInfo::SerialText() const
+QString WTabPageInfo::ValueText(int nRow) const
 {
-    return m_pSerial->text();
+    if (nRow == ROW_FIRMWARE && m_pTable->GetValueText())
+        return m_pTable->GetValueText()->text();
+    auto* pLabel = qobject_cast<QLabel*>(m_pTable->GetTable()->cellWidget(nRow, 1));
+    return pLabel ? pLabel->text() : QString();
 }
 
-QString WTabPageInfo::FirmwareText() const
+bool WTabPageInfo::IsRowShown(int nRow) const
 {
-    return m_pFirmware->text();
+    return !m_pTable->GetTable()->isRowHidden(nRow);
+}
+
+int WTabPageInfo::TableHeight() const
+{
+    return m_pTable->GetTable()->height();
 }

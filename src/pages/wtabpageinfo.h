@@ -1,52 +1,107 @@
 #pragma once
-// The Info page: the current device's identity, or the no-device notice. It owns
-// the two periodic refresh timers the settings bar stops before a Rev3 restart.
+// The Info page: a picture of the current device and its information table (identity,
+// the video and audio signal formats, USB speed, largest sizes and, for the products
+// with sensors, core temperature and fan speed), kept current by input status notices
+// and a 5-second sensor refresh. Without a device it shows the no-device picture.
 
 #include "core/cscopednotify.h"
 #include "core/iframegatenotify.h"
-
 #include "widgets/wpagebase.h"
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
+#include <cstdint>
+#include <memory>
+
+class FramegateDevice;
 class QLabel;
 class QTimer;
+class QWrapperTableWidgetForPageInfo;
+struct ChannelInfo;
+struct VideoSignalStatus;
+struct AudioSignalStatus;
 
 class WTabPageInfo : public QWidget, public WPageBase, public IFramegateNotify
 {
     Q_OBJECT
 public:
+    // Rows of the information table.
+    enum Row
+    {
+        ROW_FAMILY = 0,
+        ROW_PRODUCT,
+        ROW_SERIAL,
+        ROW_FIRMWARE,
+        ROW_HARDWARE,
+        ROW_VIDEO,
+        ROW_AUDIO,
+        ROW_USB,
+        ROW_MAX_INPUT,
+        ROW_MAX_CAPTURE,
+        ROW_TEMPERATURE,
+        ROW_FAN,
+        ROW_COUNT
+    };
+
     explicit WTabPageInfo(QWidget* pParent = nullptr);
+    ~WTabPageInfo() override;
 
-    // Shows the no-device notice and stops the refresh timers.
-    void SetNoDevice();
-    // Reads the current device's identity (under the device lock).
-    void ReloadBaseInfo();
-    void ReloadPage(int nMask, bool bDefault);
+    // Refills the picture and the table; with true also resets the firmware update row.
+    void InitPage(bool bResetUpdateRow);
+    void InitPage_Base(bool bResetUpdateRow, bool bClearSelection);
+    void SetDeviceImage(const ChannelInfo& info);
     QString GetReportHtml() override;
+    void OnInputStatusChanged(uint64_t ullStatusBits) override;
 
-    // The 5-second device status and 30-second frame rate refreshes.
+    // Reads the sensors: temperature as "45.3 ℃" (one sign for a reading below zero),
+    // fan as "1200 rpm"; each left as it was when its read fails.
+    static void GetFanSpeedAndCoreTemperature(FramegateDevice* pDevice, QString& strTemperature,
+                                              QString& strFan, uint16_t& u16Rpm);
+    // The texts of the signal rows, as this page writes them.
+    static QString VideoText(const VideoSignalStatus& status);
+    static QString AudioText(const AudioSignalStatus& status);
+    static QString TemperatureText(int16_t s16Tenths);
+
+    // The 5-second sensor refresh and the 30-second frame-rate log.
     void StartTimers();
     void StopTimers();
     bool AreTimersActive() const;
+    bool IsRefreshTimerActive() const;
 
-    QString ProductText() const;
-    QString SerialText() const;
-    QString FirmwareText() const;
+    // What the table shows.
+    QString ValueText(int nRow) const;
+    bool IsRowShown(int nRow) const;
+    int TableHeight() const;
+    QString ImagePath() const { return m_strImagePath; }
+    QString SerialText() const { return ValueText(ROW_SERIAL); }
+    QWrapperTableWidgetForPageInfo* GetTable() const { return m_pTable; }
 
 signals:
+    void inputStatusChanged(qulonglong ullStatusBits);
     // 1 a firmware update starts, 2 it is over or was declined, 3 minimise request.
     void sigUpgradeStatus(int nStatus);
 
+private slots:
+    void OnInputStatusChanged2(qulonglong ullStatusBits);
+    void OnTimeoutUpdate();
+    void OnTimeoutFps();
+
 private:
-    QLabel* m_pNoDevice = nullptr;
-    QWidget* m_pIdentity = nullptr;
-    QLabel* m_pProduct = nullptr;
-    QLabel* m_pSerial = nullptr;
-    QLabel* m_pFirmware = nullptr;
-    QTimer* m_pStatusTimer = nullptr;
+    void SetImage(const QString& strPath);
+    QStringList RowNames() const;
+
+    QTimer* m_pRefreshTimer = nullptr;
     QTimer* m_pFpsTimer = nullptr;
+    const int m_nRowHeightSensors = 28;
+    const int m_nRowHeightPlain = 32;
+    const int m_nTableHeightPlain = 355;
+    const int m_nTableHeightSensors = 370;
+    QLabel* m_pImage = nullptr;
+    QWrapperTableWidgetForPageInfo* m_pTable = nullptr;
+    QString m_strFirmwareVersion;
+    QString m_strImagePath;
     // Last member: the registration ends before the rest of the listener goes.
     CScopedNotify m_notify;
 };

@@ -1,31 +1,91 @@
 #pragma once
-// The Input page of the property pages. Until its controls arrive it shows
-// nothing, writes no report section and takes no keyboard focus.
+// The Input page: the choice of video and audio input, automatic input scan and the
+// audio input following the video input, and three status tables (video signal, audio
+// signal, input-specific) on sub-tabs. It follows the device's input notices and tells
+// the HDMI page whether the selected video input is an HDMI input.
 
 #include "core/cscopednotify.h"
 #include "core/iframegatenotify.h"
-
 #include "widgets/wpagebase.h"
 
 #include <QString>
 #include <QWidget>
+
+#include <cstdint>
+#include <vector>
+
+class FramegateDevice;
+class QWrapperCheckBox;
+class QWrapperStack;
+class QWrapperTableWidget;
+class WComboBox;
 
 class WTabPageInput : public QWidget, public WPageBase, public IFramegateNotify
 {
     Q_OBJECT
 public:
     explicit WTabPageInput(QWidget* pParent = nullptr);
+    ~WTabPageInput() override;
 
-    // Reloads the controls from the current device.
-    void ReloadPage(int nMask, bool bDefault);
-    // The page's section of the HTML report (empty: nothing to report yet).
+    // Rebuilds the source lists and refreshes the tables. It only reads the device.
+    virtual void ReloadPage(int nMask, bool bDefault);
     QString GetReportHtml() override;
+    void OnInputStatusChanged(uint64_t ullStatusBits) override;
+    void OnInputSourceChanged(uint64_t ullStatusBits) override;
+
+    void UpdateInputSourceList();
+    void UpdateInputSourceState();
+    void UpdateVideoSignalStatus();
+    void UpdateAudioSignalStatus();
+    void UpdateInputSpecificStatus();
+
+    WComboBox* GetVideoCombo() const { return m_pVideoCombo; }
+    WComboBox* GetAudioCombo() const { return m_pAudioCombo; }
+    QWrapperCheckBox* GetAutoScanBox() const { return m_pAutoScan; }
+    QWrapperCheckBox* GetLinkBox() const { return m_pLink; }
+    QWrapperStack* GetStack() const { return m_pStack; }
+    QWrapperTableWidget* GetVideoTable() const { return m_pVideoTable; }
+    QWrapperTableWidget* GetAudioTable() const { return m_pAudioTable; }
+    QWrapperTableWidget* GetSpecificTable() const { return m_pSpecificTable; }
 
 signals:
-    // True when the selected video input is HDMI.
+    void inputStatusChanged(qulonglong ullStatusBits);
+    void inputSourceChanged(qulonglong ullStatusBits);
     void inputVideoChanged(bool bHDMI);
 
+private slots:
+    void OnTabPageChanged(int nIndex);
+    void OnCheckBoxClicked();
+    void OnComboBoxIndexChanged(int nIndex);
+    void OnInputStatusChanged2(qulonglong ullStatusBits);
+    void OnInputSourceChanged2(qulonglong ullStatusBits);
+
 private:
+    // One source combo and what its items stand for.
+    struct SourceEntry
+    {
+        uint32_t u32Value;
+        uint32_t u32Type;
+    };
+    void RefreshTable(int nIndex);
+    // Puts "Scanning" at the top of a combo and selects it (bOn), or takes it away.
+    static void ShowScanning(WComboBox* pCombo, bool bOn);
+    static bool IsScanningItem(const WComboBox* pCombo, int nIndex);
+    // Selects the entry equal to the device's selection, or the first entry; the type of
+    // the chosen entry, 0 when there is none.
+    static uint32_t SelectEntry(WComboBox* pCombo, const std::vector<SourceEntry>& entries,
+                                uint32_t u32Selected);
+
+    WComboBox* m_pVideoCombo = nullptr;
+    WComboBox* m_pAudioCombo = nullptr;
+    QWrapperCheckBox* m_pAutoScan = nullptr;
+    QWrapperCheckBox* m_pLink = nullptr;
+    QWrapperStack* m_pStack = nullptr;
+    QWrapperTableWidget* m_pVideoTable = nullptr;
+    QWrapperTableWidget* m_pAudioTable = nullptr;
+    QWrapperTableWidget* m_pSpecificTable = nullptr;
+    std::vector<SourceEntry> m_videoEntries;
+    std::vector<SourceEntry> m_audioEntries;
     // Last member: the registration ends before the rest of the listener goes.
     CScopedNotify m_notify;
 };

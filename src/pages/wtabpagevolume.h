@@ -1,31 +1,90 @@
 #pragma once
-// The Volume page of the property pages. Until its controls arrive it shows
-// nothing, writes no report section and takes no keyboard focus.
+// The Volume page: one column per audio node the device offers (a level slider in dB and
+// a mute button), grouped PLAYBACK and RECORD. Levels and mutes apply at once and never
+// count as unsaved changes. The page follows the device's volume notices; one that comes
+// while the user drags a slider is kept and applied to the other nodes on release.
 
 #include "core/cscopednotify.h"
 #include "core/iframegatenotify.h"
-
+#include "protocol/kt_hid_reports.h"
 #include "widgets/wpagebase.h"
 
 #include <QString>
 #include <QWidget>
+
+#include <array>
+#include <cstdint>
+
+class QLabel;
+class QVBoxLayout;
+class QWrapperSlider;
+class WPushButton;
+struct AudioVolumeRecord;
 
 class WTabPageVolume : public QWidget, public WPageBase, public IFramegateNotify
 {
     Q_OBJECT
 public:
     explicit WTabPageVolume(QWidget* pParent = nullptr);
+    ~WTabPageVolume() override;
 
-    // Reloads the controls from the current device.
-    void ReloadPage(int nMask, bool bDefault);
-    // The page's section of the HTML report (empty: nothing to report yet).
+    // Mask -1 rebuilds the columns first; then the nodes of the mask are refreshed.
+    // bDefault: the refresh comes from a device notice.
+    virtual void ReloadPage(int nMask, bool bDefault);
     QString GetReportHtml() override;
-
-public:
-    // Unmutes every volume control and sets it to the product's default level.
+    void OnAudioVolumeChanged(uint64_t ullStatusBits) override;
+    // Unmutes every node and sets it to the product's default level.
     void SetDefaultVolume();
 
+    // "-10.00 dB", "Muted" or "Not detected".
+    static QString GetVolumeText(const AudioVolumeRecord& record);
+
+    QWrapperSlider* GetSlider(int nNode) const;
+    WPushButton* GetMuteButton(int nNode) const;
+    QLabel* GetNodeTitle(int nNode) const;
+
+signals:
+    void audioVolumeChanged(quint64 ullStatusBits);
+
+private slots:
+    void OnAudioVolumeChanged2FromDeviceToUpdateUI(quint64 ullStatusBits);
+    void OnVolumeValueChangedFromSlider(int nValue);
+    void OnButtonClicked();
+    void OnSliderPressed();
+    void OnSliderMoved(int nValue);
+    void OnSliderReleased();
+
 private:
+    // What a notice refresh needs to remember of a node between refreshes.
+    struct VolumeNodeState
+    {
+        int nRestoreLevel = 0; // 0.01 dB: what an unmute restores
+        int bMuted = 0;
+        int nMutedRefreshes = 0;
+    };
+    static constexpr int NODE_COUNT = static_cast<int>(KTCAP_AUDIO_NODE_COUNT);
+
+    void RebuildNodes();
+    void CreateNodeColumn(int nNode, const QString& strTitle, QLayout* pRow);
+    void UpdateNode(int nNode, bool bFromNotice);
+    // The scale of a node's slider in whole dB: 0 to 100 when the record is unusable.
+    void GetNodeScale(int nNode, int& nMin, int& nMax);
+    int NodeOf(const QObject* pSender) const;
+    // Refreshes the nodes of a mask (bit n for node n) in the page's order.
+    void RefreshNodes(uint32_t u32Mask, bool bFromNotice, int nSkipNode);
+    void SetSliderQuiet(int nNode, int nValue);
+
+    std::array<QWrapperSlider*, NODE_COUNT> m_sliders{};
+    std::array<WPushButton*, NODE_COUNT> m_buttons{};
+    QLabel* m_pNode4Title = nullptr;
+    std::array<QLabel*, NODE_COUNT> m_titles{};
+    bool m_bSliderPressed = false;
+    int m_nDraggedNode = -1;
+    // Nodes a notice named while a slider was held: refreshed when it is let go.
+    uint32_t m_u32PendingNodes = 0;
+    std::array<VolumeNodeState, NODE_COUNT> m_states{};
+    QWidget* m_pBody = nullptr;
+    QVBoxLayout* m_pLayout = nullptr;
     // Last member: the registration ends before the rest of the listener goes.
     CScopedNotify m_notify;
 };

@@ -307,10 +307,8 @@ std::shared_ptr<IHidHandle> HidrawBackend::OpenNode(const std::string& strNode, 
     const int fd = ::open(strNode.c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0)
     {
-        const int nErrno = errno;
         if (error)
-            *error = nErrno == ENOENT || nErrno == ENXIO ? HidError::DeviceLost
-                                                         : HidrawHandle::ErrorFromErrno(nErrno);
+            *error = HidrawHandle::OpenErrorFromErrno(errno);
         return nullptr;
     }
     auto handle = std::make_shared<HidrawHandle>(fd, std::move(strUsbSerial), m_pDeviceGone);

@@ -66,6 +66,21 @@ HidError HidrawHandle::Failed(int nErrno)
     return err;
 }
 
+HidError HidrawHandle::OpenErrorFromErrno(int nErrno)
+{
+    switch (nErrno)
+    {
+    case ENOENT:
+    case ENXIO:
+        return HidError::DeviceLost;
+    case EACCES:
+    case EPERM:
+        return HidError::AccessDenied;
+    default:
+        return ErrorFromErrno(nErrno);
+    }
+}
+
 HidError HidrawHandle::GetAttributes(uint16_t& vendorId, uint16_t& productId)
 {
     struct hidraw_devinfo info;

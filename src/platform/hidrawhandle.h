@@ -35,6 +35,10 @@ public:
 
     // The error kind of a failed hidraw call.
     static HidError ErrorFromErrno(int nErrno);
+    // The error kind of a node that could not be opened: a node that is gone
+    // is a lost device, one the user may not open (no udev rule gave it to
+    // the desktop user) is refused access.
+    static HidError OpenErrorFromErrno(int nErrno);
 
 private:
     // The error kind of a failed call on this node, noting a gone device.

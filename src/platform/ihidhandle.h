@@ -12,6 +12,7 @@ enum class HidError
     DeviceLost,     // the device is gone (unplugged, or its node vanished)
     GeneralFailure, // the device refused or failed the transfer
     Other,          // any other failure
+    AccessDenied,   // the interface is there, but this user may not open it
 };
 
 class IHidHandle

@@ -1,6 +1,6 @@
 #pragma once
-// Bounded little-endian access to report payloads at explicit offsets, and the two
-// identity layouts read at enumeration (channel information, flash information).
+// Bounded little-endian access to report payloads at explicit offsets, and the identity
+// layout read at enumeration (channel information).
 // Every access checks the buffer size first: nothing reads or writes past the end.
 
 #include "protocol/kt_hid_reports.h"
@@ -195,42 +195,4 @@ struct ChannelInfo
     uint32_t FirmwareMajor() const { return u32FirmwareVersion >> 24; }
     uint32_t FirmwareMinor() const { return (u32FirmwareVersion >> 16) & 0xFF; }
     uint32_t FirmwareBuild() const { return u32FirmwareVersion & 0xFFFF; }
-};
-
-// Flash geometry: the payload of KTCAP_HID_FLASH_INFO, seven uint32 words.
-struct FlashInfo
-{
-    static constexpr size_t WORD_COUNT = 7;
-    static constexpr size_t OFF_ERASE_BLOCK_SIZE = 4;
-    static constexpr size_t OFF_HEADER_ADDRESS = 12;
-
-    uint32_t u32Word0 = 0;
-    uint32_t u32EraseBlockSize = 0; // bytes of one erase
-    uint32_t u32Word2 = 0;
-    uint32_t u32HeaderAddress = 0; // flash address of the factory firmware header
-    uint32_t u32Word4 = 0;
-    uint32_t u32Word5 = 0;
-    uint32_t u32Word6 = 0;
-
-    bool Decode(const uint8_t* payload, size_t size)
-    {
-        if (!payload || size < KTCAP_LEN_FLASH_INFO)
-            return false;
-        uint32_t* words[WORD_COUNT] = {&u32Word0, &u32EraseBlockSize, &u32Word2, &u32HeaderAddress,
-                                       &u32Word4, &u32Word5,          &u32Word6};
-        for (size_t i = 0; i < WORD_COUNT; ++i)
-            GetLE32(payload, size, 4 * i, *words[i]);
-        return true;
-    }
-
-    bool Encode(uint8_t* payload, size_t size) const
-    {
-        if (!payload || size < KTCAP_LEN_FLASH_INFO)
-            return false;
-        const uint32_t words[WORD_COUNT] = {u32Word0, u32EraseBlockSize, u32Word2, u32HeaderAddress,
-                                            u32Word4, u32Word5,          u32Word6};
-        for (size_t i = 0; i < WORD_COUNT; ++i)
-            PutLE32(payload, size, 4 * i, words[i]);
-        return true;
-    }
 };

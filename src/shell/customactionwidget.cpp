@@ -1,5 +1,6 @@
 #include "shell/customactionwidget.h"
 
+#include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
@@ -47,6 +48,23 @@ void CustomActionWidget::UpdateCheckMark()
         m_pCheckLabel->setPixmap(QPixmap());
     }
     m_pTextLabel->setStyleSheet(QStringLiteral("color: ") + colour.name() + QStringLiteral(";"));
+    if (m_pAction)
+    {
+        m_pAction->setCheckable(m_bCheckable);
+        m_pAction->setChecked(m_bCheckable && m_bChecked);
+    }
+}
+
+void CustomActionWidget::SetAction(QAction* pAction)
+{
+    m_pAction = pAction;
+    if (!m_pAction)
+        return;
+    // The row shows its text as written; in an action's text '&' marks a shortcut.
+    QString strText = GetText();
+    strText.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    m_pAction->setText(strText);
+    UpdateCheckMark();
 }
 
 void CustomActionWidget::SetBackground(const QColor& colour)

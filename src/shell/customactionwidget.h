@@ -1,8 +1,10 @@
 #pragma once
 // One row of the tray menu: its own check mark, text and optional update mark.
 
+#include <QPointer>
 #include <QWidget>
 
+class QAction;
 class QLabel;
 
 class CustomActionWidget : public QWidget
@@ -11,8 +13,13 @@ class CustomActionWidget : public QWidget
 public:
     CustomActionWidget(const QString& strText, QWidget* pParent, const QString& strIconPath);
 
-    // Redraws the check mark and the text colour from checkable and checked.
+    // Redraws the check mark and the text colour from checkable and checked,
+    // and gives the row's action the same check state.
     void UpdateCheckMark();
+    // The menu action this row is drawn for. It carries the row's text and
+    // check state too: StatusNotifierItem trays (KDE Plasma, GNOME with
+    // AppIndicator) get the menu over D-Bus and show actions, not row widgets.
+    void SetAction(QAction* pAction);
     QLabel* GetIconLabel() const { return m_pIconLabel; }
     QString GetText() const;
 
@@ -29,4 +36,5 @@ private:
     QLabel* m_pCheckLabel = nullptr;
     QLabel* m_pTextLabel = nullptr;
     QLabel* m_pIconLabel = nullptr;
+    QPointer<QAction> m_pAction;
 };

@@ -78,6 +78,7 @@ FramegateUtility::FramegateUtility(QWidget* pParent) : QDialog(pParent)
     connect(m_pTitleBar, &TitleBar::closeBtnClicked, this, &FramegateUtility::OnCloseBtnClicked);
     connect(m_pTitleBar, &TitleBar::reloadAllTabPages, this, &FramegateUtility::OnReloadAllTabPages);
     connect(m_pTitleBar, &TitleBar::restoreMainWindow, this, &FramegateUtility::OnRestoreMainWindow);
+    connect(m_pTitleBar, &TitleBar::trayMenuRequested, this, &FramegateUtility::OnTrayMenuRequested);
 
     m_pPropertyPage = new AllPropertyPage();
     connect(m_pPropertyPage, &AllPropertyPage::sigUpgradeStatus, this,
@@ -138,6 +139,7 @@ QWidgetAction* FramegateUtility::AddTrayRow(const QString& strText, const QStrin
     auto* pAction = new QWidgetAction(this);
     auto* pRow = new CustomActionWidget(strText, nullptr, strIconPath);
     pAction->setDefaultWidget(pRow);
+    pRow->SetAction(pAction);
     *ppRow = pRow;
     return pAction;
 }
@@ -179,6 +181,9 @@ void FramegateUtility::BuildTray()
     connect(m_pUpdateAction, &QAction::triggered, this, &FramegateUtility::OnUpgradeDialog);
     connect(m_pAboutAction, &QAction::triggered, this, &FramegateUtility::OnShowAboutDialog);
     connect(m_pExitAction, &QAction::triggered, this, &FramegateUtility::OnExitClicked);
+    // However the menu opens: from the tray, from the title bar, or drawn by a
+    // D-Bus tray host, which asks for it before it shows it.
+    connect(m_pTrayMenu, &QMenu::aboutToShow, this, &FramegateUtility::RefreshAutoRunRow);
 
     m_pTrayIcon = new QSystemTrayIcon(this);
     m_pTrayIcon->setToolTip(tr("Kestrine Framegate Utility"));
@@ -401,19 +406,21 @@ void FramegateUtility::closeEvent(QCloseEvent* pEvent)
         pEvent->ignore();
         return;
     }
-    // An exit that does not happen leaves the next close a plain hide again.
+    // The exit mark stays for the rest of the run: once the user asked to
+    // exit, every later close request (Alt+F4 too) is an exit again and asks
+    // again about unsaved changes. A firmware write is never cut off.
     if (g_presenter.IsUpgrading())
     {
-        m_bExit = false;
         pEvent->ignore();
         return;
     }
+    // A failed save or reload keeps the program open (ConfirmExitWithChanges
+    // says so): leaving would lose the user's changes.
     if (!g_presenter.HasUnsavedChanges() || ConfirmExitWithChanges())
     {
         pEvent->accept();
         return;
     }
-    m_bExit = false;
     pEvent->ignore();
 }
 
@@ -579,24 +586,35 @@ void FramegateUtility::OnDpiChanged(int nDpi)
 
 void FramegateUtility::OnCheckingSoftwareStatus(int nStatus)
 {
+    // The action carries the update mark for trays that show actions (D-Bus).
     if (nStatus == 3)
     {
         m_pUpdateRow->GetIconLabel()->show();
         m_pUpdateRow->GetIconLabel()->repaint();
+        m_pUpdateAction->setIcon(QIcon(QStringLiteral(":/app_upgrade/update_tips")));
         g_updateManager.StopRegularCheck(1);
         return;
     }
     m_pUpdateRow->GetIconLabel()->hide();
     m_pUpdateRow->GetIconLabel()->repaint();
+    m_pUpdateAction->setIcon(QIcon());
+}
+
+void FramegateUtility::RefreshAutoRunRow()
+{
+    m_pAutoRunRow->m_bChecked = m_settings.m_nAutoRun != 0;
+    m_pAutoRunRow->UpdateCheckMark();
+}
+
+void FramegateUtility::OnTrayMenuRequested(const QPoint& globalPos)
+{
+    m_pTrayMenu->popup(globalPos);
 }
 
 void FramegateUtility::OnActivedSysTrayIcon(QSystemTrayIcon::ActivationReason reason)
 {
     if (reason == QSystemTrayIcon::Context)
-    {
-        m_pAutoRunRow->m_bChecked = m_settings.m_nAutoRun != 0;
-        m_pAutoRunRow->UpdateCheckMark();
-    }
+        RefreshAutoRunRow();
     else if (reason == QSystemTrayIcon::Trigger)
     {
         OnShowMainWindow();

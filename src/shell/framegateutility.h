@@ -61,6 +61,9 @@ public slots:
     void OnSetAcceptMessage();
     void OnMessageClicked();
     void OnUpgradeDialog();
+    // The tray menu opened from the title bar (the only place a desktop without
+    // a tray host shows it).
+    void OnTrayMenuRequested(const QPoint& globalPos);
     // Starts the verified installer and ends the program; false (and a notice)
     // when it could not be started.
     bool StartInstaller(const QString& strPath);
@@ -79,6 +82,8 @@ protected:
 
 private:
     void BuildTray();
+    // Row 2's check mark from the start-at-login state, as the menu opens.
+    void RefreshAutoRunRow();
     QWidgetAction* AddTrayRow(const QString& strText, const QString& strIconPath, CustomActionWidget** ppRow);
     // Whether a key event's receiver lies in this window or its device menu.
     bool IsOwnKeyTarget(QObject* pWatched) const;

@@ -7,6 +7,7 @@
 #include "platform/csingleinstance.h"
 #include "platform/cscreenfacts.h"
 #include "update/cupdatemanager.h"
+#include "shell/caccessdeniednotice.h"
 #include "shell/displayscale.h"
 #include "widgets/focusstate.h"
 #include "core/framegatepresenter.h"
@@ -15,13 +16,14 @@
 #include "widgets/mainwindowpointer.h"
 #include "shell/screenscale.h"
 #include "shell/startarguments.h"
+#include "shell/shelltranslators.h"
 #include "shell/startupsettings.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFont>
-#include <QTranslator>
 #include <cstdio>
 
 namespace
@@ -60,17 +62,38 @@ int main(int argc, char** argv)
     CSingleInstance instance(QString::fromLatin1(kShowEvent), QString::fromLatin1(kQuitEvent));
     const QString strWord =
         QString::fromLatin1(args.bForceQuitAll ? CSingleInstance::WordQuit : CSingleInstance::WordShow);
-    if (instance.Claim(strWord) != CSingleInstance::StartResult::First)
+    // The log does not exist yet: a start that ends here says why on stderr.
+    switch (instance.Claim(strWord))
+    {
+    case CSingleInstance::StartResult::First:
+        break;
+    case CSingleInstance::StartResult::SentToRunning:
         return -1;
+    case CSingleInstance::StartResult::NotDelivered:
+        std::fprintf(stderr, "framegate-utility: %s; this start ends.\n", qPrintable(instance.ErrorText()));
+        return -1;
+    case CSingleInstance::StartResult::Failed:
+        std::fprintf(stderr, "framegate-utility: single instance cannot be set up: %s\n",
+                     qPrintable(instance.ErrorText()));
+        return -1;
+    }
     if (args.bForceQuitAll)
         return -1; // nobody to ask to quit
 
     QApplication app(argc, argv);
     if (!instance.Listen())
+    {
+        std::fprintf(stderr, "framegate-utility: single instance cannot be set up: %s\n",
+                     qPrintable(instance.ErrorText()));
         return -1;
+    }
 
     InitLog(app);
     print_current_version_to_log();
+    if (!instance.FallbackReason().isEmpty())
+        APP_LOG(LogLevel_Info, "main",
+                "single instance uses " << QFileInfo(instance.LockFilePath()).absolutePath() << ": "
+                                        << instance.FallbackReason());
 
     const QString strIniPath = StartupSettings::IniPath();
     g_updateManager.Init(strIniPath);
@@ -88,12 +111,12 @@ int main(int argc, char** argv)
     }
 
     const StartupSettings settings = StartupSettings::Read(strIniPath);
-    QTranslator translator;
-    if (settings.bChinese)
-    {
-        translator.load(QStringLiteral(":/Trans/trans_zh"));
-        app.installTranslator(&translator);
-    }
+    ShellTranslators translators;
+    if (settings.bChinese && !translators.InstallChinese(app))
+        APP_LOG(LogLevel_Info, "main",
+                "Qt's own Chinese translation " << ShellTranslators::QtChineseName << " is not in "
+                                                << ShellTranslators::QtTranslationsFolder()
+                                                << "; Qt's dialogs stay in English");
     InitTranslatedNames();
     QFont font(QStringLiteral("Arial"));
     font.setWeight(settings.bBold ? 75 : 50);
@@ -131,6 +154,8 @@ int main(int argc, char** argv)
                          &FramegateUtility::signal_showMainWindow, Qt::QueuedConnection);
         QObject::connect(&instance, &CSingleInstance::quitRequested, &window,
                          &FramegateUtility::signal_closeMainWindow, Qt::QueuedConnection);
+
+        CAccessDeniedNotice accessNotice(&window);
 
         if (args.bMinimized)
         {

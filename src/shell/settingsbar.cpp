@@ -30,11 +30,14 @@ namespace
 {
 QString ResetText()
 {
-    // The blanks make the box wrap the text into its three sentences.
-    return SettingsBar::tr("This operation will use default settings.") + QString(37, QLatin1Char(' ')) +
-           SettingsBar::tr(
-               "Some options will only take effect after uninstalling and reconnecting the device.") +
-           QString(21, QLatin1Char(' ')) + SettingsBar::tr("Do you want to continue this operation?");
+    // One text for the translator: the blanks between the English sentences
+    // are the English layout (37, then 21), and a translation has its own.
+    return SettingsBar::tr(
+        "This operation will use default settings."
+        "                                     "
+        "Some options will only take effect after uninstalling and reconnecting the device."
+        "                     "
+        "Do you want to continue this operation?");
 }
 } // namespace
 

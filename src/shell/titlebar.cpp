@@ -14,7 +14,10 @@
 #include "widgets/wpushbutton.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QHBoxLayout>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
@@ -40,6 +43,7 @@ TitleBar::TitleBar(QWidget* pParent) : QWidget(pParent), m_notify(g_presenter, t
     m_pLogo->setFixedSize(QPixmap(QStringLiteral(":/Widget/logo")).size());
     m_pLogo->setFocusPolicy(Qt::NoFocus);
     m_pLogo->setStyleSheet(QStringLiteral("QLabel{border-image: url(:/Widget/logo)}"));
+    m_pLogo->installEventFilter(this);
 
     m_pMinButton = new CSystemButton(this);
     m_pMinButton->setFixedSize(QPixmap(QStringLiteral(":/Widget/min")).size());
@@ -143,6 +147,37 @@ void TitleBar::paintEvent(QPaintEvent* pEvent)
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(QStringLiteral("#24272C")));
     painter.drawRect(rect());
+}
+
+void TitleBar::contextMenuEvent(QContextMenuEvent* pEvent)
+{
+    // Also the menu key with the focus on the device name.
+    emit trayMenuRequested(pEvent->globalPos());
+    pEvent->accept();
+}
+
+bool TitleBar::eventFilter(QObject* pWatched, QEvent* pEvent)
+{
+    if (pWatched == m_pLogo)
+    {
+        // The press goes on to the window, which may start dragging by it: only
+        // a click, a release where the press was, opens the menu.
+        auto* pMouse = static_cast<QMouseEvent*>(pEvent);
+        if (pEvent->type() == QEvent::MouseButtonPress && pMouse->button() == Qt::LeftButton)
+        {
+            m_logoPress = pMouse->globalPos();
+        }
+        else if (pEvent->type() == QEvent::MouseButtonRelease && pMouse->button() == Qt::LeftButton &&
+                 !m_logoPress.isNull())
+        {
+            const bool bClick =
+                (pMouse->globalPos() - m_logoPress).manhattanLength() < QApplication::startDragDistance();
+            m_logoPress = QPoint();
+            if (bClick && m_pLogo->rect().contains(pMouse->pos()))
+                emit trayMenuRequested(m_pLogo->mapToGlobal(QPoint(0, m_pLogo->height())));
+        }
+    }
+    return QWidget::eventFilter(pWatched, pEvent);
 }
 
 void TitleBar::OnDropBtnClicked()
@@ -345,8 +380,9 @@ void TitleBar::OnUpdateOtherDeviceChanged(bool bLost, QString strProductName)
         QString strText = tr("New device available");
         if (!strProductName.isEmpty())
             strText += QStringLiteral("(") + strProductName + QStringLiteral(")");
-        // The tool tip takes rich text; the device's name is shown as plain text.
-        QToolTip::showText(mapToGlobal(QPoint(2 * width() / 3 - 20, 20)), PlainToolTip(strText), this,
+        // The tool tip takes rich text; the device's name is shown as plain
+        // text, on one line.
+        QToolTip::showText(mapToGlobal(QPoint(2 * width() / 3 - 20, 20)), PlainToolTip(strText, true), this,
                            QRect(), 4000);
     }
     CKTAutoLock lock(g_presenter.GetLock());

@@ -6,6 +6,7 @@
 #include "core/cscopednotify.h"
 #include "core/iframegatenotify.h"
 
+#include <QPoint>
 #include <QString>
 #include <QWidget>
 
@@ -48,6 +49,9 @@ signals:
     // The current device was lost with unsaved changes: the main window comes
     // up before the notice is shown.
     void restoreMainWindow();
+    // A right click on the bar or a click on the logo: the program's menu (the
+    // tray menu) at that point, so it is at hand where no tray shows it.
+    void trayMenuRequested(const QPoint& globalPos);
 
 public slots:
     void OnDropBtnClicked();
@@ -57,6 +61,8 @@ public slots:
 
 protected:
     void paintEvent(QPaintEvent* pEvent) override;
+    void contextMenuEvent(QContextMenuEvent* pEvent) override;
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
 
 private:
     // Rebuilds the menu from the device list (device lock held); the row of
@@ -76,6 +82,7 @@ private:
     QPushButton* m_pCloseButton = nullptr;
     QMenu* m_pMenu = nullptr;
     QAction* m_pSelectedAction = nullptr;
+    QPoint m_logoPress; // where a left press on the logo began (global), null without one
     // Last member: the registration ends before the rest of the listener goes.
     CScopedNotify m_notify;
 };

@@ -3,7 +3,12 @@
 #include <QKeyEvent>
 #include <QPushButton>
 
-WCenterWid::WCenterWid(QWidget* pParent) : QWidget(pParent) {}
+WCenterWid::WCenterWid(QWidget* pParent) : QWidget(pParent)
+{
+    // A plain QWidget paints no style-sheet background or border; the focus
+    // border of the device name is one.
+    setAttribute(Qt::WA_StyledBackground, true);
+}
 
 void WCenterWid::keyPressEvent(QKeyEvent* pEvent)
 {

@@ -1,12 +1,19 @@
 #include "sim/simaudioarea.h"
 
 #include "protocol/kt_hid_reports.h"
-#include "protocol/kt_wire.h"
+#include "protocol/kt_report_audio.h"
+#include "sim/simlayout.h"
 
 #include <algorithm>
 
 namespace
 {
+// Channels, level range and step of every node a model has, in 0.01 dB.
+constexpr uint8_t kChannels = 2;
+constexpr int16_t kMinLevel = -6000;
+constexpr int16_t kMaxLevel = 1200;
+constexpr int16_t kStep = 100;
+
 bool IsVolumeId(uint8_t id)
 {
     return id >= KtcapHidAudioVolumeId(0) && id <= KtcapHidAudioVolumeId(KTCAP_AUDIO_NODE_COUNT - 1);
@@ -17,18 +24,21 @@ SimAudioArea::SimAudioArea(SimDeviceState& state) : m_state(state)
 {
     const SimModel& model = m_state.model;
     auto& f = m_state.factory;
-    f[KTCAP_HID_AUDIO_DEVICE_DISABLE] = {uint8_t(model.u32AudioNodeMask), 0};
+    // Every node the model has starts enabled.
+    AudioDeviceDisable masks;
+    masks.u8EnabledMask = uint8_t(model.u32AudioNodeMask);
+    f[KTCAP_HID_AUDIO_DEVICE_DISABLE] = SimEncoded(masks, KTCAP_LEN_AUDIO_DEVICE_DISABLE);
     for (uint32_t node = 0; node < KTCAP_AUDIO_NODE_COUNT; ++node)
     {
-        SimPayload rec = SimZeros(KTCAP_LEN_AUDIO_VOLUME);
+        AudioVolumeRecord rec;
         if (model.u32AudioNodeMask & (1u << node))
         {
-            rec[0] = 2;
-            SimPut16(rec, 2, uint16_t(int16_t(-6000)));
-            SimPut16(rec, 4, uint16_t(int16_t(1200)));
-            SimPut16(rec, 6, uint16_t(int16_t(100)));
+            rec.u8ChannelCount = kChannels;
+            rec.s16MinLevel = kMinLevel;
+            rec.s16MaxLevel = kMaxLevel;
+            rec.s16Step = kStep;
         }
-        f[KtcapHidAudioVolumeId(node)] = rec;
+        f[KtcapHidAudioVolumeId(node)] = SimEncoded(rec, KTCAP_LEN_AUDIO_VOLUME);
     }
 }
 
@@ -52,24 +62,21 @@ HidError SimAudioArea::Set(uint8_t id, const uint8_t* p, size_t n)
 
 HidError SimAudioArea::SetVolume(uint32_t node, const uint8_t* p, size_t n)
 {
-    SimPayload& rec = m_state.current[KtcapHidAudioVolumeId(node)];
-    if (rec.size() != KTCAP_LEN_AUDIO_VOLUME || rec[0] == 0)
+    SimPayload& stored = m_state.current[KtcapHidAudioVolumeId(node)];
+    AudioVolumeRecord rec;
+    AudioVolumeRecord wanted;
+    if (!rec.Decode(stored.data(), stored.size()) || rec.u8ChannelCount == 0 || !wanted.Decode(p, n))
         return HidError::GeneralFailure; // the node does not exist
-    int16_t lo = 0;
-    int16_t hi = 0;
-    GetLEs16(rec.data(), rec.size(), 2, lo);
-    GetLEs16(rec.data(), rec.size(), 4, hi);
-    const size_t channels = std::min<size_t>(rec[0], KTCAP_AUDIO_VOLUME_MAX_CHANNELS);
+    const int16_t lo = std::min(rec.s16MinLevel, rec.s16MaxLevel);
+    const int16_t hi = std::max(rec.s16MinLevel, rec.s16MaxLevel);
     // The device keeps its own channel count and range; it takes mute flags and levels,
     // each level held inside the range.
-    for (size_t c = 0; c < channels; ++c)
+    for (size_t c = 0; c < rec.u8ChannelCount; ++c)
     {
-        rec[8 + c] = p[8 + c] ? 1 : 0;
-        int16_t level = 0;
-        GetLEs16(p, n, 24 + 2 * c, level);
-        level = std::max(lo, std::min(hi, level));
-        PutLE16(rec.data(), rec.size(), 24 + 2 * c, uint16_t(level));
+        rec.au8Mute[c] = wanted.au8Mute[c] ? KTCAP_AUDIO_VOLUME_MUTED : KTCAP_AUDIO_VOLUME_UNMUTED;
+        rec.as16Level[c] = std::max(lo, std::min(hi, wanted.as16Level[c]));
     }
+    stored = SimEncoded(rec, KTCAP_LEN_AUDIO_VOLUME);
     return HidError::None;
 }
 

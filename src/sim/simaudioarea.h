@@ -1,6 +1,8 @@
 #pragma once
-// Audio of the simulated device: the enabled and disabled audio nodes and the volume
-// record of each node.
+// Audio of the simulated device: the enabled and disabled audio node masks and the volume
+// record of each node the model has (a node it lacks answers a record of no channels and
+// refuses a write). A host write keeps the device's channel count and level range; a
+// change made at the device raises the node's volume notification bit.
 
 #include "sim/isimarea.h"
 

@@ -1,6 +1,8 @@
 #include "sim/simdevicestate.h"
 
 #include "protocol/kt_hid_reports.h"
+#include "protocol/kt_report_input.h"
+#include "protocol/kt_signal_status.h"
 #include "protocol/kt_wire.h"
 
 void SimPut16(SimPayload& p, size_t offset, uint16_t value)
@@ -55,11 +57,11 @@ HidError SimDeviceState::StoreList(uint8_t id, const uint8_t* payload, size_t n,
 
 uint32_t SimDeviceState::VideoInputType() const
 {
-    uint32_t value = 0;
+    InputSource source;
     auto it = current.find(KTCAP_HID_VIDEO_INPUT_SOURCE);
     if (it != current.end())
-        GetLE32(it->second.data(), it->second.size(), 0, value);
-    return value >> 8;
+        source.Decode(it->second.data(), it->second.size());
+    return source.u32Value >> KTCAP_INPUT_SOURCE_INDEX_BITS;
 }
 
 bool SimDeviceState::TakeSignalChanged()

@@ -1,6 +1,11 @@
 #include "sim/simfaults.h"
 
 #include "protocol/kt_hid_reports.h"
+#include "protocol/kt_infoframe.h"
+#include "protocol/kt_report_timing.h"
+#include "protocol/kt_report_formats.h"
+#include "protocol/kt_report_input.h"
+#include "protocol/kt_report_options.h"
 #include "protocol/kt_wire.h"
 
 void SimFaults::FailNext(uint8_t id, uint32_t count, HidError error)
@@ -27,6 +32,25 @@ bool SimFaults::TakeFailure(uint8_t id, HidError& error)
     error = it->second.error;
     if (--it->second.count == 0)
         m_faults.erase(it);
+    return true;
+}
+
+void SimFaults::FailNextSet(uint8_t id, uint32_t count, HidError error)
+{
+    if (count == 0)
+        m_setFaults.erase(id);
+    else
+        m_setFaults[id] = PendingFault{count, error};
+}
+
+bool SimFaults::TakeSetFailure(uint8_t id, HidError& error)
+{
+    auto it = m_setFaults.find(id);
+    if (it == m_setFaults.end())
+        return TakeFailure(id, error);
+    error = it->second.error;
+    if (--it->second.count == 0)
+        m_setFaults.erase(it);
     return true;
 }
 
@@ -86,7 +110,7 @@ void SimFaults::FillTexts(uint8_t id, SimPayload& reply) const
     else if (id == KTCAP_HID_DEVICE_NAME)
     {
         // The one-byte form has no text to fill.
-        for (size_t i = 1; i < reply.size(); ++i)
+        for (size_t i = DeviceName::OFF_NAME; i < reply.size(); ++i)
             if (reply[i] == 0)
                 reply[i] = 'N';
     }
@@ -100,25 +124,37 @@ void SimFaults::BreakCounts(uint8_t id, SimPayload& reply) const
     {
     case KTCAP_HID_VIDEO_INPUT_SOURCES:
     case KTCAP_HID_AUDIO_INPUT_SOURCES:
+        reply[InputSourceList::OFF_COUNT] = 0xFF;
+        break;
     case KTCAP_HID_VIDEO_OUTPUT_FOURCC:
+        reply[VideoOutputFourcc::OFF_COUNT] = 0xFF;
+        break;
     case KTCAP_HID_VIDEO_OUTPUT_FRAME_SIZE:
+        reply[VideoOutputFrameSizes::OFF_COUNT] = 0xFF;
+        reply[VideoOutputFrameSizes::OFF_DEFAULT_INDEX] = 0xFF;
+        break;
     case KTCAP_HID_VIDEO_OUTPUT_FRAME_INTERVAL:
+        reply[VideoOutputFrameIntervals::OFF_COUNT] = 0xFF;
+        reply[VideoOutputFrameIntervals::OFF_DEFAULT_INDEX] = 0xFF;
+        break;
     case KTCAP_HID_PREFERRED_TIMINGS:
+        reply[PreferredTimings::OFF_COUNT] = 0xFF;
+        break;
     case KTCAP_HID_CUSTOM_TIMINGS:
+        reply[CustomTimings::OFF_COUNT] = 0xFF;
+        break;
     case KTCAP_HID_CUSTOM_RESOLUTIONS:
-        reply[0] = 0xFF;
-        if (id == KTCAP_HID_VIDEO_OUTPUT_FRAME_SIZE || id == KTCAP_HID_VIDEO_OUTPUT_FRAME_INTERVAL)
-            reply[1] = 0xFF; // default index too
+        reply[CustomResolutions::OFF_COUNT] = 0xFF;
         break;
     case KTCAP_HID_USB_MAX_SPEED:
-        for (size_t i = 1; i < reply.size(); ++i)
+        for (size_t i = UsbMaxSpeed::OFF_MODES; i < reply.size(); ++i)
             reply[i] = KTCAP_USB_SPEED_MODE_USB32_20G;
         break;
     default:
         if (id >= KtcapHidAudioVolumeId(0) && id <= KtcapHidAudioVolumeId(KTCAP_AUDIO_NODE_COUNT - 1))
             reply[0] = 0xFF;
         else if (id >= KtcapHidInfoFrameId(0) && id <= KtcapHidInfoFrameId(KTCAP_INFOFRAME_COUNT - 1))
-            reply[2] = uint8_t(reply[2] | 0x1F);
+            reply[InfoFramePacket::OFF_LENGTH] |= KTCAP_INFOFRAME_LENGTH_MASK; // 31 bytes: past the packet
         break;
     }
 }

@@ -17,8 +17,13 @@ public:
     void FailNext(uint8_t id, uint32_t count, HidError error);
     // The next count exchanges of any report fail with error (after those of their own id).
     void FailNextExchanges(uint32_t count, HidError error) { m_anyFault = PendingFault{count, error}; }
+    // The next count writes of id fail with error, while its reads still answer: a
+    // device that refuses a setting the host read a moment before.
+    void FailNextSet(uint8_t id, uint32_t count, HidError error);
     // True, with the error, when this exchange of id is one that must fail.
     bool TakeFailure(uint8_t id, HidError& error);
+    // The same for a write, which the write-only faults also fail.
+    bool TakeSetFailure(uint8_t id, HidError& error);
 
     void SetStayBusy(bool busy) { m_bStayBusy = busy; }
     bool StayBusy() const { return m_bStayBusy; }
@@ -50,6 +55,7 @@ private:
         uint8_t xorMask = 0;
     };
     std::map<uint8_t, PendingFault> m_faults;
+    std::map<uint8_t, PendingFault> m_setFaults;
     PendingFault m_anyFault;
     std::map<uint8_t, Corruption> m_corruptions;
     std::map<uint8_t, SimPayload> m_overrides;

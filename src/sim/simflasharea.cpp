@@ -2,10 +2,11 @@
 
 #include "protocol/kt_firmware_header.h"
 #include "protocol/kt_hid_reports.h"
+#include "protocol/kt_report_flash.h"
 #include "protocol/kt_wire.h"
+#include "sim/simlayout.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace
 {
@@ -13,14 +14,12 @@ constexpr uint32_t kMaxStatusImage = 1024 * 1024; // largest no-signal picture t
 } // namespace
 
 SimFlashArea::SimFlashArea(SimDeviceState& state, const SimFaults& faults)
-    : m_state(state), m_faults(faults), m_flash(state.model.u32FlashSize, 0xFF)
+    : m_state(state), m_faults(faults), m_flash(state.model.u32FlashSize)
 {
-    SimPayload flashInfo = SimZeros(KTCAP_LEN_FLASH_INFO);
     FlashInfo fi;
     fi.u32EraseBlockSize = m_state.model.u32EraseBlockSize;
     fi.u32HeaderAddress = m_state.model.u32HeaderAddress;
-    fi.Encode(flashInfo.data(), flashInfo.size());
-    m_state.status[KTCAP_HID_FLASH_INFO] = flashInfo;
+    m_state.status[KTCAP_HID_FLASH_INFO] = SimEncoded(fi, KTCAP_LEN_FLASH_INFO);
     WriteFactoryHeader();
 }
 
@@ -55,8 +54,8 @@ void SimFlashArea::WriteFactoryHeader()
     PutLE32(raw.data(), raw.size(), FirmwareImageHeader::OFF_HEADER_SUM, h.u32HeaderSum);
     for (uint32_t base : {model.u32HeaderAddress, model.u32HeaderAddress + KTCAP_FLASH_UPGRADE_HEADER_OFFSET})
     {
-        if (base <= m_flash.size() && raw.size() <= m_flash.size() - base)
-            std::copy(raw.begin(), raw.end(), m_flash.begin() + base);
+        if (m_flash.Contains(base, raw.size()))
+            m_flash.Store(base, raw.data(), raw.size());
     }
 }
 
@@ -71,25 +70,36 @@ HidError SimFlashArea::Get(uint8_t id, SimPayload& reply)
     switch (id)
     {
     case KTCAP_HID_FLASH_BUSY:
-        reply = {uint8_t(IsBusy() ? 1 : 0)};
+    {
+        FlashBusy busy;
+        busy.u8Busy = IsBusy() ? 1 : 0;
+        reply = SimEncoded(busy, KTCAP_LEN_FLASH_BUSY);
+        // Each read while an erase or write runs brings its end closer.
         if (m_nBusyLeft > 0)
             --m_nBusyLeft;
         return HidError::None;
-    case KTCAP_HID_FLASH_DATA:
-    {
-        if (IsBusy() || m_u32ReadAddress >= m_flash.size())
-            return HidError::GeneralFailure;
-        reply = SimZeros(KTCAP_LEN_FLASH_DATA);
-        PutLE32(reply.data(), reply.size(), 0, m_u32ReadAddress);
-        PutLE16(reply.data(), reply.size(), 4, uint16_t(KTCAP_FLASH_READ_CHUNK));
-        const size_t n = std::min<size_t>(KTCAP_FLASH_DATA_MAX, m_flash.size() - m_u32ReadAddress);
-        std::memcpy(reply.data() + KTCAP_FLASH_DATA_OFFSET, m_flash.data() + m_u32ReadAddress, n);
-        return HidError::None;
     }
+    case KTCAP_HID_FLASH_DATA:
+        return ReadData(reply);
     default:
         reply = m_state.Reply(id);
         return HidError::None;
     }
+}
+
+HidError SimFlashArea::ReadData(SimPayload& reply) const
+{
+    if (IsBusy() || m_u32ReadAddress >= m_flash.Size())
+        return HidError::GeneralFailure;
+    // The device answers a whole data field from the read address (cut at the end of
+    // the flash) and names the piece the host takes.
+    const SimPayload bytes = m_flash.Read(m_u32ReadAddress, FlashData::DATA_LEN);
+    FlashData data;
+    data.u32Address = m_u32ReadAddress;
+    data.u16Length = uint16_t(KTCAP_FLASH_READ_CHUNK);
+    std::copy(bytes.begin(), bytes.end(), data.abyData);
+    reply = SimEncoded(data, KTCAP_LEN_FLASH_DATA);
+    return HidError::None;
 }
 
 HidError SimFlashArea::Set(uint8_t id, const uint8_t* p, size_t n)
@@ -99,20 +109,13 @@ HidError SimFlashArea::Set(uint8_t id, const uint8_t* p, size_t n)
     case KTCAP_HID_FLASH_ERASE:
         return Erase(p, n);
     case KTCAP_HID_FLASH_READ_ADDR:
-    {
-        uint32_t addr = 0;
-        GetLE32(p, n, 0, addr);
-        if (addr >= m_flash.size())
-            return HidError::GeneralFailure;
-        m_u32ReadAddress = addr;
-        return HidError::None;
-    }
+        return SetReadAddress(p, n);
     case KTCAP_HID_FLASH_DATA:
         return SetFlashData(p, n);
     case KTCAP_HID_STATUS_IMAGE_ADDR:
         return SetImageAddress(p, n);
     case KTCAP_HID_STATUS_IMAGE_DATA:
-        return SetImageData(p);
+        return SetImageData(p, n);
     default:
         return HidError::GeneralFailure;
     }
@@ -120,58 +123,64 @@ HidError SimFlashArea::Set(uint8_t id, const uint8_t* p, size_t n)
 
 HidError SimFlashArea::Erase(const uint8_t* p, size_t n)
 {
-    uint32_t addr = 0;
-    uint32_t len = 0;
-    GetLE32(p, n, 0, addr);
-    GetLE32(p, n, 4, len);
-    if (IsBusy())
+    FlashErase erase;
+    if (!erase.Decode(p, n) || IsBusy())
         return HidError::GeneralFailure;
     // One request erases at most one erase block.
-    if (len > m_state.model.u32EraseBlockSize || addr > m_flash.size() || len > m_flash.size() - addr)
+    if (erase.u32Length > m_state.model.u32EraseBlockSize ||
+        !m_flash.Contains(erase.u32Address, erase.u32Length))
         return HidError::GeneralFailure;
-    std::fill(m_flash.begin() + addr, m_flash.begin() + addr + len, 0xFF);
+    m_flash.Erase(erase.u32Address, erase.u32Length);
     m_nBusyLeft = m_nBusyReads;
+    return HidError::None;
+}
+
+HidError SimFlashArea::SetReadAddress(const uint8_t* p, size_t n)
+{
+    FlashReadAddr read;
+    if (!read.Decode(p, n) || read.u32Address >= m_flash.Size())
+        return HidError::GeneralFailure;
+    m_u32ReadAddress = read.u32Address;
     return HidError::None;
 }
 
 HidError SimFlashArea::SetFlashData(const uint8_t* p, size_t n)
 {
-    uint32_t addr = 0;
-    uint16_t len = 0;
-    GetLE32(p, n, 0, addr);
-    GetLE16(p, n, 4, len);
-    if (IsBusy())
+    FlashData data;
+    if (!data.Decode(p, n) || IsBusy())
         return HidError::GeneralFailure;
-    if (len > KTCAP_FLASH_DATA_MAX || addr > m_flash.size() || len > m_flash.size() - addr)
+    if (!data.IsLengthInRange() || !m_flash.Contains(data.u32Address, data.u16Length))
         return HidError::GeneralFailure;
     // Flash bits only go from 1 to 0 when written: an unerased range keeps its zeros.
-    for (size_t i = 0; i < len; ++i)
-        m_flash[addr + i] &= p[KTCAP_FLASH_DATA_OFFSET + i];
+    m_flash.AndIn(data.u32Address, data.abyData, data.DataLength());
     m_nBusyLeft = m_nBusyReads;
     return HidError::None;
 }
 
 HidError SimFlashArea::SetImageAddress(const uint8_t* p, size_t n)
 {
-    uint32_t off = 0;
-    uint32_t len = 0;
-    GetLE32(p, n, 0, off);
-    GetLE32(p, n, 4, len);
-    if (len > KTCAP_STATUS_IMAGE_CHUNK_MAX || off > kMaxStatusImage || len > kMaxStatusImage - off)
+    StatusImageAddr addr;
+    if (!addr.Decode(p, n) || !addr.IsLengthInRange() || addr.u32Offset > kMaxStatusImage ||
+        addr.u32Length > kMaxStatusImage - addr.u32Offset)
         return HidError::GeneralFailure;
     m_bImageAddrValid = true;
-    m_u32ImageOffset = off;
-    m_u32ImageLength = len;
+    m_u32ImageOffset = addr.u32Offset;
+    m_u32ImageLength = addr.u32Length;
     return HidError::None;
 }
 
-HidError SimFlashArea::SetImageData(const uint8_t* p)
+HidError SimFlashArea::SetImageData(const uint8_t* p, size_t n)
 {
-    if (!m_bImageAddrValid)
+    StatusImageData chunk;
+    if (!m_bImageAddrValid || !chunk.Decode(p, n))
         return HidError::GeneralFailure;
+    // The host sends a picture from its start: a piece at offset 0 begins a new one, so
+    // what the device keeps is the last upload alone.
+    if (m_u32ImageOffset == 0)
+        m_statusImage.clear();
     if (m_statusImage.size() < size_t(m_u32ImageOffset) + m_u32ImageLength)
         m_statusImage.resize(size_t(m_u32ImageOffset) + m_u32ImageLength, 0);
-    std::memcpy(m_statusImage.data() + m_u32ImageOffset, p, m_u32ImageLength);
+    std::copy(chunk.abyData, chunk.abyData + m_u32ImageLength, m_statusImage.begin() + m_u32ImageOffset);
     m_bImageAddrValid = false;
     return HidError::None;
 }
@@ -185,22 +194,15 @@ void SimFlashArea::OnBoot()
 
 SimPayload SimFlashArea::ReadFlashBytes(uint32_t address, uint32_t length) const
 {
-    if (address >= m_flash.size())
-        return {};
-    const size_t n = std::min<size_t>(length, m_flash.size() - address);
-    return SimPayload(m_flash.begin() + address, m_flash.begin() + address + n);
+    return m_flash.Read(address, length);
 }
 
 void SimFlashArea::WriteFlashBytes(uint32_t address, const SimPayload& bytes)
 {
-    if (address >= m_flash.size())
-        return;
-    const size_t n = std::min<size_t>(bytes.size(), m_flash.size() - address);
-    std::copy(bytes.begin(), bytes.begin() + n, m_flash.begin() + address);
+    m_flash.Store(address, bytes.data(), bytes.size());
 }
 
 void SimFlashArea::CorruptFlash(uint32_t address, uint8_t xorMask)
 {
-    if (address < m_flash.size())
-        m_flash[address] ^= xorMask;
+    m_flash.Xor(address, xorMask);
 }

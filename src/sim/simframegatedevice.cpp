@@ -122,7 +122,7 @@ HidError SimFramegateDevice::SetLocked(const uint32_t* pBootCount, const uint8_t
     else
         err = CheckFrame(id, length, false);
     if (err == HidError::None)
-        m_faults.TakeFailure(id, err);
+        m_faults.TakeSetFailure(id, err);
     if (err == HidError::None)
         err = m_owners[id]->Set(id, frame + 1, length - 1);
     m_transcript.Record(Direction::Set, id, length, err, frame, length);
@@ -286,6 +286,12 @@ void SimFramegateDevice::SetAudioInputSource(uint32_t value)
     Locked([&] { m_input.SetAudioInputSource(value); });
 }
 
+void SimFramegateDevice::SetInputSources(const std::vector<uint32_t>& video,
+                                         const std::vector<uint32_t>& audio)
+{
+    Locked([&] { m_input.SetInputSources(video, audio); });
+}
+
 void SimFramegateDevice::SetScanning(bool scanning)
 {
     Locked([&] { m_input.SetScanning(scanning); });
@@ -305,6 +311,11 @@ void SimFramegateDevice::SetInfoFrame(uint32_t index, const std::vector<uint8_t>
 void SimFramegateDevice::ClearInfoFrame(uint32_t index)
 {
     Locked([&] { m_edid.ClearInfoFrame(index); });
+}
+
+void SimFramegateDevice::BreakInfoFrameChecksum(uint32_t index)
+{
+    Locked([&] { m_edid.BreakInfoFrameChecksum(index); });
 }
 
 void SimFramegateDevice::SetTemperatureFan(int16_t tenthsCelsius, uint16_t rpm)
@@ -410,11 +421,16 @@ void SimFramegateDevice::CorruptFlash(uint32_t address, uint8_t xorMask)
     Locked([&] { m_flash.CorruptFlash(address, xorMask); });
 }
 
-// ---- faults ----
+// ---- faults, demo script, transcript ----
 
 void SimFramegateDevice::FailNextExchanges(uint32_t count, HidError error)
 {
     Locked([&] { m_faults.FailNextExchanges(count, error); });
+}
+
+void SimFramegateDevice::FailNextSet(uint8_t id, uint32_t count, HidError error)
+{
+    Locked([&] { m_faults.FailNextSet(id, count, error); });
 }
 
 void SimFramegateDevice::FailNext(uint8_t id, uint32_t count, HidError error)
@@ -452,8 +468,6 @@ void SimFramegateDevice::SetOutOfRangeCounts(bool on)
     Locked([&] { m_faults.SetOutOfRangeCounts(on); });
 }
 
-// ---- demo ----
-
 void SimFramegateDevice::SetDemoScript(bool on)
 {
     Locked([&]
@@ -465,8 +479,6 @@ bool SimFramegateDevice::HasDemoScript() const
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_pDemo != nullptr;
 }
-
-// ---- transcript ----
 
 std::vector<SimFramegateDevice::FrameRecord> SimFramegateDevice::Transcript() const
 {

@@ -78,10 +78,12 @@ public:
     void SetNoSignal();
     void SetVideoInputSource(uint32_t value); // the device switched (scan)
     void SetAudioInputSource(uint32_t value);
+    void SetInputSources(const std::vector<uint32_t>& video, const std::vector<uint32_t>& audio); // plugged
     void SetScanning(bool scanning);
     void SetAudioSignal(uint16_t channelPairs, bool lpcm, uint8_t bitsPerSample, uint32_t sampleRate);
     void SetInfoFrame(uint32_t index, const std::vector<uint8_t>& packet); // 31 bytes at most
     void ClearInfoFrame(uint32_t index);
+    void BreakInfoFrameChecksum(uint32_t index); // the InfoFrame stays but no longer sums to 0
     void SetTemperatureFan(int16_t tenthsCelsius, uint16_t rpm);
     void SetCurrentFps(int32_t fpsTimes100);
     void SetConnectionFormat(bool connected, int32_t width, int32_t height, uint32_t frameDuration,
@@ -104,7 +106,8 @@ public:
     std::vector<uint8_t> StatusImage() const; // the uploaded no-signal picture bytes
 
     // ---- faults ----
-    void FailNext(uint8_t id, uint32_t count, HidError error); // the next count exchanges of id
+    void FailNext(uint8_t id, uint32_t count, HidError error);    // the next count exchanges of id
+    void FailNextSet(uint8_t id, uint32_t count, HidError error); // the next count writes of id only
     // The next count exchanges of any report (a failing USB link); a count of 0 ends it.
     void FailNextExchanges(uint32_t count, HidError error);
     void SetStayBusy(bool busy);

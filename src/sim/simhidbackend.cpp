@@ -235,6 +235,16 @@ void SimHidBackend::SetEnumerateFails(bool fails)
     m_bEnumerateFails = fails;
 }
 
+bool SimHidBackend::SetAccessDenied(const std::string& serial, bool denied)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    Slot* s = FindLocked(serial);
+    if (!s)
+        return false;
+    s->bAccessDenied = denied;
+    return true;
+}
+
 HidDeviceInfo SimHidBackend::InfoLocked(const Slot& slot) const
 {
     const SimPlug& p = *slot.pPlug;
@@ -286,6 +296,12 @@ std::shared_ptr<IHidHandle> SimHidBackend::Open(const std::string& devicePath, H
             RefreshLocked(s);
             if (s.pPlug && s.pPlug->strDevicePath == devicePath)
             {
+                if (s.bAccessDenied)
+                {
+                    if (error)
+                        *error = HidError::AccessDenied;
+                    return nullptr;
+                }
                 if (error)
                     *error = HidError::None;
                 return std::make_shared<SimHidHandle>(s.pPlug);

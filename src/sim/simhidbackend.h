@@ -57,6 +57,10 @@ public:
     std::string CurrentPath(const std::string& serial);
     // Makes Enumerate fail (the list cannot be had) until called with false.
     void SetEnumerateFails(bool fails);
+    // While set, the device is listed but opening it is refused with
+    // AccessDenied, as for a node no udev rule gave to the desktop user.
+    // False for an unknown serial.
+    bool SetAccessDenied(const std::string& serial, bool denied);
     std::shared_ptr<SimClock> Clock() const { return m_pClock; }
 
     bool Enumerate(std::vector<HidDeviceInfo>& out) override;
@@ -69,6 +73,7 @@ private:
         std::shared_ptr<SimPlug> pPlug; // null while not plugged in
         int nPort = 0;                  // stable USB port number of the device
         HidDeviceInfo info;             // what Enumerate lists for the current plug
+        bool bAccessDenied = false;     // opening its interface is refused
     };
 
     void PlugLocked(Slot& slot);

@@ -1,36 +1,35 @@
 #include "sim/simidentityarea.h"
 
 #include "protocol/kt_hid_reports.h"
+#include "protocol/kt_report_identity.h"
+#include "protocol/kt_signal_status.h"
 #include "protocol/kt_wire.h"
 
 SimIdentityArea::SimIdentityArea(SimDeviceState& state) : m_state(state)
 {
     const SimModel& model = m_state.model;
     auto& s = m_state.status;
-    SimPayload usbInfo = SimZeros(KTCAP_LEN_USB_INFO);
-    usbInfo[0] = model.u8UsbInfoVersion;
-    s[KTCAP_HID_USB_INFO] = usbInfo;
+    UsbInfo usb;
+    usb.u8Version = model.u8UsbInfoVersion;
+    s[KTCAP_HID_USB_INFO] = usb.ToBytes();
 
-    SimPayload caps = SimZeros(KTCAP_LEN_VIDEO_CAPS);
-    SimPut32(caps, 0, model.u32VideoCapsFlags);
-    SimPut16(caps, 4, model.u16MaxInputWidth);
-    SimPut16(caps, 6, model.u16MaxInputHeight);
-    SimPut16(caps, 8, model.u16MaxCaptureWidth);
-    SimPut16(caps, 10, model.u16MaxCaptureHeight);
-    s[KTCAP_HID_VIDEO_CAPS] = caps;
+    VideoCaps caps;
+    caps.u32Flags = model.u32VideoCapsFlags;
+    caps.u16MaxInputWidth = model.u16MaxInputWidth;
+    caps.u16MaxInputHeight = model.u16MaxInputHeight;
+    caps.u16MaxCaptureWidth = model.u16MaxCaptureWidth;
+    caps.u16MaxCaptureHeight = model.u16MaxCaptureHeight;
+    s[KTCAP_HID_VIDEO_CAPS] = caps.ToBytes();
 
-    SimPayload audioCaps = SimZeros(KTCAP_LEN_AUDIO_CAPS);
-    SimPut32(audioCaps, 0, model.u32AudioNodeMask);
-    s[KTCAP_HID_AUDIO_CAPS] = audioCaps;
+    AudioCaps audio;
+    audio.u32NodeMask = model.u32AudioNodeMask;
+    s[KTCAP_HID_AUDIO_CAPS] = audio.ToBytes();
 
-    SimPayload temp = SimZeros(KTCAP_LEN_TEMPERATURE_FAN);
-    SimPut16(temp, 0, uint16_t(model.s16Temperature));
-    SimPut16(temp, 2, model.u16FanRpm);
-    s[KTCAP_HID_TEMPERATURE_FAN] = temp;
+    SetTemperatureFan(model.s16Temperature, model.u16FanRpm);
 
-    SimPayload features = SimZeros(KTCAP_LEN_FEATURES);
-    SimPut32(features, 0, model.u32Features);
-    s[KTCAP_HID_FEATURES] = features;
+    FeatureBits features;
+    features.u32Features = model.u32Features;
+    s[KTCAP_HID_FEATURES] = features.ToBytes();
 }
 
 bool SimIdentityArea::Owns(uint8_t id) const
@@ -80,11 +79,14 @@ HidError SimIdentityArea::Set(uint8_t, const uint8_t*, size_t)
 
 void SimIdentityArea::OnSignalChanged()
 {
+    // The device counts the frames it captures: a locked signal's own rate, in hundredths
+    // rounded to the nearest (a 60 Hz signal of 166,667 units gives 6000); none without
+    // a signal.
     const SimVideoSignal& g = m_state.signal;
-    SimPayload fps = SimZeros(KTCAP_LEN_CURRENT_FPS);
-    if (g.IsLocked() && g.u32FrameDuration)
-        SimPut32(fps, 0, uint32_t(1000000000ULL / g.u32FrameDuration));
-    m_state.status[KTCAP_HID_CURRENT_FPS] = fps;
+    int32_t nFpsTimes100 = 0;
+    if (g.IsLocked())
+        nFpsTimes100 = KtFrameRateTimes100(g.u32FrameDuration, KtFrameRateFactor(g.bInterlaced, false));
+    SetCurrentFps(nFpsTimes100);
 }
 
 void SimIdentityArea::SetFirmwareVersion(uint32_t version)
@@ -94,15 +96,15 @@ void SimIdentityArea::SetFirmwareVersion(uint32_t version)
 
 void SimIdentityArea::SetTemperatureFan(int16_t tenthsCelsius, uint16_t rpm)
 {
-    SimPayload t = SimZeros(KTCAP_LEN_TEMPERATURE_FAN);
-    SimPut16(t, 0, uint16_t(tenthsCelsius));
-    SimPut16(t, 2, rpm);
-    m_state.status[KTCAP_HID_TEMPERATURE_FAN] = t;
+    TemperatureFan reading;
+    reading.s16Temperature = tenthsCelsius;
+    reading.u16FanRpm = rpm;
+    m_state.status[KTCAP_HID_TEMPERATURE_FAN] = reading.ToBytes();
 }
 
 void SimIdentityArea::SetCurrentFps(int32_t fpsTimes100)
 {
-    SimPayload f = SimZeros(KTCAP_LEN_CURRENT_FPS);
-    SimPut32(f, 0, uint32_t(fpsTimes100));
-    m_state.status[KTCAP_HID_CURRENT_FPS] = f;
+    CurrentFps fps;
+    fps.nFpsTimes100 = fpsTimes100;
+    m_state.status[KTCAP_HID_CURRENT_FPS] = fps.ToBytes();
 }

@@ -1,25 +1,35 @@
 #include "sim/siminputarea.h"
 
 #include "protocol/kt_hid_reports.h"
-#include "protocol/kt_wire.h"
+#include "protocol/kt_report_input.h"
+#include "protocol/kt_signal_status.h"
 
 #include <algorithm>
 
 namespace
 {
-SimPayload SourceList(const std::vector<uint32_t>& list)
+// A source list as the device reports it: its inputs in its own order, never more than
+// the list holds.
+SimPayload SourceList(const std::vector<uint32_t>& sources)
 {
-    SimPayload p = SimZeros(KTCAP_LEN_VIDEO_INPUT_SOURCES);
-    const size_t n = std::min<size_t>(list.size(), 16);
-    p[0] = uint8_t(n);
-    for (size_t i = 0; i < n; ++i)
-        SimPut32(p, 1 + 4 * i, list[i]);
-    return p;
+    InputSourceList list;
+    const size_t n = std::min<size_t>(sources.size(), KTCAP_INPUT_SOURCE_MAX_ENTRIES);
+    list.u8Count = uint8_t(n);
+    std::copy(sources.begin(), sources.begin() + n, list.ar32Entries);
+    return list.ToBytes();
 }
 
-bool Contains(const std::vector<uint32_t>& list, uint32_t v)
+SimPayload SourceValue(uint32_t value)
 {
-    return std::find(list.begin(), list.end(), v) != list.end();
+    InputSource source;
+    source.u32Value = value;
+    return source.ToBytes();
+}
+
+// The input type of a video input source value, as report 16 names it.
+uint32_t VideoType(uint32_t value)
+{
+    return KtDecodeVideoInputSource(value).u32Type;
 }
 } // namespace
 
@@ -27,32 +37,30 @@ SimInputArea::SimInputArea(SimDeviceState& state) : m_state(state)
 {
     const SimModel& model = m_state.model;
     auto& f = m_state.factory;
-    f[KTCAP_HID_INPUT_SOURCE_SCAN] = {0};
-    f[KTCAP_HID_AV_INPUT_SOURCE_LINK] = {1};
-    SimPayload v = SimZeros(KTCAP_LEN_VIDEO_INPUT_SOURCE);
-    SimPut32(v, 0, model.videoInputs.empty() ? 0 : model.videoInputs.front());
-    f[KTCAP_HID_VIDEO_INPUT_SOURCE] = v;
-    SimPayload a = SimZeros(KTCAP_LEN_AUDIO_INPUT_SOURCE);
-    SimPut32(a, 0, model.audioInputs.empty() ? 0 : model.audioInputs.front());
-    f[KTCAP_HID_AUDIO_INPUT_SOURCE] = a;
-    f[KTCAP_HID_INPUT_ASPECT_RATIO] = SimZeros(KTCAP_LEN_INPUT_ASPECT_RATIO);
-    f[KTCAP_HID_INPUT_COLOR_FORMAT] = SimZeros(KTCAP_LEN_INPUT_COLOR_FORMAT);
-    f[KTCAP_HID_INPUT_QUANTIZATION] = SimZeros(KTCAP_LEN_INPUT_QUANTIZATION);
-    f[KTCAP_HID_VIDEO_PROCESS_SETTINGS] = SimZeros(KTCAP_LEN_VIDEO_PROCESS_SETTINGS);
+    f[KTCAP_HID_INPUT_SOURCE_SCAN] = InputSourceScan().ToBytes(); // the chosen input stays
+    AvInputSourceLink link;
+    link.u8Link = 1; // the audio input follows the video input
+    f[KTCAP_HID_AV_INPUT_SOURCE_LINK] = link.ToBytes();
+    f[KTCAP_HID_VIDEO_INPUT_SOURCE] = SourceValue(model.videoInputs.empty() ? 0 : model.videoInputs.front());
+    f[KTCAP_HID_AUDIO_INPUT_SOURCE] = SourceValue(model.audioInputs.empty() ? 0 : model.audioInputs.front());
+    f[KTCAP_HID_INPUT_ASPECT_RATIO] = InputAspectRatio().ToBytes();
+    f[KTCAP_HID_INPUT_COLOR_FORMAT] = InputColorFormat().ToBytes();
+    f[KTCAP_HID_INPUT_QUANTIZATION] = InputQuantization().ToBytes();
+    f[KTCAP_HID_VIDEO_PROCESS_SETTINGS] = VideoProcessSettings().ToBytes();
 
     auto& s = m_state.status;
     s[KTCAP_HID_VIDEO_INPUT_SOURCES] = SourceList(model.videoInputs);
     s[KTCAP_HID_AUDIO_INPUT_SOURCES] = SourceList(model.audioInputs);
-    s[KTCAP_HID_INPUT_SOURCE_SCANNING] = {0};
+    s[KTCAP_HID_INPUT_SOURCE_SCANNING] = InputSourceScanning().ToBytes();
 
-    SimPayload audio = SimZeros(KTCAP_LEN_AUDIO_SIGNAL_STATUS);
-    SimPut16(audio, 0, 1);
-    audio[2] = 1;
-    audio[3] = 16;
-    SimPut32(audio, 4, 48000);
-    s[KTCAP_HID_AUDIO_SIGNAL_STATUS] = audio;
+    AudioSignalStatus audio;
+    audio.u16ChannelPairs = 1;
+    audio.u8Lpcm = 1;
+    audio.u8BitsPerSample = 16;
+    audio.u32SampleRate = 48000;
+    s[KTCAP_HID_AUDIO_SIGNAL_STATUS] = audio.ToBytes();
 
-    s[KTCAP_HID_CONNECTION_FORMAT] = SimZeros(KTCAP_LEN_CONNECTION_FORMAT);
+    s[KTCAP_HID_CONNECTION_FORMAT] = ConnectionFormat().ToBytes();
 }
 
 bool SimInputArea::Owns(uint8_t id) const
@@ -69,56 +77,97 @@ HidError SimInputArea::Get(uint8_t id, SimPayload& reply)
 
 HidError SimInputArea::Set(uint8_t id, const uint8_t* p, size_t n)
 {
-    if (id == KTCAP_HID_VIDEO_INPUT_SOURCE || id == KTCAP_HID_AUDIO_INPUT_SOURCE)
+    switch (id)
+    {
+    case KTCAP_HID_VIDEO_INPUT_SOURCE:
+    case KTCAP_HID_AUDIO_INPUT_SOURCE:
         return SetSource(id, p, n);
-    return m_state.StoreSetting(id, p, n);
+    case KTCAP_HID_INPUT_SOURCE_SCAN:
+    {
+        // With the scan off the device stops searching its inputs.
+        InputSourceScan scan;
+        if (!scan.Decode(p, n))
+            return HidError::GeneralFailure;
+        if (scan.u8Scan == 0)
+            SetScanning(false, false);
+        return m_state.StoreSetting(id, p, n);
+    }
+    default:
+        return m_state.StoreSetting(id, p, n);
+    }
+}
+
+bool SimInputArea::ListHolds(uint8_t listId, uint32_t value) const
+{
+    InputSourceList list;
+    const SimPayload p = m_state.Reply(listId);
+    if (!list.Decode(p.data(), p.size()))
+        return false;
+    return std::find(list.ar32Entries, list.ar32Entries + list.u8Count, value) !=
+           list.ar32Entries + list.u8Count;
+}
+
+uint32_t SimInputArea::Selected(uint8_t id) const
+{
+    InputSource source;
+    const SimPayload p = m_state.Reply(id);
+    source.Decode(p.data(), p.size());
+    return source.u32Value;
 }
 
 HidError SimInputArea::SetSource(uint8_t id, const uint8_t* p, size_t n)
 {
-    uint32_t v = 0;
-    GetLE32(p, n, 0, v);
-    const SimPayload payload(p, p + n);
-    if (id == KTCAP_HID_VIDEO_INPUT_SOURCE)
-    {
-        if (!Contains(m_state.model.videoInputs, v))
-            return HidError::GeneralFailure;
-        const bool changed = m_state.VideoInputType() != (v >> 8) || m_state.current[id] != payload;
-        m_state.current[id] = payload;
-        m_state.MarkSignalChanged();
-        if (changed)
-            m_state.Raise(KTCAP_NOTIFY_VIDEO_INPUT_SOURCE_CHANGE);
-        return HidError::None;
-    }
-    if (!Contains(m_state.model.audioInputs, v))
+    // The device takes only a source of its own list.
+    InputSource source;
+    const bool video = id == KTCAP_HID_VIDEO_INPUT_SOURCE;
+    if (!source.Decode(p, n) ||
+        !ListHolds(video ? KTCAP_HID_VIDEO_INPUT_SOURCES : KTCAP_HID_AUDIO_INPUT_SOURCES, source.u32Value))
         return HidError::GeneralFailure;
-    const bool changed = m_state.current[id] != payload;
-    m_state.current[id] = payload;
-    if (changed)
-        m_state.Raise(KTCAP_NOTIFY_AUDIO_INPUT_SOURCE_CHANGE);
+    if (Selected(id) == source.u32Value)
+        return HidError::None; // no change, nothing to announce
+    if (video)
+        SelectVideoSource(source.u32Value);
+    else
+        SelectAudioSource(source.u32Value);
     return HidError::None;
+}
+
+void SimInputArea::SelectVideoSource(uint32_t value)
+{
+    // Another input: the input-specific status describes the new input's type.
+    const bool typeChanged = VideoType(Selected(KTCAP_HID_VIDEO_INPUT_SOURCE)) != VideoType(value);
+    m_state.current[KTCAP_HID_VIDEO_INPUT_SOURCE] = SourceValue(value);
+    m_state.MarkSignalChanged();
+    m_state.Raise(KTCAP_NOTIFY_VIDEO_INPUT_SOURCE_CHANGE |
+                  (typeChanged ? KTCAP_NOTIFY_INPUT_SPECIFIC_CHANGE : 0));
+}
+
+void SimInputArea::SelectAudioSource(uint32_t value)
+{
+    m_state.current[KTCAP_HID_AUDIO_INPUT_SOURCE] = SourceValue(value);
+    m_state.Raise(KTCAP_NOTIFY_AUDIO_INPUT_SOURCE_CHANGE);
 }
 
 void SimInputArea::OnSignalChanged()
 {
     const SimVideoSignal& g = m_state.signal;
-    SimPayload vs = SimZeros(KTCAP_LEN_VIDEO_SIGNAL_STATUS);
-    SimPut32(vs, 0, uint32_t(g.nState));
+    VideoSignalStatus vs;
+    vs.nState = g.nState;
     if (g.IsLocked())
     {
-        SimPut32(vs, 12, g.u32Width);
-        SimPut32(vs, 16, g.u32Height);
-        SimPut32(vs, 20, g.u32TotalWidth);
-        SimPut32(vs, 24, g.u32TotalHeight);
-        vs[28] = g.bInterlaced ? 1 : 0;
-        SimPut32(vs, 29, g.u32FrameDuration);
-        SimPut32(vs, 33, uint32_t(g.nAspectX));
-        SimPut32(vs, 37, uint32_t(g.nAspectY));
-        SimPut32(vs, 46, uint32_t(g.nColorFormat));
-        SimPut32(vs, 50, uint32_t(g.nQuantization));
-        SimPut32(vs, 54, uint32_t(g.nSaturation));
+        vs.nActiveWidth = int32_t(g.u32Width);
+        vs.nActiveHeight = int32_t(g.u32Height);
+        vs.nTotalWidth = int32_t(g.u32TotalWidth);
+        vs.nTotalHeight = int32_t(g.u32TotalHeight);
+        vs.u8Interlaced = g.bInterlaced ? 1 : 0;
+        vs.u32FrameDuration = g.u32FrameDuration;
+        vs.aspect.nX = g.nAspectX;
+        vs.aspect.nY = g.nAspectY;
+        vs.nColorFormat = g.nColorFormat;
+        vs.nQuantization = g.nQuantization;
+        vs.nSaturation = g.nSaturation;
     }
-    m_state.status[KTCAP_HID_VIDEO_SIGNAL_STATUS] = vs;
+    m_state.status[KTCAP_HID_VIDEO_SIGNAL_STATUS] = vs.ToBytes();
 }
 
 void SimInputArea::SetVideoSignal(const SimVideoSignal& signal)
@@ -131,60 +180,75 @@ void SimInputArea::SetVideoSignal(const SimVideoSignal& signal)
 void SimInputArea::SetNoSignal()
 {
     SimVideoSignal s;
-    s.nState = 0;
+    s.nState = KTCAP_SIGNAL_STATE_NONE;
     SetVideoSignal(s);
 }
 
 void SimInputArea::SetVideoInputSource(uint32_t value)
 {
-    SimPayload p = SimZeros(KTCAP_LEN_VIDEO_INPUT_SOURCE);
-    SimPut32(p, 0, value);
-    m_state.current[KTCAP_HID_VIDEO_INPUT_SOURCE] = p;
+    m_state.current[KTCAP_HID_VIDEO_INPUT_SOURCE] = SourceValue(value);
     m_state.MarkSignalChanged();
     m_state.Raise(KTCAP_NOTIFY_VIDEO_INPUT_SOURCE_CHANGE | KTCAP_NOTIFY_INPUT_SPECIFIC_CHANGE);
 }
 
 void SimInputArea::SetAudioInputSource(uint32_t value)
 {
-    SimPayload p = SimZeros(KTCAP_LEN_AUDIO_INPUT_SOURCE);
-    SimPut32(p, 0, value);
-    m_state.current[KTCAP_HID_AUDIO_INPUT_SOURCE] = p;
-    m_state.Raise(KTCAP_NOTIFY_AUDIO_INPUT_SOURCE_CHANGE);
+    SelectAudioSource(value);
+}
+
+void SimInputArea::SetInputSources(const std::vector<uint32_t>& video, const std::vector<uint32_t>& audio)
+{
+    // A source plugged or unplugged: the lists change, in the device's order.
+    m_state.status[KTCAP_HID_VIDEO_INPUT_SOURCES] = SourceList(video);
+    m_state.status[KTCAP_HID_AUDIO_INPUT_SOURCES] = SourceList(audio);
+    m_state.Raise(KTCAP_NOTIFY_VIDEO_INPUT_SOURCE_CHANGE | KTCAP_NOTIFY_AUDIO_INPUT_SOURCE_CHANGE);
 }
 
 void SimInputArea::SetScanning(bool scanning)
 {
-    m_state.status[KTCAP_HID_INPUT_SOURCE_SCANNING] = {uint8_t(scanning ? 1 : 0)};
-    m_state.Raise(KTCAP_NOTIFY_INPUT_SORUCE_SCAN_CHANGE);
+    SetScanning(scanning, true);
+}
+
+void SimInputArea::SetScanning(bool scanning, bool announceAlways)
+{
+    InputSourceScanning state;
+    const SimPayload was = m_state.Reply(KTCAP_HID_INPUT_SOURCE_SCANNING);
+    state.Decode(was.data(), was.size());
+    const bool changed = (state.u8Scanning != 0) != scanning;
+    state.u8Scanning = scanning ? 1 : 0;
+    m_state.status[KTCAP_HID_INPUT_SOURCE_SCANNING] = state.ToBytes();
+    if (changed || announceAlways)
+        m_state.Raise(KTCAP_NOTIFY_INPUT_SORUCE_SCAN_CHANGE);
 }
 
 void SimInputArea::SetAudioSignal(uint16_t channelPairs, bool lpcm, uint8_t bitsPerSample,
                                   uint32_t sampleRate)
 {
-    SimPayload a = SimZeros(KTCAP_LEN_AUDIO_SIGNAL_STATUS);
-    SimPut16(a, 0, channelPairs);
-    a[2] = lpcm ? 1 : 0;
-    a[3] = bitsPerSample;
-    SimPut32(a, 4, sampleRate);
-    m_state.status[KTCAP_HID_AUDIO_SIGNAL_STATUS] = a;
+    AudioSignalStatus a;
+    a.u16ChannelPairs = channelPairs;
+    a.u8Lpcm = lpcm ? 1 : 0;
+    a.u8BitsPerSample = bitsPerSample;
+    a.u32SampleRate = sampleRate;
+    m_state.status[KTCAP_HID_AUDIO_SIGNAL_STATUS] = a.ToBytes();
     m_state.Raise(KTCAP_NOTIFY_AUDIO_SIGNAL_CHANGE);
 }
 
 void SimInputArea::SetConnectionFormat(bool connected, int32_t width, int32_t height, uint32_t frameDuration,
                                        uint32_t fourcc)
 {
+    // The capture connection carries the signal's colour description.
     const SimVideoSignal& g = m_state.signal;
-    SimPayload c = SimZeros(KTCAP_LEN_CONNECTION_FORMAT);
-    c[0] = connected ? 1 : 0;
-    SimPut32(c, 1, uint32_t(width));
-    SimPut32(c, 5, uint32_t(height));
-    SimPut32(c, 9, frameDuration);
-    SimPut32(c, 13, fourcc);
-    SimPut32(c, 17, 16);
-    SimPut32(c, 21, 9);
-    SimPut32(c, 25, uint32_t(g.nColorFormat));
-    SimPut32(c, 29, uint32_t(g.nQuantization));
-    SimPut32(c, 33, uint32_t(g.nSaturation));
-    m_state.status[KTCAP_HID_CONNECTION_FORMAT] = c;
+    ConnectionFormat c;
+    c.u8Connected = connected ? 1 : 0;
+    c.nWidth = width;
+    c.nHeight = height;
+    c.u32FrameDuration = frameDuration;
+    c.u32Fourcc = fourcc;
+    c.aspect.nX = 16;
+    c.aspect.nY = 9;
+    c.nColorFormat = g.nColorFormat;
+    c.nQuantization = g.nQuantization;
+    c.nSaturation = g.nSaturation;
+    m_state.status[KTCAP_HID_CONNECTION_FORMAT] = c.ToBytes();
     m_state.Raise(KTCAP_NOTIFY_CONNECTION_FORMAT_CHANGED);
 }

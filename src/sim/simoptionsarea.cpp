@@ -1,7 +1,7 @@
 #include "sim/simoptionsarea.h"
 
 #include "protocol/kt_hid_reports.h"
-#include "protocol/kt_wire.h"
+#include "protocol/kt_report_options.h"
 
 #include <algorithm>
 
@@ -9,13 +9,14 @@ SimOptionsArea::SimOptionsArea(SimDeviceState& state) : m_state(state)
 {
     const SimModel& model = m_state.model;
     auto& f = m_state.factory;
-    SimPayload usb = SimZeros(KTCAP_LEN_USB_MAX_SPEED);
-    usb[0] = model.u8UsbSpeedDefault;
-    for (size_t i = 0; i < model.usbSpeedModes.size() && i < 7; ++i)
-        usb[1 + i] = model.usbSpeedModes[i];
-    f[KTCAP_HID_USB_MAX_SPEED] = usb;
-    f[KTCAP_HID_STATUS_IMAGE_MODE] = {KTCAP_STATUS_IMAGE_MODE_DEFAULT};
-    f[KTCAP_HID_DEVICE_NAME] = SimZeros(KTCAP_LEN_DEVICE_NAME);
+    UsbMaxSpeed usb;
+    usb.u8Current = model.u8UsbSpeedDefault;
+    for (size_t i = 0; i < model.usbSpeedModes.size() && i < UsbMaxSpeed::MODES_LEN; ++i)
+        usb.ar8Modes[i] = model.usbSpeedModes[i];
+    f[KTCAP_HID_USB_MAX_SPEED] = usb.ToBytes();
+    f[KTCAP_HID_STATUS_IMAGE_MODE] = StatusImageMode().ToBytes();
+    // The device keeps the name in its long form whatever form its product answers.
+    f[KTCAP_HID_DEVICE_NAME] = DeviceName().ToBytes();
 }
 
 bool SimOptionsArea::Owns(uint8_t id) const
@@ -40,14 +41,23 @@ HidError SimOptionsArea::Get(uint8_t id, SimPayload& reply)
     switch (id)
     {
     case KTCAP_HID_NOTIFY_STATUS:
-        reply = SimZeros(KTCAP_LEN_NOTIFY_STATUS);
-        PutLE64(reply.data(), reply.size(), 0, m_state.u64Pending);
+    {
+        NotifyStatus status;
+        status.u64Pending = m_state.u64Pending;
+        reply = status.ToBytes();
         m_state.u64Pending = 0; // a status read takes the pending bits
         return HidError::None;
+    }
     case KTCAP_HID_DEVICE_NAME:
-        reply = m_state.current[KTCAP_HID_DEVICE_NAME];
-        reply.resize(m_state.model.bDeviceNameText ? KTCAP_LEN_DEVICE_NAME : KTCAP_LEN_DEVICE_NAME_MODE, 0);
+    {
+        // Answered in the product's own form.
+        DeviceName name;
+        const SimPayload& kept = m_state.current[KTCAP_HID_DEVICE_NAME];
+        name.Decode(kept.data(), kept.size());
+        name.bNameText = m_state.model.bDeviceNameText;
+        reply = name.ToBytes();
         return HidError::None;
+    }
     default:
         reply = m_state.Reply(id);
         return HidError::None;
@@ -62,30 +72,28 @@ HidError SimOptionsArea::Set(uint8_t id, const uint8_t* p, size_t n)
         return SetPostReconfig(p, n);
     case KTCAP_HID_NOTIFY_ENABLE:
     {
-        uint32_t low = 0;
-        uint32_t high = 0;
-        GetLE32(p, n, 1, low);
-        GetLE32(p, n, 5, high);
-        m_state.u64EnableMask = uint64_t(low) | uint64_t(high) << 32;
+        NotifyEnable enable;
+        if (!enable.Decode(p, n))
+            return HidError::GeneralFailure;
+        m_state.u64EnableMask = enable.Mask();
         m_state.u64Pending &= m_state.u64EnableMask;
         return HidError::None;
     }
     case KTCAP_HID_OPTIONS:
-        return RunOptionsCommand(p[0]);
-    case KTCAP_HID_USB_MAX_SPEED:
     {
-        const uint8_t mode = p[0];
-        const auto& modes = m_state.model.usbSpeedModes;
-        if (std::find(modes.begin(), modes.end(), mode) == modes.end())
+        OptionsCommand command;
+        return command.Decode(p, n) ? RunOptionsCommand(command.u8Option) : HidError::GeneralFailure;
+    }
+    case KTCAP_HID_USB_MAX_SPEED:
+        return SetUsbMaxSpeed(p, n);
+    case KTCAP_HID_STATUS_IMAGE_MODE:
+    {
+        StatusImageMode mode;
+        if (!mode.Decode(p, n) || mode.u8Mode > KTCAP_STATUS_IMAGE_MODE_CUSTOM)
             return HidError::GeneralFailure;
-        m_state.current[id][0] = mode;
+        m_state.current[id] = mode.ToBytes();
         return HidError::None;
     }
-    case KTCAP_HID_STATUS_IMAGE_MODE:
-        if (p[0] > KTCAP_STATUS_IMAGE_MODE_CUSTOM)
-            return HidError::GeneralFailure;
-        m_state.current[id] = {p[0]};
-        return HidError::None;
     case KTCAP_HID_DEVICE_NAME:
         return SetDeviceName(p, n);
     default:
@@ -95,16 +103,33 @@ HidError SimOptionsArea::Set(uint8_t id, const uint8_t* p, size_t n)
 
 HidError SimOptionsArea::SetPostReconfig(const uint8_t* p, size_t n)
 {
-    uint16_t delay = 0;
-    GetLE16(p, n, 0, delay);
-    const uint8_t mode = p[3];
-    if (mode == KTCAP_POST_RECONFIG_MODE_REBOOT)
+    PostReconfig post;
+    if (!post.Decode(p, n))
+        return HidError::GeneralFailure;
+    if (post.u8Mode == KTCAP_POST_RECONFIG_MODE_REBOOT)
     {
         m_state.bRebootRequested = true;
-        m_state.nRebootAtMs = m_state.pClock->NowMs() + delay;
+        m_state.nRebootAtMs = m_state.pClock->NowMs() + post.u16DelayMs;
         return HidError::None;
     }
-    return mode == KTCAP_POST_RECONFIG_MODE_HPD ? HidError::None : HidError::GeneralFailure;
+    return post.u8Mode == KTCAP_POST_RECONFIG_MODE_HPD ? HidError::None : HidError::GeneralFailure;
+}
+
+HidError SimOptionsArea::SetUsbMaxSpeed(const uint8_t* p, size_t n)
+{
+    // The host writes the mode alone; the device keeps offering the modes it has.
+    UsbMaxSpeed request;
+    if (!request.Decode(p, n))
+        return HidError::GeneralFailure;
+    const auto& modes = m_state.model.usbSpeedModes;
+    if (std::find(modes.begin(), modes.end(), request.u8Current) == modes.end())
+        return HidError::GeneralFailure;
+    SimPayload& kept = m_state.current[KTCAP_HID_USB_MAX_SPEED];
+    UsbMaxSpeed speed;
+    speed.Decode(kept.data(), kept.size());
+    speed.u8Current = request.u8Current;
+    kept = speed.ToBytes();
+    return HidError::None;
 }
 
 HidError SimOptionsArea::RunOptionsCommand(uint8_t command)
@@ -129,17 +154,13 @@ HidError SimOptionsArea::RunOptionsCommand(uint8_t command)
 
 HidError SimOptionsArea::SetDeviceName(const uint8_t* p, size_t n)
 {
-    if (p[0] > KTCAP_DEVICE_NAME_CUSTOM)
+    // The frame check let only the product's own form through. The device keeps at most
+    // 30 name characters, always terminated; the mode form leaves no name.
+    DeviceName name;
+    if (!name.Decode(p, n) || name.u8Mode > KTCAP_DEVICE_NAME_CUSTOM)
         return HidError::GeneralFailure;
-    SimPayload& name = m_state.current[KTCAP_HID_DEVICE_NAME];
-    name.assign(KTCAP_LEN_DEVICE_NAME, 0);
-    name[0] = p[0];
-    if (n == KTCAP_LEN_DEVICE_NAME)
-    {
-        // The device keeps at most 30 name characters, always terminated.
-        for (size_t i = 1; i <= KTCAP_DEVICE_NAME_MAX_CHARS && p[i] != 0; ++i)
-            name[i] = p[i];
-    }
+    name.bNameText = true;
+    m_state.current[KTCAP_HID_DEVICE_NAME] = name.ToBytes();
     return HidError::None;
 }
 

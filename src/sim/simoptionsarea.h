@@ -24,6 +24,7 @@ public:
 
 private:
     HidError SetPostReconfig(const uint8_t* p, size_t n);
+    HidError SetUsbMaxSpeed(const uint8_t* p, size_t n);
     HidError RunOptionsCommand(uint8_t command);
     HidError SetDeviceName(const uint8_t* p, size_t n);
 

@@ -1,40 +1,70 @@
 #include "sim/simtimingarea.h"
 
 #include "protocol/kt_hid_reports.h"
-
-#include <algorithm>
+#include "sim/simlayout.h"
 
 namespace
 {
-constexpr uint8_t kAutoPhaseRequest = 255; // a sampling-phase write that runs the automatic adjustment
-constexpr uint8_t kAutoPhaseResult = 20;
+constexpr uint8_t kAutoPhaseResult = 20; // the phase the automatic adjustment settles on
+
+// Fixed parts of the timing the device measures on an analog input.
+constexpr uint16_t kAnalogVSyncWidth = 5;
+constexpr uint16_t kAnalogHFrontPorch = 88;
+constexpr uint16_t kAnalogHSyncWidth = 44;
+constexpr uint16_t kAnalogVFrontPorch = 4;
+constexpr uint8_t kAnalogClampPosition = 8;
+
+// Fixed parts of an HDMI signal's description.
+constexpr uint8_t kHdmiColorDepth = 8;
+constexpr uint8_t kHdmiVic = 16; // 1080p60
+constexpr uint16_t kHdmiVSyncWidth = 5;
+constexpr uint16_t kHdmiVFrontPorch = 4;
+
+uint16_t Less(uint32_t a, uint32_t b)
+{
+    return uint16_t(a > b ? a - b : 0);
+}
+
+// The device refuses a list whose count claims more entries than the report holds.
+HidError StoreBoundedList(SimDeviceState& state, uint8_t id, const uint8_t* p, size_t n, size_t offCount,
+                          size_t maxCount)
+{
+    if (n <= offCount || p[offCount] > maxCount)
+        return HidError::GeneralFailure;
+    return state.StoreSetting(id, p, n);
+}
 } // namespace
 
-SimTimingArea::SimTimingArea(SimDeviceState& state)
-    : m_state(state), m_timingAdjust(SimZeros(KTCAP_LEN_TIMING_ADJUST))
+SimTimingArea::SimTimingArea(SimDeviceState& state) : m_state(state)
 {
     auto& f = m_state.factory;
-    f[KTCAP_HID_AUTO_H_ALIGN] = {1};
-    f[KTCAP_HID_SAMPLING_PHASE] = {16};
-    f[KTCAP_HID_AUTO_SAMPLING_PHASE] = {1};
-    f[KTCAP_HID_CUSTOM_TIMINGS] = SimZeros(KTCAP_LEN_CUSTOM_TIMINGS);
-    f[KTCAP_HID_CUSTOM_RESOLUTIONS] = SimZeros(KTCAP_LEN_CUSTOM_RESOLUTIONS);
+    AutoHAlign align;
+    align.u8Value = 1;
+    f[KTCAP_HID_AUTO_H_ALIGN] = SimEncoded(align, KTCAP_LEN_AUTO_H_ALIGN);
+    SamplingPhase phase;
+    phase.u8Value = 16;
+    f[KTCAP_HID_SAMPLING_PHASE] = SimEncoded(phase, KTCAP_LEN_SAMPLING_PHASE);
+    AutoSamplingPhase autoPhase;
+    autoPhase.u8Value = 1;
+    f[KTCAP_HID_AUTO_SAMPLING_PHASE] = SimEncoded(autoPhase, KTCAP_LEN_AUTO_SAMPLING_PHASE);
+    f[KTCAP_HID_CUSTOM_TIMINGS] = SimEncoded(CustomTimings(), KTCAP_LEN_CUSTOM_TIMINGS);
+    f[KTCAP_HID_CUSTOM_RESOLUTIONS] = SimEncoded(CustomResolutions(), KTCAP_LEN_CUSTOM_RESOLUTIONS);
 
-    SimPayload preferred = SimZeros(KTCAP_LEN_PREFERRED_TIMINGS);
+    // The timings the device proposes for an analog signal: two DMT modes. The list is
+    // kept with the settings, so a test may give the device another one in any copy.
+    PreferredTimings preferred;
     if (m_state.model.u32Features & KTCAP_FEATURE_TIMING)
     {
-        // Analog inputs offer two DMT timings to choose from.
         const uint16_t modes[][2] = {{1920, 1080}, {1280, 1024}};
-        preferred[0] = 2;
+        preferred.u8Count = 2;
         for (size_t i = 0; i < 2; ++i)
         {
-            const size_t r = 1 + 28 * i;
-            SimPut32(preferred, r, 2);
-            SimPut16(preferred, r + 12, modes[i][0]);
-            SimPut16(preferred, r + 20, modes[i][1]);
+            preferred.arRecords[i].u32TimingType = KTCAP_TIMING_TYPE_DMT;
+            preferred.arRecords[i].u16ActiveWidth = modes[i][0];
+            preferred.arRecords[i].u16ActiveHeight = modes[i][1];
         }
     }
-    m_state.status[KTCAP_HID_PREFERRED_TIMINGS] = preferred;
+    f[KTCAP_HID_PREFERRED_TIMINGS] = SimEncoded(preferred, KTCAP_LEN_PREFERRED_TIMINGS);
 }
 
 bool SimTimingArea::Owns(uint8_t id) const
@@ -54,125 +84,182 @@ HidError SimTimingArea::Set(uint8_t id, const uint8_t* p, size_t n)
     switch (id)
     {
     case KTCAP_HID_TIMING_SELECT:
-        return HidError::None; // the preferred timing is kept in the last-write record
+        return SelectTiming(p, n);
     case KTCAP_HID_TIMING_ADJUST:
-        // The adjusted analog timing shows in the input-specific status at once; an
-        // all-zero record drops the adjustment.
-        m_timingAdjust.assign(p, p + n);
+        // Applied at once; an all-zero record drops the adjustment.
+        if (!m_adjust.Decode(p, n))
+            return HidError::GeneralFailure;
         m_state.MarkSignalChanged();
         return HidError::None;
     case KTCAP_HID_SAMPLING_PHASE:
-        if (p[0] == kAutoPhaseRequest)
+    {
+        SamplingPhase phase;
+        if (!phase.Decode(p, n))
+            return HidError::GeneralFailure;
+        if (phase.u8Value == KTCAP_SAMPLING_PHASE_AUTO_ADJUST)
         {
-            m_state.current[id] = {kAutoPhaseResult};
+            phase.u8Value = kAutoPhaseResult;
             m_state.Raise(KTCAP_NOTIFY_VIDEO_SAMPLING_PHASE_CHANGE);
         }
-        else
-        {
-            m_state.current[id] = {p[0]};
-        }
+        m_state.current[id] = SimEncoded(phase, KTCAP_LEN_SAMPLING_PHASE);
         return HidError::None;
+    }
     case KTCAP_HID_CUSTOM_TIMINGS:
-        return m_state.StoreList(id, p, n, 8);
+        return StoreBoundedList(m_state, id, p, n, CustomTimings::OFF_COUNT, CustomTimings::MAX_RECORDS);
     case KTCAP_HID_CUSTOM_RESOLUTIONS:
-        return m_state.StoreList(id, p, n, 16);
+        return StoreBoundedList(m_state, id, p, n, CustomResolutions::OFF_COUNT,
+                                CustomResolutions::MAX_ENTRIES);
     default:
         return m_state.StoreSetting(id, p, n);
     }
 }
 
-void SimTimingArea::OnBoot()
+HidError SimTimingArea::SelectTiming(const uint8_t* p, size_t n)
 {
-    m_timingAdjust.assign(KTCAP_LEN_TIMING_ADJUST, 0);
+    // Only a record the device offers in its preferred timings, byte for byte, selects a
+    // timing; any other leaves the signal's timing as it is.
+    TimingSelect select;
+    PreferredTimings offered;
+    if (!select.Decode(p, n))
+        return HidError::GeneralFailure;
+    if (!SimDecoded(m_state.Reply(KTCAP_HID_PREFERRED_TIMINGS), offered))
+        return HidError::None;
+    const SimPayload wanted = SimEncoded(select.record, PreferredTimingRecord::SIZE);
+    for (size_t i = 0; i < offered.u8Count; ++i)
+    {
+        if (SimEncoded(offered.arRecords[i], PreferredTimingRecord::SIZE) == wanted)
+        {
+            m_selected = select.record;
+            m_bSelected = true;
+            m_adjust = TimingAdjust(); // a new timing starts without adjustment
+            m_state.MarkSignalChanged();
+            break;
+        }
+    }
+    return HidError::None;
 }
 
-bool SimTimingArea::IsAdjusted() const
+void SimTimingArea::OnBoot()
 {
-    return std::any_of(m_timingAdjust.begin(), m_timingAdjust.end(), [](uint8_t b) { return b != 0; });
+    m_bSelected = false;
+    m_adjust = TimingAdjust();
+}
+
+SimTimingArea::SignalKey SimTimingArea::CurrentSignalKey() const
+{
+    const SimVideoSignal& g = m_state.signal;
+    return SignalKey(m_state.VideoInputType(), g.nState, g.u32Width, g.u32Height, g.u32TotalWidth,
+                     g.u32TotalHeight, g.bInterlaced, g.u32FrameDuration);
+}
+
+InputSpecificAnalog SimTimingArea::MeasuredAnalog(uint32_t inputType) const
+{
+    const SimVideoSignal& g = m_state.signal;
+    InputSpecificAnalog a;
+    a.u8SyncType =
+        inputType == KTCAP_INPUT_SPECIFIC_TYPE_VGA ? KTCAP_SYNC_TYPE_SEPARATE : KTCAP_SYNC_TYPE_EMBEDDED;
+    a.u8Interlaced = g.bInterlaced ? 1 : 0;
+    a.u32FrameDuration = g.u32FrameDuration;
+    a.u16VSyncWidth = kAnalogVSyncWidth;
+    a.u16VTotal = uint16_t(g.u32TotalHeight);
+    a.u32TimingType = KTCAP_TIMING_TYPE_DMT;
+    a.u16MeasuredHActive = uint16_t(g.u32Width);
+    a.u16MeasuredHFrontPorch = kAnalogHFrontPorch;
+    a.u16MeasuredHSyncWidth = kAnalogHSyncWidth;
+    a.u16MeasuredHBackPorch = Less(Less(g.u32TotalWidth, g.u32Width), kAnalogHFrontPorch + kAnalogHSyncWidth);
+    a.u16MeasuredVActive = uint16_t(g.u32Height);
+    a.u16MeasuredVFrontPorch = kAnalogVFrontPorch;
+    a.u16MeasuredVSyncWidth = kAnalogVSyncWidth;
+    a.u16MeasuredVBackPorch =
+        Less(Less(g.u32TotalHeight, g.u32Height), kAnalogVFrontPorch + kAnalogVSyncWidth);
+    a.u16AspectX = uint16_t(g.nAspectX);
+    a.u16AspectY = uint16_t(g.nAspectY);
+    a.u16HActive = uint16_t(g.u32Width);
+    a.u16VActive = uint16_t(g.u32Height);
+    a.u16HTotal = uint16_t(g.u32TotalWidth);
+    a.u8ClampPosition = kAnalogClampPosition;
+    if (m_bSelected)
+    {
+        // The chosen timing keeps the signal's line count and horizontal blanking.
+        const uint16_t hBlank = Less(g.u32TotalWidth, g.u32Width);
+        a.u32TimingType = m_selected.u32TimingType;
+        a.u8Interlaced = m_selected.u8Interlaced;
+        a.u16MeasuredHActive = a.u16HActive = m_selected.u16ActiveWidth;
+        a.u16MeasuredVActive = a.u16VActive = m_selected.u16ActiveHeight;
+        a.u16HTotal = uint16_t(m_selected.u16ActiveWidth + hBlank);
+    }
+    if (!m_adjust.IsReset())
+        m_adjust.record.ApplyTo(a);
+    const uint32_t duration = a.u32FrameDuration ? a.u32FrameDuration : 1;
+    a.u32PixelClock = uint32_t(uint64_t(a.u16HTotal) * a.u16VTotal * 10000000ULL / duration);
+    return a;
+}
+
+InputSpecificStatus SimTimingArea::BuildStatus() const
+{
+    const SimVideoSignal& g = m_state.signal;
+    InputSpecificStatus s;
+    s.u8Valid = g.IsLocked() ? 1 : 0;
+    s.u32InputType = m_state.VideoInputType();
+    if (!g.IsLocked())
+        return s;
+    const uint16_t hBlank = Less(g.u32TotalWidth, g.u32Width);
+    const uint16_t vBlank = Less(g.u32TotalHeight, g.u32Height);
+    switch (s.u32InputType)
+    {
+    case KTCAP_INPUT_SPECIFIC_TYPE_HDMI:
+    {
+        InputSpecificHdmi& h = s.hdmi;
+        h.u8Mode = 1;
+        h.u8ColorDepth = kHdmiColorDepth;
+        h.u32PixelEncoding = KTCAP_HDMI_PIXEL_ENCODING_RGB444;
+        h.u8Vic = kHdmiVic;
+        h.u8Interlaced = g.bInterlaced ? 1 : 0;
+        h.u32FrameDuration = g.u32FrameDuration;
+        h.u16HSyncWidth = uint16_t(hBlank / 6);
+        h.u16HFrontPorch = uint16_t(hBlank * 2 / 9);
+        h.u16HBackPorch = uint16_t(hBlank - h.u16HSyncWidth - h.u16HFrontPorch);
+        h.u16HActive = uint16_t(g.u32Width);
+        h.u16HTotal = uint16_t(g.u32TotalWidth);
+        InputSpecificHdmi::VerticalField& f = h.arFields[0];
+        f.u16SyncWidth = kHdmiVSyncWidth;
+        f.u16FrontPorch = kHdmiVFrontPorch;
+        f.u16BackPorch = Less(vBlank, kHdmiVSyncWidth + kHdmiVFrontPorch);
+        f.u16Active = uint16_t(g.u32Height);
+        f.u16Total = uint16_t(g.u32TotalHeight);
+        break;
+    }
+    case KTCAP_INPUT_SPECIFIC_TYPE_SDI:
+        s.sdi.u32SdiType = KTCAP_SDI_TYPE_HD;
+        s.sdi.u32ScanningFormat =
+            g.bInterlaced ? KTCAP_SDI_SCANNING_INTERLACED : KTCAP_SDI_SCANNING_PROGRESSIVE;
+        s.sdi.u32BitDepth = KTCAP_SDI_BIT_DEPTH_10;
+        s.sdi.u32SamplingStructure = KTCAP_SDI_SAMPLING_YCBCR_422;
+        break;
+    case KTCAP_INPUT_SPECIFIC_TYPE_VGA:
+    case KTCAP_INPUT_SPECIFIC_TYPE_COMPONENT:
+        s.analog = MeasuredAnalog(s.u32InputType);
+        break;
+    default: // analog TV: no standard recognised
+        break;
+    }
+    return s;
 }
 
 void SimTimingArea::OnSignalChanged()
 {
-    const SimVideoSignal& g = m_state.signal;
-    const bool locked = g.IsLocked();
-    const uint32_t type = m_state.VideoInputType();
-
-    SimPayload spec = SimZeros(KTCAP_LEN_INPUT_SPECIFIC_STATUS);
-    spec[0] = locked ? 1 : 0;
-    SimPut32(spec, 1, type);
-    const uint16_t hActive = uint16_t(g.u32Width);
-    const uint16_t hTotal = uint16_t(g.u32TotalWidth);
-    const uint16_t vActive = uint16_t(g.u32Height);
-    const uint16_t vTotal = uint16_t(g.u32TotalHeight);
-    const uint16_t hBlank = uint16_t(hTotal > hActive ? hTotal - hActive : 0);
-    const uint16_t vBlank = uint16_t(vTotal > vActive ? vTotal - vActive : 0);
-    if (locked)
+    // A new signal or input starts from what the device measures.
+    const SignalKey key = CurrentSignalKey();
+    if (!m_bHaveSignal || key != m_lastSignal)
     {
-        switch (type)
-        {
-        case 1: // HDMI
-            spec[5] = 1;
-            spec[7] = 8;
-            SimPut32(spec, 8, 0);
-            spec[12] = 16;
-            spec[17] = g.bInterlaced ? 1 : 0;
-            SimPut32(spec, 18, g.u32FrameDuration);
-            SimPut16(spec, 22, uint16_t(hBlank / 6));
-            SimPut16(spec, 24, uint16_t(hBlank * 2 / 9));
-            SimPut16(spec, 26, uint16_t(hBlank - hBlank / 6 - hBlank * 2 / 9));
-            SimPut16(spec, 28, hActive);
-            SimPut16(spec, 30, hTotal);
-            SimPut16(spec, 32, 5);
-            SimPut16(spec, 34, 4);
-            SimPut16(spec, 36, uint16_t(vBlank > 9 ? vBlank - 9 : 0));
-            SimPut16(spec, 38, vActive);
-            SimPut16(spec, 40, vTotal);
-            break;
-        case 4: // SDI
-            SimPut32(spec, 5, 1);
-            SimPut32(spec, 9, g.bInterlaced ? 0 : 3);
-            SimPut32(spec, 13, 1);
-            SimPut32(spec, 17, 0);
-            break;
-        case 2: // VGA
-        case 8: // component
-            spec[5] = type == 2 ? 1 : 4;
-            spec[8] = g.bInterlaced ? 1 : 0;
-            SimPut32(spec, 9, g.u32FrameDuration);
-            SimPut16(spec, 13, 5);
-            SimPut16(spec, 15, vTotal);
-            SimPut32(spec, 18, 2); // DMT
-            SimPut32(spec, 22,
-                     uint32_t(uint64_t(hTotal) * vTotal * 10000000ULL /
-                              (g.u32FrameDuration ? g.u32FrameDuration : 1)));
-            SimPut16(spec, 30, hActive);
-            SimPut16(spec, 32, 88);
-            SimPut16(spec, 34, 44);
-            SimPut16(spec, 36, uint16_t(hBlank > 132 ? hBlank - 132 : 0));
-            SimPut16(spec, 38, vActive);
-            SimPut16(spec, 40, 4);
-            SimPut16(spec, 42, 5);
-            SimPut16(spec, 44, uint16_t(vBlank > 9 ? vBlank - 9 : 0));
-            SimPut16(spec, 46, uint16_t(g.nAspectX));
-            SimPut16(spec, 48, uint16_t(g.nAspectY));
-            SimPut16(spec, 54, hActive);
-            SimPut16(spec, 56, vActive);
-            SimPut16(spec, 58, hTotal);
-            spec[60] = 8;
-            if (IsAdjusted())
-            {
-                std::copy(m_timingAdjust.begin(), m_timingAdjust.begin() + 12, spec.begin() + 5);
-                std::copy(m_timingAdjust.begin() + 12, m_timingAdjust.end(), spec.begin() + 46);
-            }
-            break;
-        case 16: // composite
-        case 32: // Y/C
-            SimPut32(spec, 5, 0);
-            spec[9] = 0;
-            break;
-        default:
-            break;
-        }
+        m_bSelected = false;
+        m_adjust = TimingAdjust();
+        m_lastSignal = key;
+        m_bHaveSignal = true;
     }
-    m_state.status[KTCAP_HID_INPUT_SPECIFIC_STATUS] = spec;
+    const SimPayload status = SimEncoded(BuildStatus(), KTCAP_LEN_INPUT_SPECIFIC_STATUS);
+    SimPayload& kept = m_state.status[KTCAP_HID_INPUT_SPECIFIC_STATUS];
+    if (kept != status)
+        m_state.Raise(KTCAP_NOTIFY_INPUT_SPECIFIC_CHANGE);
+    kept = status;
 }

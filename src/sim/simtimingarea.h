@@ -2,8 +2,16 @@
 // Timings of the simulated device: the input-specific status, horizontal alignment and
 // sampling phase, timing selection and adjustment, the preferred and custom timings and
 // the custom resolutions.
+//
+// An analog (VGA or component) signal shows the timing the device measured; choosing one
+// of the preferred timings it offers puts that timing in its place, and an adjustment record then
+// replaces the adjustable fields. Both last until the signal or the input changes, and
+// every change of the input-specific status raises its notification bit.
 
+#include "protocol/kt_report_timing.h"
 #include "sim/isimarea.h"
+
+#include <tuple>
 
 class SimTimingArea : public ISimArea
 {
@@ -17,8 +25,18 @@ public:
     void OnBoot() override;
 
 private:
-    bool IsAdjusted() const;
+    // What decides whether the device sees a new signal: input type and signal timing.
+    using SignalKey = std::tuple<uint32_t, int32_t, uint32_t, uint32_t, uint32_t, uint32_t, bool, uint32_t>;
+    SignalKey CurrentSignalKey() const;
+
+    HidError SelectTiming(const uint8_t* payload, size_t n);
+    InputSpecificStatus BuildStatus() const;
+    InputSpecificAnalog MeasuredAnalog(uint32_t inputType) const;
 
     SimDeviceState& m_state;
-    SimPayload m_timingAdjust; // last analog timing adjustment, all zero for none
+    SignalKey m_lastSignal{};
+    bool m_bHaveSignal = false;
+    bool m_bSelected = false;
+    PreferredTimingRecord m_selected; // the preferred timing chosen for this signal
+    TimingAdjust m_adjust;            // the adjustment of this signal; all zero for none
 };

@@ -4,6 +4,7 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
@@ -99,6 +100,22 @@ void QCustomSlider::mousePressEvent(QMouseEvent* pEvent)
 {
     QSlider::mousePressEvent(pEvent);
     setValue(ValueForPress(pEvent->pos()));
+}
+
+void QCustomSlider::paintEvent(QPaintEvent* pEvent)
+{
+    QSlider::paintEvent(pEvent);
+    // The slider style asks for a 1-pixel dotted white frame while the slider
+    // has the focus; Qt's style-sheet painter leaves dotted 1-pixel borders out,
+    // so without this the keyboard focus on a fader would not show at all.
+    if (!hasFocus())
+        return;
+    QPainter painter(this);
+    QPen pen(Qt::white, 1, Qt::DotLine);
+    pen.setCosmetic(true);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 void QCustomSlider::focusInEvent(QFocusEvent* pEvent)

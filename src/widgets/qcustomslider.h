@@ -32,6 +32,7 @@ protected:
     void keyReleaseEvent(QKeyEvent* pEvent) override;
     void mousePressEvent(QMouseEvent* pEvent) override;
     void focusInEvent(QFocusEvent* pEvent) override;
+    void paintEvent(QPaintEvent* pEvent) override;
 
 private:
     QTimer* m_pReleaseTimer;

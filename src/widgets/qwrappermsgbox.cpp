@@ -136,7 +136,9 @@ void QWrapperMsgBox::OnCancelClicked()
 void QWrapperMsgBox::OnCurrentDeviceLost2()
 {
     const QString strName = objectName();
-    if (strName == QLatin1String("msgbox_device_lost"))
+    // The loss notice itself, and the notice about a device that never made
+    // it into the list, have nothing to do with the device that went.
+    if (strName == QLatin1String("msgbox_device_lost") || strName == QLatin1String("msgbox_access_denied"))
         return;
     if (strName == QLatin1String("msgbox_firmware_download"))
     {

@@ -8,5 +8,6 @@
 QString EscapeRichText(const QString& strText);
 
 // A tool tip that shows the text as written (a plain tool tip that happens to
-// look like markup would be rendered).
-QString PlainToolTip(const QString& strText);
+// look like markup would be rendered). Qt wraps a rich-text tool tip into a
+// narrow block; bOneLine keeps a short notice on one line.
+QString PlainToolTip(const QString& strText, bool bOneLine = false);

@@ -3,10 +3,16 @@
 #include "widgets/wpagebase.h"
 
 #include <QKeyEvent>
+#include <QStyledItemDelegate>
 
 WComboBox::WComboBox(QWidget* pParent) : QComboBox(pParent)
 {
     ZeroFocusItem(&m_focusItem);
+    // Fusion, Qt's style on Linux, draws the drop-down rows with a menu-style
+    // delegate that ignores the style sheet's item rules (light grey on light
+    // grey); a styled delegate draws them as the combo box style says: dark
+    // 28-pixel rows, blue selection.
+    setItemDelegate(new QStyledItemDelegate(this));
 }
 
 void WComboBox::SetFocusItem(const FocusItem* pItem)

@@ -21,6 +21,7 @@ public:
         Add(QStringLiteral("Other(%1,%2)").arg(bLost).arg(strProductName));
     }
     void OnSettingsModified(bool bModified) override { Add(QStringLiteral("Modified(%1)").arg(bModified)); }
+    void OnDeviceAccessDenied() override { Add(QStringLiteral("AccessDenied")); }
     void OnInputStatusChanged(uint64_t ullStatusBits) override { Add(Hex("InputStatus", ullStatusBits)); }
     void OnConnectionFormatChanged() override { Add(QStringLiteral("ConnectionFormat")); }
     void OnTimingStatusChanged(uint64_t ullStatusBits) override { Add(Hex("Timing", ullStatusBits)); }

@@ -168,7 +168,7 @@ private slots:
     void unknownFourcc()
     {
         QVERIFY(FindColorFormatName(0) == nullptr);
-        QVERIFY(FindColorFormatName(MakeFourcc('R', 'G', 'B', '3')) == nullptr);
+        QVERIFY(FindColorFormatName(KtcapFourcc('R', 'G', 'B', '3')) == nullptr);
         QCOMPARE(COLOR_FORMAT_NAME_COUNT, 10);
     }
 

@@ -4,7 +4,7 @@
 // whenever the endpoint did not take what was asked, by the device's report.
 #include "core/framegatedevice.h"
 #include "protocol/kt_hid_reports.h"
-#include "protocol/kt_wire.h"
+#include "protocol/kt_report_audio.h"
 #include "platform/nullaudioendpoints.h"
 #include "platform/pulseaudioendpoints.h"
 #include "tests/platform/pulseaudioserver.h"
@@ -17,13 +17,15 @@ namespace
 {
 std::vector<uint8_t> Record(const QList<int>& levelsCentiDb, uint8_t u8Mute)
 {
-    std::vector<uint8_t> record(KTCAP_LEN_AUDIO_VOLUME, 0);
-    record[0] = uint8_t(levelsCentiDb.size());
+    AudioVolumeRecord r;
+    r.u8ChannelCount = uint8_t(levelsCentiDb.size());
     for (int i = 0; i < levelsCentiDb.size(); ++i)
     {
-        record[size_t(8 + i)] = u8Mute;
-        PutLE16(record.data(), record.size(), size_t(24 + 2 * i), uint16_t(int16_t(levelsCentiDb[i])));
+        r.au8Mute[i] = u8Mute;
+        r.as16Level[i] = int16_t(levelsCentiDb[i]);
     }
+    std::vector<uint8_t> record(KTCAP_LEN_AUDIO_VOLUME, 0);
+    r.Encode(record.data(), record.size());
     return record;
 }
 

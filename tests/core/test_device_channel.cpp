@@ -3,6 +3,7 @@
 // every accessor's report form.
 #include "core/framegatedevice.h"
 #include "protocol/kt_hid_reports.h"
+#include "protocol/kt_report_identity.h"
 #include "protocol/kt_wire.h"
 #include "logcapture.h"
 #include "simrig.h"
@@ -107,9 +108,9 @@ private slots:
     {
         uint8_t caps[KTCAP_LEN_VIDEO_CAPS] = {};
         QVERIFY(m_device->GetVideoCaps(caps));
-        uint16_t width = 0;
-        GetLE16(caps, sizeof(caps), 8, width);
-        QCOMPARE(width, m_sim->Model().u16MaxCaptureWidth);
+        VideoCaps decoded;
+        QVERIFY(decoded.Decode(caps, sizeof(caps)));
+        QCOMPARE(decoded.u16MaxCaptureWidth, m_sim->Model().u16MaxCaptureWidth);
         QVERIFY(m_device->SetPostReconfig(KTCAP_POST_RECONFIG_MODE_HPD, 1500));
         QVERIFY(m_device->ResetOptions());
         QVERIFY(m_device->ReloadOptions());

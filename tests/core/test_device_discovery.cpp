@@ -123,9 +123,9 @@ private slots:
         {
             const auto& addr = frames[size_t(3 + 2 * i)];
             QCOMPARE(addr.id, KTCAP_HID_FLASH_READ_ADDR);
-            uint32_t at = 0;
-            GetLE32(addr.bytes.data() + 1, 4, 0, at);
-            QCOMPARE(at, header + 64u * uint32_t(i));
+            FlashReadAddr at;
+            QVERIFY(at.Decode(addr.bytes.data() + 1, addr.bytes.size() - 1));
+            QCOMPARE(at.u32Address, header + 64u * uint32_t(i));
         }
     }
 

@@ -4,6 +4,7 @@
 #include "core/framegatedevice.h"
 #include "protocol/kt_firmware_header.h"
 #include "protocol/kt_hid_reports.h"
+#include "protocol/kt_report_formats.h"
 #include "protocol/kt_usb_ids.h"
 #include "protocol/kt_wire.h"
 
@@ -16,35 +17,36 @@ class TestDeviceFunctions : public QObject
 private slots:
     void fixFrameIntervals()
     {
+        VideoOutputFrameIntervals v;
+        v.u8Count = 2;
+        v.au32Intervals[0] = 166834;
+        v.au32Intervals[1] = 333333;
+        v.au32Intervals[2] = 166834; // beyond the count
         std::array<uint8_t, KTCAP_LEN_VIDEO_OUTPUT_FRAME_INTERVAL> list{};
-        list[0] = 2;
-        PutLE32(list.data(), list.size(), 2, 166834);
-        PutLE32(list.data(), list.size(), 6, 333333);
-        PutLE32(list.data(), list.size(), 10, 166834); // beyond the count
+        QVERIFY(v.Encode(list.data(), list.size()));
         FixFrameIntervals(list.data());
-        uint32_t a = 0, b = 0, c = 0;
-        GetLE32(list.data(), list.size(), 2, a);
-        GetLE32(list.data(), list.size(), 6, b);
-        GetLE32(list.data(), list.size(), 10, c);
-        QCOMPARE(a, 166833u);
-        QCOMPARE(b, 333333u);
-        QCOMPARE(c, 166834u);
+        VideoOutputFrameIntervals back;
+        QVERIFY(back.Decode(list.data(), list.size()));
+        QCOMPARE(back.au32Intervals[0], 166833u);
+        QCOMPARE(back.au32Intervals[1], 333333u);
+        QCOMPARE(back.au32Intervals[2], 166834u);
     }
 
     void fixFrameIntervalsCountIsBounded()
     {
         // A count above 8 from a device never reaches past the 34-byte record.
+        VideoOutputFrameIntervals v;
+        for (uint32_t& u32Interval : v.au32Intervals)
+            u32Interval = 166834;
         std::array<uint8_t, KTCAP_LEN_VIDEO_OUTPUT_FRAME_INTERVAL> list{};
-        list[0] = 0xFF;
-        for (size_t i = 0; i < 8; ++i)
-            PutLE32(list.data(), list.size(), 2 + 4 * i, 166834);
+        QVERIFY(v.Encode(list.data(), list.size()));
+        list[VideoOutputFrameIntervals::OFF_COUNT] = 0xFF;
         FixFrameIntervals(list.data());
+        QCOMPARE(int(list[VideoOutputFrameIntervals::OFF_COUNT]), 0xFF); // the count stays as answered
+        VideoOutputFrameIntervals back;
+        QVERIFY(back.Decode(list.data(), list.size()));
         for (size_t i = 0; i < 8; ++i)
-        {
-            uint32_t v = 0;
-            GetLE32(list.data(), list.size(), 2 + 4 * i, v);
-            QCOMPARE(v, 166833u);
-        }
+            QCOMPARE(back.au32Intervals[i], 166833u);
         FixFrameIntervals(nullptr);
     }
 

@@ -2,6 +2,8 @@
 // firmware: device name, audio node capabilities, audio volume.
 #include "core/framegatedevice.h"
 #include "protocol/kt_hid_reports.h"
+#include "protocol/kt_report_audio.h"
+#include "protocol/kt_report_options.h"
 #include "protocol/kt_wire.h"
 #include "simrig.h"
 #include "stdoutcapture.h"
@@ -66,10 +68,12 @@ private slots:
             QCOMPARE(int(frame.length), length + 1);
         if (length == 32)
         {
+            DeviceName sent;
+            sent.u8Mode = KTCAP_DEVICE_NAME_SERIAL_NUMBER;
+            sent.strName = "Studio";
             std::vector<uint8_t> expected(33, 0);
             expected[0] = KTCAP_HID_DEVICE_NAME;
-            expected[1] = KTCAP_DEVICE_NAME_SERIAL_NUMBER;
-            memcpy(expected.data() + 2, "Studio", 6);
+            QVERIFY(sent.Encode(expected.data() + 1, expected.size() - 1));
             QCOMPARE(frames[0].bytes, expected);
         }
     }
@@ -80,12 +84,15 @@ private slots:
         QVERIFY(o.device);
         QVERIFY(o.device->SetDeviceNameMode(KTCAP_DEVICE_NAME_CUSTOM, std::string(40, 'N')));
         const std::vector<uint8_t> sent = o.sim->LastSetPayload(KTCAP_HID_DEVICE_NAME);
-        QCOMPARE(sent.size(), size_t(32));
-        QCOMPARE(std::count(sent.begin() + 1, sent.end(), uint8_t('N')), 30L);
-        QCOMPARE(sent[31], uint8_t(0));
+        DeviceName cut;
+        cut.u8Mode = KTCAP_DEVICE_NAME_CUSTOM;
+        cut.strName = std::string(30, 'N');
+        std::vector<uint8_t> expected(KTCAP_LEN_DEVICE_NAME, 0xEE);
+        QVERIFY(cut.Encode(expected.data(), expected.size()));
+        QCOMPARE(sent, expected); // 30 characters and the terminator
 
-        std::vector<uint8_t> reply(32, 'Z');
-        reply[0] = KTCAP_DEVICE_NAME_CUSTOM;
+        std::vector<uint8_t> reply(KTCAP_LEN_DEVICE_NAME, 'Z');
+        reply[DeviceName::OFF_MODE] = KTCAP_DEVICE_NAME_CUSTOM;
         o.sim->SetReplyOverride(KTCAP_HID_DEVICE_NAME, reply); // unterminated
         int mode = 0;
         std::string name;
@@ -168,10 +175,12 @@ private slots:
         QFETCH(QStringList, lines);
         Opened o = Open(model.toLatin1().constData(), firmware);
         QVERIFY(o.device);
+        AudioVolumeRecord volume;
+        volume.u8ChannelCount = 2;
+        volume.as16Level[0] = -600;
+        volume.as16Level[1] = -700;
         std::vector<uint8_t> record(KTCAP_LEN_AUDIO_VOLUME, 0);
-        record[0] = 2;
-        PutLE16(record.data(), record.size(), 24, uint16_t(-600));
-        PutLE16(record.data(), record.size(), 26, uint16_t(-700));
+        volume.Encode(record.data(), record.size());
         StdoutCapture out;
         const bool ok = o.device->SetAudioVolume(node, record.data());
         QCOMPARE(out.Lines(), lines);

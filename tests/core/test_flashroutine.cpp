@@ -5,6 +5,7 @@
 
 #include "core/cflashroutine.h"
 #include "flashrig.h"
+#include "protocol/kt_report_flash.h"
 
 #include <QtTest>
 #include <thread>
@@ -23,26 +24,25 @@ std::vector<SimFramegateDevice::FrameRecord> Frames(const SimFramegateDevice& si
     return out;
 }
 
-uint32_t Le32(const std::vector<uint8_t>& bytes, size_t nOffset)
+// The payload of a frame the device was sent (frame bytes: id, then the payload), decoded;
+// all zero when the frame is too short for the layout.
+template <typename Layout> Layout Sent(const SimFramegateDevice::FrameRecord& frame)
 {
-    uint32_t v = 0;
-    GetLE32(bytes.data(), bytes.size(), nOffset, v);
-    return v;
+    Layout layout;
+    if (frame.bytes.size() > 1)
+        layout.Decode(frame.bytes.data() + 1, frame.bytes.size() - 1);
+    return layout;
 }
 
-uint16_t Le16(const std::vector<uint8_t>& bytes, size_t nOffset)
-{
-    uint16_t v = 0;
-    GetLE16(bytes.data(), bytes.size(), nOffset, v);
-    return v;
-}
-
-// (address, length) of every erase the device was sent (frame bytes: id, then the payload).
+// (address, length) of every erase the device was sent.
 std::vector<std::pair<uint32_t, uint32_t>> Erases(const SimFramegateDevice& sim)
 {
     std::vector<std::pair<uint32_t, uint32_t>> out;
     for (const auto& frame : Frames(sim, KTCAP_HID_FLASH_ERASE, false))
-        out.emplace_back(Le32(frame.bytes, 1), Le32(frame.bytes, 5));
+    {
+        const FlashErase erase = Sent<FlashErase>(frame);
+        out.emplace_back(erase.u32Address, erase.u32Length);
+    }
     return out;
 }
 
@@ -196,7 +196,7 @@ void TestFlashRoutine::flashesTheSelectedSections()
         // The cleared section is erased, never written.
         for (const auto& frame : Frames(*rig.pSim, KTCAP_HID_FLASH_DATA, false))
         {
-            const uint32_t addr = Le32(frame.bytes, 1);
+            const uint32_t addr = Sent<FlashData>(frame).u32Address;
             QVERIFY(addr < 0x110000 || addr >= 0x110000 + 1000);
         }
     }
@@ -253,10 +253,11 @@ void TestFlashRoutine::writesAndErasesInPieces()
     for (const auto& frame : Frames(*rig.pSim, KTCAP_HID_FLASH_DATA, false))
     {
         QCOMPARE(frame.bytes.size(), size_t(1 + KTCAP_LEN_FLASH_DATA));
-        const uint16_t len = Le16(frame.bytes, 5);
-        writes.emplace_back(Le32(frame.bytes, 1), len);
-        for (size_t i = 7 + len; i < frame.bytes.size(); ++i)
-            QCOMPARE(frame.bytes[i], uint8_t(0));
+        const FlashData data = Sent<FlashData>(frame);
+        writes.emplace_back(data.u32Address, data.u16Length);
+        QVERIFY(data.IsLengthInRange());
+        for (size_t i = data.u16Length; i < FlashData::DATA_LEN; ++i)
+            QCOMPARE(data.abyData[i], uint8_t(0));
     }
     QCOMPARE(writes.size(), size_t(3 + 40 + 1));
     QCOMPARE(writes[0], std::make_pair(uint32_t(0x100000), uint16_t(256)));
@@ -270,7 +271,7 @@ void TestFlashRoutine::writesAndErasesInPieces()
     size_t nClearReads = 0;
     for (const auto& frame : Frames(*rig.pSim, KTCAP_HID_FLASH_READ_ADDR, false))
     {
-        const uint32_t addr = Le32(frame.bytes, 1);
+        const uint32_t addr = Sent<FlashReadAddr>(frame).u32Address;
         nClearReads += addr >= 0x110000 && addr < 0x110000 + 1000;
     }
     QCOMPARE(nClearReads, size_t(16));
@@ -319,7 +320,7 @@ void TestFlashRoutine::attempts()
             if (fault == "not blank once" && !bDone && nNow == RESULT_ERASING && ex.bGet &&
                 ex.u8Id == KTCAP_HID_FLASH_DATA)
             {
-                sim.CorruptNextReply(KTCAP_HID_FLASH_DATA, 6 + 10, 0x01);
+                sim.CorruptNextReply(KTCAP_HID_FLASH_DATA, FlashData::OFF_DATA + 10, 0x01);
                 bDone = true;
             }
             if (fault == "write once" && !bDone && nNow == RESULT_WRITTING && !ex.bGet &&
@@ -333,7 +334,7 @@ void TestFlashRoutine::attempts()
             if (fault == "verify differs" && !bDone && nNow == RESULT_VERIFYING && ex.bGet &&
                 ex.u8Id == KTCAP_HID_FLASH_DATA)
             {
-                sim.CorruptNextReply(KTCAP_HID_FLASH_DATA, 6 + 3, 0x80);
+                sim.CorruptNextReply(KTCAP_HID_FLASH_DATA, FlashData::OFF_DATA + 3, 0x80);
                 bDone = true;
             }
             return !(fault == "drop erases" && !ex.bGet && ex.u8Id == KTCAP_HID_FLASH_ERASE);

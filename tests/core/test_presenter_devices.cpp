@@ -212,6 +212,59 @@ private slots:
         QVERIFY(f.out->Lines().contains("bCurrentLost and now there was no device , and now a new one come"));
     }
 
+    // A Framegate interface this user may not open: listed as refused, told to
+    // the listeners once when it appears, and a device like any other once
+    // access is given.
+    void refusedDeviceIsListedAndToldOnce()
+    {
+        Fixture f;
+        auto a = f.rig.Add("H3", "SN-A");
+        QVERIFY(f.rig.Sim().SetAccessDenied("SN-A", true));
+        QVERIFY(f.Pass());
+        QCOMPARE(f.notify.Calls(), QStringList{"AccessDenied"});
+        QCOMPARE(f.presenter.GetDeviceCount(), 0);
+        std::vector<HidDeviceInfo> refused = f.presenter.GetRefusedDevices();
+        QCOMPARE(refused.size(), size_t(1));
+        QCOMPARE(refused[0].serial, std::string("SN-A"));
+        QCOMPARE(refused[0].devicePath, f.rig.Path(0));
+        QCOMPARE(refused[0].vendorId, a->Model().u16UsbVendorId);
+        QCOMPARE(refused[0].productId, a->Model().u16UsbProductId);
+        QVERIFY(!refused[0].deviceNode.empty());
+
+        QVERIFY(f.Pass());
+        QVERIFY(f.notify.Calls().isEmpty()); // still refused, nothing new
+        QCOMPARE(f.presenter.GetRefusedDevices().size(), size_t(1));
+
+        f.rig.Add("S2", "SN-B");
+        QVERIFY(f.rig.Sim().SetAccessDenied("SN-B", true));
+        QVERIFY(f.Pass());
+        QCOMPARE(f.notify.Calls(), QStringList{"AccessDenied"});
+        QCOMPARE(f.presenter.GetRefusedDevices().size(), size_t(2));
+
+        // The rule is installed: the first device opens and arrives.
+        QVERIFY(f.rig.Sim().SetAccessDenied("SN-A", false));
+        QVERIFY(f.Pass());
+        QCOMPARE(f.notify.Calls(), QStringList{"ComeOrLost(0)"});
+        QCOMPARE(Serials(f.presenter), QStringList{"SN-A"});
+        refused = f.presenter.GetRefusedDevices();
+        QCOMPARE(refused.size(), size_t(1));
+        QCOMPARE(refused[0].serial, std::string("SN-B"));
+
+        // Pulled out, nothing is refused any more; plugged in again, it is new.
+        f.rig.Unplug(1);
+        QVERIFY(f.Pass());
+        QVERIFY(f.presenter.GetRefusedDevices().empty());
+        QVERIFY(f.notify.Calls().isEmpty());
+        f.rig.Replug(1);
+        QVERIFY(f.Pass());
+        QCOMPARE(f.notify.Calls(), QStringList{"AccessDenied"});
+        QCOMPARE(f.presenter.GetRefusedDevices().size(), size_t(1));
+
+        StdoutCapture out;
+        f.presenter.StopEnumDeviceThread();
+        QVERIFY(f.presenter.GetRefusedDevices().empty());
+    }
+
     void listUnavailableChangesNothing()
     {
         Fixture f;

@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     // version taken from the bytes themselves.
     uint32_t u32Running = 0;
     if (nSize >= 4)
-        GetLE32(pData, nSize, 0, u32Running);
+        u32Running = uint32_t(pData[0]) | uint32_t(pData[1]) << 8 | uint32_t(pData[2]) << 16 |
+                     uint32_t(pData[3]) << 24;
     const uint16_t u16Layout = FirmwareLayoutId(pData, nSize, u32Running);
     if (!bDecoded)
     {

@@ -30,6 +30,37 @@ std::string FileSize(const std::string& data)
     return std::to_string(data.size());
 }
 
+// Answers with the package's first 100000 bytes and sends the rest once the test releases it.
+ScriptedServer::Handler HoldingBack(const std::string& pkg)
+{
+    return [&pkg](ScriptedServer::Connection& c)
+    {
+        c.Send("HTTP/1.1 200 OK\r\nContent-Length: " + FileSize(pkg) + "\r\n\r\n");
+        c.Send(pkg.substr(0, 100000));
+        if (!c.server->WaitRelease(30000))
+            return;
+        c.Send(pkg.substr(100000));
+        c.WaitForClose();
+    };
+}
+
+// Waits until a download has reported this many bytes received; *pTotal gets its total.
+bool WaitReceived(int session, int bytes, int* pTotal = nullptr)
+{
+    int total = 0;
+    int received = 0;
+    bool bReached = WaitFor(
+        [&]()
+        {
+            KTU_GetDownloadResult(session, &total, &received);
+            return received == bytes;
+        },
+        20000);
+    if (pTotal != nullptr)
+        *pTotal = total;
+    return bReached;
+}
+
 } // namespace
 
 void TestKtUpdateDownload::initTestCase()
@@ -66,6 +97,12 @@ void TestKtUpdateDownload::wholeFile_data()
     QTest::newRow("digest") << true << QString::fromStdString(Md5Hex(RandomBytes(1024 * 1024 + 333, 5)));
     QTest::newRow("digest in upper case")
         << true << QString::fromStdString(Md5Hex(RandomBytes(1024 * 1024 + 333, 5))).toUpper();
+    // A digest copied by hand into a document often brings a line end along.
+    QTest::newRow("digest with a line end")
+        << true << QString::fromStdString(Md5Hex(RandomBytes(1024 * 1024 + 333, 5)) + "\n");
+    QTest::newRow("digest in white space")
+        << false
+        << " \t" + QString::fromStdString(Md5Hex(RandomBytes(1024 * 1024 + 333, 5))).toUpper() + "\r\n";
 }
 
 void TestKtUpdateDownload::wholeFile()
@@ -198,6 +235,10 @@ void TestKtUpdateDownload::digestOfWrongForm_data()
     QTest::newRow("long") << QString::fromStdString(Md5Hex(RandomBytes(1024 * 1024 + 333, 5)) + "0");
     QTest::newRow("not hex") << "zz" + QString::fromStdString(Md5Hex("x").substr(2));
     QTest::newRow("blank") << " ";
+    QTest::newRow("white space only") << "\r\n\t ";
+    QString md5 = QString::fromStdString(Md5Hex(RandomBytes(1024 * 1024 + 333, 5)));
+    QTest::newRow("blank inside") << md5.left(16) + " " + md5.mid(17);
+    QTest::newRow("white space and more") << md5 + "\n" + md5;
 }
 
 void TestKtUpdateDownload::digestOfWrongForm()
@@ -262,29 +303,12 @@ void TestKtUpdateDownload::earlyCloseKeepsPartForResume()
 
 void TestKtUpdateDownload::slowBodyReportsProgress()
 {
-    const std::string& pkg = m_package;
-    ScriptedServer server(
-        [&pkg](ScriptedServer::Connection& c)
-        {
-            c.Send("HTTP/1.1 200 OK\r\nContent-Length: " + FileSize(pkg) + "\r\n\r\n");
-            c.Send(pkg.substr(0, 100000));
-            if (!c.server->WaitRelease(30000))
-                return;
-            c.Send(pkg.substr(100000));
-            c.WaitForClose();
-        });
+    ScriptedServer server(HoldingBack(m_package));
     std::string dest = m_dir + "/fw.ktf";
     int session = KTU_Download((server.BaseUrl() + "/pkg/fw.ktf").c_str(), dest.c_str(), 1, m_md5.c_str(),
                                nullptr, nullptr);
     int total = 0;
-    int received = 0;
-    QVERIFY(WaitFor(
-        [&]()
-        {
-            KTU_GetDownloadResult(session, &total, &received);
-            return received == 100000;
-        },
-        20000));
+    QVERIFY(WaitReceived(session, 100000, &total));
     QCOMPARE(total, int(m_package.size()));
     QCOMPARE(KTU_GetStatus(session), KT_UPDATE_PROGRESS);
     QVERIFY(!Exists(dest));
@@ -478,6 +502,151 @@ void TestKtUpdateDownload::callbackMayQueryAndClose()
             QVERIFY(ReadFile(dest) == m_package);
         }
     }
+}
+
+void TestKtUpdateDownload::emptyWholeAnswerToRange_data()
+{
+    QTest::addColumn<QString>("head");
+    QTest::addColumn<bool>("digest");
+    QTest::addColumn<int>("status");
+    QTest::newRow("empty body announced") << "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n"
+                                          << false << KT_UPDATE_SUCCESS;
+    QTest::newRow("empty body until close") << "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n"
+                                            << false << KT_UPDATE_SUCCESS;
+    QTest::newRow("empty body announced, digest given") << "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n"
+                                                        << true << KT_UPDATE_CHECK_FILE_MD5_ERROR;
+}
+
+void TestKtUpdateDownload::emptyWholeAnswerToRange()
+{
+    QFETCH(QString, head);
+    QFETCH(bool, digest);
+    QFETCH(int, status);
+    // The server answers the range with the whole file, and the whole file is empty: what was
+    // there before is no part of it.
+    const std::string answer = head.toStdString();
+    std::atomic<long long> rangeAsked{-2};
+    ScriptedServer server(
+        [&answer, &rangeAsked](ScriptedServer::Connection& c)
+        {
+            rangeAsked = RangeStart(c.request);
+            c.Send(answer);
+            if (answer.find("Connection: close") == std::string::npos)
+                c.WaitForClose();
+        });
+    std::string dest = m_dir + "/fw.ktf";
+    WriteFile(dest + ".tmp", m_package.substr(0, 1000));
+    int session = KTU_Download((server.BaseUrl() + "/pkg/fw.ktf").c_str(), dest.c_str(), 1,
+                               digest ? m_md5.c_str() : nullptr, nullptr, nullptr);
+    QVERIFY(session > 0);
+    QCOMPARE(WaitFinal(session), status);
+    QCOMPARE(rangeAsked.load(), 1000LL);
+    QVERIFY(!Exists(dest + ".tmp"));
+    if (status == KT_UPDATE_SUCCESS)
+    {
+        bool ok = false;
+        QVERIFY(ReadFile(dest, &ok).empty());
+        QVERIFY(ok);
+    }
+    else
+    {
+        QVERIFY(!Exists(dest));
+    }
+    KTU_Close(session);
+}
+
+void TestKtUpdateDownload::busyDestinationRefused()
+{
+    ScriptedServer slow(HoldingBack(m_package));
+    std::string dest = m_dir + "/fw.ktf";
+    int first =
+        KTU_Download((slow.BaseUrl() + "/pkg/fw.ktf").c_str(), dest.c_str(), 1, nullptr, nullptr, nullptr);
+    QVERIFY(first > 0);
+    QVERIFY(WaitReceived(first, 100000));
+    // While it runs, no second download may write the same file, under whatever spelling of
+    // its name, resumed or not.
+    for (const std::string& path : {dest, m_dir + "//fw.ktf", m_dir + "/./fw.ktf"})
+    {
+        for (int resume : {1, 0})
+        {
+            QCOMPARE(
+                KTU_Download(Url("/pkg/fw.ktf").c_str(), path.c_str(), resume, nullptr, nullptr, nullptr), 0);
+        }
+    }
+    QCOMPARE(ReadFile(dest + ".tmp").size(), size_t(100000));
+    slow.Release();
+    QCOMPARE(WaitFinal(first), KT_UPDATE_SUCCESS);
+    QVERIFY(ReadFile(dest) == m_package);
+    // Once the download is done with the file, the next one may have it.
+    int next = KTU_Download(Url("/pkg/fw.ktf").c_str(), dest.c_str(), 1, m_md5.c_str(), nullptr, nullptr);
+    QVERIFY(next > 0);
+    QCOMPARE(WaitFinal(next), KT_UPDATE_SUCCESS);
+    QVERIFY(ReadFile(dest) == m_package);
+    KTU_Close(next);
+    KTU_Close(first);
+
+    // A download closed while it runs lets go of its file as well; the next one continues it.
+    ScriptedServer stalling(HoldingBack(m_package));
+    std::string other = m_dir + "/other.ktf";
+    int stalled = KTU_Download((stalling.BaseUrl() + "/pkg/fw.ktf").c_str(), other.c_str(), 1, nullptr,
+                               nullptr, nullptr);
+    QVERIFY(stalled > 0);
+    QVERIFY(WaitReceived(stalled, 100000));
+    QCOMPARE(KTU_Close(stalled), 0);
+    int resumed = KTU_Download(Url("/pkg/fw.ktf").c_str(), other.c_str(), 1, m_md5.c_str(), nullptr, nullptr);
+    QVERIFY(resumed > 0);
+    QCOMPARE(WaitFinal(resumed), KT_UPDATE_SUCCESS);
+    QVERIFY(ReadFile(other) == m_package);
+    KTU_Close(resumed);
+}
+
+void TestKtUpdateDownload::failureBeforeBodyLeavesNoTempFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("partial");
+    QTest::addColumn<int>("status");
+    QTest::newRow("connection refused") << "refused" << false << KT_UPDATE_CONNECT_REFUSED;
+    QTest::newRow("closed before answering") << "silent" << false << KT_UPDATE_FAILED;
+    QTest::newRow("closed after the head") << "head" << false << KT_UPDATE_FAILED;
+    // Bytes from an earlier attempt stay for the next one.
+    QTest::newRow("connection refused, earlier part") << "refused" << true << KT_UPDATE_CONNECT_REFUSED;
+    QTest::newRow("closed after the head, earlier part") << "head" << true << KT_UPDATE_FAILED;
+}
+
+void TestKtUpdateDownload::failureBeforeBodyLeavesNoTempFile()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, partial);
+    QFETCH(int, status);
+    const std::string how = kind.toStdString();
+    const long long size = static_cast<long long>(m_package.size());
+    ScriptedServer server(
+        [&how, size](ScriptedServer::Connection& c)
+        {
+            if (how != "head")
+                return;
+            long long start = RangeStart(c.request);
+            if (start > 0)
+                c.Send("HTTP/1.1 206 Partial Content\r\nContent-Range: bytes " + std::to_string(start) + "-" +
+                       std::to_string(size - 1) + "/" + std::to_string(size) +
+                       "\r\nContent-Length: " + std::to_string(size - start) + "\r\n\r\n");
+            else
+                c.Send("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(size) + "\r\n\r\n");
+        });
+    std::string base = how == "refused" ? "http://127.0.0.1:" + std::to_string(FreePort()) : server.BaseUrl();
+    std::string dest = m_dir + "/fw.ktf";
+    if (partial)
+        WriteFile(dest + ".tmp", m_package.substr(0, 1000));
+    int session =
+        KTU_Download((base + "/pkg/fw.ktf").c_str(), dest.c_str(), 1, m_md5.c_str(), nullptr, nullptr);
+    QVERIFY(session > 0);
+    QCOMPARE(WaitFinal(session), status);
+    QVERIFY(!Exists(dest));
+    if (partial)
+        QVERIFY(ReadFile(dest + ".tmp") == m_package.substr(0, 1000));
+    else
+        QVERIFY(!Exists(dest + ".tmp"));
+    KTU_Close(session);
 }
 
 QTEST_GUILESS_MAIN(TestKtUpdateDownload)

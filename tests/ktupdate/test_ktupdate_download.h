@@ -35,6 +35,11 @@ private slots:
     void stopsAtTwoGiB();
     void otherProtocolsRefused();
     void callbackMayQueryAndClose();
+    void emptyWholeAnswerToRange_data();
+    void emptyWholeAnswerToRange();
+    void busyDestinationRefused();
+    void failureBeforeBodyLeavesNoTempFile_data();
+    void failureBeforeBodyLeavesNoTempFile();
 
 private:
     std::string Url(const std::string& path) const { return m_http->BaseUrl() + path; }

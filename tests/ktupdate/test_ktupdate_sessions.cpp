@@ -463,4 +463,208 @@ void TestKtUpdateSessions::unclosedSessionIsDropped()
     QCOMPARE(KTU_Close(session), -1);
 }
 
+namespace
+{
+// Closes the session it hears from, then, still inside the callback, starts a download that
+// fails at once: a digest text that can never be a digest.
+struct CloseThenDownload
+{
+    std::string url;
+    std::string dest;
+    bool bOnProgress = false;
+    std::atomic<int> closeResult{99};
+    std::atomic<int> download{-1};
+    std::atomic<int> downloadStatus{0};
+    std::atomic<int> closedStatus{99};
+    std::atomic<int> resultsAfterClose{99};
+    std::atomic<int> calls{0};
+
+    void Act(int session)
+    {
+        if (++calls != 1)
+            return;
+        closeResult = KTU_Close(session);
+        int started = KTU_Download(url.c_str(), dest.c_str(), 1, "not a digest", nullptr, nullptr);
+        downloadStatus = KTU_GetStatus(started);
+        closedStatus = KTU_GetStatus(session);
+        resultsAfterClose = KTU_GetCheckResultCount(session);
+        download = started;
+    }
+    static void OnCheck(int session, int status, const KTU_RESULT_ENTRY*, int, void* user)
+    {
+        if (status >= KT_UPDATE_END_STATUS)
+            static_cast<CloseThenDownload*>(user)->Act(session);
+    }
+    static void OnRefresh(int session, int status, const char*, void* user)
+    {
+        if (status >= KT_UPDATE_END_STATUS)
+            static_cast<CloseThenDownload*>(user)->Act(session);
+    }
+    static void OnDownload(int session, int status, int, int, void* user)
+    {
+        auto* self = static_cast<CloseThenDownload*>(user);
+        if (status >= KT_UPDATE_END_STATUS || (self->bOnProgress && status == KT_UPDATE_PROGRESS))
+            self->Act(session);
+    }
+};
+} // namespace
+
+void TestKtUpdateSessions::callbackClosesThenStartsFailingDownload_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("check answered") << "check";
+    QTest::newRow("check not found") << "check404";
+    QTest::newRow("mirror list answered") << "mirrors";
+    QTest::newRow("download finished") << "download";
+    QTest::newRow("download in progress") << "progress";
+}
+
+void TestKtUpdateSessions::callbackClosesThenStartsFailingDownload()
+{
+    QFETCH(QString, kind);
+    SetServers({m_http->BaseUrl()});
+    std::string dir = MakeTempDir("nested");
+    CloseThenDownload actor;
+    actor.url = m_http->BaseUrl() + "/pkg/fw.ktf";
+    actor.dest = dir + "/inner.ktf";
+    actor.bOnProgress = kind == "progress";
+    KTU_FIRMWARE_CHECK_PARAM param = FirmwareParam();
+    int session = 0;
+    if (kind == "check")
+        session = KTU_CheckFirmware(nullptr, &param, &CloseThenDownload::OnCheck, &actor);
+    else if (kind == "check404")
+        session = KTU_CheckFirmware("/missing/Update.json", &param, &CloseThenDownload::OnCheck, &actor);
+    else if (kind == "mirrors")
+        session = KTU_RefreshUpdateServer(nullptr, &CloseThenDownload::OnRefresh, &actor);
+    else
+        session = KTU_Download(actor.url.c_str(), (dir + "/outer.ktf").c_str(), 0, Md5Hex(m_package).c_str(),
+                               &CloseThenDownload::OnDownload, &actor);
+    QVERIFY(session > 0);
+    QVERIFY(WaitFor([&]() { return actor.download.load() != -1; }, 30000));
+    QCOMPARE(actor.closeResult.load(), 0);
+    QVERIFY(actor.download.load() > 0);
+    QCOMPARE(actor.downloadStatus.load(), KT_UPDATE_CHECK_FILE_MD5_ERROR);
+    QCOMPARE(actor.closedStatus.load(), KT_UPDATE_NONE);
+    QCOMPARE(actor.resultsAfterClose.load(), -1);
+    // The closed session is gone for good once its callback has returned; the download it
+    // started is still there for its owner.
+    QCOMPARE(KTU_GetStatus(session), KT_UPDATE_NONE);
+    QCOMPARE(KTU_Close(session), -1);
+    QCOMPARE(KTU_GetStatus(actor.download.load()), KT_UPDATE_CHECK_FILE_MD5_ERROR);
+    QCOMPARE(KTU_Close(actor.download.load()), 0);
+    QCOMPARE(actor.calls.load(), 1);
+    QVERIFY(!Exists(actor.dest));
+    QVERIFY(!Exists(actor.dest + ".tmp"));
+    // The engine goes on serving sessions.
+    session = KTU_CheckFirmware(nullptr, &param, nullptr, nullptr);
+    QCOMPARE(WaitFinal(session), KT_UPDATE_SUCCESS);
+    KTU_Close(session);
+}
+
+void TestKtUpdateSessions::oversizedDocuments_data()
+{
+    QTest::addColumn<bool>("mirrors");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("status");
+    const int MiB = 1024 * 1024;
+    QTest::newRow("update document of 1 MiB") << false << MiB << KT_UPDATE_SUCCESS;
+    QTest::newRow("update document over 1 MiB") << false << MiB + 1 << KT_UPDATE_CONTENT_ERROR;
+    QTest::newRow("update document of 30 MiB") << false << 30 * MiB << KT_UPDATE_CONTENT_ERROR;
+    QTest::newRow("mirror list of 1 MiB") << true << MiB << KT_UPDATE_SUCCESS;
+    QTest::newRow("mirror list over 1 MiB") << true << MiB + 1 << KT_UPDATE_CONTENT_ERROR;
+}
+
+void TestKtUpdateSessions::oversizedDocuments()
+{
+    QFETCH(bool, mirrors);
+    QFETCH(int, size);
+    QFETCH(int, status);
+    // Well-formed documents, made large by white space the parser would have to walk through.
+    std::string doc =
+        mirrors ? R"(["http://mirror-a","http://mirror-b"])" : FirmwareDocument(Md5Hex(m_package));
+    doc.insert(1, std::string(size_t(size) - doc.size(), ' '));
+    QCOMPARE(int(doc.size()), size);
+    const char* path = mirrors ? "/big/MirrorList.json" : "/big/Update.json";
+    QVERIFY(m_http->PutFile(path, doc));
+    SetServers({m_http->BaseUrl()});
+    CallbackLog log;
+    KTU_FIRMWARE_CHECK_PARAM param = FirmwareParam();
+    int session = mirrors ? KTU_RefreshUpdateServer(path, &CallbackLog::OnRefresh, &log)
+                          : KTU_CheckFirmware(path, &param, &CallbackLog::OnCheck, &log);
+    QVERIFY(session > 0);
+    QCOMPARE(WaitFinal(session), status);
+    QVERIFY(WaitFor([&]() { return log.Finals() == 1; }, 5000));
+    if (mirrors)
+    {
+        int length = -1;
+        QCOMPARE(KTU_GetRefreshUpdateServer(session, nullptr, &length), 0);
+        QCOMPARE(length, status == KT_UPDATE_SUCCESS ? size : 0);
+        std::lock_guard<std::mutex> guard(log.lock);
+        QCOMPARE(log.statuses.back(), status);
+        QCOMPARE(log.text.size(), status == KT_UPDATE_SUCCESS ? size_t(size) : size_t(0));
+    }
+    else if (status == KT_UPDATE_SUCCESS)
+    {
+        QCOMPARE(QString::fromStdString(ResultValue(session, 0, "FirmwareVersion")), QString("2.7.1"));
+    }
+    else
+    {
+        QCOMPARE(KTU_GetCheckResultCount(session), 0);
+    }
+    KTU_Close(session);
+}
+
+void TestKtUpdateSessions::packageNamesNeedingEscapes_data()
+{
+    QTest::addColumn<QString>("package"); // as the document writes it
+    QTest::addColumn<QString>("file");    // the file's name on the server
+    QTest::addColumn<QString>("address"); // the address found, below the document's folder
+    QTest::newRow("raw space") << "pkg/fw v2.ktf"
+                               << "pkg/fw v2.ktf"
+                               << "pkg/fw%20v2.ktf";
+    QTest::newRow("escaped space") << "/pkg/fw%20v3.ktf"
+                                   << "pkg/fw v3.ktf"
+                                   << "pkg/fw%20v3.ktf";
+    QTest::newRow("UTF-8 name") << QString::fromUtf8("pkg/Gr\xc3\xb6\xc3\x9f"
+                                                     "e.ktf")
+                                << QString::fromUtf8("pkg/Gr\xc3\xb6\xc3\x9f"
+                                                     "e.ktf")
+                                << "pkg/Gr%C3%B6%C3%9Fe.ktf";
+    QTest::newRow("escaped percent") << "pkg/100%25.ktf"
+                                     << "pkg/100%.ktf"
+                                     << "pkg/100%25.ktf";
+    QTest::newRow("escaped question mark") << "pkg/why%3f.ktf"
+                                           << "pkg/why?.ktf"
+                                           << "pkg/why%3f.ktf";
+    QTest::newRow("brackets and braces") << "pkg/[a]{b}.ktf"
+                                         << "pkg/[a]{b}.ktf"
+                                         << "pkg/%5Ba%5D%7Bb%7D.ktf";
+}
+
+void TestKtUpdateSessions::packageNamesNeedingEscapes()
+{
+    QFETCH(QString, package);
+    QFETCH(QString, file);
+    QFETCH(QString, address);
+    std::string doc = R"({"UpdatePolicy":[{"Req":{},"Res":[{"FirmwareVersion":"2.7.1","Package":")" +
+                      package.toStdString() + R"("}]}]})";
+    QVERIFY(m_http->PutFile("/names/Update.json", doc));
+    QVERIFY(m_http->PutFile("/names/" + file.toStdString(), m_package));
+    SetServers({m_http->BaseUrl()});
+    KTU_FIRMWARE_CHECK_PARAM param = FirmwareParam();
+    int session = KTU_CheckFirmware("/names/Update.json", &param, nullptr, nullptr);
+    QCOMPARE(WaitFinal(session), KT_UPDATE_SUCCESS);
+    std::string url = ResultValue(session, 0, "url");
+    KTU_Close(session);
+    QCOMPARE(QString::fromStdString(url), QString::fromStdString(m_http->BaseUrl() + "/names/") + address);
+    // The address names the file that was published.
+    std::string dir = MakeTempDir("esc");
+    int download =
+        KTU_Download(url.c_str(), (dir + "/fw.ktf").c_str(), 1, Md5Hex(m_package).c_str(), nullptr, nullptr);
+    QVERIFY(download > 0);
+    QCOMPARE(WaitFinal(download, 20000), KT_UPDATE_SUCCESS);
+    QVERIFY(ReadFile(dir + "/fw.ktf") == m_package);
+    KTU_Close(download);
+}
+
 QTEST_GUILESS_MAIN(TestKtUpdateSessions)

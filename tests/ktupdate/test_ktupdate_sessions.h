@@ -30,6 +30,12 @@ private slots:
     void badAnswers();
     void closeRules();
     void unclosedSessionIsDropped();
+    void callbackClosesThenStartsFailingDownload_data();
+    void callbackClosesThenStartsFailingDownload();
+    void oversizedDocuments_data();
+    void oversizedDocuments();
+    void packageNamesNeedingEscapes_data();
+    void packageNamesNeedingEscapes();
 
 private:
     std::unique_ptr<ktutest::NginxServer> m_http;

@@ -433,6 +433,12 @@ void TestKtUpdateUnits::documentMatching_data()
     QTest::newRow("policy of wrong type")
         << QByteArray(R"({"UpdatePolicy":[7,"x",null]})") << KT_UPDATE_NONEED_UPDATE << 0 << "";
     QTest::newRow("empty body") << QByteArray() << KT_UPDATE_FAILED << 0 << "";
+    // Update documents are small; a large one is refused before the parser walks through it.
+    QByteArray fits(R"({"UpdatePolicy":[{"Req":{},"Res":[{"V":"big"}]}]})");
+    fits.insert(1, QByteArray(1024 * 1024 - fits.size(), ' '));
+    QTest::newRow("document of 1 MiB") << fits << KT_UPDATE_SUCCESS << 1 << "big";
+    QTest::newRow("document over 1 MiB")
+        << QByteArray(fits).insert(1, ' ') << KT_UPDATE_CONTENT_ERROR << 0 << "";
 }
 
 void TestKtUpdateUnits::documentMatching()
@@ -524,6 +530,47 @@ void TestKtUpdateUnits::packageAddress_data()
     QTest::newRow("bad server url") << "srv/Update.json"
                                     << "/a.ktf"
                                     << "";
+    // What a URL path may not hold is escaped; escapes already there are kept.
+    const QString base = "http://srv:8080/Update/Class/Firmware/";
+    QTest::newRow("raw space") << kServerUrl << "/pkg/fw v2.ktf" << base + "pkg/fw%20v2.ktf";
+    QTest::newRow("escaped space") << kServerUrl << "/pkg/fw%20v2.ktf" << base + "pkg/fw%20v2.ktf";
+    QTest::newRow("UTF-8") << kServerUrl << QString::fromUtf8("/pkg/f\xc3\xbc.ktf")
+                           << base + "pkg/f%C3%BC.ktf";
+    QTest::newRow("characters no path holds")
+        << kServerUrl << "/a\"<>^`{|}[]b.ktf" << base + "a%22%3C%3E%5E%60%7B%7C%7D%5B%5Db.ktf";
+    QTest::newRow("characters a path holds")
+        << kServerUrl << "/a-b_c~d!$&'()*+,;=:e.ktf" << base + "a-b_c~d!$&'()*+,;=:e.ktf";
+    QTest::newRow("escaped percent") << kServerUrl << "/100%25.ktf" << base + "100%25.ktf";
+    QTest::newRow("escaped question mark") << kServerUrl << "/why%3f.ktf" << base + "why%3f.ktf";
+    QTest::newRow("escaped dots in a name") << kServerUrl << "/fw%2E1%2e2.ktf" << base + "fw%2E1%2e2.ktf";
+    QTest::newRow("escaped slash") << kServerUrl << "/pkg%2Fa.ktf"
+                                   << "";
+    QTest::newRow("escaped back slash") << kServerUrl << "/pkg%5ca.ktf"
+                                        << "";
+    QTest::newRow("escaped dot segment") << kServerUrl << "/pkg/%2E/a.ktf"
+                                         << "";
+    QTest::newRow("half-escaped dot dot segment") << kServerUrl << "/.%2e/a.ktf"
+                                                  << "";
+    QTest::newRow("escaped dot dot at the end") << kServerUrl << "/pkg/%2e%2E"
+                                                << "";
+    QTest::newRow("dot segment") << kServerUrl << "/pkg/./a.ktf"
+                                 << "";
+    QTest::newRow("escaped line end") << kServerUrl << "/a%0d%0a.ktf"
+                                      << "";
+    QTest::newRow("escaped zero") << kServerUrl << "/a%00.ktf"
+                                  << "";
+    QTest::newRow("escaped delete") << kServerUrl << "/a%7F.ktf"
+                                    << "";
+    QTest::newRow("percent without digits") << kServerUrl << "/a%zz.ktf"
+                                            << "";
+    QTest::newRow("percent with one digit") << kServerUrl << "/a%2.ktf"
+                                            << "";
+    QTest::newRow("percent at the end") << kServerUrl << "/a.ktf%"
+                                        << "";
+    QTest::newRow("folder") << kServerUrl << "/pkg/"
+                            << "";
+    QTest::newRow("slash alone") << kServerUrl << "/"
+                                 << "";
 }
 
 void TestKtUpdateUnits::packageAddress()

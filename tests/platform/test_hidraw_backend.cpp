@@ -5,6 +5,7 @@
 #include "platform/hidrawbackend.h"
 #include "platform/hidrawhandle.h"
 #include "protocol/kt_hid_reports.h"
+#include "protocol/kt_report_flash.h"
 #include "protocol/kt_wire.h"
 #include "sim/simframegatedevice.h"
 #include "sim/simmodel.h"
@@ -79,6 +80,9 @@ private slots:
     void descriptorProbe();
     void errnoMapping_data();
     void errnoMapping();
+    void openErrnoMapping_data();
+    void openErrnoMapping();
+    void refusedNodeIsAccessDenied();
 };
 
 void TestHidrawBackend::init()
@@ -394,17 +398,23 @@ void TestHidrawBackend::requestCodesAndLengths()
     QCOMPARE(bigRead, bigBefore);
 
     // A picture chunk as the device takes it: the address report, then 512 bytes.
+    StatusImageAddr place;
+    place.u32Offset = 0;
+    place.u32Length = 100;
     std::vector<uint8_t> addr(KTCAP_LEN_STATUS_IMAGE_ADDR + 1, 0);
     addr[0] = KTCAP_HID_STATUS_IMAGE_ADDR;
-    QVERIFY(PutLE32(addr.data() + 1, KTCAP_LEN_STATUS_IMAGE_ADDR, 0, 0));
-    QVERIFY(PutLE32(addr.data() + 1, KTCAP_LEN_STATUS_IMAGE_ADDR, 4, 100));
+    QVERIFY(place.Encode(addr.data() + 1, KTCAP_LEN_STATUS_IMAGE_ADDR));
     QCOMPARE(handle->SetOutputReport(addr.data(), addr.size()), HidError::None);
+    std::vector<uint8_t> picture(100);
+    for (size_t i = 0; i < picture.size(); ++i)
+        picture[i] = static_cast<uint8_t>(0xC1 + i);
+    StatusImageData piece;
+    QVERIFY(piece.SetChunk(picture.data(), picture.size()));
     std::vector<uint8_t> chunk(KTCAP_LEN_STATUS_IMAGE_DATA + 1, 0);
     chunk[0] = KTCAP_HID_STATUS_IMAGE_DATA;
-    for (size_t i = 1; i <= 100; ++i)
-        chunk[i] = static_cast<uint8_t>(0xC0 + i);
+    QVERIFY(piece.Encode(chunk.data() + 1, KTCAP_LEN_STATUS_IMAGE_DATA));
     QCOMPARE(handle->SetOutputReport(chunk.data(), chunk.size()), HidError::None);
-    QCOMPARE(device->StatusImage(), std::vector<uint8_t>(chunk.begin() + 1, chunk.begin() + 101));
+    QCOMPARE(device->StatusImage(), picture);
 
     const std::vector<RigIoctl> seen = rig.Transcript(path);
     QCOMPARE(seen.size(), size_t(8));
@@ -567,6 +577,45 @@ void TestHidrawBackend::errnoMapping()
     uint8_t frame[KTCAP_LEN_FEATURES + 1] = {KTCAP_HID_FEATURES};
     QCOMPARE(handle->GetInputReport(frame, sizeof(frame)), expected);
     QCOMPARE(handle->SetOutputReport(frame, sizeof(frame)), expected);
+}
+
+// A node that cannot be opened: gone, or not given to this user.
+void TestHidrawBackend::openErrnoMapping_data()
+{
+    QTest::addColumn<int>("errnoValue");
+    QTest::addColumn<HidError>("expected");
+    QTest::newRow("ENOENT") << ENOENT << HidError::DeviceLost;
+    QTest::newRow("ENXIO") << ENXIO << HidError::DeviceLost;
+    QTest::newRow("ENODEV") << ENODEV << HidError::DeviceLost;
+    QTest::newRow("EACCES") << EACCES << HidError::AccessDenied;
+    QTest::newRow("EPERM") << EPERM << HidError::AccessDenied;
+    QTest::newRow("EIO") << EIO << HidError::GeneralFailure;
+    QTest::newRow("EMFILE") << EMFILE << HidError::Other;
+}
+
+void TestHidrawBackend::openErrnoMapping()
+{
+    QFETCH(int, errnoValue);
+    QFETCH(HidError, expected);
+    QCOMPARE(HidrawHandle::OpenErrorFromErrno(errnoValue), expected);
+}
+
+void TestHidrawBackend::refusedNodeIsAccessDenied()
+{
+    UmockdevHidRig rig;
+    const std::string path = rig.Plug(FamilySpec(), SimFrameDevice());
+    QVERIFY(rig.RefuseOpen(path));
+    HidrawBackend backend;
+    // Still listed, with the ids udev knows without opening the node.
+    std::vector<HidDeviceInfo> records;
+    QVERIFY(backend.Enumerate(records));
+    const HidDeviceInfo* pInfo = FindRecord(records, path);
+    QVERIFY(pInfo);
+    QCOMPARE(int(pInfo->vendorId), int(FRAMEGATE_FAMILY_VID));
+    QCOMPARE(pInfo->serial, std::string("FG2024A0001"));
+    HidError error = HidError::None;
+    QVERIFY(!backend.Open(path, &error));
+    QCOMPARE(error, HidError::AccessDenied);
 }
 
 QTEST_GUILESS_MAIN(TestHidrawBackend)

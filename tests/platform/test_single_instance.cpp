@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -37,6 +38,14 @@ bool LeaveDeadSocket(const QString& strPath)
     const bool bBound = ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0;
     ::close(fd);
     return bBound;
+}
+
+bool WriteFile(const QString& strPath, const QByteArray& content)
+{
+    QFile file(strPath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    return file.write(content) == content.size();
 }
 
 qint64 DeadPid()
@@ -129,25 +138,203 @@ private slots:
         QCOMPARE(next.Start(QStringLiteral("show")), CSingleInstance::StartResult::First);
     }
 
+    // What a crash, a full disk or a killed start leaves behind, and what the
+    // next start must make of it.
+    void crashLeftoversDoNotBlock_data()
+    {
+        QTest::addColumn<QByteArray>("lockContent");
+        QTest::addColumn<bool>("deadSocket");
+        const QByteArray host = QSysInfo::machineHostName().toUtf8();
+        QTest::newRow("process gone, socket left")
+            << QByteArray::number(DeadPid()) + "\nframegate-utility\n" + host + "\n"
+            << true;
+        QTest::newRow("process gone, other host name")
+            << QByteArray::number(DeadPid()) + "\nframegate-utility\nsome-old-name\n"
+            << false;
+        QTest::newRow("empty lock") << QByteArray() << false;
+        QTest::newRow("empty lock, socket left") << QByteArray() << true;
+        QTest::newRow("garbled lock") << QByteArray("\x7f"
+                                                    "ELF\x01\x02 not a process id\n")
+                                      << false;
+        QTest::newRow("no process id") << QByteArray("\nframegate-utility\n") + host + "\n" << false;
+    }
     void crashLeftoversDoNotBlock()
     {
+        QFETCH(QByteArray, lockContent);
+        QFETCH(bool, deadSocket);
         QTemporaryDir dir;
         CSingleInstance probe(kShow, kQuit, dir.path());
-        // A lock file naming a process that is gone, and a socket nobody listens on.
-        QFile lock(probe.LockFilePath());
-        QVERIFY(lock.open(QIODevice::WriteOnly));
-        lock.write(QByteArray::number(DeadPid()) + "\nframegate-utility\n" +
-                   QSysInfo::machineHostName().toUtf8() + "\n");
-        lock.close();
-        QVERIFY(LeaveDeadSocket(probe.SocketPath()));
-        QVERIFY(QFileInfo::exists(probe.SocketPath()));
+        QVERIFY(WriteFile(probe.LockFilePath(), lockContent));
+        if (deadSocket)
+        {
+            QVERIFY(LeaveDeadSocket(probe.SocketPath()));
+            QVERIFY(QFileInfo::exists(probe.SocketPath()));
+        }
 
         CSingleInstance next(kShow, kQuit, dir.path());
         QCOMPARE(next.Start(QStringLiteral("show")), CSingleInstance::StartResult::First);
+        QVERIFY(next.ErrorText().isEmpty());
         QSignalSpy showSpy(&next, &CSingleInstance::showRequested);
         CSingleInstance later(kShow, kQuit, dir.path());
         QCOMPARE(later.Start(QStringLiteral("show")), CSingleInstance::StartResult::SentToRunning);
         QTRY_COMPARE_WITH_TIMEOUT(showSpy.count(), 1, 5000);
+    }
+
+    // A live process holds the lock but nobody answers on the socket: never a
+    // second instance, and the start says why.
+    void liveOwnerThatDoesNotAnswer()
+    {
+        QTemporaryDir dir;
+        QProcess owner;
+        owner.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+        QVERIFY(owner.waitForStarted());
+        CSingleInstance probe(kShow, kQuit, dir.path());
+        QVERIFY(WriteFile(probe.LockFilePath(), QByteArray::number(owner.processId()) + "\nsleep\n" +
+                                                    QSysInfo::machineHostName().toUtf8() + "\n"));
+
+        CSingleInstance next(kShow, kQuit, dir.path());
+        QCOMPARE(next.Start(QStringLiteral("show")), CSingleInstance::StartResult::NotDelivered);
+        QVERIFY2(next.ErrorText().contains(QString::number(owner.processId())), qPrintable(next.ErrorText()));
+        QVERIFY(next.ErrorText().contains(probe.SocketPath()));
+        QVERIFY(QFileInfo::exists(probe.LockFilePath()));
+        owner.kill();
+        owner.waitForFinished();
+    }
+
+    // Folders that cannot hold the lock and the socket send the start to the
+    // private fallback folder, where every later start meets it.
+    void unusableFolderFallsBack_data()
+    {
+        QTest::addColumn<QString>("folder");
+        // 59 characters: the socket name no longer fits a local socket address.
+        QTest::newRow("path too long for a socket")
+            << QStringLiteral("/tmp/") + QString(54, QLatin1Char('f'));
+        QTest::newRow("folder that cannot be made") << QStringLiteral("/proc/no-such-folder");
+        QTest::newRow("folder that takes no files") << QStringLiteral("/sys");
+        QTest::newRow("a file where the folder should be") << QStringLiteral("<file>");
+    }
+    void unusableFolderFallsBack()
+    {
+        QFETCH(QString, folder);
+        QTemporaryDir dir;
+        const QString strFile = dir.filePath(QStringLiteral("plain-file"));
+        QVERIFY(WriteFile(strFile, "x"));
+        folder.replace(QStringLiteral("<file>"), strFile);
+        const QString strFallback = dir.filePath(QStringLiteral("framegate-private"));
+
+        CSingleInstance first(kShow, kQuit, folder);
+        first.SetFallbackFolder(strFallback);
+        QCOMPARE(first.Start(QStringLiteral("show")), CSingleInstance::StartResult::First);
+        QCOMPARE(QFileInfo(first.LockFilePath()).absolutePath(), strFallback);
+        QCOMPARE(QFileInfo(first.SocketPath()).absolutePath(), strFallback);
+        QVERIFY(!first.FallbackReason().isEmpty());
+        QCOMPARE(QFileInfo(strFallback).permissions() &
+                     (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                      QFile::WriteOther | QFile::ExeOther),
+                 QFile::Permissions());
+        QSignalSpy quitSpy(&first, &CSingleInstance::quitRequested);
+
+        CSingleInstance second(kShow, kQuit, folder);
+        second.SetFallbackFolder(strFallback);
+        QCOMPARE(second.Start(QStringLiteral("quit")), CSingleInstance::StartResult::SentToRunning);
+        QTRY_COMPARE_WITH_TIMEOUT(quitSpy.count(), 1, 5000);
+        QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/KESTRINE_Framegate_Utility_3.0.lock")));
+    }
+
+    // An instance that had to use the fallback folder stays the one instance
+    // once the runtime folder works again.
+    void fallbackInstanceStaysTheOne()
+    {
+        QTemporaryDir dir;
+        const QString strRuntime = dir.filePath(QStringLiteral("runtime"));
+        const QString strFallback = dir.filePath(QStringLiteral("fallback"));
+        QVERIFY(WriteFile(strRuntime, "in the way"));
+        CSingleInstance first(kShow, kQuit, strRuntime);
+        first.SetFallbackFolder(strFallback);
+        QCOMPARE(first.Start(QStringLiteral("show")), CSingleInstance::StartResult::First);
+        QSignalSpy showSpy(&first, &CSingleInstance::showRequested);
+
+        QVERIFY(QFile::remove(strRuntime));
+        CSingleInstance second(kShow, kQuit, strRuntime);
+        second.SetFallbackFolder(strFallback);
+        QCOMPARE(second.Start(QStringLiteral("show")), CSingleInstance::StartResult::SentToRunning);
+        QTRY_COMPARE_WITH_TIMEOUT(showSpy.count(), 1, 5000);
+        QVERIFY(!QFileInfo::exists(
+            QDir(strRuntime).filePath(QStringLiteral("KESTRINE_Framegate_Utility_3.0.lock"))));
+    }
+
+    // The fallback folder is used only when it is this user's own private folder.
+    void foreignFallbackFolderIsRefused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("link to a folder") << QStringLiteral("link");
+        QTest::newRow("plain file") << QStringLiteral("file");
+        QTest::newRow("another user's folder") << QStringLiteral("foreign");
+    }
+    void foreignFallbackFolderIsRefused()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        const QString strFallback = dir.filePath(QStringLiteral("fallback"));
+        if (kind == QLatin1String("link"))
+        {
+            QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("elsewhere"))));
+            QVERIFY(QFile::link(dir.filePath(QStringLiteral("elsewhere")), strFallback));
+        }
+        else if (kind == QLatin1String("file"))
+        {
+            QVERIFY(WriteFile(strFallback, "x"));
+        }
+        else
+        {
+            QVERIFY(QDir().mkpath(strFallback));
+            if (::geteuid() != 0)
+                QSKIP("only root can give a folder to another user");
+            QVERIFY(::chown(QFile::encodeName(strFallback).constData(), 65534, 65534) == 0);
+        }
+        CSingleInstance instance(kShow, kQuit, QStringLiteral("/proc/no-such-folder"));
+        instance.SetFallbackFolder(strFallback);
+        QCOMPARE(instance.Start(QStringLiteral("show")), CSingleInstance::StartResult::Failed);
+        // Both reasons: why the runtime folder failed and why the fallback was refused.
+        QVERIFY2(instance.ErrorText().contains(QStringLiteral("/proc/no-such-folder")),
+                 qPrintable(instance.ErrorText()));
+        QVERIFY2(instance.ErrorText().contains(strFallback), qPrintable(instance.ErrorText()));
+        QVERIFY(!QFileInfo::exists(
+            dir.filePath(QStringLiteral("elsewhere/KESTRINE_Framegate_Utility_3.0.lock"))));
+    }
+
+    void privateFolderIsMadeAndKeptPrivate()
+    {
+        QTemporaryDir dir;
+        const QString strFolder = dir.filePath(QStringLiteral("private"));
+        QString strReason;
+        QVERIFY2(CSingleInstance::PreparePrivateFolder(strFolder, &strReason), qPrintable(strReason));
+        QCOMPARE(QFileInfo(strFolder).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+                 QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        // A folder of this user that has become readable to others is closed again.
+        QVERIFY(::chmod(QFile::encodeName(strFolder).constData(), 0755) == 0);
+        QVERIFY2(CSingleInstance::PreparePrivateFolder(strFolder, &strReason), qPrintable(strReason));
+        struct stat st;
+        QVERIFY(::stat(QFile::encodeName(strFolder).constData(), &st) == 0);
+        QCOMPARE(st.st_mode & 0777, 0700u);
+        QCOMPARE(CSingleInstance::DefaultFallbackFolder(),
+                 QStringLiteral("/tmp/framegate-%1").arg(::geteuid()));
+    }
+
+    void socketPathLengthLimit_data()
+    {
+        QTest::addColumn<int>("folderLength");
+        QTest::addColumn<bool>("fits");
+        QTest::newRow("58 characters") << 58 << true;
+        QTest::newRow("59 characters") << 59 << false;
+    }
+    void socketPathLengthLimit()
+    {
+        QFETCH(int, folderLength);
+        QFETCH(bool, fits);
+        const QString strFolder = QLatin1Char('/') + QString(folderLength - 1, QLatin1Char('d'));
+        CSingleInstance instance(kShow, kQuit, strFolder);
+        QCOMPARE(CSingleInstance::SocketPathFits(instance.SocketPath()), fits);
     }
 
     void unwritableFolderFails()

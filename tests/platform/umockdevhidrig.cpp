@@ -7,6 +7,7 @@
 
 #include <linux/hidraw.h>
 #include <sys/ioctl.h>
+#include <unistd.h>
 #include <umockdev.h>
 
 struct UmockdevHidRig::Node
@@ -38,6 +39,8 @@ int ErrnoOf(HidError err)
         return ENODEV;
     case HidError::GeneralFailure:
         return EPIPE;
+    case HidError::AccessDenied:
+        return EACCES;
     case HidError::Other:
         break;
     }
@@ -248,6 +251,21 @@ void UmockdevHidRig::FailAll(const std::string& hidPath, int nErrno)
     std::lock_guard<std::mutex> lock(m_mutex);
     if (Node* node = FindByHid(hidPath))
         node->failAllErrno = nErrno;
+}
+
+bool UmockdevHidRig::RefuseOpen(const std::string& hidPath)
+{
+    std::string strNode;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (const Node* node = FindByHid(hidPath))
+            strNode = node->devNode;
+    }
+    if (strNode.empty())
+        return false;
+    const std::string strPath = std::string(umockdev_testbed_get_root_dir(m_pTestbed)) + strNode;
+    ::unlink(strPath.c_str());
+    return ::symlink("/sys/kernel/uevent_seqnum", strPath.c_str()) == 0;
 }
 
 std::vector<RigIoctl> UmockdevHidRig::Transcript(const std::string& hidPath) const

@@ -69,6 +69,10 @@ public:
     void FailNextTransfers(const std::string& hidPath, int nErrno, int count);
     // From now on every ioctl on that device's node fails with errno.
     void FailAll(const std::string& hidPath, int nErrno);
+    // From now on opening the device's node is refused with EACCES, as for a
+    // node no udev rule gave to the user (the node becomes a link to a
+    // read-only kernel file, which even root may not open for writing).
+    bool RefuseOpen(const std::string& hidPath);
 
     std::vector<RigIoctl> Transcript(const std::string& hidPath) const;
     std::string NodeOf(const std::string& hidPath) const;

@@ -1,6 +1,7 @@
 // Little-endian helpers, fixed string fields and the identity and firmware header
 // layouts: offsets, bounds refusal, unterminated fields.
 #include "protocol/kt_firmware_header.h"
+#include "protocol/kt_report_flash.h"
 #include "protocol/kt_wire.h"
 
 #include <QtTest>

@@ -2,6 +2,7 @@
 // changes, save and reset on Rev3 and other products, the exit flow, the report
 // and the tray options.
 #include "shellfixture.h"
+#include "tests/widgets/focusborder.h"
 
 #include "shell/aboutdialog.h"
 #include "pages/allpropertypage.h"
@@ -11,6 +12,7 @@
 #include "widgets/focusstate.h"
 #include "core/framegatepresenter.h"
 #include "protocol/kt_hid_reports.h"
+#include "protocol/kt_report_options.h"
 #include "widgets/mainwindowpointer.h"
 #include "core/productfirmware.h"
 #include "shell/settingsbar.h"
@@ -57,7 +59,10 @@ QList<int> OptionCodes(const std::shared_ptr<SimFramegateDevice>& pDevice)
 {
     QList<int> codes;
     for (const auto& payload : Sets(pDevice, KTCAP_HID_OPTIONS))
-        codes << (payload.empty() ? -1 : payload[0]);
+    {
+        OptionsCommand command;
+        codes << (command.Decode(payload.data(), payload.size()) ? command.u8Option : -1);
+    }
     return codes;
 }
 
@@ -370,8 +375,10 @@ private slots:
         {
             // The save comes first, then the restart request: mode 0 after 1500 ms.
             QCOMPARE(reconfig.size(), size_t(1));
-            const std::vector<uint8_t> expected{0xDC, 0x05, 0x00, KTCAP_POST_RECONFIG_MODE_REBOOT};
-            QCOMPARE(reconfig.at(0), expected);
+            PostReconfig request;
+            QVERIFY(request.Decode(reconfig.at(0).data(), reconfig.at(0).size()));
+            QCOMPARE(request.u16DelayMs, uint16_t(1500));
+            QCOMPARE(request.u8Mode, KTCAP_POST_RECONFIG_MODE_REBOOT);
             const QList<int> ids = SetIds(pDevice);
             QVERIFY(ids.lastIndexOf(KTCAP_HID_OPTIONS) < ids.lastIndexOf(KTCAP_HID_POST_RECONFIG));
             QVERIFY(pDevice->IsRebootPending());
@@ -436,10 +443,12 @@ private slots:
 
     void shortCustomNameRefusesTheSave()
     {
-        std::vector<uint8_t> name(KTCAP_LEN_DEVICE_NAME, 0);
-        name[0] = 2;
-        name[1] = 'A';
-        m_pRev3->SetSetting(SimFramegateDevice::SettingsCopy::Current, KTCAP_HID_DEVICE_NAME, name);
+        DeviceName name;
+        name.u8Mode = KTCAP_DEVICE_NAME_CUSTOM;
+        name.strName = "A";
+        std::vector<uint8_t> payload(KTCAP_LEN_DEVICE_NAME, 0);
+        QVERIFY(name.Encode(payload.data(), payload.size()));
+        m_pRev3->SetSetting(SimFramegateDevice::SettingsCopy::Current, KTCAP_HID_DEVICE_NAME, payload);
         Change(0);
         m_pBoxes->Queue({Answer::Ok});
         Bar()->GetSaveButton()->click();
@@ -448,8 +457,9 @@ private slots:
                  QStringLiteral("The device name does not meet the requirements!"));
         QVERIFY(OptionCodes(m_pRev3).isEmpty());
         QVERIFY(g_presenter.HasUnsavedChanges());
-        name[2] = 'B';
-        m_pRev3->SetSetting(SimFramegateDevice::SettingsCopy::Current, KTCAP_HID_DEVICE_NAME, name);
+        name.strName = "AB";
+        QVERIFY(name.Encode(payload.data(), payload.size()));
+        m_pRev3->SetSetting(SimFramegateDevice::SettingsCopy::Current, KTCAP_HID_DEVICE_NAME, payload);
         Bar()->GetSaveButton()->click();
         QCOMPARE(OptionCodes(m_pRev3), QList<int>{KTCAP_OPTIONS_SAVE});
     }
@@ -523,6 +533,23 @@ private slots:
             pDevice->CompletePendingReboot();
             WaitSettled();
         }
+    }
+
+    // The reset question is one text for the translator: in Chinese it reads as
+    // the translation wrote it, with none of the English layout's blanks.
+    void resetQuestionInChinese()
+    {
+        QTranslator translator;
+        QVERIFY(translator.load(QStringLiteral(":/Trans/trans_zh")));
+        qApp->installTranslator(&translator);
+        m_pBoxes->Queue({Answer::Cancel});
+        Bar()->GetDefaultButton()->click();
+        qApp->removeTranslator(&translator);
+        QCOMPARE(m_pBoxes->m_seen.size(), 1);
+        const QString strText = m_pBoxes->m_seen.at(0).strText;
+        QVERIFY2(strText.startsWith(QStringLiteral("此操作将使用默认设置。")), qPrintable(strText));
+        QVERIFY2(strText.endsWith(QStringLiteral("是否继续此操作？")), qPrintable(strText));
+        QVERIFY2(!strText.contains(QLatin1Char(' ')), qPrintable(strText));
     }
 
     void failedResetChangesNothing()
@@ -659,6 +686,31 @@ private slots:
         QCOMPARE(m_pBoxes->m_seen.size(), 1);
     }
 
+    // The arrival notice stays on one line, however the tool tip would wrap
+    // a rich text.
+    void newDeviceNoticeIsOneLine()
+    {
+        QToolTip::hideText();
+        QVERIFY(m_pBackend->Unplug("SN-H2"));
+        WaitSettled();
+        QVERIFY(m_pBackend->Replug("SN-H2"));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            QToolTip::text().contains(QStringLiteral("New device available(Framegate H2)")), 5000);
+        QLabel* pTip = nullptr;
+        for (QWidget* pWidget : QApplication::topLevelWidgets())
+            if (pWidget->inherits("QTipLabel") && pWidget->isVisible())
+                pTip = qobject_cast<QLabel*>(pWidget);
+        QVERIFY(pTip);
+        const QMargins margins = pTip->contentsMargins();
+        const int nTextHeight = pTip->height() - margins.top() - margins.bottom();
+        QVERIFY2(nTextHeight < 2 * pTip->fontMetrics().lineSpacing(),
+                 qPrintable(QStringLiteral("%1 px for one line of %2 px")
+                                .arg(nTextHeight)
+                                .arg(pTip->fontMetrics().lineSpacing())));
+        QToolTip::hideText();
+        WaitSettled();
+    }
+
     void lostCurrentDeviceWithChangesBringsTheHiddenWindowUp()
     {
         Select(kRowOther);
@@ -765,6 +817,81 @@ private slots:
         m_pWindow->showNormal();
     }
 
+    // Where no tray shows the program's menu (stock GNOME, a bare X server, the
+    // offscreen platform here), the title bar opens it: right click on the bar
+    // or the menu key there, and a click on the logo. About, Exit and the
+    // options stay reachable.
+    void trayMenuFromTheTitleBar_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("right click on the device name") << "right click";
+        QTest::newRow("menu key on the device name") << "menu key";
+        QTest::newRow("click on the logo") << "logo";
+    }
+    void trayMenuFromTheTitleBar()
+    {
+        QFETCH(QString, how);
+        m_pWindow->showNormal();
+        QVERIFY(QTest::qWaitForWindowExposed(m_pWindow.get()));
+        QMenu* pMenu = m_pWindow->GetTrayMenu();
+        QVERIFY(!pMenu->isVisible());
+        QWidget* pLogo = nullptr;
+        for (QLabel* pLabel : Title()->findChildren<QLabel*>())
+            if (pLabel->styleSheet().contains(QStringLiteral(":/Widget/logo")))
+                pLogo = pLabel;
+        QVERIFY(pLogo);
+        QPoint expected;
+        if (how == QLatin1String("logo"))
+        {
+            QTest::mouseClick(pLogo, Qt::LeftButton, Qt::NoModifier, QPoint(10, 5));
+            expected = pLogo->mapToGlobal(QPoint(0, pLogo->height()));
+        }
+        else
+        {
+            QWidget* pTarget = how == QLatin1String("menu key")
+                                   ? Title()->GetCenterWidget()
+                                   : static_cast<QWidget*>(Title()->GetDeviceLabel());
+            const QPoint local(5, 5);
+            expected = pTarget->mapToGlobal(local);
+            QContextMenuEvent event(how == QLatin1String("menu key") ? QContextMenuEvent::Keyboard
+                                                                     : QContextMenuEvent::Mouse,
+                                    local, expected);
+            QApplication::sendEvent(pTarget, &event);
+        }
+        QTRY_VERIFY(pMenu->isVisible());
+        QCOMPARE(pMenu->pos(), expected);
+
+        // A row clicked in it does what it does in the tray: the balloon option flips.
+        RegistrySettings& settings = m_pWindow->GetSettings();
+        const int nBefore = settings.m_nAcceptMessage;
+        CustomActionWidget* pRow = m_pWindow->GetTrayRows().at(2);
+        QCOMPARE(pRow->GetText(), QStringLiteral("Accept prompt message"));
+        QTest::mouseClick(pRow, Qt::LeftButton, Qt::NoModifier, pRow->rect().center());
+        QTRY_VERIFY(!pMenu->isVisible());
+        QCOMPARE(settings.m_nAcceptMessage, nBefore ? 0 : 1);
+        m_pWindow->OnSetAcceptMessage();
+        QCOMPARE(settings.m_nAcceptMessage, nBefore);
+    }
+
+    // Dragging the window by its logo moves it and opens no menu.
+    void dragByTheLogoOpensNoMenu()
+    {
+        m_pWindow->showNormal();
+        QWidget* pLogo = nullptr;
+        for (QLabel* pLabel : Title()->findChildren<QLabel*>())
+            if (pLabel->styleSheet().contains(QStringLiteral(":/Widget/logo")))
+                pLogo = pLabel;
+        QVERIFY(pLogo);
+        const QPoint start(10, 5);
+        QTest::mousePress(pLogo, Qt::LeftButton, Qt::NoModifier, start);
+        QMouseEvent move(QEvent::MouseMove, start + QPoint(40, 0), pLogo->mapToGlobal(start + QPoint(40, 0)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(pLogo, &move);
+        QTest::mouseRelease(pLogo, Qt::LeftButton, Qt::NoModifier, start + QPoint(40, 0));
+        QCoreApplication::processEvents();
+        QVERIFY(!m_pWindow->GetTrayMenu()->isVisible());
+    }
+
     void exitRefusedWhileFirmwareIsWritten()
     {
         g_presenter.SetUpgrading(true);
@@ -803,15 +930,19 @@ private slots:
         QCOMPARE(m_pBoxes->m_seen.at(0).strText, text);
         QCOMPARE(m_pBoxes->m_seen.at(0).nWidth, 420);
         QCOMPARE(m_pBoxes->m_seen.at(0).nHeight, height);
-        // Escape: the program goes on, and the exit is over.
+        // Escape: the program goes on, and the exit mark stays for the run.
         QVERIFY(m_pWindow->isVisible());
-        QVERIFY(!m_pWindow->IsExitMarked());
+        QVERIFY(m_pWindow->IsExitMarked());
         QVERIFY(OptionCodes(m_pRev3).isEmpty());
-        // So the next close only hides (or minimises) and asks nothing.
+        QVERIFY(g_presenter.HasUnsavedChanges());
+        // So a later close request (Alt+F4 through the window manager) is an
+        // exit again: it asks again.
+        m_pBoxes->Queue({Answer::Escape});
         m_pWindow->close();
-        QCOMPARE(m_pBoxes->m_seen.size(), 1);
-        QVERIFY(m_pWindow->isMinimized() || !m_pWindow->isVisible());
-        m_pWindow->showNormal();
+        QCOMPARE(m_pBoxes->m_seen.size(), 2);
+        QCOMPARE(m_pBoxes->m_seen.at(1).strText, text);
+        QVERIFY(m_pWindow->isVisible());
+        QVERIFY(!m_pWindow->isMinimized());
         QVERIFY(g_presenter.HasUnsavedChanges());
     }
 
@@ -824,7 +955,6 @@ private slots:
         QCOMPARE(m_pBoxes->m_seen.size(), 2);
         QCOMPARE(m_pBoxes->m_seen.at(1).strObjectName, QStringLiteral("msgbox_shell_failure"));
         QVERIFY(m_pWindow->isVisible());
-        QVERIFY(!m_pWindow->IsExitMarked());
         QVERIFY(g_presenter.HasUnsavedChanges());
     }
 
@@ -1004,6 +1134,19 @@ private slots:
         g_presenter.NotifySettingChanged(false, 0);
         QVERIFY(!pSave->isEnabled());
         QCOMPARE(QApplication::focusWidget(), Title()->GetCenterWidget());
+    }
+
+    // The device name's focus border (the title bar's style sheet) is painted:
+    // keyboard focus on the title bar can be seen.
+    void deviceNameShowsKeyboardFocus()
+    {
+        m_pWindow->showNormal();
+        QWidget* pCenter = Title()->GetCenterWidget();
+        QVERIFY(pCenter->isVisible());
+        const int nAdded = focusborder::FocusPixels(m_pWindow.get(), pCenter, Bar()->GetReportButton(),
+                                                    QColor(27, 157, 255));
+        const int nPerimeter = 2 * (pCenter->width() + pCenter->height());
+        QVERIFY2(nAdded >= nPerimeter / 2, qPrintable(QStringLiteral("%1 focus pixels added").arg(nAdded)));
     }
 
     void escapeHidesWhenNoDialogIsOpen()

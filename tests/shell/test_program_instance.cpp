@@ -150,6 +150,56 @@ private slots:
         Stop(first);
     }
 
+    // A lock file that names no process (empty after a full disk, garbled) is
+    // taken over at once instead of blocking every later start.
+    void unreadableLockDoesNotBlock_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("garbled") << QByteArray("\x01\x02garbage\n\n");
+    }
+    void unreadableLockDoesNotBlock()
+    {
+        QFETCH(QByteArray, content);
+        QFile::remove(LogPath());
+        QFile lock(LockPath());
+        QVERIFY(lock.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(lock.write(content), qint64(content.size()));
+        lock.close();
+        QProcess first;
+        QVERIFY(StartFirst(first));
+        QCOMPARE(RunToEnd({QStringLiteral("FORCE_QUIT_ALL")}), 255);
+        QVERIFY(first.waitForFinished(20000));
+        QCOMPARE(first.exitCode(), 0);
+        Stop(first);
+    }
+
+    // The lock names a live process that does not answer: the start ends
+    // with -1 and says so on standard error, since there is no log yet.
+    void unansweredOwnerIsReported()
+    {
+        QProcess owner;
+        owner.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+        QVERIFY(owner.waitForStarted());
+        QFile lock(LockPath());
+        QVERIFY(lock.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        lock.write(QByteArray::number(owner.processId()) + "\nsleep\n" +
+                   QSysInfo::machineHostName().toUtf8() + "\n");
+        lock.close();
+
+        QProcess proc;
+        Prepare(proc, {});
+        proc.start();
+        QVERIFY(proc.waitForFinished(30000));
+        QCOMPARE(proc.exitCode(), 255);
+        const QString strOutput = QString::fromLocal8Bit(proc.readAll());
+        QVERIFY2(strOutput.contains(QStringLiteral("does not answer")), qPrintable(strOutput));
+        QVERIFY2(strOutput.contains(QString::number(owner.processId())), qPrintable(strOutput));
+        owner.kill();
+        owner.waitForFinished();
+        QFile::remove(LockPath());
+    }
+
     void killedInstanceDoesNotBlock()
     {
         QFile::remove(LogPath());

@@ -2,20 +2,27 @@
 // started with simulated devices, and the device menu and a message box of the
 // same window classes, each saved as a screenshot in the build folder.
 #include "shellfixture.h"
+#include "xvfbdisplay.h"
 
 #include "core/cktautolock.h"
 #include "widgets/focusstate.h"
 #include "core/framegatepresenter.h"
 #include "widgets/mainwindowpointer.h"
+#include "shell/caccessdeniednotice.h"
 #include "shell/settingsbar.h"
+#include "shell/shelltranslators.h"
 #include "shell/titlebar.h"
 
+#include <QContextMenuEvent>
 #include <QDir>
+#include <QFileDialog>
+#include <QToolTip>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
@@ -23,51 +30,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <csignal>
-#include <sys/wait.h>
-#include <unistd.h>
-
 namespace
 {
-pid_t g_xvfbPid = -1;
-
-// Starts Xvfb on a display number it picks itself; the number, or -1.
-int StartXvfb()
-{
-    int fds[2];
-    if (::pipe(fds) != 0)
-        return -1;
-    const pid_t pid = ::fork();
-    if (pid < 0)
-        return -1;
-    if (pid == 0)
-    {
-        ::close(fds[0]);
-        const std::string fd = std::to_string(fds[1]);
-        ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x800x24", "-nolisten", "tcp",
-                 static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    ::close(fds[1]);
-    g_xvfbPid = pid;
-    std::string number;
-    char ch = 0;
-    while (::read(fds[0], &ch, 1) == 1 && ch != '\n')
-        number += ch;
-    ::close(fds[0]);
-    return number.empty() ? -1 : std::atoi(number.c_str());
-}
-
-void StopXvfb()
-{
-    if (g_xvfbPid > 0)
-    {
-        ::kill(g_xvfbPid, SIGTERM);
-        ::waitpid(g_xvfbPid, nullptr, 0);
-        g_xvfbPid = -1;
-    }
-}
-
 QString ShotFolder()
 {
     const QString strDir = qEnvironmentVariable("FG_BINARY_DIR") + QStringLiteral("/screenshots");
@@ -96,6 +60,79 @@ bool ImportRoot(const QString& strPath)
                              {QStringLiteral("-window"), QStringLiteral("root"), strPath}) == 0 &&
            QFileInfo::exists(strPath);
 }
+// The shell over simulated devices, published as the program does, for as long
+// as it lives.
+struct RunningShell
+{
+    // The presenter has its devices before the window is made, as in main.
+    explicit RunningShell(const PlatformServices& services) : bPresenter(StartPresenter(services))
+    {
+        g_pMainWindow = &window;
+        FocusState::SetMainWidget(&window);
+    }
+    ~RunningShell()
+    {
+        g_presenter.StopEnumDeviceThread();
+        g_pMainWindow = nullptr;
+        FocusState::SetMainWidget(nullptr);
+    }
+    static bool StartPresenter(const PlatformServices& services)
+    {
+        g_presenter.SetPlatform(services);
+        return g_presenter.Init();
+    }
+    // Shown, and the first device is current.
+    bool Show()
+    {
+        window.move(40, 40);
+        window.show();
+        return bPresenter && QTest::qWaitForWindowExposed(&window) &&
+               QTest::qWaitFor([this] { return !window.GetTitleBar()->GetDeviceLabel()->text().isEmpty(); },
+                               10000);
+    }
+
+    const bool bPresenter;
+    FramegateUtility window;
+};
+
+// Pictures the next modal window (a message box or a dialog) once it shows,
+// then dismisses it: it runs from a timer, since the window's own event loop
+// holds the test until it closes.
+class ModalShooter : public QObject
+{
+public:
+    explicit ModalShooter(const QString& strPath) : m_strPath(strPath)
+    {
+        connect(&m_timer, &QTimer::timeout, this, &ModalShooter::Poll);
+        m_timer.start(50);
+    }
+    bool IsDone() const { return m_bDone; }
+    bool IsShot() const { return m_bShot; }
+
+private:
+    void Poll()
+    {
+        QWidget* pModal = QApplication::activeModalWidget();
+        if (!pModal || !pModal->isVisible())
+            return;
+        // A few more ticks, so the first paint reaches the server.
+        if (++m_nSeen < 8)
+            return;
+        m_timer.stop();
+        m_bShot = ImportRoot(m_strPath);
+        if (auto* pBox = qobject_cast<QWrapperMsgBox*>(pModal))
+            pBox->OnCancelClicked();
+        else if (auto* pDialog = qobject_cast<QDialog*>(pModal))
+            pDialog->reject();
+        m_bDone = true;
+    }
+
+    QString m_strPath;
+    QTimer m_timer;
+    int m_nSeen = 0;
+    bool m_bShot = false;
+    bool m_bDone = false;
+};
 } // namespace
 
 class TestScreenshots : public QObject
@@ -157,15 +194,9 @@ private slots:
         PlatformServices services;
         services.pHidBackend = SimHidBackend::FromSimulateValue("1");
         QVERIFY(services.pHidBackend);
-        g_presenter.SetPlatform(services);
-        QVERIFY(g_presenter.Init());
-        FramegateUtility window;
-        g_pMainWindow = &window;
-        FocusState::SetMainWidget(&window);
-        window.move(40, 40);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QTRY_VERIFY_WITH_TIMEOUT(!window.GetTitleBar()->GetDeviceLabel()->text().isEmpty(), 10000);
+        RunningShell shell(services);
+        FramegateUtility& window = shell.window;
+        QVERIFY(shell.Show());
         QVERIFY(window.GetTitleBar()->GetDeviceMenu()->actions().size() >= 10);
 
         // The device menu, opened from the keyboard (Return on the device name),
@@ -200,31 +231,111 @@ private slots:
 
         // The same window pictured by Qt, for a look without the rest of the screen.
         QVERIFY(window.grab().save(ShotFolder() + QStringLiteral("/main_window_grab.png")));
+    }
 
-        g_presenter.StopEnumDeviceThread();
-        g_pMainWindow = nullptr;
-        FocusState::SetMainWidget(nullptr);
+    // What a user meets on the desktop, in English and in Chinese: the program's
+    // menu opened from the title bar, the notice of a new device, the notice
+    // of a device the user may not open, the reset question and Qt's own file
+    // dialog of the report.
+    void desktopPictures_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("en") << QStringLiteral("en");
+        QTest::newRow("zh") << QStringLiteral("zh");
+    }
+    void desktopPictures()
+    {
+        QFETCH(QString, language);
+        const QString strDir = ShotFolder() + QLatin1Char('/') + language;
+        QVERIFY(QDir().mkpath(strDir));
+        ShellTranslators translators;
+        if (language == QLatin1String("zh"))
+            QVERIFY(translators.InstallChinese(*qApp));
+
+        auto pBackend = std::make_shared<SimHidBackend>();
+        pBackend->AddDevice("H4", "K4H0123456");
+        auto pRefused = pBackend->AddDevice("S2", "K2S0000042");
+        QVERIFY(pBackend->SetAccessDenied(pRefused->Serial(), true));
+        PlatformServices services;
+        services.pHidBackend = pBackend;
+        services.deviceListInterval = std::chrono::milliseconds(50);
+        {
+            RunningShell shell(services);
+            FramegateUtility& window = shell.window;
+            QVERIFY(shell.Show());
+
+            // A new device arrives: its notice on one line.
+            pBackend->AddDevice("H2", "K2H0000007");
+            QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 10000);
+            QTest::qWait(300);
+            const QString strTipShot = strDir + QStringLiteral("/shell_new_device.png");
+            QVERIFY(ImportRoot(strTipShot));
+            QVERIFY(QToolTip::isVisible());
+            // The X server leaves the tool tip's own window out of the root
+            // window's picture; Qt's picture of it goes where it stands.
+            QWidget* pTip = nullptr;
+            for (QWidget* pWidget : QApplication::topLevelWidgets())
+                if (pWidget->inherits("QTipLabel") && pWidget->isVisible())
+                    pTip = pWidget;
+            QVERIFY(pTip);
+            QVERIFY(pTip->height() < 2 * pTip->fontMetrics().lineSpacing() + 8); // one line
+            {
+                QImage screen(strTipShot);
+                QPainter painter(&screen);
+                painter.drawPixmap(pTip->pos(), pTip->grab());
+                painter.end();
+                QVERIFY(screen.save(strTipShot));
+            }
+            QVERIFY(ShowsSomething(strTipShot));
+            QToolTip::hideText();
+
+            // The device the user may not open: told once, with the command.
+            const QString strAccessShot = strDir + QStringLiteral("/shell_access_notice.png");
+            {
+                ModalShooter shooter(strAccessShot);
+                CAccessDeniedNotice notice(&window);
+                QTRY_VERIFY_WITH_TIMEOUT(shooter.IsDone(), 10000);
+                QVERIFY(shooter.IsShot());
+            }
+            QVERIFY(ShowsSomething(strAccessShot));
+
+            // The program's menu from the title bar (right click).
+            QWidget* pLabel = window.GetTitleBar()->GetDeviceLabel();
+            QContextMenuEvent context(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                      pLabel->mapToGlobal(QPoint(5, 5)));
+            QApplication::sendEvent(pLabel, &context);
+            QTRY_VERIFY(window.GetTrayMenu()->isVisible());
+            QTest::qWait(300);
+            const QString strMenuShot = strDir + QStringLiteral("/shell_menu_from_title_bar.png");
+            QVERIFY(ImportRoot(strMenuShot));
+            QVERIFY(ShowsSomething(strMenuShot));
+            window.GetTrayMenu()->hide();
+
+            // The reset question.
+            const QString strResetShot = strDir + QStringLiteral("/shell_reset_question.png");
+            {
+                ModalShooter shooter(strResetShot);
+                window.GetSettingsBar()->GetDefaultButton()->click();
+                QVERIFY(shooter.IsShot());
+            }
+            QVERIFY(ShowsSomething(strResetShot));
+
+            // Save Report...: Qt's own file dialog where the desktop offers none.
+            const QString strDialogShot = strDir + QStringLiteral("/shell_report_dialog.png");
+            {
+                ModalShooter shooter(strDialogShot);
+                window.GetSettingsBar()->GetReportButton()->click();
+                QVERIFY(shooter.IsShot());
+            }
+            QVERIFY(ShowsSomething(strDialogShot));
+        }
+        translators.Remove(*qApp);
     }
 };
 
 int main(int argc, char** argv)
 {
-    const int nDisplay = StartXvfb();
-    if (nDisplay < 0)
-    {
-        std::fprintf(stderr, "Xvfb could not be started\n");
-        return 1;
-    }
-    qputenv("DISPLAY", QByteArray(":") + QByteArray::number(nDisplay));
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    int nResult = 0;
-    {
-        QApplication app(argc, argv);
-        TestScreenshots test;
-        nResult = QTest::qExec(&test, argc, argv);
-    }
-    StopXvfb();
-    return nResult;
+    return xvfbdisplay::RunTestOnXvfb<TestScreenshots>(argc, argv);
 }
 
 #include "test_shell_screenshots.moc"

@@ -3,9 +3,13 @@
 // opened through the same IHidHandle the program uses, and frame helpers.
 
 #include "protocol/kt_hid_reports.h"
+#include "protocol/kt_report_flash.h"
+#include "protocol/kt_report_options.h"
 #include "protocol/kt_wire.h"
 #include "sim/simhidbackend.h"
 #include "sim/simmanualclock.h"
+
+#include <QtTest>
 
 #include <memory>
 #include <string>
@@ -54,11 +58,26 @@ inline HidError SetReport(IHidHandle& h, uint8_t id, const Bytes& payload)
     return h.SetOutputReport(frame.data(), frame.size());
 }
 
+// Reads report id into its layout (a struct with LENGTH and Decode); a reply that does not
+// decode answers HidError::Other.
+template <typename Layout> HidError GetLayout(IHidHandle& h, uint8_t id, Layout& out)
+{
+    Bytes p;
+    const HidError e = GetReport(h, id, Layout::LENGTH, p);
+    if (e == HidError::None && !out.Decode(p.data(), p.size()))
+        return HidError::Other;
+    return e;
+}
+
+template <typename Layout> HidError SetLayout(IHidHandle& h, uint8_t id, const Layout& layout)
+{
+    return SetReport(h, id, layout.ToBytes());
+}
+
 inline Bytes Le32(uint32_t v)
 {
-    Bytes b(4);
-    PutLE32(b.data(), b.size(), 0, v);
-    return b;
+    // A little-endian 32-bit value on its own, the payload of the four-byte reports.
+    return Bytes{uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
 }
 
 inline uint32_t U32At(const Bytes& b, size_t off)
@@ -70,21 +89,27 @@ inline uint32_t U32At(const Bytes& b, size_t off)
 
 inline uint64_t ReadNotify(IHidHandle& h)
 {
-    Bytes p;
-    if (GetReport(h, KTCAP_HID_NOTIFY_STATUS, KTCAP_LEN_NOTIFY_STATUS, p) != HidError::None)
+    NotifyStatus status;
+    if (GetLayout(h, KTCAP_HID_NOTIFY_STATUS, status) != HidError::None)
         return ~0ULL;
-    uint64_t v = 0;
-    GetLE64(p.data(), p.size(), 0, v);
-    return v;
+    return status.u64Pending;
 }
 
 inline HidError EnableNotify(IHidHandle& h, uint32_t low = KTCAP_NOTIFY_ENABLE_MASK_LOW,
                              uint32_t high = KTCAP_NOTIFY_ENABLE_MASK_HIGH)
 {
-    Bytes p(KTCAP_LEN_NOTIFY_ENABLE, 0);
-    PutLE32(p.data(), p.size(), 1, low);
-    PutLE32(p.data(), p.size(), 5, high);
-    return SetReport(h, KTCAP_HID_NOTIFY_ENABLE, p);
+    NotifyEnable enable;
+    enable.u32MaskLow = low;
+    enable.u32MaskHigh = high;
+    return SetLayout(h, KTCAP_HID_NOTIFY_ENABLE, enable);
+}
+
+// A data column "model" with one row per preset of the simulator.
+inline void AddModelRows()
+{
+    QTest::addColumn<QString>("model");
+    for (const std::string& name : SimModel::Names())
+        QTest::newRow(name.c_str()) << QString::fromStdString(name);
 }
 
 // Payload length of id on this device (the device-name report has the product's form).
@@ -104,17 +129,33 @@ inline Bytes WriteOnlyPayload(const SimFramegateDevice& dev, uint8_t id)
     switch (id)
     {
     case KTCAP_HID_POST_RECONFIG:
-        p[3] = KTCAP_POST_RECONFIG_MODE_HPD;
+    {
+        PostReconfig post;
+        post.u8Mode = KTCAP_POST_RECONFIG_MODE_HPD;
+        p = post.ToBytes();
         break;
+    }
     case KTCAP_HID_FLASH_ERASE:
-        PutLE32(p.data(), p.size(), 4, dev.EraseBlockSize());
+    {
+        FlashErase erase;
+        erase.u32Length = dev.EraseBlockSize();
+        erase.Encode(p.data(), p.size());
         break;
+    }
     case KTCAP_HID_STATUS_IMAGE_ADDR:
-        PutLE32(p.data(), p.size(), 4, 16);
+    {
+        StatusImageAddr chunk;
+        chunk.u32Length = 16;
+        chunk.Encode(p.data(), p.size());
         break;
+    }
     case KTCAP_HID_OPTIONS:
-        p[0] = KTCAP_OPTIONS_RELOAD;
+    {
+        OptionsCommand command;
+        command.u8Option = KTCAP_OPTIONS_RELOAD;
+        p = command.ToBytes();
         break;
+    }
     default:
         break;
     }
@@ -127,9 +168,11 @@ inline bool WaitReady(IHidHandle& h, int maxReads = 50)
     for (int i = 0; i < maxReads; ++i)
     {
         Bytes b;
-        if (GetReport(h, KTCAP_HID_FLASH_BUSY, 1, b) != HidError::None)
+        FlashBusy busy;
+        if (GetReport(h, KTCAP_HID_FLASH_BUSY, KTCAP_LEN_FLASH_BUSY, b) != HidError::None ||
+            !busy.Decode(b.data(), b.size()))
             return false;
-        if (b[0] == 0)
+        if (!busy.IsBusy())
             return true;
     }
     return false;

@@ -56,6 +56,33 @@ private slots:
         QVERIFY(rig.backend.Open("sim:nothing#99") == nullptr);
     }
 
+    // A device whose node the user may not open: listed, refused at open,
+    // across re-plugs, until access is given; handles already open keep working.
+    void accessRefusedOnDemand()
+    {
+        SimTestRig rig("H4");
+        const std::string serial = rig.dev->Serial();
+        QVERIFY(!rig.backend.SetAccessDenied("no-such-serial", true));
+        QVERIFY(rig.backend.SetAccessDenied(serial, true));
+        std::vector<HidDeviceInfo> list;
+        QVERIFY(rig.backend.Enumerate(list));
+        QCOMPARE(list.size(), size_t(1));
+        HidError error = HidError::None;
+        QVERIFY(rig.backend.Open(list[0].devicePath, &error) == nullptr);
+        QCOMPARE(error, HidError::AccessDenied);
+        Bytes p;
+        QCOMPARE(GetReport(*rig.handle, KTCAP_HID_FEATURES, 4, p), HidError::None);
+
+        QVERIFY(rig.backend.Replug(serial));
+        QVERIFY(rig.backend.Enumerate(list));
+        QVERIFY(rig.backend.Open(list[0].devicePath, &error) == nullptr);
+        QCOMPARE(error, HidError::AccessDenied);
+
+        QVERIFY(rig.backend.SetAccessDenied(serial, false));
+        QVERIFY(rig.backend.Open(list[0].devicePath, &error) != nullptr);
+        QCOMPARE(error, HidError::None);
+    }
+
     void unplugAndReplugMakeANewInstance()
     {
         SimTestRig rig("H3");
@@ -113,10 +140,10 @@ private slots:
         QCOMPARE(SetReport(h, KTCAP_HID_OPTIONS, Bytes{KTCAP_OPTIONS_SAVE}), HidError::None);
         QCOMPARE(SetReport(h, KTCAP_HID_AV_INPUT_SOURCE_LINK, Bytes{0}), HidError::None); // unsaved
 
-        Bytes reconfig(4, 0);
-        PutLE16(reconfig.data(), 4, 0, KTCAP_POST_RECONFIG_DELAY_MS);
-        reconfig[3] = KTCAP_POST_RECONFIG_MODE_REBOOT;
-        QCOMPARE(SetReport(h, KTCAP_HID_POST_RECONFIG, reconfig), HidError::None);
+        PostReconfig reconfig;
+        reconfig.u16DelayMs = KTCAP_POST_RECONFIG_DELAY_MS;
+        reconfig.u8Mode = KTCAP_POST_RECONFIG_MODE_REBOOT;
+        QCOMPARE(SetLayout(h, KTCAP_HID_POST_RECONFIG, reconfig), HidError::None);
         QVERIFY(rig.dev->IsRebootPending());
 
         // Still there until the delay has passed.
@@ -148,7 +175,7 @@ private slots:
         QCOMPARE(rig.dev->NotifyEnableMask(), uint64_t(0));
 
         // The test hook ends a requested reboot at once.
-        QCOMPARE(SetReport(*h2, KTCAP_HID_POST_RECONFIG, reconfig), HidError::None);
+        QCOMPARE(SetLayout(*h2, KTCAP_HID_POST_RECONFIG, reconfig), HidError::None);
         rig.dev->CompletePendingReboot();
         QVERIFY(!rig.dev->IsRebootPending());
         QCOMPARE(GetReport(*h2, KTCAP_HID_FEATURES, 4, p), HidError::DeviceLost);
@@ -157,8 +184,8 @@ private slots:
 
         // The hot-plug mode asks for no reboot.
         auto h3 = rig.backend.Open(list[0].devicePath);
-        reconfig[3] = KTCAP_POST_RECONFIG_MODE_HPD;
-        QCOMPARE(SetReport(*h3, KTCAP_HID_POST_RECONFIG, reconfig), HidError::None);
+        reconfig.u8Mode = KTCAP_POST_RECONFIG_MODE_HPD;
+        QCOMPARE(SetLayout(*h3, KTCAP_HID_POST_RECONFIG, reconfig), HidError::None);
         QVERIFY(!rig.dev->IsRebootPending());
     }
 

@@ -3,6 +3,9 @@
 // the status reports; without the script the devices stay still.
 #include "simtestrig.h"
 
+#include "protocol/kt_report_identity.h"
+#include "protocol/kt_report_input.h"
+
 #include <QtTest>
 
 namespace
@@ -21,17 +24,19 @@ struct Seen
 
 bool ReadSignal(IHidHandle& h, Seen& s)
 {
-    Bytes video, fps, audio;
-    if (GetReport(h, KTCAP_HID_VIDEO_SIGNAL_STATUS, KTCAP_LEN_VIDEO_SIGNAL_STATUS, video) != HidError::None ||
-        GetReport(h, KTCAP_HID_CURRENT_FPS, KTCAP_LEN_CURRENT_FPS, fps) != HidError::None ||
-        GetReport(h, KTCAP_HID_AUDIO_SIGNAL_STATUS, KTCAP_LEN_AUDIO_SIGNAL_STATUS, audio) != HidError::None)
+    VideoSignalStatus video;
+    CurrentFps fps;
+    AudioSignalStatus audio;
+    if (GetLayout(h, KTCAP_HID_VIDEO_SIGNAL_STATUS, video) != HidError::None ||
+        GetLayout(h, KTCAP_HID_CURRENT_FPS, fps) != HidError::None ||
+        GetLayout(h, KTCAP_HID_AUDIO_SIGNAL_STATUS, audio) != HidError::None)
         return false;
-    s.u32VideoState = U32At(video, 0);
-    s.u32Width = U32At(video, 12);
-    s.u32FrameDuration = U32At(video, 29);
-    s.u32Fps = U32At(fps, 0);
-    s.u32AudioPairs = uint32_t(audio[0] | audio[1] << 8);
-    s.u32SampleRate = U32At(audio, 4);
+    s.u32VideoState = uint32_t(video.nState);
+    s.u32Width = uint32_t(video.nActiveWidth);
+    s.u32FrameDuration = video.u32FrameDuration;
+    s.u32Fps = uint32_t(fps.nFpsTimes100);
+    s.u32AudioPairs = audio.u16ChannelPairs;
+    s.u32SampleRate = audio.u32SampleRate;
     return true;
 }
 } // namespace
@@ -67,13 +72,14 @@ private slots:
         QTest::addColumn<int>("audioPairs");
         const qulonglong video = KTCAP_NOTIFY_VIDEO_SIGNAL_CHANGE | KTCAP_NOTIFY_INPUT_SPECIFIC_CHANGE;
         const qulonglong audio = KTCAP_NOTIFY_AUDIO_SIGNAL_CHANGE;
-        QTest::newRow("audio goes") << 0 << audio << 3 << 1920 << 5999 << 0;
-        QTest::newRow("audio comes back") << 1 << audio << 3 << 1920 << 5999 << 1;
+        // The frame rate in hundredths, rounded: 60 Hz is 6000.
+        QTest::newRow("audio goes") << 0 << audio << 3 << 1920 << 6000 << 0;
+        QTest::newRow("audio comes back") << 1 << audio << 3 << 1920 << 6000 << 1;
         QTest::newRow("source unplugged") << 2 << video << 0 << 0 << 0 << 1;
-        QTest::newRow("source plugged in") << 3 << video << 3 << 1920 << 5999 << 1;
+        QTest::newRow("source plugged in") << 3 << video << 3 << 1920 << 6000 << 1;
         QTest::newRow("mode change") << 4 << video << 3 << 1280 << 5000 << 1;
-        QTest::newRow("mode changes back") << 5 << video << 3 << 1920 << 5999 << 1;
-        QTest::newRow("next cycle, audio goes again") << 6 << audio << 3 << 1920 << 5999 << 0;
+        QTest::newRow("mode changes back") << 5 << video << 3 << 1920 << 6000 << 1;
+        QTest::newRow("next cycle, audio goes again") << 6 << audio << 3 << 1920 << 6000 << 0;
     }
     void eachStepChangesTheSignal()
     {

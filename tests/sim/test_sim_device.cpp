@@ -3,6 +3,11 @@
 #include "simtestrig.h"
 
 #include "protocol/kt_firmware_header.h"
+#include "protocol/kt_report_edid.h"
+#include "protocol/kt_report_timing.h"
+#include "protocol/kt_report_audio.h"
+#include "protocol/kt_report_identity.h"
+#include "protocol/kt_report_input.h"
 
 #include <QtTest>
 
@@ -77,13 +82,15 @@ private slots:
 
         // The 32-byte form keeps at most 30 characters and stays terminated.
         Bytes name(32, 'A');
-        name[0] = KTCAP_DEVICE_NAME_CUSTOM;
+        name[DeviceName::OFF_MODE] = KTCAP_DEVICE_NAME_CUSTOM;
         QCOMPARE(SetReport(*newer.handle, KTCAP_HID_DEVICE_NAME, name), HidError::None);
         QCOMPARE(GetReport(*newer.handle, KTCAP_HID_DEVICE_NAME, 32, p), HidError::None);
-        QCOMPARE(p[0], KTCAP_DEVICE_NAME_CUSTOM);
-        QCOMPARE(GetFixedString(p.data(), p.size(), 1, 31), std::string(30, 'A'));
-        QCOMPARE(p[31], uint8_t(0));
-        name[0] = 3; // no such mode
+        DeviceName kept;
+        QVERIFY(kept.Decode(p.data(), p.size()));
+        QCOMPARE(kept.u8Mode, KTCAP_DEVICE_NAME_CUSTOM);
+        QCOMPARE(kept.strName, std::string(30, 'A'));
+        QCOMPARE(p.back(), uint8_t(0)); // the terminator
+        name[DeviceName::OFF_MODE] = 3; // no such mode
         QCOMPARE(SetReport(*newer.handle, KTCAP_HID_DEVICE_NAME, name), HidError::GeneralFailure);
     }
 
@@ -198,31 +205,39 @@ private slots:
     {
         SimTestRig rig("D2");
         IHidHandle& h = *rig.handle;
-        QCOMPARE(SetReport(h, KTCAP_HID_VIDEO_INPUT_SOURCE, Le32(0x200)), HidError::None); // VGA
-        Bytes status;
-        QCOMPARE(GetReport(h, KTCAP_HID_INPUT_SPECIFIC_STATUS, 61, status), HidError::None);
-        QCOMPARE(U32At(status, 1), 2u);
-        const uint16_t measured = uint16_t(status[54] | status[55] << 8);
+        InputSource vga;
+        vga.u32Value = 0x200;
+        QCOMPARE(SetLayout(h, KTCAP_HID_VIDEO_INPUT_SOURCE, vga), HidError::None);
+        Bytes p;
+        InputSpecificStatus status;
+        QCOMPARE(GetReport(h, KTCAP_HID_INPUT_SPECIFIC_STATUS, 61, p), HidError::None);
+        QVERIFY(status.Decode(p.data(), p.size()));
+        QCOMPARE(status.u32InputType, 2u);
+        const uint16_t measured = status.analog.u16HActive;
         QCOMPARE(measured, uint16_t(1920));
 
-        // The adjustment record is report 16's bytes 5..16 and 46..60.
-        Bytes rec(27, 0);
-        std::copy(status.begin() + 5, status.begin() + 17, rec.begin());
-        std::copy(status.begin() + 46, status.begin() + 61, rec.begin() + 12);
-        PutLE16(rec.data(), rec.size(), 20, 1900); // H active
-        rec[26] = 12;                              // clamp position
+        // The adjustment record carries report 16's adjustable fields.
+        TimingAdjust adjust;
+        adjust.record = CustomTimingRecord::FromStatus(status.analog);
+        adjust.record.u16HActive = 1900;
+        adjust.record.u8ClampPosition = 12;
+        Bytes rec(KTCAP_LEN_TIMING_ADJUST, 0);
+        QVERIFY(adjust.Encode(rec.data(), rec.size()));
         QCOMPARE(SetReport(h, KTCAP_HID_TIMING_ADJUST, rec), HidError::None);
-        QCOMPARE(GetReport(h, KTCAP_HID_INPUT_SPECIFIC_STATUS, 61, status), HidError::None);
-        QCOMPARE(int(status[54] | status[55] << 8), 1900);
-        QCOMPARE(int(status[60]), 12);
+        QCOMPARE(GetReport(h, KTCAP_HID_INPUT_SPECIFIC_STATUS, 61, p), HidError::None);
+        QVERIFY(status.Decode(p.data(), p.size()));
+        QCOMPARE(int(status.analog.u16HActive), 1900);
+        QCOMPARE(int(status.analog.u8ClampPosition), 12);
         QCOMPARE(SetReport(h, KTCAP_HID_TIMING_ADJUST, Bytes(27, 0)), HidError::None);
-        QCOMPARE(GetReport(h, KTCAP_HID_INPUT_SPECIFIC_STATUS, 61, status), HidError::None);
-        QCOMPARE(uint16_t(status[54] | status[55] << 8), measured);
+        QCOMPARE(GetReport(h, KTCAP_HID_INPUT_SPECIFIC_STATUS, 61, p), HidError::None);
+        QVERIFY(status.Decode(p.data(), p.size()));
+        QCOMPARE(status.analog.u16HActive, measured);
 
-        Bytes preferred;
-        QCOMPARE(GetReport(h, KTCAP_HID_PREFERRED_TIMINGS, 225, preferred), HidError::None);
-        QCOMPARE(int(preferred[0]), 2);
-        QCOMPARE(int(preferred[1 + 28 + 12] | preferred[1 + 28 + 13] << 8), 1280);
+        PreferredTimings preferred;
+        QCOMPARE(GetReport(h, KTCAP_HID_PREFERRED_TIMINGS, 225, p), HidError::None);
+        QVERIFY(preferred.Decode(p.data(), p.size()));
+        QCOMPARE(int(preferred.u8Count), 2);
+        QCOMPARE(int(preferred.arRecords[1].u16ActiveWidth), 1280);
     }
 
     void volumeKeepsTheDevicesRange()
@@ -231,22 +246,23 @@ private slots:
         Bytes rec;
         const uint8_t id = KtcapHidAudioVolumeId(KTCAP_AUDIO_NODE_LINE_OUT);
         QCOMPARE(GetReport(*rig.handle, id, KTCAP_LEN_AUDIO_VOLUME, rec), HidError::None);
-        QCOMPARE(int(rec[0]), 2);
-        Bytes w = rec;
-        w[0] = 16; // the device keeps its own channel count
-        w[8] = 1;
-        PutLE16(w.data(), w.size(), 24, uint16_t(int16_t(-30000))); // below the lowest level
-        PutLE16(w.data(), w.size(), 26, uint16_t(int16_t(550)));
-        QCOMPARE(SetReport(*rig.handle, id, w), HidError::None);
+        AudioVolumeRecord r;
+        QVERIFY(r.Decode(rec.data(), rec.size()));
+        QCOMPARE(int(r.u8ChannelCount), 2);
+        AudioVolumeRecord w = r;
+        w.u8ChannelCount = 16; // the device keeps its own channel count
+        w.au8Mute[0] = 1;
+        w.as16Level[0] = -30000; // below the lowest level
+        w.as16Level[1] = 550;
+        Bytes sent(KTCAP_LEN_AUDIO_VOLUME, 0);
+        QVERIFY(w.Encode(sent.data(), sent.size()));
+        QCOMPARE(SetReport(*rig.handle, id, sent), HidError::None);
         QCOMPARE(GetReport(*rig.handle, id, KTCAP_LEN_AUDIO_VOLUME, rec), HidError::None);
-        int16_t lo = 0, l0 = 0, l1 = 0;
-        GetLEs16(rec.data(), rec.size(), 2, lo);
-        GetLEs16(rec.data(), rec.size(), 24, l0);
-        GetLEs16(rec.data(), rec.size(), 26, l1);
-        QCOMPARE(int(rec[0]), 2);
-        QCOMPARE(int(rec[8]), 1);
-        QCOMPARE(l0, lo);
-        QCOMPARE(l1, int16_t(550));
+        QVERIFY(r.Decode(rec.data(), rec.size()));
+        QCOMPARE(int(r.u8ChannelCount), 2);
+        QCOMPARE(int(r.au8Mute[0]), 1);
+        QCOMPARE(r.as16Level[0], r.s16MinLevel);
+        QCOMPARE(r.as16Level[1], int16_t(550));
 
         // A node the device does not have refuses its volume record.
         SimTestRig old("H2-old");
@@ -283,19 +299,24 @@ private slots:
 
         // The status reports carry what the test drove.
         Bytes p;
-        QCOMPARE(GetReport(h, KTCAP_HID_VIDEO_SIGNAL_STATUS, KTCAP_LEN_VIDEO_SIGNAL_STATUS, p),
-                 HidError::None);
-        QCOMPARE(U32At(p, 0), 3u);
-        QCOMPARE(U32At(p, 12), 1280u);
-        QCOMPARE(U32At(p, 29), 166667u);
+        VideoSignalStatus signal;
+        QCOMPARE(GetLayout(h, KTCAP_HID_VIDEO_SIGNAL_STATUS, signal), HidError::None);
+        QCOMPARE(signal.nState, KTCAP_SIGNAL_STATE_LOCKED);
+        QCOMPARE(signal.nActiveWidth, 1280);
+        QCOMPARE(signal.u32FrameDuration, 166667u);
         QCOMPARE(GetReport(h, KTCAP_HID_INFOFRAME_VALID, 4, p), HidError::None);
-        QVERIFY(U32At(p, 0) & (1u << 3));
-        QCOMPARE(GetReport(h, KTCAP_HID_CURRENT_FPS, 4, p), HidError::None);
-        QCOMPARE(U32At(p, 0), 1000000000u / 166667u);
+        InfoFrameValid infoFrames;
+        QVERIFY(infoFrames.Decode(p.data(), p.size()));
+        QVERIFY(infoFrames.Has(3));
+        // 60 Hz is counted as 6000 hundredths, not the 5999 a truncating division gives.
+        CurrentFps fps;
+        QCOMPARE(GetLayout(h, KTCAP_HID_CURRENT_FPS, fps), HidError::None);
+        QCOMPARE(fps.nFpsTimes100, 6000);
         rig.dev->SetTemperatureFan(-15, 1234);
-        QCOMPARE(GetReport(h, KTCAP_HID_TEMPERATURE_FAN, 4, p), HidError::None);
-        QCOMPARE(int(int16_t(p[0] | p[1] << 8)), -15);
-        QCOMPARE(int(p[2] | p[3] << 8), 1234);
+        TemperatureFan sensors;
+        QCOMPARE(GetLayout(h, KTCAP_HID_TEMPERATURE_FAN, sensors), HidError::None);
+        QCOMPARE(int(sensors.s16Temperature), -15);
+        QCOMPARE(int(sensors.u16FanRpm), 1234);
 
         // A switch made at the device raises its own bit.
         QCOMPARE(ReadNotify(h), uint64_t(0));
@@ -328,11 +349,13 @@ private slots:
 
         rig.dev->SetOutOfRangeCounts(true);
         QCOMPARE(GetReport(h, KTCAP_HID_VIDEO_INPUT_SOURCES, 65, p), HidError::None);
-        QCOMPARE(int(p[0]), 0xFF);
+        QCOMPARE(int(p[InputSourceList::OFF_COUNT]), 0xFF);
         QCOMPARE(GetReport(h, KtcapHidAudioVolumeId(0), 56, p), HidError::None);
-        QCOMPARE(int(p[0]), 0xFF);
+        QCOMPARE(int(p[AudioVolumeRecord::OFF_CHANNEL_COUNT]), 0xFF);
         QCOMPARE(GetReport(h, KtcapHidInfoFrameId(0), 31, p), HidError::None);
-        QCOMPARE(p[2] & 0x1F, 0x1F);
+        InfoFrameReport avi;
+        QVERIFY(avi.Decode(p.data(), p.size()));
+        QCOMPARE(int(avi.u8Length), 0x1F);
         rig.dev->SetOutOfRangeCounts(false);
 
         rig.dev->SetUnterminatedStrings(true);
@@ -343,14 +366,15 @@ private slots:
         QVERIFY(ci.Decode(p.data(), p.size()));
         QCOMPARE(ci.strSerialNumber.size(), size_t(16));
         QCOMPARE(GetReport(h, KTCAP_HID_DEVICE_NAME, 32, p), HidError::None);
-        QVERIFY(std::find(p.begin() + 1, p.end(), 0) == p.end());
+        QVERIFY(std::find(p.begin() + DeviceName::OFF_NAME, p.end(), 0) == p.end());
 
         rig.dev->SetReplyOverride(KTCAP_HID_AUDIO_CAPS, Bytes{0xAA});
         QCOMPARE(GetReport(h, KTCAP_HID_AUDIO_CAPS, 4, p), HidError::None);
         QCOMPARE(p, (Bytes{0xAA, 0, 0, 0}));
         rig.dev->ClearReplyOverride(KTCAP_HID_AUDIO_CAPS);
-        QCOMPARE(GetReport(h, KTCAP_HID_AUDIO_CAPS, 4, p), HidError::None);
-        QCOMPARE(U32At(p, 0), 0xFFu);
+        AudioCaps caps;
+        QCOMPARE(GetLayout(h, KTCAP_HID_AUDIO_CAPS, caps), HidError::None);
+        QCOMPARE(caps.u32NodeMask, 0xFFu);
     }
 
     void transcriptKeepsEveryFrameInOrder()
@@ -368,7 +392,9 @@ private slots:
         QCOMPARE(t[1].direction, SimFramegateDevice::Direction::Get);
         QCOMPARE(t[1].id, KTCAP_HID_FEATURES);
         QCOMPARE(t[1].bytes.size(), size_t(5));
-        QCOMPARE(U32At(Bytes(t[1].bytes.begin() + 1, t[1].bytes.end()), 0), rig.dev->Model().u32Features);
+        FeatureBits features;
+        QVERIFY(features.Decode(t[1].bytes.data() + 1, t[1].bytes.size() - 1));
+        QCOMPARE(features.u32Features, rig.dev->Model().u32Features);
         QCOMPARE(t[2].result, HidError::GeneralFailure);
         QCOMPARE(t[2].id, uint8_t(0x05));
         QCOMPARE(rig.dev->LastSetPayload(KTCAP_HID_OPTIONS), Bytes{KTCAP_OPTIONS_SAVE});

@@ -3,6 +3,11 @@
 // bounds and texts without their terminator.
 #include "simtestrig.h"
 
+#include "protocol/kt_infoframe.h"
+#include "protocol/kt_report_timing.h"
+#include "protocol/kt_report_audio.h"
+#include "protocol/kt_report_formats.h"
+
 #include <QtTest>
 
 namespace
@@ -96,6 +101,27 @@ private slots:
                  Bytes{1});
     }
 
+    // A write-only fault: the reads before and after still answer, only the writes fail.
+    void failNextSetLeavesReads()
+    {
+        SimTestRig rig("H4");
+        rig.dev->SetSetting(SimFramegateDevice::SettingsCopy::Current, KTCAP_HID_AV_INPUT_SOURCE_LINK,
+                            Bytes{1});
+        rig.dev->FailNextSet(KTCAP_HID_AV_INPUT_SOURCE_LINK, 2, HidError::GeneralFailure);
+        Bytes reply;
+        QCOMPARE(
+            GetReport(*rig.handle, KTCAP_HID_AV_INPUT_SOURCE_LINK, KTCAP_LEN_AV_INPUT_SOURCE_LINK, reply),
+            HidError::None);
+        QCOMPARE(reply, Bytes{1});
+        QCOMPARE(SetReport(*rig.handle, KTCAP_HID_AV_INPUT_SOURCE_LINK, Bytes{0}), HidError::GeneralFailure);
+        QCOMPARE(SetReport(*rig.handle, KTCAP_HID_AV_INPUT_SOURCE_LINK, Bytes{0}), HidError::GeneralFailure);
+        QCOMPARE(rig.dev->Setting(SimFramegateDevice::SettingsCopy::Current, KTCAP_HID_AV_INPUT_SOURCE_LINK),
+                 Bytes{1});
+        QCOMPARE(SetReport(*rig.handle, KTCAP_HID_AV_INPUT_SOURCE_LINK, Bytes{0}), HidError::None);
+        QCOMPARE(rig.dev->Setting(SimFramegateDevice::SettingsCopy::Current, KTCAP_HID_AV_INPUT_SOURCE_LINK),
+                 Bytes{0});
+    }
+
     void failNextExchangesOfAnyReport()
     {
         SimTestRig rig("H4");
@@ -163,20 +189,33 @@ private slots:
         QTest::addColumn<int>("bound");  // the most the device may put there
         QTest::newRow("video input sources") << int(KTCAP_HID_VIDEO_INPUT_SOURCES) << 0 << 16;
         QTest::newRow("audio input sources") << int(KTCAP_HID_AUDIO_INPUT_SOURCES) << 0 << 16;
-        QTest::newRow("colour formats") << int(KTCAP_HID_VIDEO_OUTPUT_FOURCC) << 0 << 3;
-        QTest::newRow("frame sizes") << int(KTCAP_HID_VIDEO_OUTPUT_FRAME_SIZE) << 0 << 24;
-        QTest::newRow("frame size default index") << int(KTCAP_HID_VIDEO_OUTPUT_FRAME_SIZE) << 1 << 23;
-        QTest::newRow("frame intervals") << int(KTCAP_HID_VIDEO_OUTPUT_FRAME_INTERVAL) << 0 << 8;
-        QTest::newRow("frame interval default index") << int(KTCAP_HID_VIDEO_OUTPUT_FRAME_INTERVAL) << 1 << 7;
-        QTest::newRow("preferred timings") << int(KTCAP_HID_PREFERRED_TIMINGS) << 0 << 8;
-        QTest::newRow("custom timings") << int(KTCAP_HID_CUSTOM_TIMINGS) << 0 << 8;
-        QTest::newRow("custom resolutions") << int(KTCAP_HID_CUSTOM_RESOLUTIONS) << 0 << 16;
+        QTest::newRow("colour formats")
+            << int(KTCAP_HID_VIDEO_OUTPUT_FOURCC) << int(VideoOutputFourcc::OFF_COUNT) << 3;
+        QTest::newRow("frame sizes") << int(KTCAP_HID_VIDEO_OUTPUT_FRAME_SIZE)
+                                     << int(VideoOutputFrameSizes::OFF_COUNT) << 24;
+        QTest::newRow("frame size default index")
+            << int(KTCAP_HID_VIDEO_OUTPUT_FRAME_SIZE) << int(VideoOutputFrameSizes::OFF_DEFAULT_INDEX) << 23;
+        QTest::newRow("frame intervals")
+            << int(KTCAP_HID_VIDEO_OUTPUT_FRAME_INTERVAL) << int(VideoOutputFrameIntervals::OFF_COUNT) << 8;
+        QTest::newRow("frame interval default index")
+            << int(KTCAP_HID_VIDEO_OUTPUT_FRAME_INTERVAL) << int(VideoOutputFrameIntervals::OFF_DEFAULT_INDEX)
+            << 7;
+        QTest::newRow("preferred timings")
+            << int(KTCAP_HID_PREFERRED_TIMINGS) << int(PreferredTimings::OFF_COUNT)
+            << int(PreferredTimings::MAX_RECORDS);
+        QTest::newRow("custom timings") << int(KTCAP_HID_CUSTOM_TIMINGS) << int(CustomTimings::OFF_COUNT)
+                                        << int(CustomTimings::MAX_RECORDS);
+        QTest::newRow("custom resolutions")
+            << int(KTCAP_HID_CUSTOM_RESOLUTIONS) << int(CustomResolutions::OFF_COUNT)
+            << int(CustomResolutions::MAX_ENTRIES);
         for (uint32_t node = 0; node < KTCAP_AUDIO_NODE_COUNT; ++node)
             QTest::newRow(qPrintable(QString("volume channels node %1").arg(node)))
-                << int(KtcapHidAudioVolumeId(node)) << 0 << int(KTCAP_AUDIO_VOLUME_MAX_CHANNELS);
+                << int(KtcapHidAudioVolumeId(node)) << int(AudioVolumeRecord::OFF_CHANNEL_COUNT)
+                << int(KTCAP_AUDIO_VOLUME_MAX_CHANNELS);
         for (uint32_t i = 0; i < KTCAP_INFOFRAME_COUNT; ++i)
             QTest::newRow(qPrintable(QString("InfoFrame %1 length").arg(i)))
-                << int(KtcapHidInfoFrameId(i)) << 2 << int(KTCAP_LEN_INFOFRAME - 4);
+                << int(KtcapHidInfoFrameId(i)) << int(InfoFramePacket::OFF_LENGTH)
+                << int(KTCAP_INFOFRAME_MAX_PAYLOAD);
     }
     void countsBeyondTheirBounds()
     {

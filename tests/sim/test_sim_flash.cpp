@@ -1,8 +1,13 @@
 // Flash of the simulated device through the flash reports: geometry, the factory header,
-// erase, AND-writes, reads through the read address, the busy flag.
+// erase, AND-writes, reads through the read address, the busy flag, the memory a flash
+// costs; and the no-signal picture upload the device keeps.
 #include "simtestrig.h"
 
 #include "protocol/kt_firmware_header.h"
+#include "protocol/kt_report_flash.h"
+#include "sim/simflasharea.h"
+#include "sim/simflashmemory.h"
+#include "sim/simlayout.h"
 
 #include <QtTest>
 
@@ -10,20 +15,77 @@ namespace
 {
 HidError Erase(IHidHandle& h, uint32_t addr, uint32_t len)
 {
-    Bytes p(8, 0);
-    PutLE32(p.data(), 8, 0, addr);
-    PutLE32(p.data(), 8, 4, len);
-    return SetReport(h, KTCAP_HID_FLASH_ERASE, p);
+    FlashErase erase;
+    erase.u32Address = addr;
+    erase.u32Length = len;
+    return SetReport(h, KTCAP_HID_FLASH_ERASE, SimEncoded(erase, KTCAP_LEN_FLASH_ERASE));
 }
 
 HidError Write(IHidHandle& h, uint32_t addr, const Bytes& data)
 {
-    Bytes p(KTCAP_LEN_FLASH_DATA, 0);
-    PutLE32(p.data(), p.size(), 0, addr);
-    PutLE16(p.data(), p.size(), 4, uint16_t(data.size()));
-    std::copy(data.begin(), data.end(), p.begin() + 6);
-    return SetReport(h, KTCAP_HID_FLASH_DATA, p);
+    FlashData write;
+    if (!write.SetWrite(addr, data.data(), data.size()))
+        return HidError::Other;
+    return SetReport(h, KTCAP_HID_FLASH_DATA, SimEncoded(write, KTCAP_LEN_FLASH_DATA));
 }
+
+HidError ReadAddress(IHidHandle& h, uint32_t addr)
+{
+    FlashReadAddr read;
+    read.u32Address = addr;
+    return SetReport(h, KTCAP_HID_FLASH_READ_ADDR, SimEncoded(read, KTCAP_LEN_FLASH_READ_ADDR));
+}
+
+bool ReadBusy(IHidHandle& h, bool& busy)
+{
+    Bytes b;
+    FlashBusy flag;
+    if (GetReport(h, KTCAP_HID_FLASH_BUSY, KTCAP_LEN_FLASH_BUSY, b) != HidError::None ||
+        !flag.Decode(b.data(), b.size()))
+        return false;
+    busy = flag.IsBusy();
+    return true;
+}
+
+// Sends an encoded picture as the program does: pieces of 512 bytes, each after its address.
+bool Upload(IHidHandle& h, const Bytes& stream)
+{
+    for (size_t off = 0; off < stream.size(); off += KTCAP_STATUS_IMAGE_CHUNK_MAX)
+    {
+        const size_t n = std::min<size_t>(KTCAP_STATUS_IMAGE_CHUNK_MAX, stream.size() - off);
+        StatusImageAddr addr;
+        addr.u32Offset = uint32_t(off);
+        addr.u32Length = uint32_t(n);
+        StatusImageData chunk;
+        if (!chunk.SetChunk(stream.data() + off, n) ||
+            SetReport(h, KTCAP_HID_STATUS_IMAGE_ADDR, SimEncoded(addr, KTCAP_LEN_STATUS_IMAGE_ADDR)) !=
+                HidError::None ||
+            SetReport(h, KTCAP_HID_STATUS_IMAGE_DATA, SimEncoded(chunk, KTCAP_LEN_STATUS_IMAGE_DATA)) !=
+                HidError::None)
+            return false;
+    }
+    return true;
+}
+
+// A picture stream of runs (length, red, green, blue) and the pixels it stands for.
+struct Picture
+{
+    Bytes stream;
+    Bytes rgb;
+    void Add(uint16_t u16Run, uint8_t r, uint8_t g, uint8_t b)
+    {
+        StatusImageRun run;
+        run.u16RunLength = u16Run;
+        run.u8Red = r;
+        run.u8Green = g;
+        run.u8Blue = b;
+        Bytes rec(StatusImageRun::SIZE, 0);
+        run.Encode(rec.data(), rec.size());
+        stream.insert(stream.end(), rec.begin(), rec.end());
+        for (uint16_t i = 0; i < u16Run; ++i)
+            rgb.insert(rgb.end(), {r, g, b});
+    }
+};
 
 // Reads flash as the program does: read address, then 64 bytes of a data report.
 bool Read(IHidHandle& h, uint32_t addr, size_t len, Bytes& out)
@@ -31,13 +93,15 @@ bool Read(IHidHandle& h, uint32_t addr, size_t len, Bytes& out)
     out.clear();
     while (out.size() < len)
     {
-        if (SetReport(h, KTCAP_HID_FLASH_READ_ADDR, Le32(uint32_t(addr + out.size()))) != HidError::None)
+        if (ReadAddress(h, uint32_t(addr + out.size())) != HidError::None)
             return false;
         Bytes d;
-        if (GetReport(h, KTCAP_HID_FLASH_DATA, KTCAP_LEN_FLASH_DATA, d) != HidError::None)
+        FlashData data;
+        if (GetReport(h, KTCAP_HID_FLASH_DATA, KTCAP_LEN_FLASH_DATA, d) != HidError::None ||
+            !data.Decode(d.data(), d.size()))
             return false;
-        const size_t n = std::min<size_t>(64, len - out.size());
-        out.insert(out.end(), d.begin() + 6, d.begin() + 6 + n);
+        const size_t n = std::min<size_t>(KTCAP_FLASH_READ_CHUNK, len - out.size());
+        out.insert(out.end(), data.abyData, data.abyData + n);
     }
     return true;
 }
@@ -74,7 +138,9 @@ private slots:
         QCOMPARE(t.size(), size_t(6));
         QCOMPARE(t[0].id, KTCAP_HID_FLASH_READ_ADDR);
         QCOMPARE(t[5].id, KTCAP_HID_FLASH_DATA);
-        QCOMPARE(U32At(Bytes(t[4].bytes.begin() + 1, t[4].bytes.end()), 0), fi.u32HeaderAddress + 128);
+        FlashReadAddr third;
+        QVERIFY(third.Decode(t[4].bytes.data() + 1, t[4].bytes.size() - 1));
+        QCOMPARE(third.u32Address, fi.u32HeaderAddress + 128);
 
         FirmwareImageHeader h;
         QVERIFY(h.Decode(raw.data(), raw.size()));
@@ -111,9 +177,9 @@ private slots:
         QCOMPARE(Write(h, addr, data), HidError::GeneralFailure);
         Bytes d;
         QCOMPARE(GetReport(h, KTCAP_HID_FLASH_DATA, KTCAP_LEN_FLASH_DATA, d), HidError::GeneralFailure);
-        Bytes b;
-        QCOMPARE(GetReport(h, KTCAP_HID_FLASH_BUSY, 1, b), HidError::None);
-        QVERIFY(b[0] != 0);
+        bool busy = false;
+        QVERIFY(ReadBusy(h, busy));
+        QVERIFY(busy);
         QVERIFY(WaitReady(h));
         QCOMPARE(rig.dev->ReadFlashBytes(addr, 4096), Bytes(4096, 0xFF));
         QCOMPARE(rig.dev->ReadFlashBytes(addr + 4096, 1), Bytes{0xFF}); // nothing written there before
@@ -142,10 +208,11 @@ private slots:
         QCOMPARE(Erase(h, 0, rig.dev->EraseBlockSize() + 1), HidError::GeneralFailure);
         QCOMPARE(Erase(h, size - 100, 200), HidError::GeneralFailure);
         QCOMPARE(Write(h, size - 10, Bytes(20, 1)), HidError::GeneralFailure);
-        Bytes p(KTCAP_LEN_FLASH_DATA, 0);
-        PutLE16(p.data(), p.size(), 4, 257); // more than a data report holds
-        QCOMPARE(SetReport(h, KTCAP_HID_FLASH_DATA, p), HidError::GeneralFailure);
-        QCOMPARE(SetReport(h, KTCAP_HID_FLASH_READ_ADDR, Le32(size)), HidError::GeneralFailure);
+        FlashData tooLong;
+        tooLong.u16Length = 257; // more than a data report holds
+        QCOMPARE(SetReport(h, KTCAP_HID_FLASH_DATA, SimEncoded(tooLong, KTCAP_LEN_FLASH_DATA)),
+                 HidError::GeneralFailure);
+        QCOMPARE(ReadAddress(h, size), HidError::GeneralFailure);
     }
 
     void stayBusyAndBusyCount()
@@ -155,8 +222,8 @@ private slots:
         rig.dev->SetBusyReads(5);
         QCOMPARE(Erase(h, 0, 16), HidError::None);
         int busyReads = 0;
-        Bytes b;
-        while (GetReport(h, KTCAP_HID_FLASH_BUSY, 1, b) == HidError::None && b[0] != 0 && busyReads < 100)
+        bool busy = false;
+        while (ReadBusy(h, busy) && busy && busyReads < 100)
             ++busyReads;
         QCOMPARE(busyReads, 5);
 
@@ -165,6 +232,116 @@ private slots:
         QCOMPARE(Erase(h, 0, 16), HidError::GeneralFailure);
         rig.dev->SetStayBusy(false);
         QVERIFY(WaitReady(h));
+    }
+
+    // A device keeps in memory only the flash pages that hold data: at start the two
+    // header copies, whatever the size of its flash.
+    void flashCostsOnlyThePagesInUse()
+    {
+        SimModel model;
+        QVERIFY(SimModel::FromName("H4", model));
+        SimDeviceState state(model, "SN-PAGES", nullptr);
+        SimFaults faults;
+        SimFlashArea area(state, faults);
+        QCOMPARE(area.FlashSize(), model.u32FlashSize);
+        QVERIFY(model.u32FlashSize >= 2u * 1024 * 1024);
+        const size_t atStart = area.FlashPagesInUse();
+        QVERIFY(atStart <= 2);
+
+        // A write takes a page; its erase gives it back.
+        const uint32_t addr = 0x40000;
+        FlashData write;
+        const Bytes data(256, 0x3C);
+        QVERIFY(write.SetWrite(addr, data.data(), data.size()));
+        const Bytes p = SimEncoded(write, KTCAP_LEN_FLASH_DATA);
+        QCOMPARE(area.Set(KTCAP_HID_FLASH_DATA, p.data(), p.size()), HidError::None);
+        QCOMPARE(area.FlashPagesInUse(), atStart + 1);
+        QCOMPARE(area.ReadFlashBytes(addr, 256), data);
+        QCOMPARE(area.ReadFlashBytes(addr + 256, 4), Bytes(4, 0xFF));
+        area.OnBoot(); // the write's busy reads are over
+        FlashErase erase;
+        erase.u32Address = addr;
+        erase.u32Length = model.u32EraseBlockSize;
+        const Bytes e = SimEncoded(erase, KTCAP_LEN_FLASH_ERASE);
+        QCOMPARE(area.Set(KTCAP_HID_FLASH_ERASE, e.data(), e.size()), HidError::None);
+        QCOMPARE(area.FlashPagesInUse(), atStart);
+        QCOMPARE(area.ReadFlashBytes(addr, 256), Bytes(256, 0xFF));
+    }
+
+    // The flash memory itself: unwritten bytes read 0xFF, writes AND, ranges are cut at
+    // the end, pages that become blank are let go.
+    void flashMemoryPieces()
+    {
+        SimFlashMemory flash(3 * SimFlashMemory::PAGE_SIZE + 100);
+        QCOMPARE(flash.Read(0, 8), Bytes(8, 0xFF));
+        QCOMPARE(flash.AllocatedPages(), size_t(0));
+        // A range over a page boundary.
+        const uint32_t edge = SimFlashMemory::PAGE_SIZE - 2;
+        const Bytes four{0x0F, 0xF0, 0x33, 0xCC};
+        flash.AndIn(edge, four.data(), four.size());
+        QCOMPARE(flash.Read(edge, 4), four);
+        QCOMPARE(flash.AllocatedPages(), size_t(2));
+        const Bytes ones{0xFF, 0x0F, 0x3C, 0x00};
+        flash.AndIn(edge, ones.data(), ones.size());
+        QCOMPARE(flash.Read(edge, 4), (Bytes{0x0F, 0x00, 0x30, 0x00}));
+        // Cut at the end of the flash.
+        const uint32_t last = flash.Size() - 2;
+        flash.Store(last, four.data(), four.size());
+        QCOMPARE(flash.Read(last, 10), (Bytes{0x0F, 0xF0}));
+        QVERIFY(flash.Read(flash.Size(), 1).empty());
+        QVERIFY(!flash.Contains(last, 3));
+        QVERIFY(flash.Contains(last, 2));
+        flash.Erase(0, flash.Size());
+        QCOMPARE(flash.AllocatedPages(), size_t(0));
+        QCOMPARE(flash.Read(edge, 4), Bytes(4, 0xFF));
+        flash.Xor(5, 0x01);
+        QCOMPARE(flash.Read(5, 1), Bytes{0xFE});
+        flash.Xor(5, 0x01);
+        QCOMPARE(flash.AllocatedPages(), size_t(0));
+    }
+
+    // The device keeps the picture of the last upload, so a test can expand it again.
+    void pictureUploadIsKept()
+    {
+        SimTestRig rig("H4");
+        IHidHandle& h = *rig.handle;
+        Picture first;
+        for (int i = 0; i < 150; ++i) // 750 bytes: a piece of 512 and one of 238
+            first.Add(uint16_t(100 + i), uint8_t(i), uint8_t(255 - i), uint8_t(i * 3));
+        first.Add(65535, 16, 32, 48);
+        QVERIFY(Upload(h, first.stream));
+        QCOMPARE(rig.dev->StatusImage(), first.stream);
+        Bytes rgb;
+        QVERIFY(KtDecodeStatusImage(rig.dev->StatusImage().data(), rig.dev->StatusImage().size(), rgb));
+        QCOMPARE(rgb, first.rgb);
+
+        // A new, shorter picture replaces the old one whole.
+        Picture second;
+        second.Add(7, 1, 2, 3);
+        second.Add(1, 1, 2, 4);
+        QVERIFY(Upload(h, second.stream));
+        QCOMPARE(rig.dev->StatusImage(), second.stream);
+        QVERIFY(KtDecodeStatusImage(rig.dev->StatusImage().data(), rig.dev->StatusImage().size(), rgb));
+        QCOMPARE(rgb, second.rgb);
+    }
+
+    void pictureChunksRefused()
+    {
+        SimTestRig rig("H4");
+        IHidHandle& h = *rig.handle;
+        StatusImageAddr addr;
+        addr.u32Length = KTCAP_STATUS_IMAGE_CHUNK_MAX + 1;
+        QCOMPARE(SetReport(h, KTCAP_HID_STATUS_IMAGE_ADDR, SimEncoded(addr, KTCAP_LEN_STATUS_IMAGE_ADDR)),
+                 HidError::GeneralFailure);
+        const Bytes chunk(KTCAP_LEN_STATUS_IMAGE_DATA, 0x11);
+        QCOMPARE(SetReport(h, KTCAP_HID_STATUS_IMAGE_DATA, chunk), HidError::GeneralFailure);
+        // One address serves one chunk.
+        addr.u32Length = 16;
+        QCOMPARE(SetReport(h, KTCAP_HID_STATUS_IMAGE_ADDR, SimEncoded(addr, KTCAP_LEN_STATUS_IMAGE_ADDR)),
+                 HidError::None);
+        QCOMPARE(SetReport(h, KTCAP_HID_STATUS_IMAGE_DATA, chunk), HidError::None);
+        QCOMPARE(SetReport(h, KTCAP_HID_STATUS_IMAGE_DATA, chunk), HidError::GeneralFailure);
+        QCOMPARE(rig.dev->StatusImage(), Bytes(16, 0x11));
     }
 };
 

@@ -28,6 +28,10 @@
         <translation>自定义分辨率</translation>
     </message>
     <message>
+        <source>Auto</source>
+        <translation>自动</translation>
+    </message>
+    <message>
         <source>Video</source>
         <translation>视频</translation>
     </message>

@@ -17,10 +17,12 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QAbstractItemView>
 #include <QSignalSpy>
 #include <QtTest>
 
 #include "stylecheck.h"
+#include "widgets/stylesheetbuilder.h"
 
 class TestControls : public QObject
 {
@@ -34,6 +36,7 @@ private slots:
     void tabButtonRightClickSelects();
     void checkBoxArrows();
     void comboBoxOnlyMemberIgnoresKeys();
+    void comboBoxListIsDark();
     void mousePropertyFollowsKeyboardFlag();
     void dialogButtonIsDefaultWhileFocused();
     void stackAddTabNames();
@@ -247,6 +250,51 @@ void TestControls::comboBoxOnlyMemberIgnoresKeys()
     QTest::keyClick(pCombo, Qt::Key_Down);
     QTest::keyClick(pCombo, Qt::Key_Up);
     QCOMPARE(pCombo->currentIndex(), 1);
+}
+
+// The open drop-down list follows the combo box style: dark 28-pixel rows with
+// light text and the blue selection, whatever the platform style draws.
+void TestControls::comboBoxListIsDark()
+{
+    QWidget window;
+    auto* pLayout = new QVBoxLayout(&window);
+    auto* pCombo = new WComboBox(&window);
+    pCombo->addItems({QStringLiteral("YUY2"), QStringLiteral("NV12"), QStringLiteral("RGB 24")});
+    SetComboBoxStyle(pCombo);
+    pCombo->setFixedSize(200, 24);
+    pCombo->setCurrentIndex(1);
+    pLayout->addWidget(pCombo);
+    Show(window);
+    pCombo->showPopup();
+    QAbstractItemView* pView = pCombo->view();
+    QTRY_VERIFY(pView->isVisible());
+    QCoreApplication::processEvents();
+    const QImage image = pView->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    auto near = [](QRgb px, const QColor& colour)
+    {
+        return qAbs(qRed(px) - colour.red()) <= 8 && qAbs(qGreen(px) - colour.green()) <= 8 &&
+               qAbs(qBlue(px) - colour.blue()) <= 8;
+    };
+    const qreal dRatio = pView->viewport()->devicePixelRatioF();
+    for (int nRow = 0; nRow < pCombo->count(); ++nRow)
+    {
+        const QRect rect = pView->visualRect(pCombo->model()->index(nRow, 0));
+        QCOMPARE(rect.height(), 28);
+        const bool bSelected = nRow == 1;
+        const QColor background = bSelected ? QColor("#236495") : QColor(33, 33, 33);
+        // The row's far right is background only; its text is light.
+        const QRgb px = image.pixel(int((rect.right() - 3) * dRatio), int(rect.center().y() * dRatio));
+        QVERIFY2(near(px, background), qPrintable(QStringLiteral("row %1: %2 instead of %3")
+                                                      .arg(nRow)
+                                                      .arg(QColor(px).name(), background.name())));
+        int nLight = 0;
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
+            for (int x = rect.left(); x < rect.left() + rect.width() / 2; ++x)
+                if (qGray(image.pixel(int(x * dRatio), int(y * dRatio))) > 130)
+                    ++nLight;
+        QVERIFY2(nLight > 10, qPrintable(QStringLiteral("row %1 has no light text").arg(nRow)));
+    }
+    pCombo->hidePopup();
 }
 
 void TestControls::mousePropertyFollowsKeyboardFlag()

@@ -407,6 +407,7 @@ void TestDialogs::msgBoxDeviceLoss_data()
     QTest::addColumn<bool>("bStays");
     QTest::addColumn<int>("nExec");
     QTest::newRow("device lost notice stays") << "msgbox_device_lost" << true << int(QDialog::Rejected);
+    QTest::newRow("access denied notice stays") << "msgbox_access_denied" << true << int(QDialog::Rejected);
     QTest::newRow("firmware download accepts")
         << "msgbox_firmware_download" << false << int(QDialog::Accepted);
     QTest::newRow("default closes") << "dialog_msgbox" << false << int(QDialog::Rejected);

@@ -18,6 +18,8 @@
 #include "widgets/stylesheetbuilder.h"
 #include "widgets/wcombobox.h"
 #include "widgets/wpushbutton.h"
+#include "ringfixture.h"
+#include "widgets/qcustomslider.h"
 
 #include <QApplication>
 #include <QDir>
@@ -30,7 +32,11 @@
 #include <QScrollBar>
 #include <QProgressBar>
 #include <QTextEdit>
+#include <QTextStream>
+#include <QToolTip>
 #include <QTranslator>
+#include <QPainter>
+#include <QAbstractItemView>
 #include <QtTest>
 #include <functional>
 
@@ -46,7 +52,12 @@ private slots:
     void render();
 
 private:
+    // A picture made by a test step itself: windows that only exist while
+    // something is open (a drop-down list, a tool tip), or several states.
+    using Scene = std::function<void(QImage&)>;
     void Shoot(QWidget* pWidget, const QString& strName);
+    void ShootScene(const Scene& scene, const QString& strName);
+    void Save(const QImage& picture, const QString& strName);
     QString m_strOutDir;
 };
 
@@ -407,6 +418,175 @@ QWidget* Menu()
     pMenu->setFixedWidth(260);
     return pMenu;
 }
+// The Info table's firmware row (its fourth) alone: the rows above it are hidden.
+QWrapperTableWidgetForPageInfo* FirmwareRow()
+{
+    const QStringList names{WidgetGallery::T("Product name"), WidgetGallery::T("Serial number"),
+                            WidgetGallery::T("USB speed"), WidgetGallery::T("Firmware version")};
+    auto* pTable = new QWrapperTableWidgetForPageInfo(false, 0, 34, 30, names, 16);
+    pTable->SetValues({QStringLiteral("Framegate H4"), QStringLiteral("K4H0123456"),
+                       QStringLiteral("USB 3.0"), QStringLiteral("1.2.3")});
+    for (int r = 0; r < 3; ++r)
+        pTable->GetTable()->setRowHidden(r, true);
+    pTable->GetTable()->horizontalHeader()->hide();
+    // As wide as on the Info page, so every state's text shows whole.
+    pTable->setFixedSize(568, 34 + 2 * 16);
+    return pTable;
+}
+
+// Every state of the firmware row of the Info table, each with its name.
+QWidget* FirmwareRows()
+{
+    QWidget* pPage = Page();
+    auto* pGrid = new QGridLayout(pPage);
+    pGrid->setContentsMargins(16, 16, 16, 16);
+    pGrid->setHorizontalSpacing(16);
+    pGrid->setVerticalSpacing(4);
+    const int states[] = {OPT_UI_CHECK,    OPT_UI_CHECKING,    OPT_UI_NEWVER,     OPT_UI_NEWEST,
+                          OPT_UI_RETRY,    OPT_UI_DOWNLOADING, OPT_UI_DOWNFAILED, OPT_UI_UPGRADE,
+                          OPT_UI_UPFAILED, OPT_UI_UPSUCCESS};
+    int nIndex = 0;
+    for (const int nState : states)
+    {
+        QString strName;
+        QTextStream stream(&strName);
+        QWrapperTableWidget::GetOptTypeName(stream, nState);
+        stream.flush();
+        QWrapperTableWidgetForPageInfo* pTable = FirmwareRow();
+        pTable->SetOptState(nState, QStringLiteral("1.3.0"), QStringLiteral("2.4 MB"), false);
+        if (nState == OPT_UI_DOWNLOADING)
+            pTable->SetDownloadProgress(42.5f);
+        const int nRow = nIndex * 2;
+        const int nColumn = 0;
+        pGrid->addWidget(Caption(strName), nRow, nColumn);
+        pGrid->addWidget(pTable, nRow + 1, nColumn);
+        ++nIndex;
+    }
+    return pPage;
+}
+
+// The picture of a window and the pop-up windows open over it, as the screen shows them.
+QImage WithPopups(QWidget* pWindow, const QList<QWidget*>& popups)
+{
+    QCoreApplication::processEvents();
+    QRect area(pWindow->mapToGlobal(QPoint(0, 0)), pWindow->size());
+    for (QWidget* pPopup : popups)
+        area |= QRect(pPopup->mapToGlobal(QPoint(0, 0)), pPopup->size());
+    QImage image(area.size(), QImage::Format_RGB32);
+    image.fill(QColor("#161719"));
+    QPainter painter(&image);
+    painter.drawPixmap(pWindow->mapToGlobal(QPoint(0, 0)) - area.topLeft(), pWindow->grab());
+    for (QWidget* pPopup : popups)
+        painter.drawPixmap(pPopup->mapToGlobal(QPoint(0, 0)) - area.topLeft(), pPopup->grab());
+    return image;
+}
+
+void ShowAndActivate(QWidget* pWindow)
+{
+    pWindow->show();
+    QVERIFY(QTest::qWaitForWindowExposed(pWindow));
+    QApplication::setActiveWindow(pWindow);
+    QTRY_VERIFY(pWindow->isActiveWindow());
+}
+
+// A combo box with its drop-down list open, the second row chosen.
+void OpenComboList(QImage& image)
+{
+    QScopedPointer<QWidget> pPage(Page());
+    auto* pGrid = new QGridLayout(pPage.data());
+    pGrid->setContentsMargins(16, 16, 16, 120);
+    auto* pCombo = new WComboBox;
+    pCombo->addItems(
+        {QStringLiteral("YUY2"), QStringLiteral("NV12"), QStringLiteral("RGB 24"), WidgetGallery::T("Auto")});
+    SetComboBoxStyle(pCombo);
+    pCombo->setFixedSize(200, 24);
+    pCombo->setCurrentIndex(1);
+    pGrid->addWidget(Caption(WidgetGallery::T("Color format")), 0, 0);
+    pGrid->addWidget(pCombo, 0, 1);
+    ShowAndActivate(pPage.data());
+    pCombo->showPopup();
+    QWidget* pList = pCombo->view()->window();
+    QTRY_VERIFY(pList->isVisible());
+    image = WithPopups(pPage.data(), {pList});
+    pCombo->hidePopup();
+}
+
+// The tool tip of the firmware row's update button, as the mouse rests on it.
+void ToolTipShown(QImage& image)
+{
+    QScopedPointer<QWidget> pPage(Page());
+    auto* pLayout = new QVBoxLayout(pPage.data());
+    pLayout->setContentsMargins(16, 16, 16, 48);
+    QWrapperTableWidgetForPageInfo* pTable = FirmwareRow();
+    pTable->SetOptState(OPT_UI_NEWVER, QStringLiteral("1.3.0"), QStringLiteral("2.4 MB"), false);
+    pLayout->addWidget(pTable);
+    ShowAndActivate(pPage.data());
+    QWidget* pButton = pTable->GetOptButton();
+    QVERIFY(pButton && pButton->isVisible() && !pButton->toolTip().isEmpty());
+    QToolTip::showText(pButton->mapToGlobal(QPoint(8, 20)), pButton->toolTip(), pButton);
+    QWidget* pTip = nullptr;
+    QTRY_VERIFY((pTip =
+                     []
+                 {
+                     for (QWidget* p : QApplication::topLevelWidgets())
+                         if (p->inherits("QTipLabel") && p->isVisible())
+                             return p;
+                     return static_cast<QWidget*>(nullptr);
+                 }()));
+    image = WithPopups(pPage.data(), {pTip});
+    QToolTip::hideText();
+}
+
+// Keyboard focus on each kind of control in turn, one strip per control.
+void KeyboardFocus(QImage& image)
+{
+    RingPage page;
+    page.setAutoFillBackground(true);
+    QPalette palette = page.palette();
+    palette.setColor(QPalette::Window, QColor("#2b2b2b"));
+    page.setPalette(palette);
+    auto* pGrid = new QGridLayout(&page);
+    pGrid->setContentsMargins(16, 12, 16, 12);
+    pGrid->setSpacing(12);
+    auto* pButton = Button(WidgetGallery::T("Apply"), QStringLiteral("btn_pane"), QSize(76, 24));
+    auto* pCombo = new WComboBox;
+    pCombo->addItems({QStringLiteral("YUY2"), QStringLiteral("NV12")});
+    SetComboBoxStyle(pCombo);
+    pCombo->setFixedSize(160, 24);
+    auto* pSpin = new QWrapperSpinBox;
+    pSpin->setRange(0, 4096);
+    pSpin->setValue(1920);
+    SetSpinBoxStyle(pSpin);
+    pSpin->setFixedSize(100, 24);
+    auto* pSlider = new QWrapperSlider(Qt::Horizontal);
+    pSlider->SetRange(0, 100);
+    pSlider->SetValue(40);
+    pSlider->setFixedWidth(200);
+    pGrid->addWidget(pButton, 0, 0);
+    pGrid->addWidget(pCombo, 0, 1);
+    pGrid->addWidget(pSpin, 0, 2);
+    pGrid->addWidget(pSlider, 0, 3);
+    page.Register(pButton, 1);
+    page.Register(pCombo, 2);
+    page.Register(pSpin, 2);
+    page.Register(pSlider->GetSlider(), 3);
+    FocusState::SetKeyboardFocus(true);
+    ShowAndActivate(&page);
+    const QList<QWidget*> controls{pButton, pCombo, pSpin, static_cast<QWidget*>(pSlider->GetSlider())};
+    QList<QImage> strips;
+    for (QWidget* pControl : controls)
+    {
+        pControl->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(pControl->hasFocus());
+        QCoreApplication::processEvents();
+        strips << page.grab().toImage();
+    }
+    FocusState::SetKeyboardFocus(false);
+    image = QImage(strips.first().width(), strips.first().height() * strips.size(), QImage::Format_RGB32);
+    QPainter painter(&image);
+    for (int i = 0; i < strips.size(); ++i)
+        painter.drawImage(0, i * strips.first().height(), strips[i]);
+}
 } // namespace
 
 void WidgetGallery::initTestCase()
@@ -435,7 +615,21 @@ void WidgetGallery::Shoot(QWidget* pWidget, const QString& strName)
     QVERIFY(QTest::qWaitForWindowExposed(pWidget));
     // Let the queued layout and style work finish before the picture.
     QCoreApplication::processEvents();
-    const QImage image = pWidget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    Save(pWidget->grab().toImage(), strName);
+}
+
+void WidgetGallery::ShootScene(const Scene& scene, const QString& strName)
+{
+    QImage image;
+    scene(image);
+    if (QTest::currentTestFailed())
+        return;
+    Save(image, strName);
+}
+
+void WidgetGallery::Save(const QImage& picture, const QString& strName)
+{
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
     QVERIFY(!image.isNull());
     const QString path = m_strOutDir + QLatin1Char('/') + strName + QStringLiteral(".png");
     QVERIFY2(image.save(path, "PNG"), qPrintable(path));
@@ -482,6 +676,7 @@ void WidgetGallery::render()
         {QStringLiteral("faders"), Faders},
         {QStringLiteral("panels"), Panel},
         {QStringLiteral("info_table"), InfoTable},
+        {QStringLiteral("firmware_rows"), FirmwareRows},
         {QStringLiteral("lists"), Lists},
         {QStringLiteral("dialog_logo"), [] { return SampleDialog(false); }},
         {QStringLiteral("dialog_compact"), [] { return SampleDialog(true); }},
@@ -493,6 +688,15 @@ void WidgetGallery::render()
         Shoot(shot.second(), language + QLatin1Char('/') + shot.first);
         if (QTest::currentTestFailed())
             break;
+    }
+    const QList<QPair<QString, Scene>> scenes{{QStringLiteral("combo_list_open"), OpenComboList},
+                                              {QStringLiteral("tool_tip"), ToolTipShown},
+                                              {QStringLiteral("keyboard_focus"), KeyboardFocus}};
+    for (const auto& scene : scenes)
+    {
+        if (QTest::currentTestFailed())
+            break;
+        ShootScene(scene.second, language + QLatin1Char('/') + scene.first);
     }
     g_pMainWindow = nullptr;
     qApp->removeTranslator(&gallery);

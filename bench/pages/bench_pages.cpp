@@ -1,0 +1,95 @@
+// Switching to a device reloads every page. This measures one full reload of the seven
+// pages on a simulated device without device latency: the host time, and the number of
+// exchanges it makes, naming each report read more than once. On real hardware every
+// exchange is a USB control transfer of about a millisecond, so the count is what a
+// user feels.
+//
+//     bench_pages [reloads]    (default 50; the time printed is the median)
+
+#include "core/const_value.h"
+#include "core/cktautolock.h"
+#include "core/framegatepresenter.h"
+#include "core/platformservices.h"
+#include "pages/allpropertypage.h"
+#include "protocol/kt_hid_reports.h"
+#include "protocol/kt_report_identity.h"
+#include "sim/simhidbackend.h"
+
+#include <QApplication>
+#include <QTabWidget>
+#include <QThread>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <vector>
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int nReloads = argc > 1 ? std::max(1, std::atoi(argv[1])) : 50;
+
+    auto pBackend = std::make_shared<SimHidBackend>();
+    auto pDevice = pBackend->AddDevice("H4", "SN-BENCH");
+    // Every optional page: HDMI, Timing and Volume.
+    FeatureBits features;
+    features.u32Features = KTCAP_FEATURE_HDMI | KTCAP_FEATURE_TIMING | KTCAP_FEATURE_AUDIO;
+    std::vector<uint8_t> payload(FeatureBits::LENGTH);
+    features.Encode(payload.data(), payload.size());
+    pDevice->SetReplyOverride(KTCAP_HID_FEATURES, payload);
+
+    InitTranslatedNames();
+    PlatformServices services;
+    services.pHidBackend = pBackend;
+    services.deviceListInterval = std::chrono::hours(1);
+    services.notifyInterval = std::chrono::hours(1);
+    g_presenter.SetPlatform(services);
+    if (!g_presenter.Init())
+    {
+        std::fprintf(stderr, "bench_pages: the simulated device was not found\n");
+        return 1;
+    }
+    while (g_presenter.GetDeviceListPassCount() < 1)
+        QThread::msleep(5);
+    QCoreApplication::processEvents();
+    {
+        CKTAutoLock lock(g_presenter.GetLock());
+        g_presenter.SetCurrentDevice(0, false);
+    }
+
+    AllPropertyPage pages;
+    pages.ReloadAllTabPages(true); // warm-up
+    std::vector<double> times;
+    size_t nExchanges = 0;
+    std::map<int, int> reads;
+    for (int i = 0; i < nReloads; ++i)
+    {
+        pDevice->ClearTranscript();
+        const auto start = std::chrono::steady_clock::now();
+        pages.ReloadAllTabPages(true);
+        const auto end = std::chrono::steady_clock::now();
+        times.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+        if (i == 0)
+        {
+            const auto transcript = pDevice->Transcript();
+            nExchanges = transcript.size();
+            for (const auto& frame : transcript)
+                if (frame.direction == SimFrameDirection::Get)
+                    ++reads[frame.id];
+        }
+    }
+    std::sort(times.begin(), times.end());
+    std::printf("bench_pages: one full reload of %d pages (simulated H4, no device latency)\n",
+                pages.GetTabWidget()->count());
+    std::printf("  host time: median %.3f ms, fastest %.3f ms, slowest %.3f ms over %d reloads\n",
+                times[times.size() / 2], times.front(), times.back(), nReloads);
+    std::printf("  exchanges: %zu (about %zu ms on a device at 1 ms a transfer)\n", nExchanges, nExchanges);
+    std::printf("  reports read more than once:\n");
+    for (const auto& entry : reads)
+        if (entry.second > 1)
+            std::printf("    report %3d: %d reads\n", entry.first, entry.second);
+    g_presenter.StopEnumDeviceThread();
+    return 0;
+}

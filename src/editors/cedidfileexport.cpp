@@ -1,0 +1,68 @@
+#include "editors/cedidfileexport.h"
+
+#include "core/cktautolock.h"
+#include "core/framegatepresenter.h"
+#include "editors/editormessage.h"
+#include "protocol/kt_hid_reports.h"
+#include "protocol/kt_report_edid.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+QString CEdidFileExport::DefaultPath()
+{
+    QString strPath = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    CKTAutoLock lock(g_presenter.GetLock());
+    if (const DeviceEntry* pEntry = g_presenter.GetCurrentDeviceEntry())
+    {
+        // The folder separator of this system; the name is the one both EDID panels propose.
+        strPath +=
+            QDir::separator() +
+            QStringLiteral("%1 (%2)").arg(QString::fromStdString(pEntry->channelInfo.strProductName),
+                                          QString::fromStdString(pEntry->channelInfo.strSerialNumber)) +
+            QStringLiteral(".bin");
+    }
+    return strPath;
+}
+
+void CEdidFileExport::Run(QWidget* pParent, uint8_t u8ReportId)
+{
+    const QString strPath =
+        QFileDialog::getSaveFileName(pParent, QCoreApplication::translate("CEdidFileExport", "Export"),
+                                     DefaultPath(), QStringLiteral("Bin Files(*.bin)"));
+    if (strPath.isEmpty())
+        return;
+    SaveTo(pParent, u8ReportId, strPath);
+}
+
+CEdidFileExport::Result CEdidFileExport::SaveTo(QWidget* pParent, uint8_t u8ReportId, const QString& strPath)
+{
+    InputEdid edid; // the loop-through EDID has the same 256-byte shape
+    bool bRead = false;
+    {
+        CKTAutoLock lock(g_presenter.GetLock());
+        std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
+        if (!pDevice)
+            return Result::NoDevice;
+        bRead = pDevice->ReadReport(u8ReportId, edid);
+    }
+    if (!bRead)
+    {
+        ShowEditorNotice(
+            pParent, QCoreApplication::translate(
+                         "CEdidFileExport", "Couldn't read the EDID from the device. Nothing was saved."));
+        return Result::ReadFailed;
+    }
+    QSaveFile file(strPath);
+    const QByteArray bytes(reinterpret_cast<const char*>(edid.arBytes.data()), int(edid.arBytes.size()));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    {
+        ShowEditorNotice(pParent,
+                         QCoreApplication::translate("CEdidFileExport", "Couldn't write the EDID file."));
+        return Result::WriteFailed;
+    }
+    return Result::Saved;
+}

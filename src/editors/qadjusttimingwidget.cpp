@@ -1,0 +1,459 @@
+#include "editors/qadjusttimingwidget.h"
+
+#include "core/cktautolock.h"
+#include "core/framegatepresenter.h"
+#include "editors/editormessage.h"
+#include "editors/timingtext.h"
+#include "protocol/kt_hid_reports.h"
+#include "protocol/kt_report_identity.h"
+#include "protocol/kt_report_input.h"
+#include "widgets/mainwindowpointer.h"
+#include "widgets/qwrapperslider.h"
+#include "widgets/qwrapperspinbox.h"
+#include "widgets/stylesheetbuilder.h"
+#include "widgets/wpushbutton.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QVBoxLayout>
+#include <cstdlib>
+
+namespace
+{
+constexpr int kAspectLimitWithoutCaps = 4096;
+constexpr uint64_t kMaxPixelClockMHz = 165; // the adjusted timing stays at or below it
+
+void StylePanelLabel(QLabel* pLabel)
+{
+    SetLabelStyle(pLabel, QColor(0xA0, 0xA0, 0xA0), QColor(0x2B, 0x2B, 0x2B), 0, QColor(39, 39, 39), 0, 0);
+}
+
+// The analog status, when the read succeeded and it describes a VGA or component signal.
+bool ReadAnalogStatus(FramegateDevice& device, InputSpecificStatus& status, bool* pRead = nullptr)
+{
+    const bool bRead = device.ReadReport(KTCAP_HID_INPUT_SPECIFIC_STATUS, status);
+    if (pRead)
+        *pRead = bRead;
+    return bRead && status.IsAnalogTiming();
+}
+} // namespace
+
+QAdjustTimingWidget::QAdjustTimingWidget(QWidget* pParent) : QWidget(pParent)
+{
+    m_pTitle = new QLabel(QStringLiteral("N/A"), this);
+    m_pTitle->setFixedSize(320, 24);
+    StylePanelLabel(m_pTitle);
+    m_pPreferredButton = new WPushButton(tr("Preferred timings >"), this);
+    m_pMenu = new QMenu(this);
+    const char* const apszNames[SLIDER_COUNT] = {QT_TR_NOOP("H active : "), QT_TR_NOOP("H total : "),
+                                                 QT_TR_NOOP("H offset : "), QT_TR_NOOP("V active : "),
+                                                 QT_TR_NOOP("V offset : "), QT_TR_NOOP("Clamp position : ")};
+    auto* pGrid = new QGridLayout();
+    pGrid->setHorizontalSpacing(20);
+    pGrid->setVerticalSpacing(8);
+    pGrid->setColumnStretch(1, 1);
+    for (int i = 0; i < SLIDER_COUNT; ++i)
+    {
+        auto* pName = new QLabel(tr(apszNames[i]), this);
+        pName->setFixedWidth(108);
+        pName->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        StylePanelLabel(pName);
+        m_apSliders[size_t(i)] = new QWrapperSlider(Qt::Horizontal);
+        m_apSliders[size_t(i)]->setParent(this);
+        m_apSliders[size_t(i)]->setFixedHeight(28);
+        m_apSliders[size_t(i)]->SetRange(0, 100);
+        m_apSliders[size_t(i)]->SetValue(0);
+        m_apValueLabels[size_t(i)] = new QLabel(QStringLiteral("N/A"), this);
+        m_apValueLabels[size_t(i)]->setFixedSize(80, 24);
+        m_apValueLabels[size_t(i)]->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        StylePanelLabel(m_apValueLabels[size_t(i)]);
+        pGrid->addWidget(pName, i, 0);
+        pGrid->addWidget(m_apSliders[size_t(i)], i, 1);
+        pGrid->addWidget(m_apValueLabels[size_t(i)], i, 2);
+    }
+    auto* pAspectName = new QLabel(tr("Aspect ratio : "), this);
+    pAspectName->setFixedWidth(108);
+    pAspectName->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    StylePanelLabel(pAspectName);
+    m_pAspectX = new QWrapperSpinBox(this);
+    m_pAspectY = new QWrapperSpinBox(this);
+    for (QWrapperSpinBox* pSpin : {m_pAspectX, m_pAspectY})
+    {
+        pSpin->setFixedSize(80, 24);
+        SetSpinBoxStyle(pSpin);
+        pSpin->setRange(1, 2048);
+    }
+    m_pAspectX->setValue(16);
+    m_pAspectY->setValue(9);
+    auto* pAspectRow = new QHBoxLayout();
+    pAspectRow->addWidget(m_pAspectX);
+    pAspectRow->addSpacing(20);
+    pAspectRow->addWidget(m_pAspectY);
+    pAspectRow->addSpacing(20);
+    pAspectRow->addStretch();
+    pGrid->addWidget(pAspectName, SLIDER_COUNT, 0);
+    pGrid->addLayout(pAspectRow, SLIDER_COUNT, 1);
+
+    m_pResetButton = new WPushButton(tr("Reset timing"), this);
+    m_pSaveButton = new WPushButton(tr("Save as custom timing"), this);
+    for (WPushButton* pButton : {m_pPreferredButton, m_pResetButton, m_pSaveButton})
+    {
+        pButton->setObjectName(QStringLiteral("btn_pane"));
+        pButton->setFixedSize(160, 24);
+        connect(pButton, &QPushButton::clicked, this, &QAdjustTimingWidget::OnButtonClicked);
+    }
+    connect(m_pMenu, &QMenu::triggered, this, &QAdjustTimingWidget::OnPreferredTimingSelected);
+    ConnectValueSignals(true);
+
+    auto* pTop = new QHBoxLayout();
+    pTop->setContentsMargins(10, 0, 0, 0);
+    pTop->addWidget(m_pTitle, 0, Qt::AlignLeft);
+    pTop->addStretch();
+    pTop->addWidget(m_pPreferredButton, 0, Qt::AlignRight);
+    auto* pBottom = new QHBoxLayout();
+    pBottom->setSpacing(10);
+    pBottom->addStretch();
+    pBottom->addWidget(m_pResetButton);
+    pBottom->addWidget(m_pSaveButton);
+    auto* pLayout = new QVBoxLayout(this);
+    pLayout->setSpacing(8);
+    pLayout->setContentsMargins(0, 0, 0, 16);
+    pLayout->addLayout(pTop);
+    pLayout->addLayout(pGrid, 1);
+    pLayout->addStretch();
+    pLayout->addLayout(pBottom);
+    pLayout->addSpacing(4);
+}
+
+QString QAdjustTimingWidget::GetTimingTypeName(uint32_t u32Type)
+{
+    return QString::fromLatin1(KtTimingTypeName(u32Type));
+}
+
+void QAdjustTimingWidget::ConnectValueSignals(bool bConnect)
+{
+    for (QWrapperSlider* pSlider : m_apSliders)
+    {
+        if (bConnect)
+            connect(pSlider, &QWrapperSlider::valueChanged, this, &QAdjustTimingWidget::OnSliderValueChanged);
+        else
+            disconnect(pSlider, &QWrapperSlider::valueChanged, this,
+                       &QAdjustTimingWidget::OnSliderValueChanged);
+    }
+    for (QWrapperSpinBox* pSpin : {m_pAspectX, m_pAspectY})
+    {
+        if (bConnect)
+            connect(pSpin, QOverload<int>::of(&QSpinBox::valueChanged), this,
+                    &QAdjustTimingWidget::OnSpinBoxValueChanged);
+        else
+            disconnect(pSpin, QOverload<int>::of(&QSpinBox::valueChanged), this,
+                       &QAdjustTimingWidget::OnSpinBoxValueChanged);
+    }
+}
+
+QString QAdjustTimingWidget::ValueText(int nSlider, int nValue) const
+{
+    if (nSlider == SLIDER_V_ACTIVE || nSlider == SLIDER_V_OFFSET)
+        return tr("%1 Lines").arg(nValue);
+    return tr("%1 Pixels").arg(nValue);
+}
+
+void QAdjustTimingWidget::ShowNotAvailable()
+{
+    ConnectValueSignals(false);
+    m_pTitle->setText(QStringLiteral("N/A"));
+    for (int i = 0; i < SLIDER_COUNT; ++i)
+    {
+        m_apSliders[size_t(i)]->SetValue(m_apSliders[size_t(i)]->GetMinimum());
+        m_apValueLabels[size_t(i)]->setText(QStringLiteral("N/A"));
+    }
+    m_pAspectX->setValue(4);
+    m_pAspectY->setValue(3);
+    ConnectValueSignals(true);
+}
+
+void QAdjustTimingWidget::Reload(bool bDefault)
+{
+    CKTAutoLock lock(g_presenter.GetLock());
+    std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
+    if (!pDevice)
+        return;
+    if (bDefault)
+    {
+        PreferredTimings preferred;
+        if (pDevice->ReadReport(KTCAP_HID_PREFERRED_TIMINGS, preferred) && preferred.u8Count >= 1)
+        {
+            TimingSelect select;
+            select.record = preferred.arRecords[0];
+            pDevice->WriteReport(KTCAP_HID_TIMING_SELECT, select);
+        }
+    }
+    InputSpecificStatus status;
+    bool bRead = false;
+    if (!ReadAnalogStatus(*pDevice, status, &bRead))
+    {
+        // A failed read says nothing about the signal: the panel stays as it was.
+        if (bRead)
+            ShowNotAvailable();
+        return;
+    }
+    const InputSpecificAnalog& a = status.analog;
+    const QString strType =
+        a.u32TimingType == KTCAP_TIMING_TYPE_CUSTOM ? tr("Custom") : GetTimingTypeName(a.u32TimingType);
+    m_pTitle->setText(strType + QStringLiteral(", ") +
+                      TimingModeText(a.u16HActive, a.u16VActive, a.u8Interlaced != 0, a.u32FrameDuration));
+
+    VideoCaps caps;
+    const bool bCaps = pDevice->ReadReport(KTCAP_HID_VIDEO_CAPS, caps);
+    ConnectValueSignals(false);
+    const int anRanges[SLIDER_COUNT][2] = {{512, 2048},      {512, 4095},          {0, 2048},
+                                           {1, a.u16VTotal}, {0, a.u16VTotal - 1}, {0, 255}};
+    const int anValues[SLIDER_COUNT] = {a.u16HActive, a.u16HTotal,  a.u16HOffset,
+                                        a.u16VActive, a.u16VOffset, a.u8ClampPosition};
+    for (int i = 0; i < SLIDER_COUNT; ++i)
+    {
+        QWrapperSlider* pSlider = m_apSliders[size_t(i)];
+        pSlider->SetRange(anRanges[i][0], std::max(anRanges[i][0], anRanges[i][1]));
+        pSlider->SetPageStep(1);
+        pSlider->SetValue(anValues[i]);
+        m_apValueLabels[size_t(i)]->setText(ValueText(i, anValues[i]));
+    }
+    m_pAspectX->setRange(1, bCaps ? std::max<int>(1, caps.u16MaxInputWidth) : kAspectLimitWithoutCaps);
+    m_pAspectY->setRange(1, bCaps ? std::max<int>(1, caps.u16MaxInputHeight) : kAspectLimitWithoutCaps);
+    m_pAspectX->setValue(a.u16AspectX);
+    m_pAspectY->setValue(a.u16AspectY);
+    ConnectValueSignals(true);
+}
+
+void QAdjustTimingWidget::OnSliderValueChanged(int nValue)
+{
+    int nSlider = -1;
+    for (int i = 0; i < SLIDER_COUNT; ++i)
+        if (sender() == m_apSliders[size_t(i)])
+            nSlider = i;
+    if (nSlider < 0)
+        return;
+    CKTAutoLock lock(g_presenter.GetLock());
+    std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
+    InputSpecificStatus status;
+    if (!pDevice || !ReadAnalogStatus(*pDevice, status))
+        return;
+    const InputSpecificAnalog& a = status.analog;
+    TimingAdjust adjust;
+    adjust.record = CustomTimingRecord::FromStatus(a);
+    CustomTimingRecord& r = adjust.record;
+    // A part of the window may not reach past the total: the value moves back to fit.
+    auto fitted = [](int nPart, int nOther, int nTotal)
+    { return nTotal < nPart + nOther ? nTotal - nOther : nPart; };
+    int nNew = nValue;
+    uint16_t* pField = nullptr;
+    int nRead = 0;
+    switch (nSlider)
+    {
+    case SLIDER_H_ACTIVE:
+        pField = &r.u16HActive;
+        nRead = a.u16HActive;
+        nNew = fitted(nValue, a.u16HOffset, a.u16HTotal);
+        break;
+    case SLIDER_H_TOTAL:
+        pField = &r.u16HTotal;
+        nRead = a.u16HTotal;
+        if (nValue < a.u16HActive + a.u16HOffset)
+            nNew = a.u16HActive + a.u16HOffset;
+        else if (a.u32FrameDuration != 0 && a.u16VTotal != 0)
+        {
+            // Without a frame duration or a line count the clock cannot be told, and
+            // the limit is left out rather than computed from a zero.
+            const uint64_t nLimit =
+                uint64_t(a.u32FrameDuration) * kMaxPixelClockMHz / (10 * uint64_t(a.u16VTotal));
+            if (uint64_t(nValue) > nLimit)
+                nNew = int(nLimit);
+        }
+        break;
+    case SLIDER_H_OFFSET:
+        pField = &r.u16HOffset;
+        nRead = a.u16HOffset;
+        nNew = fitted(nValue, a.u16HActive, a.u16HTotal);
+        break;
+    case SLIDER_V_ACTIVE:
+        pField = &r.u16VActive;
+        nRead = a.u16VActive;
+        nNew = fitted(nValue, a.u16VOffset, a.u16VTotal);
+        break;
+    case SLIDER_V_OFFSET:
+        pField = &r.u16VOffset;
+        nRead = a.u16VOffset;
+        nNew = fitted(nValue, a.u16VActive, a.u16VTotal);
+        break;
+    default:
+        r.u8ClampPosition = uint8_t(nValue); // always written
+        break;
+    }
+    if (pField)
+    {
+        if (nValue == nRead)
+            return; // back where the device is: nothing to write
+        *pField = uint16_t(std::max(0, nNew));
+    }
+    nNew = std::max(0, nNew);
+    if (nNew != nValue)
+    {
+        // The slider goes to the value that is written, without a second write.
+        const QSignalBlocker block(m_apSliders[size_t(nSlider)]);
+        m_apSliders[size_t(nSlider)]->SetValue(nNew);
+    }
+    m_apValueLabels[size_t(nSlider)]->setText(ValueText(nSlider, nNew));
+    pDevice->WriteReport(KTCAP_HID_TIMING_ADJUST, adjust);
+}
+
+void QAdjustTimingWidget::OnSpinBoxValueChanged(int nValue)
+{
+    const bool bX = sender() == m_pAspectX;
+    if (!bX && sender() != m_pAspectY)
+        return;
+    CKTAutoLock lock(g_presenter.GetLock());
+    std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
+    InputSpecificStatus status;
+    if (!pDevice || !ReadAnalogStatus(*pDevice, status))
+        return;
+    TimingAdjust adjust;
+    adjust.record = CustomTimingRecord::FromStatus(status.analog);
+    if (bX)
+    {
+        if (nValue == status.analog.u16AspectX)
+            return;
+        adjust.record.u16AspectX = uint16_t(nValue);
+    }
+    else
+    {
+        if (nValue == status.analog.u16AspectY)
+            return;
+        adjust.record.u16AspectY = uint16_t(nValue);
+    }
+    pDevice->WriteReport(KTCAP_HID_TIMING_ADJUST, adjust);
+}
+
+bool QAdjustTimingWidget::FillPreferredMenu()
+{
+    VideoCaps caps;
+    PreferredTimings preferred;
+    VideoSignalStatus signal;
+    {
+        CKTAutoLock lock(g_presenter.GetLock());
+        std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
+        if (!pDevice)
+            return false;
+        pDevice->ReadReport(KTCAP_HID_VIDEO_CAPS, caps); // unread: no timing fits
+        pDevice->ReadReport(KTCAP_HID_PREFERRED_TIMINGS, preferred);
+        pDevice->ReadReport(KTCAP_HID_VIDEO_SIGNAL_STATUS, signal);
+    }
+    m_pMenu->clear();
+    SetMenuStyle(m_pMenu);
+    for (size_t i = 0; i < preferred.u8Count; ++i)
+    {
+        const PreferredTimingRecord& r = preferred.arRecords[i];
+        const bool bInterlaced = r.u8Interlaced != 0;
+        const int nHeight = r.u16ActiveHeight * (bInterlaced ? 2 : 1);
+        if (r.u16ActiveWidth > caps.u16MaxInputWidth || nHeight > caps.u16MaxInputHeight)
+            continue;
+        QAction* pAction = m_pMenu->addAction(
+            GetTimingTypeName(r.u32TimingType) + QStringLiteral(", ") +
+            TimingModeText(r.u16ActiveWidth, nHeight, bInterlaced, signal.u32FrameDuration));
+        pAction->setData(int(i));
+    }
+    return true;
+}
+
+void QAdjustTimingWidget::OnButtonClicked()
+{
+    QObject* pSender = sender();
+    if (pSender == m_pPreferredButton)
+    {
+        // The menu runs with the device lock released: choosing an entry takes it again.
+        if (!FillPreferredMenu())
+            return;
+        m_pMenu->exec(m_pPreferredButton->mapToGlobal(
+            QPoint(m_pPreferredButton->width() - 160, m_pPreferredButton->height() + 1)));
+    }
+    else if (pSender == m_pResetButton)
+    {
+        CKTAutoLock lock(g_presenter.GetLock());
+        std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
+        if (pDevice)
+            pDevice->WriteReport(KTCAP_HID_TIMING_ADJUST, TimingAdjust());
+    }
+    else if (pSender == m_pSaveButton)
+    {
+        InputSpecificStatus status;
+        bool bUsable = false;
+        {
+            CKTAutoLock lock(g_presenter.GetLock());
+            std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
+            bUsable = pDevice && ReadAnalogStatus(*pDevice, status);
+        }
+        if (bUsable)
+            SaveAsCustomTiming(CustomTimingRecord::FromStatus(status.analog));
+    }
+}
+
+void QAdjustTimingWidget::OnPreferredTimingSelected(QAction* pAction)
+{
+    if (!pAction)
+        return;
+    const int nIndex = pAction->data().toInt();
+    CKTAutoLock lock(g_presenter.GetLock());
+    std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
+    PreferredTimings preferred;
+    if (!pDevice || !pDevice->ReadReport(KTCAP_HID_PREFERRED_TIMINGS, preferred) || nIndex < 0 ||
+        nIndex >= preferred.u8Count)
+        return;
+    TimingSelect select;
+    select.record = preferred.arRecords[size_t(nIndex)];
+    pDevice->WriteReport(KTCAP_HID_TIMING_SELECT, select);
+}
+
+bool QAdjustTimingWidget::SaveAsCustomTiming(const CustomTimingRecord& record)
+{
+    CustomTimings list;
+    {
+        CKTAutoLock lock(g_presenter.GetLock());
+        std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
+        // Only a list read whole is changed: a failed read must not wipe the stored timings.
+        if (!pDevice || !pDevice->ReadReport(KTCAP_HID_CUSTOM_TIMINGS, list))
+            return false;
+    }
+    int nMatch = -1;
+    for (size_t i = 0; i < list.u8Count && nMatch < 0; ++i)
+    {
+        const CustomTimingRecord& s = list.arRecords[i];
+        if (s.u8SyncType == record.u8SyncType && s.u8Interlaced == record.u8Interlaced &&
+            std::abs(int(s.u16VSyncWidth) - int(record.u16VSyncWidth)) <= 1 &&
+            std::abs(int(s.u16VTotal) - int(record.u16VTotal)) <= 1 &&
+            std::llabs(int64_t(s.u32FrameDuration) - int64_t(record.u32FrameDuration)) <= 100)
+            nMatch = int(i);
+    }
+    if (nMatch >= 0)
+    {
+        if (!AskEditorQuestion(g_pMainWindow ? g_pMainWindow : this,
+                               tr("Already defined custom timing for current input signal, overwrite?")))
+            return false;
+        list.arRecords[size_t(nMatch)] = record;
+    }
+    else if (list.u8Count < CustomTimings::MAX_RECORDS)
+        list.arRecords[list.u8Count++] = record;
+    else
+        list.arRecords[0] = record;
+
+    bool bWritten = false;
+    {
+        CKTAutoLock lock(g_presenter.GetLock());
+        std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
+        if (pDevice)
+            bWritten = pDevice->WriteReport(KTCAP_HID_CUSTOM_TIMINGS, list);
+    }
+    if (bWritten)
+        g_presenter.NotifySettingChanged(true, 0);
+    return bWritten;
+}

@@ -1,0 +1,190 @@
+#include "editors/qaudiocontrolwidget.h"
+
+#include "core/applogger.h"
+#include "core/cktautolock.h"
+#include "core/const_value.h"
+#include "core/framegatedevice.h"
+#include "core/framegatepresenter.h"
+#include "core/productfirmware.h"
+#include "protocol/kt_report_audio.h"
+#include "widgets/qwrappercheckbox.h"
+
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace
+{
+QString MaskText(uint8_t u8Mask)
+{
+    return QStringLiteral("%1").arg(u8Mask, 8, 2, QLatin1Char('0'));
+}
+} // namespace
+
+QAudioControlWidget::QAudioControlWidget(QWidget* pParent) : QWidget(pParent)
+{
+    m_pTree = new QTreeWidget(this);
+    auto* pLayout = new QVBoxLayout(this);
+    pLayout->setSpacing(0);
+    pLayout->setContentsMargins(0, 0, 0, 0);
+    pLayout->addWidget(m_pTree);
+}
+
+QWrapperCheckBox* QAudioControlWidget::GetNodeBox(int nNode) const
+{
+    if (nNode < 0 || nNode >= static_cast<int>(m_pNodeItems.size()) || !m_pNodeItems[nNode])
+        return nullptr;
+    return qobject_cast<QWrapperCheckBox*>(m_pTree->itemWidget(m_pNodeItems[nNode], 0));
+}
+
+void QAudioControlWidget::AddNodeRow(const QString& strCaption, QTreeWidgetItem* pGroup, int nNode)
+{
+    pGroup->setExpanded(true);
+    auto* pItem = new QTreeWidgetItem(pGroup);
+    auto* pBox = new QWrapperCheckBox(strCaption, true, QColor("#A0A0A0"), QColor("#2B2B2B"), 0);
+    connect(pBox, &QWrapperCheckBox::clicked, this, &QAudioControlWidget::OnButtonClicked);
+    pBox->setFixedWidth(200);
+    m_pTree->setItemWidget(pItem, 0, pBox);
+    m_pNodeItems[nNode] = pItem;
+}
+
+void QAudioControlWidget::InitTree()
+{
+    m_pTree->clear();
+    m_pNodeItems.fill(nullptr);
+    m_pTree->setStyleSheet(
+        QStringLiteral("QTreeWidget { border: none; outline:none; color:#a0a0a0; background-color: #2b2b2b }"
+                       "QTreeWidget::item { background:#2b2b2b }"
+                       "QTreeWidget::item:selected:active { color:#a0a0a0 }"
+                       "QTreeWidget::item:selected:!active { color:#a0a0a0 }"));
+    m_pTree->setRootIsDecorated(false);
+    m_pTree->setHeaderHidden(true);
+    m_pTree->setColumnCount(2);
+    m_pTree->setColumnWidth(0, 200);
+    m_pTree->setExpandsOnDoubleClick(false);
+
+    auto* pRecord = new QTreeWidgetItem(m_pTree, QStringList(tr("Record device:")));
+    new QTreeWidgetItem(m_pTree, QStringList(QString()));
+    const QString strFamily = g_productFirmware.GetInputFamilyName();
+    bool bPlayback = true;
+    QString strPlayback = g_strHeadphones;
+    int nPlaybackNode = KTCAP_AUDIO_NODE_HEADPHONE;
+    if (g_productFirmware.IsProductH1() || g_productFirmware.IsProductS1())
+    {
+        AddNodeRow(strFamily, pRecord, KTCAP_AUDIO_NODE_EMBEDDED_CAPTURE);
+        bPlayback = false;
+    }
+    else if (g_productFirmware.IsProductS2() || g_productFirmware.IsProductS3() ||
+             g_productFirmware.IsProductD2())
+    {
+        AddNodeRow(g_strLineIn, pRecord, KTCAP_AUDIO_NODE_LINE_IN);
+        AddNodeRow(strFamily, pRecord, KTCAP_AUDIO_NODE_EMBEDDED_CAPTURE);
+        strPlayback = g_strLineOut;
+        nPlaybackNode = KTCAP_AUDIO_NODE_LINE_OUT;
+    }
+    else if (g_productFirmware.IsProductM1())
+    {
+        AddNodeRow(g_strLineIn, pRecord, KTCAP_AUDIO_NODE_LINE_IN);
+        AddNodeRow(strFamily, pRecord, KTCAP_AUDIO_NODE_EMBEDDED_CAPTURE);
+        bPlayback = false;
+    }
+    else
+    {
+        AddNodeRow(g_strMic, pRecord, KTCAP_AUDIO_NODE_MICROPHONE);
+        AddNodeRow(strFamily, pRecord, KTCAP_AUDIO_NODE_EMBEDDED_CAPTURE);
+        AddNodeRow(g_strComputer, pRecord, KTCAP_AUDIO_NODE_USB_RECORD);
+    }
+    if (bPlayback)
+    {
+        auto* pPlayback = new QTreeWidgetItem(m_pTree, QStringList(tr("Playback device:")));
+        AddNodeRow(strPlayback, pPlayback, nPlaybackNode);
+    }
+}
+
+void QAudioControlWidget::Reload(bool, bool)
+{
+    CKTAutoLock lock(g_presenter.GetLock());
+    std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
+    AudioDeviceDisable masks;
+    if (!pDevice || !pDevice->ReadReport(KTCAP_HID_AUDIO_DEVICE_DISABLE, masks))
+        return;
+    for (int n = 0; n < static_cast<int>(m_pNodeItems.size()); ++n)
+    {
+        QWrapperCheckBox* pBox = GetNodeBox(n);
+        if (!pBox)
+            continue;
+        const bool bBlocked = pBox->blockSignals(true);
+        pBox->SetChecked((masks.u8EnabledMask >> n) & 1);
+        pBox->blockSignals(bBlocked);
+    }
+}
+
+std::array<uint8_t, 2> QAudioControlWidget::ModelToBit() const
+{
+    uint8_t u8Enabled = 0;
+    uint8_t u8Disabled = 0;
+    for (int n = 0; n < static_cast<int>(m_pNodeItems.size()); ++n)
+    {
+        QWrapperCheckBox* pBox = GetNodeBox(n);
+        if (!pBox)
+            continue;
+        if (pBox->IsChecked())
+            u8Enabled |= uint8_t(1u << n);
+        else
+            u8Disabled |= uint8_t(1u << n);
+    }
+    APP_LOG(
+        LogLevel_Debug, "QAudioControlWidget::ModelToBit",
+        QStringLiteral("ModelToBit: enbale=%1, disable=%2").arg(MaskText(u8Enabled), MaskText(u8Disabled)));
+    return {u8Enabled, u8Disabled};
+}
+
+void QAudioControlWidget::OnButtonClicked()
+{
+    auto* pBox = qobject_cast<QWrapperCheckBox*>(sender());
+    if (!pBox)
+        return;
+    int nNode = -1;
+    for (int n = 0; n < static_cast<int>(m_pNodeItems.size()); ++n)
+        if (GetNodeBox(n) == pBox)
+            nNode = n;
+    if (nNode < 0)
+        return;
+    bool bChanged = false;
+    {
+        CKTAutoLock lock(g_presenter.GetLock());
+        std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
+        // The masks are read again at each click, and only the clicked node's bits
+        // change: nodes this panel does not show keep what the device holds.
+        AudioDeviceDisable masks;
+        if (pDevice && pDevice->ReadReport(KTCAP_HID_AUDIO_DEVICE_DISABLE, masks))
+        {
+            const uint8_t u8Bit = uint8_t(1u << nNode);
+            AudioDeviceDisable changed = masks;
+            if (pBox->IsChecked())
+            {
+                changed.u8EnabledMask |= u8Bit;
+                changed.u8DisabledMask &= uint8_t(~u8Bit);
+            }
+            else
+            {
+                changed.u8EnabledMask &= uint8_t(~u8Bit);
+                changed.u8DisabledMask |= u8Bit;
+            }
+            bChanged = (changed.u8EnabledMask != masks.u8EnabledMask ||
+                        changed.u8DisabledMask != masks.u8DisabledMask) &&
+                       pDevice->WriteReport(KTCAP_HID_AUDIO_DEVICE_DISABLE, changed);
+        }
+    }
+    Reload();
+    if (bChanged)
+        g_presenter.NotifySettingChanged(true, 1);
+}
+
+QStringList QAudioControlWidget::GetEnabledDevices() const
+{
+    QStringList names;
+    for (int n = 0; n < static_cast<int>(m_pNodeItems.size()); ++n)
+        if (QWrapperCheckBox* pBox = GetNodeBox(n); pBox && pBox->IsChecked())
+            names << pBox->GetText();
+    return names;
+}

@@ -1,0 +1,43 @@
+#pragma once
+// The "Audio Control" panel: which of the device's audio nodes it presents to the
+// computer as USB audio endpoints, one check box per node the product offers, in
+// a "Record device:" and a "Playback device:" group. The device applies the choice
+// at its next reconnection.
+
+#include <QStringList>
+#include <QWidget>
+#include <array>
+#include <cstdint>
+
+class QTreeWidget;
+class QTreeWidgetItem;
+class QWrapperCheckBox;
+
+class QAudioControlWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit QAudioControlWidget(QWidget* pParent = nullptr);
+
+    // Rows for the current product; Reload then shows the device's state.
+    void InitTree();
+    // Ticks the boxes from the device's enabled-node mask (the arguments are not used).
+    void Reload(bool bReset1 = false, bool bReset2 = false);
+    // Captions of the ticked rows, in node order.
+    QStringList GetEnabledDevices() const;
+    // The enabled and disabled masks the boxes describe (enabled first).
+    std::array<uint8_t, 2> ModelToBit() const;
+
+    QTreeWidget* GetTree() const { return m_pTree; }
+    // The box of node n, null when the product does not offer it.
+    QWrapperCheckBox* GetNodeBox(int nNode) const;
+
+private slots:
+    void OnButtonClicked();
+
+private:
+    void AddNodeRow(const QString& strCaption, QTreeWidgetItem* pGroup, int nNode);
+
+    QTreeWidget* m_pTree = nullptr;
+    std::array<QTreeWidgetItem*, 8> m_pNodeItems{};
+};

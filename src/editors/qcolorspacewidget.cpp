@@ -1,0 +1,435 @@
+#include "editors/qcolorspacewidget.h"
+
+#include "core/applogger.h"
+#include "core/cktautolock.h"
+#include "core/const_value.h"
+#include "core/framegatedevice.h"
+#include "core/framegatepresenter.h"
+#include "core/productfirmware.h"
+#include "editors/coptionchooser.h"
+#include "protocol/kt_report_formats.h"
+#include "protocol/kt_report_identity.h"
+#include "widgets/focusitem.h"
+#include "widgets/qcelllabel.h"
+#include "widgets/qtablewidgetwrapper.h"
+#include "widgets/stylesheetbuilder.h"
+#include "widgets/wpushbutton.h"
+
+#include <QBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QScrollBar>
+#include <QTimer>
+#include <algorithm>
+
+namespace
+{
+constexpr int kRows = 8;
+constexpr int kMaxEnabled = KTCAP_VIDEO_OUTPUT_FOURCC_MAX;
+
+void RemoveName(QVector<std::string>& names, const char* pszName)
+{
+    names.removeAll(std::string(pszName));
+}
+} // namespace
+
+QColorSpaceWidget::QColorSpaceWidget(QWidget* pParent) : QWidget(pParent)
+{
+    m_vecAvailable = m_fourccTable.GetNames();
+    m_pLeftTable = CreateTable();
+    m_pRightTable = CreateTable();
+    const char* names[] = {"btn_move_up", "btn_move_down", "btn_move_left", "btn_move_right"};
+    WPushButton** buttons[] = {&m_pMoveUpBtn, &m_pMoveDownBtn, &m_pMoveLeftBtn, &m_pMoveRightBtn};
+    for (int i = 0; i < 4; ++i)
+    {
+        *buttons[i] = COptionChooser::CreateMoveButton(QLatin1String(names[i]));
+        connect(*buttons[i], &QPushButton::clicked, this, &QColorSpaceWidget::OnButtonClicked);
+    }
+
+    auto* pHint =
+        new QLabel(tr("Options in the left list (%1 options at most) will take effect.").arg(kMaxEnabled));
+    pHint->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
+    pHint->setFixedHeight(24);
+    SetLabelStyle(pHint, QColor("#A0A0A0"), QColor("#2B2B2B"), 0, QColor(39, 39, 39), 0, 0);
+
+    auto* pMiddle = new QVBoxLayout;
+    pMiddle->setContentsMargins(0, 0, 0, 0);
+    pMiddle->addStretch();
+    pMiddle->addWidget(m_pMoveLeftBtn);
+    pMiddle->addSpacing(16);
+    pMiddle->addWidget(m_pMoveRightBtn);
+    pMiddle->addSpacing(52);
+    pMiddle->addWidget(m_pMoveUpBtn);
+    pMiddle->addSpacing(16);
+    pMiddle->addWidget(m_pMoveDownBtn);
+    pMiddle->addStretch();
+    auto* pRow = new QHBoxLayout;
+    pRow->setContentsMargins(0, 0, 0, 0);
+    pRow->addWidget(m_pLeftTable);
+    pRow->addStretch();
+    pRow->addLayout(pMiddle);
+    pRow->addStretch();
+    pRow->addWidget(m_pRightTable);
+    auto* pPanel = new QVBoxLayout(this);
+    pPanel->setSpacing(16);
+    pPanel->setContentsMargins(0, 0, 0, 0);
+    pPanel->addLayout(pRow);
+    pPanel->addWidget(pHint);
+    pPanel->addStretch();
+}
+
+QTableWidgetWrapper* QColorSpaceWidget::CreateTable()
+{
+    auto* pTable = new QTableWidgetWrapper(kRows, 1);
+    pTable->setFixedSize(188, 214);
+    pTable->setColumnWidth(0, 184);
+    pTable->horizontalHeader()->hide();
+    pTable->verticalHeader()->hide();
+    pTable->setShowGrid(false);
+    pTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    pTable->setSelectionMode(QAbstractItemView::SingleSelection);
+    pTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    pTable->setFocusPolicy(Qt::StrongFocus);
+    pTable->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    pTable->setObjectName(QStringLiteral("tablewidget_pane"));
+    SetScrollBarStyle(pTable->verticalScrollBar(), 0);
+    for (int r = 0; r < kRows; ++r)
+    {
+        auto* pLabel = new QCellLabel(QString(), nullptr, false);
+        pLabel->setStyleSheet(
+            QStringLiteral("QLabel{color: #A0A0A0; background: transparent; padding-left: 10px; "
+                           "border-left: 0px; border-bottom: 0px solid #2A2A2A; "
+                           "border-right: none; border-top: none; border-radius: 0px;}"));
+        pTable->setCellWidget(r, 0, pLabel);
+        pTable->setRowHeight(r, 30);
+    }
+    connect(pTable, &QTableWidget::cellPressed, this, &QColorSpaceWidget::OnCellPressed);
+    connect(pTable, &QTableWidget::cellClicked, this, &QColorSpaceWidget::OnCellClicked);
+    connect(pTable, &QTableWidgetWrapper::sigKeyNextCell, this, &QColorSpaceWidget::OnCellClicked);
+    connect(pTable, &QTableWidget::cellDoubleClicked, this, &QColorSpaceWidget::OnCellDoubleClicked);
+    connect(pTable, &QTableWidget::cellActivated, this, &QColorSpaceWidget::OnCellActived);
+    return pTable;
+}
+
+std::string QColorSpaceWidget::RowName(QTableWidgetWrapper* pTable, int nRow)
+{
+    auto* pLabel = nRow >= 0 ? qobject_cast<QLabel*>(pTable->cellWidget(nRow, 0)) : nullptr;
+    return pLabel ? pLabel->text().toStdString() : std::string();
+}
+
+void QColorSpaceWidget::ResetLists()
+{
+    m_vecEnabled.clear();
+    m_vecAvailable = m_fourccTable.GetNames();
+}
+
+void QColorSpaceWidget::ApplyCapabilityFilter()
+{
+    if (!g_productFirmware.IsRev3Product())
+    {
+        RemoveName(m_vecAvailable, g_szColorFormatP010);
+        RemoveName(m_vecAvailable, g_szColorFormatY210);
+    }
+    VideoCaps caps;
+    if (std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice())
+        pDevice->ReadReport(KTCAP_HID_VIDEO_CAPS, caps);
+    if (!caps.OffersNv12I420())
+    {
+        RemoveName(m_vecAvailable, g_szColorFormatNV12);
+        RemoveName(m_vecAvailable, g_szColorFormatI420);
+        RemoveName(m_vecAvailable, g_szColorFormatP010);
+    }
+}
+
+void QColorSpaceWidget::ClearTables()
+{
+    for (QTableWidgetWrapper* pTable : {m_pLeftTable, m_pRightTable})
+        for (int r = 0; r < pTable->rowCount(); ++r)
+            if (auto* pLabel = qobject_cast<QLabel*>(pTable->cellWidget(r, 0)))
+                pLabel->clear();
+}
+
+void QColorSpaceWidget::FillTables()
+{
+    const QVector<std::string>* lists[] = {&m_vecEnabled, &m_vecAvailable};
+    QTableWidgetWrapper* tables[] = {m_pLeftTable, m_pRightTable};
+    for (int t = 0; t < 2; ++t)
+        for (int r = 0; r < lists[t]->size() && r < kRows; ++r)
+            if (auto* pLabel = qobject_cast<QLabel*>(tables[t]->cellWidget(r, 0)))
+                pLabel->setText(QString::fromStdString(lists[t]->at(r)));
+}
+
+void QColorSpaceWidget::Reload(bool bReset1, bool bReset2)
+{
+    CKTAutoLock lock(g_presenter.GetLock());
+    std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
+    if (!pDevice)
+        return;
+    ResetLists();
+    ApplyCapabilityFilter();
+    VideoOutputFourcc fourcc;
+    pDevice->ReadReport(KTCAP_HID_VIDEO_OUTPUT_FOURCC, fourcc);
+    m_nEnabledCount = fourcc.u8Count;
+    for (int i = 0; i < fourcc.u8Count; ++i)
+    {
+        const std::string strName = m_fourccTable.GetName(fourcc.au32Fourcc[i]);
+        m_vecEnabled.push_back(strName);
+        const int nAt = m_vecAvailable.indexOf(strName);
+        if (nAt >= 0)
+            m_vecAvailable.removeAt(nAt);
+    }
+    ClearTables();
+    FillTables();
+    if (bReset1 || bReset2)
+    {
+        for (QTableWidgetWrapper* pTable : {m_pLeftTable, m_pRightTable})
+        {
+            pTable->clearSelection();
+            pTable->setCurrentCell(-1, -1);
+        }
+        m_nLeftRow = -1;
+        m_nRightRow = -1;
+        for (WPushButton* pButton : {m_pMoveUpBtn, m_pMoveDownBtn, m_pMoveLeftBtn, m_pMoveRightBtn})
+            SetEnabledKeepFocus(pButton, false);
+    }
+}
+
+bool QColorSpaceWidget::SetColorSpace_ByMove(const std::string& strName, bool bAdd)
+{
+    CKTAutoLock lock(g_presenter.GetLock());
+    std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
+    VideoOutputFourcc fourcc;
+    // The change is made on what the device holds now; without that, nothing is written.
+    if (!pDevice || !pDevice->ReadReport(KTCAP_HID_VIDEO_OUTPUT_FOURCC, fourcc))
+        return false;
+    const uint32_t u32Code = m_fourccTable.GetFourcc(strName);
+    const auto pEnd = fourcc.au32Fourcc + fourcc.u8Count;
+    const auto pFound = std::find(fourcc.au32Fourcc, pEnd, u32Code);
+    if (bAdd)
+    {
+        if (fourcc.u8Count >= kMaxEnabled || pFound != pEnd)
+            return false;
+        fourcc.au32Fourcc[fourcc.u8Count++] = u32Code;
+    }
+    else
+    {
+        // A format that is not enabled, or the last enabled one, stays.
+        if (pFound == pEnd || fourcc.u8Count <= 1)
+            return false;
+        std::copy(pFound + 1, pEnd, pFound);
+        --fourcc.u8Count;
+    }
+    if (pDevice->WriteReport(KTCAP_HID_VIDEO_OUTPUT_FOURCC, fourcc))
+        return true;
+    if (!bAdd)
+        APP_LOG(LogLevel_Error, "QColorSpaceWidget::SetColorSpace_ByMove", "333 SetVideoOutputFOURCC failed");
+    return false;
+}
+
+bool QColorSpaceWidget::MoveColorSpace(bool bUp)
+{
+    CKTAutoLock lock(g_presenter.GetLock());
+    std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
+    VideoOutputFourcc fourcc;
+    if (!pDevice || !pDevice->ReadReport(KTCAP_HID_VIDEO_OUTPUT_FOURCC, fourcc))
+        return false;
+    const int r = m_nLeftRow;
+    const int n = fourcc.u8Count;
+    int nOther = -1;
+    if (bUp && r >= 1 && r < n)
+        nOther = r - 1;
+    else if (!bUp && r >= 0 && r + 1 < n)
+        nOther = r + 1;
+    if (nOther < 0)
+        return false;
+    std::swap(fourcc.au32Fourcc[r], fourcc.au32Fourcc[nOther]);
+    return pDevice->WriteReport(KTCAP_HID_VIDEO_OUTPUT_FOURCC, fourcc);
+}
+
+void QColorSpaceWidget::LeftRule(int nRow, bool bPressed)
+{
+    const int E = m_vecEnabled.size();
+    auto setRowButtons = [&](int r)
+    {
+        SetEnabledKeepFocus(m_pMoveRightBtn, true);
+        SetEnabledKeepFocus(m_pMoveUpBtn, r != 0);
+        SetEnabledKeepFocus(m_pMoveDownBtn, r + 1 != E);
+        m_nLeftRow = r;
+    };
+    if (!RowName(m_pLeftTable, nRow).empty())
+    {
+        if (E > 1)
+        {
+            setRowButtons(nRow);
+        }
+        else
+        {
+            // The last enabled format cannot be removed.
+            for (WPushButton* pButton : {m_pMoveRightBtn, m_pMoveUpBtn, m_pMoveDownBtn})
+                SetEnabledKeepFocus(pButton, false);
+            m_nLeftRow = 0;
+        }
+        m_pLeftTable->selectRow(m_nLeftRow);
+        return;
+    }
+    if (bPressed)
+    {
+        if (m_nLeftRow < 0)
+            m_nLeftRow = 0;
+        m_pLeftTable->selectRow(m_nLeftRow);
+        if (E > 1)
+            setRowButtons(m_nLeftRow);
+        return;
+    }
+    if (m_nLeftRow > 0)
+    {
+        setRowButtons(m_nLeftRow);
+        return;
+    }
+    m_nLeftRow = 0;
+    SetEnabledKeepFocus(m_pMoveUpBtn, false);
+    SetEnabledKeepFocus(m_pMoveRightBtn, E > 1);
+    SetEnabledKeepFocus(m_pMoveDownBtn, E > 1);
+}
+
+void QColorSpaceWidget::RightRule(int nRow, bool bPressed)
+{
+    const int E = m_vecEnabled.size();
+    if (!RowName(m_pRightTable, nRow).empty())
+    {
+        m_nRightRow = nRow;
+        m_pRightTable->selectRow(nRow);
+    }
+    else
+    {
+        if (m_nRightRow < 0)
+            m_nRightRow = 0;
+        if (bPressed)
+            m_pRightTable->selectRow(m_nRightRow);
+    }
+    SetEnabledKeepFocus(m_pMoveLeftBtn, E < kMaxEnabled && !RowName(m_pRightTable, m_nRightRow).empty());
+}
+
+void QColorSpaceWidget::OnCellPressed(int nRow, int)
+{
+    if (sender() == m_pLeftTable)
+        LeftRule(nRow, true);
+    else
+        RightRule(nRow, true);
+    update();
+}
+
+void QColorSpaceWidget::OnCellClicked(int nRow, int)
+{
+    if (COptionChooser::IsGuardActive(m_pAfterTimer))
+        return;
+    if (sender() == m_pLeftTable)
+        LeftRule(nRow, false);
+    else
+        RightRule(nRow, false);
+    update();
+}
+
+void QColorSpaceWidget::Reselect(bool bFromLeft, int a, int b)
+{
+    if (bFromLeft)
+    {
+        if (a > 0 && RowName(m_pLeftTable, a).empty())
+            --a;
+        if (b >= 0 && m_vecEnabled.size() == 1)
+            b = 0;
+        if (a >= 0)
+            LeftRule(a, false);
+        if (b >= 0)
+            RightRule(RowName(m_pRightTable, b).empty() && b > 0 ? b - 1 : b, false);
+        return;
+    }
+    if (b > 0 && RowName(m_pRightTable, b).empty())
+        --b;
+    if (a >= 0)
+        LeftRule(a, false);
+    if (b >= 0)
+        RightRule(b, false);
+}
+
+void QColorSpaceWidget::OnButtonClicked()
+{
+    auto* pButton = qobject_cast<WPushButton*>(sender());
+    if (!pButton)
+        return;
+    const int a = m_nLeftRow;
+    const int b = m_nRightRow;
+    bool bChanged = false;
+    if (pButton == m_pMoveUpBtn || pButton == m_pMoveDownBtn)
+    {
+        if (a < 0)
+            return;
+        bChanged = MoveColorSpace(pButton == m_pMoveUpBtn);
+    }
+    else if (pButton == m_pMoveLeftBtn)
+    {
+        if (b < 0)
+            return;
+        bChanged = SetColorSpace_ByMove(RowName(m_pRightTable, b), true);
+    }
+    else if (pButton == m_pMoveRightBtn)
+    {
+        if (a < 0)
+            return;
+        bChanged = SetColorSpace_ByMove(RowName(m_pLeftTable, a), false);
+    }
+    Reload(false, false);
+    if (bChanged)
+        g_presenter.NotifySettingChanged(true, 1);
+    Reselect(pButton != m_pMoveLeftBtn, a, b);
+    update();
+}
+
+void QColorSpaceWidget::OnCellDoubleClicked(int nRow, int)
+{
+    if (m_pAfterTimer)
+        return;
+    m_pAfterTimer = COptionChooser::StartGuard(this, SLOT(OnAfterTimer()));
+    const int E = m_vecEnabled.size();
+    const bool bLeft = sender() == m_pLeftTable;
+    QTableWidgetWrapper* pTable = bLeft ? m_pLeftTable : m_pRightTable;
+    const std::string strName = RowName(pTable, nRow);
+    if (strName.empty() || (bLeft ? E <= 1 : E >= kMaxEnabled))
+        return;
+    if (bLeft)
+        m_nLeftRow = nRow;
+    else
+        m_nRightRow = nRow;
+    const int a = m_nLeftRow;
+    const int b = m_nRightRow;
+    const bool bChanged = SetColorSpace_ByMove(strName, !bLeft);
+    Reload(false, false);
+    if (bChanged)
+        g_presenter.NotifySettingChanged(true, 1);
+    Reselect(bLeft, a, b);
+    update();
+}
+
+void QColorSpaceWidget::OnCellActived(int, int)
+{
+    if (COptionChooser::IsGuardActive(m_pAfterTimer))
+        return;
+    const int a = m_nLeftRow;
+    const int b = m_nRightRow;
+    const bool bLeft = sender() == m_pLeftTable;
+    bool bChanged = false;
+    if (!bLeft && m_pMoveLeftBtn->isEnabled() && b >= 0)
+        bChanged = SetColorSpace_ByMove(RowName(m_pRightTable, b), true);
+    else if (bLeft && m_pMoveRightBtn->isEnabled() && a >= 0)
+        bChanged = SetColorSpace_ByMove(RowName(m_pLeftTable, a), false);
+    if (bChanged)
+        g_presenter.NotifySettingChanged(true, 1);
+    Reload(false, false);
+    Reselect(bLeft, a, b);
+    update();
+}
+
+void QColorSpaceWidget::OnAfterTimer()
+{
+    COptionChooser::EndGuard(m_pAfterTimer);
+}

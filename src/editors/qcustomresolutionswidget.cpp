@@ -1,0 +1,270 @@
+#include "editors/qcustomresolutionswidget.h"
+
+#include "core/cktautolock.h"
+#include "core/framegatepresenter.h"
+#include "editors/editorlisttable.h"
+#include "editors/qresolutiondialog.h"
+#include "protocol/kt_hid_reports.h"
+#include "protocol/kt_report_timing.h"
+#include "widgets/qtablewidgetwrapper.h"
+#include "widgets/wpushbutton.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace
+{
+constexpr int kShownRows = 7;
+
+// Reads the list, lets edit change it and writes it back; nothing is written when
+// the read failed or edit declines.
+template <typename Edit> bool EditResolutions(Edit edit)
+{
+    CKTAutoLock lock(g_presenter.GetLock());
+    std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
+    CustomResolutions list;
+    if (!pDevice || !pDevice->ReadReport(KTCAP_HID_CUSTOM_RESOLUTIONS, list) || !edit(list))
+        return false;
+    return pDevice->WriteReport(KTCAP_HID_CUSTOM_RESOLUTIONS, list);
+}
+} // namespace
+
+QCustomResolutionsWidget::QCustomResolutionsWidget(QWidget* pParent) : QWidget(pParent)
+{
+    m_pTable = new QTableWidgetWrapper(kShownRows, 2, this);
+    SetupEditorListTable(m_pTable, {tr("    Resolutions"), QString()});
+    m_pTable->setColumnWidth(0, 200);
+    m_pDeleteButton = new WPushButton(tr("Delete"), this);
+    m_pAddButton = new WPushButton(tr("Add..."), this);
+    m_pModifyButton = new WPushButton(tr("Modify..."), this);
+    for (WPushButton* pButton : {m_pDeleteButton, m_pAddButton, m_pModifyButton})
+    {
+        pButton->setObjectName(QStringLiteral("btn_pane"));
+        pButton->setFixedSize(76, 24);
+        connect(pButton, &QPushButton::clicked, this, &QCustomResolutionsWidget::OnButtonClicked);
+    }
+    EnableEditButtons(false);
+    connect(m_pTable, &QTableWidget::cellPressed, this, &QCustomResolutionsWidget::OnCellPressed);
+    connect(m_pTable, &QTableWidget::cellClicked, this, &QCustomResolutionsWidget::OnCellClicked);
+    connect(m_pTable, &QTableWidgetWrapper::sigKeyNextCell, this, &QCustomResolutionsWidget::OnCellClicked);
+    connect(m_pTable, &QTableWidget::cellDoubleClicked, this, &QCustomResolutionsWidget::OnCellDoubleClicked);
+
+    auto* pButtons = new QHBoxLayout();
+    pButtons->setSpacing(12);
+    pButtons->addStretch();
+    pButtons->addWidget(m_pAddButton);
+    pButtons->addWidget(m_pModifyButton);
+    pButtons->addWidget(m_pDeleteButton);
+    auto* pLayout = new QVBoxLayout(this);
+    pLayout->setContentsMargins(10, 0, 10, 16);
+    pLayout->addWidget(m_pTable);
+    pLayout->addStretch();
+    pLayout->addLayout(pButtons);
+}
+
+bool QCustomResolutionsWidget::HasEntry(int nRow) const
+{
+    return EditorListRowHasEntry(m_pTable, nRow);
+}
+
+void QCustomResolutionsWidget::EnableEditButtons(bool bEnable)
+{
+    m_pDeleteButton->setEnabled(bEnable);
+    m_pModifyButton->setEnabled(bEnable);
+}
+
+void QCustomResolutionsWidget::Reload(bool bResetSelection)
+{
+    CustomResolutions list;
+    bool bRead = false;
+    {
+        CKTAutoLock lock(g_presenter.GetLock());
+        std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
+        if (pDevice)
+            bRead = pDevice->ReadReport(KTCAP_HID_CUSTOM_RESOLUTIONS, list);
+        else
+            ClearEditorListLabels(m_pTable);
+    }
+    // A failed read leaves the list as it was.
+    if (bRead)
+    {
+        const int nRows = std::max<int>(kShownRows, list.u8Count);
+        m_pTable->setRowCount(nRows);
+        m_pTable->setFixedHeight(nRows == kShownRows ? 250 : 246);
+        for (int nRow = 0; nRow < nRows; ++nRow)
+        {
+            for (int nColumn = 0; nColumn < m_pTable->columnCount(); ++nColumn)
+                EditorListLabel(m_pTable, nRow, nColumn)->clear();
+            if (nRow < list.u8Count)
+                EditorListLabel(m_pTable, nRow, 0)
+                    ->setText(QStringLiteral("%1x%2")
+                                  .arg(list.arEntries[size_t(nRow)].u16Width)
+                                  .arg(list.arEntries[size_t(nRow)].u16Height));
+        }
+        RestyleEditorListLabels(m_pTable);
+    }
+    if (bResetSelection)
+    {
+        m_nSelected = -1;
+        m_pTable->clearSelection();
+        EnableEditButtons(false);
+    }
+}
+
+bool QCustomResolutionsWidget::AddResolution(int nWidth, int nHeight)
+{
+    return EditResolutions(
+        [&](CustomResolutions& list)
+        {
+            // A full list gives up its first entry.
+            const size_t i = list.u8Count < CustomResolutions::MAX_ENTRIES ? list.u8Count : 0;
+            list.arEntries[i].u16Width = uint16_t(nWidth);
+            list.arEntries[i].u16Height = uint16_t(nHeight);
+            if (list.u8Count < CustomResolutions::MAX_ENTRIES)
+                ++list.u8Count;
+            return true;
+        });
+}
+
+bool QCustomResolutionsWidget::ModifyResolution(int nIndex, int nWidth, int nHeight)
+{
+    return EditResolutions(
+        [&](CustomResolutions& list)
+        {
+            if (nIndex < 0 || nIndex >= list.u8Count)
+                return false;
+            list.arEntries[size_t(nIndex)].u16Width = uint16_t(nWidth);
+            list.arEntries[size_t(nIndex)].u16Height = uint16_t(nHeight);
+            return true;
+        });
+}
+
+bool QCustomResolutionsWidget::DeleteResolution(int nIndex)
+{
+    return EditResolutions(
+        [&](CustomResolutions& list)
+        {
+            if (nIndex < 0 || nIndex >= list.u8Count)
+                return false;
+            for (size_t i = size_t(nIndex); i + 1 < list.arEntries.size(); ++i)
+                list.arEntries[i] = list.arEntries[i + 1];
+            --list.u8Count;
+            return true;
+        });
+}
+
+void QCustomResolutionsWidget::SelectAfterChange()
+{
+    if (m_nSelected > 0 && !HasEntry(m_nSelected))
+        --m_nSelected;
+    if (!HasEntry(0))
+    {
+        m_nSelected = -1;
+        m_pTable->clearSelection();
+        EnableEditButtons(false);
+        return;
+    }
+    if (m_nSelected < 0)
+        m_nSelected = 0;
+    m_pTable->selectRow(m_nSelected);
+    EnableEditButtons(true);
+}
+
+void QCustomResolutionsWidget::OnButtonClicked()
+{
+    QObject* pSender = sender();
+    if (pSender == m_pAddButton)
+    {
+        QResolutionDialog dialog(this);
+        dialog.GetWidthEdit()->setFocus();
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        int nWidth = 0;
+        int nHeight = 0;
+        dialog.GetResolution(nWidth, nHeight);
+        const bool bAdded = AddResolution(nWidth, nHeight);
+        Reload(true);
+        if (bAdded)
+            g_presenter.NotifySettingChanged(true, 0);
+    }
+    else if (pSender == m_pModifyButton)
+    {
+        auto* pLabel = qobject_cast<QLabel*>(m_pTable->cellWidget(m_nSelected, 0));
+        const QStringList parts = pLabel ? pLabel->text().split(QLatin1Char('x')) : QStringList();
+        if (parts.size() < 2)
+            return;
+        const int nIndex = m_nSelected;
+        QResolutionDialog dialog(parts.at(0).toInt(), parts.at(1).toInt(), this);
+        dialog.GetWidthEdit()->setFocus();
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        int nWidth = 0;
+        int nHeight = 0;
+        dialog.GetResolution(nWidth, nHeight);
+        const bool bModified = ModifyResolution(nIndex, nWidth, nHeight);
+        Reload(false);
+        if (bModified)
+            g_presenter.NotifySettingChanged(true, 0);
+        m_nSelected = nIndex;
+        m_pTable->selectRow(nIndex);
+        EnableEditButtons(true);
+    }
+    else if (pSender == m_pDeleteButton)
+    {
+        const bool bDeleted = DeleteResolution(m_nSelected);
+        Reload(false);
+        if (bDeleted)
+            g_presenter.NotifySettingChanged(true, 0);
+        SelectAfterChange();
+    }
+}
+
+void QCustomResolutionsWidget::OnCellClicked(int nRow, int)
+{
+    if (HasEntry(nRow))
+    {
+        EnableEditButtons(true);
+        m_nSelected = nRow;
+        m_pTable->setCurrentCell(nRow, 0);
+        return;
+    }
+    if (m_nSelected == -1 || m_nSelected == 0)
+    {
+        m_nSelected = 0;
+        if (!HasEntry(0))
+        {
+            EnableEditButtons(false);
+            m_nSelected = -1;
+            return;
+        }
+    }
+    EnableEditButtons(true);
+}
+
+void QCustomResolutionsWidget::OnCellPressed(int nRow, int nColumn)
+{
+    auto* pLabel = qobject_cast<QLabel*>(m_pTable->cellWidget(nRow, nColumn));
+    if (pLabel && !pLabel->text().isEmpty())
+    {
+        m_nSelected = nRow;
+        EnableEditButtons(true);
+        return;
+    }
+    m_pTable->selectRow(m_nSelected < 0 ? 0 : m_nSelected);
+    EnableEditButtons(true);
+    if (HasEntry(nRow))
+    {
+        m_pTable->selectRow(nRow);
+        m_nSelected = nRow;
+    }
+    if (!HasEntry(0))
+    {
+        m_pTable->clearSelection();
+        m_pTable->setCurrentCell(-1, -1);
+        EnableEditButtons(false);
+    }
+}
+
+void QCustomResolutionsWidget::OnCellDoubleClicked(int, int) {}

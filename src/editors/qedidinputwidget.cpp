@@ -1,0 +1,259 @@
+#include "editors/qedidinputwidget.h"
+
+#include "core/cktautolock.h"
+#include "core/framegatepresenter.h"
+#include "editors/cedidfilecheck.h"
+#include "editors/cedidfileexport.h"
+#include "editors/edidpane.h"
+#include "editors/editormessage.h"
+#include "editors/qcustomtimingdialog.h"
+#include "protocol/kt_hid_reports.h"
+#include "protocol/kt_report_edid.h"
+#include "protocol/kt_wire.h"
+#include "widgets/wpushbutton.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QStandardPaths>
+#include <QTextEdit>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace
+{
+constexpr char kRowTemplate[] = "<tr><th>%1</th><td>%2</td></tr>\r\n";
+constexpr char kHexRowTemplate[] =
+    "<tr><th>%1</th><td style=\"font-family:'Courier New',monospace,monaco;font-weight:bold;font-size:14px;"
+    "color:#dadada;\">%2</td></tr>\r\n";
+
+QString HexLines(const uint8_t* pEdid, const QString& strAfterColon, const QString& strLineEnd)
+{
+    QString strText;
+    for (int nLine = 0; nLine < 16; ++nLine)
+    {
+        strText += QString::number(nLine, 16) + QStringLiteral("0:") + strAfterColon;
+        for (int i = 0; i < 16; ++i)
+        {
+            if (i)
+                strText += QLatin1Char(' ');
+            strText += QStringLiteral("%1").arg(pEdid[nLine * 16 + i], 2, 16, QLatin1Char('0'));
+        }
+        strText += strLineEnd;
+    }
+    return strText.toUpper();
+}
+} // namespace
+
+QEDIDInputWidget::QEDIDInputWidget(QWidget* pParent) : QWidget(pParent)
+{
+    m_pPane = CreateEditorTextPane(this, QStringLiteral("N/A"), true);
+    m_pTimingButton = new WPushButton(tr("Timing..."), this);
+    m_pDefaultButton = new WPushButton(tr("Default"), this);
+    m_pImportButton = new WPushButton(tr("Import..."), this);
+    m_pExportButton = new WPushButton(tr("Export..."), this);
+    for (WPushButton* pButton : {m_pTimingButton, m_pDefaultButton, m_pImportButton, m_pExportButton})
+    {
+        pButton->setObjectName(QStringLiteral("btn_pane"));
+        pButton->setFixedSize(76, 24);
+    }
+    connect(m_pTimingButton, &QPushButton::clicked, this, &QEDIDInputWidget::OnEDIDTiming);
+    connect(m_pDefaultButton, &QPushButton::clicked, this, &QEDIDInputWidget::OnEDIDDefault);
+    connect(m_pImportButton, &QPushButton::clicked, this, &QEDIDInputWidget::OnEDIDImport);
+    connect(m_pExportButton, &QPushButton::clicked, this, &QEDIDInputWidget::OnEDIDExport);
+
+    auto* pRow = new QHBoxLayout();
+    pRow->setSpacing(12);
+    pRow->setContentsMargins(0, 0, 0, 0);
+    pRow->addWidget(m_pTimingButton);
+    pRow->addStretch();
+    pRow->addWidget(m_pDefaultButton);
+    pRow->addWidget(m_pImportButton);
+    pRow->addWidget(m_pExportButton);
+    auto* pLayout = new QVBoxLayout(this);
+    pLayout->setContentsMargins(0, 0, 0, 24);
+    pLayout->setSpacing(0);
+    pLayout->addWidget(m_pPane, 1);
+    pLayout->addSpacing(20);
+    pLayout->addLayout(pRow);
+}
+
+QString QEDIDInputWidget::FormatEdidHex(const uint8_t* pEdid, bool bHtml)
+{
+    return HexLines(pEdid, QStringLiteral("   "), bHtml ? QStringLiteral("<br>") : QStringLiteral("\r\n"));
+}
+
+QString QEDIDInputWidget::PaneEdidHex(const uint8_t* pEdid)
+{
+    return HexLines(pEdid, QStringLiteral("  "), QStringLiteral("\r\n"));
+}
+
+void QEDIDInputWidget::Reload()
+{
+    ReadEDID();
+}
+
+void QEDIDInputWidget::ReadEDID()
+{
+    CKTAutoLock lock(g_presenter.GetLock());
+    std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
+    InputEdid edid;
+    // A failed read leaves the pane as it was rather than showing zeros as the EDID.
+    if (!pDevice || !pDevice->ReadReport(KTCAP_HID_EDID, edid))
+        return;
+    m_pPane->clear();
+    m_pPane->setPlainText(PaneEdidHex(edid.arBytes.data()));
+}
+
+QString QEDIDInputWidget::GetReportRows()
+{
+    CKTAutoLock lock(g_presenter.GetLock());
+    std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
+    if (!pDevice)
+        return QString();
+    EdidMode mode;
+    pDevice->ReadReport(KTCAP_HID_EDID_MODE, mode); // a failed read counts as 0
+    uint8_t abyInfo[KTCAP_LEN_CHANNEL_INFO] = {};
+    ChannelInfo info;
+    if (!pDevice->GetData(KTCAP_HID_CHANNEL_INFO, abyInfo, sizeof(abyInfo)) ||
+        !info.Decode(abyInfo, sizeof(abyInfo)))
+        info = ChannelInfo();
+    const bool bOptions = info.u16ProductId == KTCAP_PRODUCT_ID_FRAMEGATE_H2 ||
+                          info.u16ProductId == KTCAP_PRODUCT_ID_FRAMEGATE_H3 ||
+                          info.u16ProductId == KTCAP_PRODUCT_ID_FRAMEGATE_H4;
+    if (!bOptions)
+        mode.u8Value = KTCAP_EDID_MODE_AUTO_OFF;
+    InputEdid edid;
+    const bool bEdid = pDevice->ReadReport(KTCAP_HID_EDID, edid);
+
+    const QString strEnable = tr("Enable");
+    const QString strDisable = tr("Disable");
+    const bool bAutoOff = mode.Has(KTCAP_EDID_MODE_AUTO_OFF);
+    auto option = [&](uint8_t u8Bit) { return !bAutoOff && mode.Has(u8Bit) ? strEnable : strDisable; };
+    const QString strRow = QString::fromLatin1(kRowTemplate);
+    QString strRows;
+    strRows += strRow.arg(tr("Adapt EDID:"), bAutoOff ? strDisable : strEnable);
+    strRows += strRow.arg(tr("Keep last:"), option(KTCAP_EDID_MODE_KEEP_LAST));
+    strRows += strRow.arg(tr("Add audio:"), option(KTCAP_EDID_MODE_ADD_AUDIO));
+    strRows += strRow.arg(tr("Limited pixel clock:"), option(KTCAP_EDID_MODE_LIMITED_PIXEL_CLOCK));
+    // An EDID that could not be read is not shown as 256 zero bytes.
+    if (bEdid)
+        strRows += QString::fromLatin1(kHexRowTemplate)
+                       .arg(tr("Capture device EDID:"), FormatEdidHex(edid.arBytes.data(), true));
+    else
+        strRows += strRow.arg(tr("Capture device EDID:"), QStringLiteral("N/A"));
+    return strRows;
+}
+
+void QEDIDInputWidget::OnEDIDDefault()
+{
+    bool bWritten = false;
+    {
+        CKTAutoLock lock(g_presenter.GetLock());
+        std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
+        if (!pDevice)
+            return;
+        const InputEdid request; // 256 zero bytes ask for the device's default EDID
+        bWritten = pDevice->WriteReport(KTCAP_HID_EDID, request);
+    }
+    if (bWritten)
+        g_presenter.NotifySettingChanged(true, 0);
+    ReadEDID();
+}
+
+QEDIDInputWidget::ImportResult QEDIDInputWidget::ImportFile(const QString& strPath)
+{
+    // The whole file: a file longer than an EDID is read one byte past it, enough to
+    // be refused as too long; a shorter read than the file's size is a failed read.
+    QFile file(strPath);
+    QByteArray bytes;
+    bool bRead = file.open(QIODevice::ReadOnly);
+    if (bRead)
+    {
+        const qint64 nSize = file.size();
+        const qint64 nWanted = std::min<qint64>(nSize, qint64(CEdidFileCheck::EDID_SIZE) + 1);
+        bytes = file.read(nWanted);
+        bRead = file.error() == QFileDevice::NoError && bytes.size() == nWanted;
+        file.close();
+    }
+    if (!bRead)
+    {
+        ShowEditorNotice(this, tr("Read EDID file failed!"));
+        return ImportResult::Unreadable;
+    }
+    std::array<uint8_t, CEdidFileCheck::EDID_SIZE> arEdid{};
+    if (CEdidFileCheck::Check(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()),
+                              arEdid) != EdidFileResult::Ok)
+    {
+        ShowEditorNotice(this, tr("The file is not a valid EDID: it must hold 128 or 256 bytes with the EDID "
+                                  "header and right checksums."));
+        return ImportResult::NotEdid;
+    }
+
+    bool bTaken = false;
+    {
+        CKTAutoLock lock(g_presenter.GetLock());
+        std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
+        if (!pDevice)
+            return ImportResult::NoDevice;
+        InputEdid edid;
+        edid.arBytes = arEdid;
+        InputEdid readBack;
+        bTaken = pDevice->WriteReport(KTCAP_HID_EDID, edid) &&
+                 pDevice->ReadReport(KTCAP_HID_EDID, readBack) && readBack.arBytes == arEdid;
+    }
+    // Whatever happened, the pane shows what the device now holds.
+    ReadEDID();
+    if (!bTaken)
+    {
+        ShowEditorNotice(this, tr("The device did not take the EDID."));
+        return ImportResult::Refused;
+    }
+    g_presenter.NotifySettingChanged(true, 0);
+    return ImportResult::Imported;
+}
+
+void QEDIDInputWidget::OnEDIDImport()
+{
+    const QString strPath = QFileDialog::getOpenFileName(
+        this, tr("Import"), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+        QStringLiteral("Bin Files(*.bin)"));
+    if (strPath.isEmpty())
+        return;
+    ImportFile(strPath);
+}
+
+void QEDIDInputWidget::OnEDIDExport()
+{
+    CEdidFileExport::Run(this, KTCAP_HID_EDID);
+}
+
+void QEDIDInputWidget::OnEDIDTiming()
+{
+    QCustomTimingDialog dialog(this);
+    if (!dialog.IsEditable())
+    {
+        ShowEditorNotice(this, dialog.GetRefusal());
+        return;
+    }
+    connect(this, &QEDIDInputWidget::videoSignalChanged, &dialog, &QCustomTimingDialog::OnVideoSignalChanged);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    bool bWritten = false;
+    {
+        CKTAutoLock lock(g_presenter.GetLock());
+        std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
+        if (!pDevice)
+            return;
+        InputEdid edid;
+        edid.arBytes = dialog.GetEdid();
+        bWritten = pDevice->WriteReport(KTCAP_HID_EDID, edid);
+    }
+    ReadEDID();
+    if (!bWritten)
+    {
+        ShowEditorNotice(this, tr("The device did not take the EDID."));
+        return;
+    }
+    g_presenter.NotifySettingChanged(true, 0);
+}

@@ -1,0 +1,61 @@
+#pragma once
+// The capture input's EDID on the HDMI page: a hex view of the 256 bytes the device
+// presents to the source, the detailed timing editor, the device's default EDID, and
+// EDID files in and out. It also writes the page's EDID rows of the HTML report.
+
+#include <QString>
+#include <QWidget>
+#include <cstdint>
+
+class QTextEdit;
+class WPushButton;
+
+class QEDIDInputWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    enum class ImportResult
+    {
+        Imported,
+        NoDevice,
+        Unreadable, // the file could not be opened or read whole
+        NotEdid,    // not 128 or 256 bytes with the EDID header and right checksums
+        Refused,    // the device did not take it (the write failed or it reads back otherwise)
+    };
+
+    explicit QEDIDInputWidget(QWidget* pParent = nullptr);
+
+    void Reload();
+    QString GetReportRows();
+    // Loads an EDID file into the device; the slot asks for the file, then calls this.
+    ImportResult ImportFile(const QString& strPath);
+
+    // Report text: 16 lines "X0:   XX XX ..." ended by "<br>" (bHtml) or CR LF.
+    static QString FormatEdidHex(const uint8_t* pEdid, bool bHtml);
+    // Pane text: the same lines with two blanks after the colon, each ended by CR LF.
+    static QString PaneEdidHex(const uint8_t* pEdid);
+
+    QTextEdit* GetPane() const { return m_pPane; }
+    WPushButton* GetTimingButton() const { return m_pTimingButton; }
+    WPushButton* GetDefaultButton() const { return m_pDefaultButton; }
+    WPushButton* GetImportButton() const { return m_pImportButton; }
+    WPushButton* GetExportButton() const { return m_pExportButton; }
+
+signals:
+    void videoSignalChanged(bool bHDMI);
+
+private slots:
+    void OnEDIDTiming();
+    void OnEDIDDefault();
+    void OnEDIDImport();
+    void OnEDIDExport();
+
+private:
+    void ReadEDID();
+
+    QTextEdit* m_pPane = nullptr;
+    WPushButton* m_pTimingButton = nullptr;
+    WPushButton* m_pDefaultButton = nullptr;
+    WPushButton* m_pImportButton = nullptr;
+    WPushButton* m_pExportButton = nullptr;
+};

@@ -1,0 +1,27 @@
+#include "editors/qtimingsdetaillist.h"
+
+#include "widgets/stylesheetbuilder.h"
+
+#include <QHeaderView>
+#include <QScrollBar>
+
+QTimingsDetailList::QTimingsDetailList(QWidget* pParent) : QTableWidget(0, 2, pParent)
+{
+    setObjectName(QStringLiteral("tablewidget_pane"));
+    setStyleSheet(QStringLiteral("QTableWidget{background:#343434;selection-background-color:#343434;"
+                                 "border:2px solid #1E1E1E;border-radius:4px;}"));
+    setFixedHeight(290);
+    setColumnWidth(0, 192);
+    horizontalHeader()->setStretchLastSection(true);
+    setFocusPolicy(Qt::NoFocus);
+    setShowGrid(false);
+    horizontalHeader()->hide();
+    verticalHeader()->hide();
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    verticalScrollBar()->setContextMenuPolicy(Qt::NoContextMenu);
+    SetScrollBarStyle(verticalScrollBar(), Qt::Vertical);
+    SetHeaderViewStyle(horizontalHeader());
+}

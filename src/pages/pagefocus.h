@@ -1,0 +1,12 @@
+#pragma once
+// Appends one control of a property page to the page's keyboard focus ring and gives the
+// control its ring entry, for every kind of control the pages register.
+
+class QWidget;
+class QWrapperStack;
+class WPageBase;
+
+// nType: FOCUS_TYPE_* (group position); nKind: FOCUS_KIND_TAB for a sub-tab button;
+// pStack and bInSubPage for the tab buttons and pages of a sub-tab container.
+void AddPageFocus(WPageBase* pPage, QWidget* pControl, int nType = 0, int nKind = 0,
+                  QWrapperStack* pStack = nullptr, bool bInSubPage = false);

@@ -1,0 +1,720 @@
+// The input EDID panel, the detailed timing editor and the loop-through and InfoFrame
+// views, against simulated devices: what the device holds after each action, what the
+// panes and report rows show, EDID files in and out, and edid-decode's view of an EDID
+// the editor wrote.
+
+#include "editorrig.h"
+
+#include "editors/cedidfileexport.h"
+#include "editors/cgtfcalculator.h"
+#include "editors/detailedtiming.h"
+#include "editors/qcustomtimingdialog.h"
+#include "editors/qedidinputwidget.h"
+#include "editors/qedidloopthroughwidget.h"
+#include "editors/qinfoframewidget.h"
+#include "editors/qtimingcellwidget.h"
+#include "editors/qtimingsdetaillist.h"
+#include "editors/qwarningwidget.h"
+#include "protocol/kt_edid.h"
+#include "protocol/kt_hid_reports.h"
+#include "protocol/kt_report_edid.h"
+#include "sim/simedidarea.h"
+#include "widgets/wpushbutton.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QtTest>
+
+namespace
+{
+using Bytes = std::vector<uint8_t>;
+using Copy = SimFramegateDevice::SettingsCopy;
+
+Bytes DeviceEdid(SimFramegateDevice& device)
+{
+    return device.Setting(Copy::Current, KTCAP_HID_EDID);
+}
+
+// An EDID whose first descriptor is the given timing, checksum right.
+Bytes EdidWithTiming(uint16_t u16ProductId, const DetailedTimingDescriptor& timing)
+{
+    Bytes edid = SimEdidArea::DefaultEdid(u16ProductId);
+    EdidBaseBlock block;
+    block.Decode(edid.data(), edid.size());
+    block.SetDetailedTiming(0, timing);
+    block.UpdateChecksum();
+    block.Encode(edid.data(), edid.size());
+    return edid;
+}
+
+DetailedTimingDescriptor Dtd(double dClockMHz, int hActive, int hBlank, int hFront, int hSync, int vActive,
+                             int vBlank, int vFront, int vSync)
+{
+    DetailedTimingDescriptor d;
+    d.u16PixelClock = uint16_t(dClockMHz * 100 + 0.5);
+    d.u16HActive = uint16_t(hActive);
+    d.u16HBlank = uint16_t(hBlank);
+    d.u16HFrontPorch = uint16_t(hFront);
+    d.u16HSyncWidth = uint16_t(hSync);
+    d.u16VActive = uint16_t(vActive);
+    d.u16VBlank = uint16_t(vBlank);
+    d.u8VFrontPorch = uint8_t(vFront);
+    d.u8VSyncWidth = uint8_t(vSync);
+    d.u16HImageSize = 531;
+    d.u16VImageSize = 299;
+    d.u8Flags = 0x1E;
+    return d;
+}
+
+// The pane keeps the lines; QTextEdit gives them back with line feeds only.
+QString Pane(const uint8_t* pEdid)
+{
+    return QEDIDInputWidget::PaneEdidHex(pEdid).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+QString WriteFile(const QTemporaryDir& dir, const char* pszName, const QByteArray& bytes)
+{
+    const QString strPath = dir.filePath(QString::fromLatin1(pszName));
+    QFile file(strPath);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return QString();
+    return strPath;
+}
+
+QByteArray AsBytes(const Bytes& v, size_t n)
+{
+    return QByteArray(reinterpret_cast<const char*>(v.data()), int(std::min(n, v.size())));
+}
+
+QString EdidDecodeCheck(const QByteArray& edid, int* pExitCode)
+{
+    QTemporaryDir dir;
+    const QString strPath = WriteFile(dir, "check.bin", edid);
+    QProcess process;
+    process.start(QStringLiteral("edid-decode"), {QStringLiteral("-c"), strPath});
+    process.waitForFinished(10000);
+    *pExitCode = process.exitCode();
+    return QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
+}
+} // namespace
+
+class TestEdidEditors : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { qRegisterMetaType<QVariant>(); }
+
+    void paneAndReportShowTheDeviceEdid()
+    {
+        EditorRig rig({"H4"});
+        QVERIFY(rig.IsReady());
+        QEDIDInputWidget panel;
+        QCOMPARE(panel.GetPane()->toPlainText(), QStringLiteral("N/A"));
+        panel.Reload();
+        const Bytes edid = DeviceEdid(rig.Device());
+        const QString pane = panel.GetPane()->toPlainText();
+        QVERIFY(pane.startsWith(QStringLiteral("00:  00 FF FF FF FF FF FF 00 ")));
+        QVERIFY(pane.contains(QStringLiteral("\nF0:  ")));
+        QCOMPARE(pane.count(QLatin1Char('\n')), 16);
+        const QString hex = QEDIDInputWidget::FormatEdidHex(edid.data(), true);
+        QVERIFY(hex.startsWith(QStringLiteral("00:   00 FF FF FF FF FF FF 00")));
+        QCOMPARE(hex.count(QStringLiteral("<BR>")), 16);
+        QVERIFY(!hex.contains(QLatin1Char('\r')));
+        QCOMPARE(QEDIDInputWidget::FormatEdidHex(edid.data(), false).count(QStringLiteral("\r\n")), 16);
+
+        // A failed read leaves what the pane showed.
+        rig.Device().FailNext(KTCAP_HID_EDID, 1, HidError::GeneralFailure);
+        panel.Reload();
+        QCOMPARE(panel.GetPane()->toPlainText(), pane);
+    }
+
+    void reportRowsFollowTheOptionBits_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<int>("bits");
+        QTest::addColumn<QStringList>("values");
+        const QString e = QStringLiteral("Enable");
+        const QString d = QStringLiteral("Disable");
+        QTest::newRow("H4 automatic, keep last and audio") << "H4" << 0x06 << QStringList{e, e, e, d};
+        QTest::newRow("H4 automatic off hides the rest") << "H4" << 0x0F << QStringList{d, d, d, d};
+        QTest::newRow("H2 limited clock") << "H2" << 0x08 << QStringList{e, d, d, e};
+        QTest::newRow("D2 has no options") << "D2" << 0x06 << QStringList{d, d, d, d};
+    }
+    void reportRowsFollowTheOptionBits()
+    {
+        QFETCH(QString, model);
+        QFETCH(int, bits);
+        QFETCH(QStringList, values);
+        EditorRig rig({model.toLatin1().constData()});
+        QVERIFY(rig.IsReady());
+        rig.Device().SetSetting(Copy::Current, KTCAP_HID_EDID_MODE, {uint8_t(bits)});
+        QEDIDInputWidget panel;
+        const QString rows = panel.GetReportRows();
+        const QStringList labels = {QStringLiteral("Adapt EDID:"), QStringLiteral("Keep last:"),
+                                    QStringLiteral("Add audio:"), QStringLiteral("Limited pixel clock:")};
+        for (int i = 0; i < labels.size(); ++i)
+            QVERIFY2(rows.contains(
+                         QStringLiteral("<tr><th>%1</th><td>%2</td></tr>\r\n").arg(labels[i], values[i])),
+                     qPrintable(rows));
+        QVERIFY(rows.contains(
+            QStringLiteral("<tr><th>Capture device EDID:</th><td style=\"font-family:'Courier "
+                           "New',monospace,monaco;font-weight:bold;font-size:14px;color:#dadada;"
+                           "\">00:   00 FF FF FF FF FF FF 00")));
+    }
+
+    void noDeviceChangesNothing()
+    {
+        EditorRig rig({"H4"});
+        QVERIFY(rig.IsReady());
+        g_presenter.SetCurrentDevice(-1, false);
+        QEDIDInputWidget panel;
+        QEDIDLoopThroughWidget loop;
+        QCOMPARE(panel.GetReportRows(), QString());
+        QCOMPARE(loop.GetReportRows(), QString());
+        panel.Reload();
+        loop.Reload();
+        QCOMPARE(panel.GetPane()->toPlainText(), QStringLiteral("N/A"));
+        QVERIFY(loop.GetExportButton()->isEnabled());
+        rig.Device().ClearTranscript();
+        panel.GetDefaultButton()->click();
+        QTemporaryDir dir;
+        QCOMPARE(CEdidFileExport::SaveTo(&panel, KTCAP_HID_EDID, dir.filePath("none.bin")),
+                 CEdidFileExport::Result::NoDevice);
+        QVERIFY(!QFile::exists(dir.filePath("none.bin")));
+        QVERIFY(rig.Writes().empty());
+    }
+
+    void importTakesOnlyAWholeValidEdid_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("spoil"); // 0 none, 1 header, 2 base checksum, 3 extension checksum
+        QTest::addColumn<int>("result");
+        const int ok = int(QEDIDInputWidget::ImportResult::Imported);
+        const int bad = int(QEDIDInputWidget::ImportResult::NotEdid);
+        QTest::newRow("256 bytes") << 256 << 0 << ok;
+        QTest::newRow("128 bytes, padded with 0xFF") << 128 << 0 << ok;
+        QTest::newRow("300 bytes") << 300 << 0 << bad;
+        QTest::newRow("100 bytes") << 100 << 0 << bad;
+        QTest::newRow("empty") << 0 << 0 << bad;
+        QTest::newRow("no header") << 256 << 1 << bad;
+        QTest::newRow("base block checksum") << 256 << 2 << bad;
+        QTest::newRow("extension checksum") << 256 << 3 << bad;
+    }
+    void importTakesOnlyAWholeValidEdid()
+    {
+        QFETCH(int, size);
+        QFETCH(int, spoil);
+        QFETCH(int, result);
+        EditorRig rig({"H4"});
+        QVERIFY(rig.IsReady());
+        BoxAnswerer boxes;
+        // The file holds the loop-through display's EDID, so the device changes when it is taken.
+        Bytes file = SimEdidArea::LoopThroughDisplayEdid();
+        file.resize(std::max<size_t>(file.size(), size_t(size)), 0x5A);
+        if (spoil == 1)
+            file[1] = 0x00;
+        else if (spoil == 2)
+            file[20] ^= 0x01;
+        else if (spoil == 3)
+            file[200] ^= 0x01;
+        QTemporaryDir dir;
+        const QString path = WriteFile(dir, "in.bin", AsBytes(file, size_t(size)));
+        QVERIFY(!path.isEmpty());
+        const Bytes before = DeviceEdid(rig.Device());
+        QEDIDInputWidget panel;
+        g_presenter.NotifySettingChanged(false, 0);
+        rig.Device().ClearTranscript();
+
+        QCOMPARE(int(panel.ImportFile(path)), result);
+        if (result == int(QEDIDInputWidget::ImportResult::Imported))
+        {
+            Bytes expected = file;
+            expected.resize(256);
+            if (size == 128)
+                std::fill(expected.begin() + 128, expected.end(), 0xFF);
+            QCOMPARE(DeviceEdid(rig.Device()), expected);
+            QCOMPARE(panel.GetPane()->toPlainText(), Pane(expected.data()));
+            QCOMPARE(g_presenter.GetChangeLevel(), 0);
+            QVERIFY(boxes.m_seen.isEmpty());
+        }
+        else
+        {
+            QCOMPARE(DeviceEdid(rig.Device()), before);
+            QCOMPARE(rig.WriteCount(KTCAP_HID_EDID), size_t(0));
+            QTRY_COMPARE(boxes.m_seen.size(), 1);
+            QVERIFY(boxes.m_seen.at(0).startsWith(QStringLiteral("The file is not a valid EDID")));
+        }
+    }
+
+    void importReportsAnUnreadableFileAndARefusingDevice()
+    {
+        EditorRig rig({"H4"});
+        QVERIFY(rig.IsReady());
+        BoxAnswerer boxes;
+        QEDIDInputWidget panel;
+        QTemporaryDir dir;
+        rig.Device().ClearTranscript();
+        QCOMPARE(panel.ImportFile(dir.filePath("missing.bin")), QEDIDInputWidget::ImportResult::Unreadable);
+        QCOMPARE(panel.ImportFile(dir.path()), QEDIDInputWidget::ImportResult::Unreadable);
+        QCOMPARE(rig.WriteCount(KTCAP_HID_EDID), size_t(0));
+
+        const Bytes before = DeviceEdid(rig.Device());
+        const QString path = WriteFile(dir, "ok.bin", AsBytes(SimEdidArea::LoopThroughDisplayEdid(), 256));
+        rig.Device().FailNext(KTCAP_HID_EDID, 1, HidError::GeneralFailure); // the write fails
+        QCOMPARE(panel.ImportFile(path), QEDIDInputWidget::ImportResult::Refused);
+        QCOMPARE(DeviceEdid(rig.Device()), before);
+        // The pane shows what the device holds after the attempt.
+        QCOMPARE(panel.GetPane()->toPlainText(), Pane(before.data()));
+        // The device answers the write but reads back another EDID.
+        const Bytes other = SimEdidArea::DefaultEdid(KTCAP_PRODUCT_ID_FRAMEGATE_H2);
+        rig.Device().SetReplyOverride(KTCAP_HID_EDID, other);
+        QCOMPARE(panel.ImportFile(path), QEDIDInputWidget::ImportResult::Refused);
+        QCOMPARE(panel.GetPane()->toPlainText(), Pane(other.data()));
+        rig.Device().ClearReplyOverride(KTCAP_HID_EDID);
+        QTRY_COMPARE(boxes.m_seen.size(), 4);
+        QCOMPARE(boxes.m_seen.at(0), QStringLiteral("Read EDID file failed!"));
+        QCOMPARE(boxes.m_seen.at(1), QStringLiteral("Read EDID file failed!"));
+        QCOMPARE(boxes.m_seen.at(2), QStringLiteral("The device did not take the EDID."));
+        QCOMPARE(boxes.m_seen.at(3), QStringLiteral("The device did not take the EDID."));
+        QVERIFY(!boxes.m_lockFree.contains(false));
+    }
+
+    void exportWritesWhatTheDeviceHoldsOrNothing()
+    {
+        EditorRig rig({"H4"});
+        QVERIFY(rig.IsReady());
+        BoxAnswerer boxes;
+        QEDIDInputWidget panel;
+        QTemporaryDir dir;
+        QVERIFY(CEdidFileExport::DefaultPath().endsWith(QStringLiteral("/Framegate H4 (SN-E0).bin")));
+
+        const QString path = dir.filePath("out.bin");
+        QCOMPARE(CEdidFileExport::SaveTo(&panel, KTCAP_HID_EDID, path), CEdidFileExport::Result::Saved);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), AsBytes(DeviceEdid(rig.Device()), 256));
+        file.close();
+
+        // A failed read leaves an existing file as it was and makes none.
+        rig.Device().FailNext(KTCAP_HID_EDID, 1, HidError::GeneralFailure);
+        QCOMPARE(CEdidFileExport::SaveTo(&panel, KTCAP_HID_EDID, path), CEdidFileExport::Result::ReadFailed);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), AsBytes(DeviceEdid(rig.Device()), 256));
+        file.close();
+        rig.Device().FailNext(KTCAP_HID_LOOP_THROUGH_EDID, 1, HidError::GeneralFailure);
+        QCOMPARE(CEdidFileExport::SaveTo(&panel, KTCAP_HID_LOOP_THROUGH_EDID, dir.filePath("loop.bin")),
+                 CEdidFileExport::Result::ReadFailed);
+        QVERIFY(!QFile::exists(dir.filePath("loop.bin")));
+        // A folder that cannot hold the file.
+        QCOMPARE(CEdidFileExport::SaveTo(&panel, KTCAP_HID_EDID, dir.filePath("no/such/folder/x.bin")),
+                 CEdidFileExport::Result::WriteFailed);
+        QTRY_COMPARE(boxes.m_seen.size(), 3);
+        QCOMPARE(boxes.m_seen.at(2), QStringLiteral("Couldn't write the EDID file."));
+
+        QCOMPARE(CEdidFileExport::SaveTo(&panel, KTCAP_HID_LOOP_THROUGH_EDID, dir.filePath("loop.bin")),
+                 CEdidFileExport::Result::Saved);
+        QFile loop(dir.filePath("loop.bin"));
+        QVERIFY(loop.open(QIODevice::ReadOnly));
+        QCOMPARE(loop.readAll(), AsBytes(SimEdidArea::LoopThroughDisplayEdid(), 256));
+    }
+
+    void defaultBringsBackTheDeviceEdid()
+    {
+        EditorRig rig({"H4"});
+        QVERIFY(rig.IsReady());
+        QEDIDInputWidget panel;
+        const Bytes factory = DeviceEdid(rig.Device());
+        rig.Device().SetSetting(Copy::Current, KTCAP_HID_EDID, SimEdidArea::LoopThroughDisplayEdid());
+        g_presenter.NotifySettingChanged(false, 0);
+        rig.Device().ClearTranscript();
+        panel.GetDefaultButton()->click();
+        QCOMPARE(rig.Device().LastSetPayload(KTCAP_HID_EDID), Bytes(256, 0));
+        QCOMPARE(DeviceEdid(rig.Device()), factory);
+        QCOMPARE(panel.GetPane()->toPlainText(), Pane(factory.data()));
+    }
+
+    void timingDialogRecognisesTheFormula_data()
+    {
+        QTest::addColumn<Bytes>("edid");
+        QTest::addColumn<int>("mode");
+        const uint16_t h4 = KTCAP_PRODUCT_ID_FRAMEGATE_H4;
+        QTest::newRow("CVT 1920x1080@60")
+            << EdidWithTiming(h4, Dtd(173.00, 1920, 656, 128, 200, 1080, 40, 3, 5)) << TIMING_MODE_CVT;
+        QTest::newRow("CVT-RB 1920x1080@60")
+            << EdidWithTiming(h4, Dtd(138.50, 1920, 160, 48, 32, 1080, 31, 3, 5)) << TIMING_MODE_CVT_RB;
+        QTest::newRow("CEA 1080p60 is custom")
+            << EdidWithTiming(h4, Dtd(148.50, 1920, 280, 88, 44, 1080, 45, 4, 5)) << TIMING_MODE_CUSTOM;
+        QTest::newRow("all-zero descriptor")
+            << EdidWithTiming(h4, DetailedTimingDescriptor()) << TIMING_MODE_CUSTOM;
+        // 59.94 Hz is compared with the 60 Hz result: a CVT timing at 59.94 is not CVT.
+        QTest::newRow("1080p59.94 against 60")
+            << EdidWithTiming(h4, Dtd(148.35, 1920, 280, 88, 44, 1080, 45, 4, 5)) << TIMING_MODE_CUSTOM;
+    }
+    void timingDialogRecognisesTheFormula()
+    {
+        QFETCH(Bytes, edid);
+        QFETCH(int, mode);
+        EditorRig rig({"H4"});
+        QVERIFY(rig.IsReady());
+        rig.Device().SetSetting(Copy::Current, KTCAP_HID_EDID, edid);
+        QCustomTimingDialog dialog;
+        QVERIFY(dialog.IsEditable());
+        QCOMPARE(dialog.GetMode(), mode);
+        QCOMPARE(dialog.GetModeComboBox()->currentIndex(), mode);
+        QCOMPARE(dialog.GetMaxPixelClock(), 594.0);
+        QCOMPARE(dialog.GetMaxHActive(), 4095);
+        QCOMPARE(dialog.GetTable()->rowCount(), QCustomTimingDialog::ROW_COUNT);
+        const bool bZero = edid[54] == 0 && edid[55] == 0;
+        QCOMPARE(dialog.GetOkButton()->isEnabled(), !bZero);
+        // The editable rows: size and rate in every mode, porches and syncs only in custom.
+        QCOMPARE(dialog.GetCell(0)->GetKind(), int(QTimingCellWidget::KIND_SPIN_BOX));
+        QCOMPARE(dialog.GetCell(2)->GetKind(), int(QTimingCellWidget::KIND_LINE_EDIT));
+        QCOMPARE(dialog.GetCell(5)->GetKind(),
+                 int(mode == TIMING_MODE_CUSTOM ? QTimingCellWidget::KIND_SPIN_BOX
+                                                : QTimingCellWidget::KIND_LABEL));
+        QCOMPARE(dialog.GetCell(3)->GetKind(), int(QTimingCellWidget::KIND_LABEL));
+    }
+
+    void gtfWrittenByOkIsGtfAgainAndEdidDecodeAgrees()
+    {
+        EditorRig rig({"H4"});
+        QVERIFY(rig.IsReady());
+        const Bytes before = DeviceEdid(rig.Device());
+        QEDIDInputWidget panel;
+        Bytes written;
+        {
+            QCustomTimingDialog dialog;
+            QCOMPARE(dialog.GetMode(), TIMING_MODE_CUSTOM);
+            dialog.GetModeComboBox()->setCurrentIndex(TIMING_MODE_GTF);
+            QCOMPARE(dialog.GetTiming().nHBlank, 656);
+            // A size whose clock the EDID's own range limits (150 MHz) allow.
+            qobject_cast<QSpinBox*>(dialog.GetCell(0)->GetEditor())->setValue(1280);
+            qobject_cast<QSpinBox*>(dialog.GetCell(1)->GetEditor())->setValue(1024);
+            QCOMPARE(dialog.GetTiming().nHActive, 1280);
+            QVERIFY(dialog.GetOkButton()->isEnabled());
+            dialog.OnOKBtnClicked();
+            QCOMPARE(dialog.result(), int(QDialog::Accepted));
+            written.assign(dialog.GetEdid().begin(), dialog.GetEdid().end());
+        }
+        QVERIFY(KtEdidBlockChecksumOk(written.data(), 128));
+        // Only the descriptor's timing bytes, its flags and the checksum changed.
+        for (size_t i = 0; i < 256; ++i)
+            if (i < 54 || (i > 65 && i != 71 && i != 127))
+                QVERIFY2(written[i] == before[i], qPrintable(QString::number(i)));
+        DetailedTimingDescriptor d;
+        d.Decode(written.data() + 54, 18);
+        GTFInput gtfIn;
+        gtfIn.nHPixels = 1280;
+        gtfIn.nVLines = 1024;
+        gtfIn.nInputValue = 60;
+        CGTFCalculator gtf;
+        const GTFTiming g = gtf.Calculate(gtfIn);
+        QCOMPARE(int(d.u16PixelClock), int(g.dPixelClock * 100)); // truncated to 10 kHz
+        QCOMPARE(int(d.u16HBlank), g.nHBlank);
+        QCOMPARE(int(d.u16HFrontPorch), g.nHFrontPorch);
+        QCOMPARE(d.u8Flags & 0x9E, 0x1C); // progressive, digital separate, H-, V+
+
+        rig.Device().SetSetting(Copy::Current, KTCAP_HID_EDID, written);
+        QCustomTimingDialog again;
+        QCOMPARE(again.GetMode(), TIMING_MODE_GTF);
+
+        if (QStandardPaths::findExecutable(QStringLiteral("edid-decode")).isEmpty())
+            QFAIL("edid-decode is missing (scripts/setup installs it)");
+        int nExit = -1;
+        const QString out = EdidDecodeCheck(AsBytes(written, 256), &nExit);
+        QVERIFY2(nExit == 0, qPrintable(out));
+        QVERIFY2(
+            QRegularExpression(QStringLiteral("DTD 1: +1280x1024 +(59\\.99|60\\.00)")).match(out).hasMatch(),
+            qPrintable(out.mid(out.indexOf(QStringLiteral("DTD 1")), 300)));
+        const QString hLine = QStringLiteral("Hfront +%1 +Hsync +%2 +Hback +%3")
+                                  .arg(g.nHFrontPorch)
+                                  .arg(g.nHSync)
+                                  .arg(g.nHBackPorch);
+        QVERIFY2(QRegularExpression(hLine).match(out).hasMatch(),
+                 qPrintable(out.mid(out.indexOf(QStringLiteral("DTD 1")), 300)));
+        QVERIFY2(!out.contains(QStringLiteral("should be")), qPrintable(out));
+    }
+
+    void okWritesThroughThePanel()
+    {
+        EditorRig rig({"H4"});
+        QVERIFY(rig.IsReady());
+        BoxAnswerer boxes;
+        QEDIDInputWidget panel;
+        g_presenter.NotifySettingChanged(false, 0);
+        QTimer::singleShot(50,
+                           [&]()
+                           {
+                               auto* pDialog = panel.findChild<QCustomTimingDialog*>();
+                               if (!pDialog)
+                                   return;
+                               pDialog->GetModeComboBox()->setCurrentIndex(TIMING_MODE_CVT);
+                               pDialog->OnOKBtnClicked();
+                           });
+        panel.GetTimingButton()->click();
+        const Bytes edid = DeviceEdid(rig.Device());
+        DetailedTimingDescriptor d;
+        d.Decode(edid.data() + 54, 18);
+        QCOMPARE(int(d.u16PixelClock), 17300);
+        QCOMPARE(int(d.u16HBlank), 656);
+        QVERIFY(KtEdidBlockChecksumOk(edid.data(), 128));
+        QCOMPARE(panel.GetPane()->toPlainText(), Pane(edid.data()));
+        QVERIFY(boxes.m_seen.isEmpty());
+    }
+
+    void anUnreadableOrInvalidEdidIsNotEdited_data()
+    {
+        QTest::addColumn<bool>("failRead");
+        QTest::newRow("read fails") << true;
+        QTest::newRow("bad checksum") << false;
+    }
+    void anUnreadableOrInvalidEdidIsNotEdited()
+    {
+        QFETCH(bool, failRead);
+        EditorRig rig({"H4"});
+        QVERIFY(rig.IsReady());
+        BoxAnswerer boxes;
+        Bytes edid = DeviceEdid(rig.Device());
+        if (!failRead)
+        {
+            edid[60] ^= 0x10;
+            rig.Device().SetSetting(Copy::Current, KTCAP_HID_EDID, edid);
+        }
+        QEDIDInputWidget panel;
+        rig.Device().ClearTranscript();
+        if (failRead)
+            rig.Device().FailNext(KTCAP_HID_EDID, 1, HidError::GeneralFailure);
+        panel.GetTimingButton()->click();
+        QTRY_COMPARE(boxes.m_seen.size(), 1);
+        QVERIFY(boxes.m_seen.at(0).contains(failRead ? QStringLiteral("could not be read")
+                                                     : QStringLiteral("is not valid")));
+        QCOMPARE(rig.WriteCount(KTCAP_HID_EDID), size_t(0));
+        QCOMPARE(DeviceEdid(rig.Device()), edid);
+    }
+
+    void productLimits_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<double>("clock");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::newRow("H2: 297 MHz, 4095 wide") << "H2" << 297.0 << 4095 << 1080;
+        QTest::newRow("H3: 600 MHz, 4096 wide capture limited to 4095") << "H3" << 600.0 << 4095 << 2160;
+        QTest::newRow("H4: 594 MHz") << "H4" << 594.0 << 4095 << 2160;
+        QTest::newRow("D2: 165 MHz, capture width") << "D2" << 165.0 << 1920 << 1080;
+        QTest::newRow("S2: 165 MHz") << "S2" << 165.0 << 1920 << 1080;
+    }
+    void productLimits()
+    {
+        QFETCH(QString, model);
+        QFETCH(double, clock);
+        QFETCH(int, width);
+        QFETCH(int, height);
+        EditorRig rig({model.toLatin1().constData()});
+        QVERIFY(rig.IsReady());
+        QCustomTimingDialog dialog;
+        QCOMPARE(dialog.GetMaxPixelClock(), clock);
+        QCOMPARE(dialog.GetMaxHActive(), width);
+        QCOMPARE(dialog.GetMaxVActive(), height);
+        QVERIFY(dialog.GetClockLine()->GetTextLabel()->text().contains(
+            QStringLiteral("(%1 MHz at most)").arg(QString::number(clock, 'g'))));
+        // Without its capabilities the sizes have no room at all: OK stays disabled.
+        rig.Device().FailNext(KTCAP_HID_VIDEO_CAPS, 1, HidError::GeneralFailure);
+        QCustomTimingDialog blind;
+        QCOMPARE(blind.GetMaxVActive(), 0);
+        QVERIFY(!blind.GetOkButton()->isEnabled());
+    }
+
+    void clockLimitAndWidthLimit()
+    {
+        EditorRig rig({"D2"}); // 165 MHz at most, widths from the capabilities
+        QVERIFY(rig.IsReady());
+        // 1920x1080 with totals 2000 x 1100 at 75 Hz: exactly 165.00 MHz.
+        rig.Device().SetSetting(
+            Copy::Current, KTCAP_HID_EDID,
+            EdidWithTiming(KTCAP_PRODUCT_ID_FRAMEGATE_D2, Dtd(165.00, 1920, 80, 8, 32, 1080, 20, 3, 5)));
+        QCustomTimingDialog dialog;
+        QCOMPARE(dialog.GetMaxPixelClock(), 165.0);
+        QCOMPARE(dialog.GetMode(), TIMING_MODE_CUSTOM);
+        QVERIFY(dialog.GetOkButton()->isEnabled());
+        QVERIFY(dialog.GetClockLine()->isVisibleTo(&dialog));
+        // One more pixel of front porch: 165.08 MHz is too much.
+        auto* pFront = qobject_cast<QSpinBox*>(dialog.GetCell(5)->GetEditor());
+        QVERIFY(pFront);
+        pFront->setValue(9);
+        QVERIFY(dialog.GetTiming().dPixelClock > 165.0);
+        QVERIFY(!dialog.GetOkButton()->isEnabled());
+        pFront->setValue(8);
+        QVERIFY(dialog.GetOkButton()->isEnabled());
+
+        // Wider than the capture width: the width cell is not valid.
+        auto* pWidth = qobject_cast<QSpinBox*>(dialog.GetCell(0)->GetEditor());
+        QCOMPARE(pWidth->maximum(), dialog.GetMaxHActive());
+        QVERIFY(dialog.GetMaxHActive() <= 4095);
+    }
+
+    void aWidthBeyondTheLimitStaysRefused()
+    {
+        EditorRig rig({"D2"}); // captures at most 1920 pixels wide
+        QVERIFY(rig.IsReady());
+        rig.Device().SetSetting(
+            Copy::Current, KTCAP_HID_EDID,
+            EdidWithTiming(KTCAP_PRODUCT_ID_FRAMEGATE_D2, Dtd(97.00, 2560, 160, 48, 32, 1440, 41, 3, 5)));
+        QCustomTimingDialog dialog;
+        QCOMPARE(dialog.GetMaxHActive(), 1920);
+        auto* pWidth = qobject_cast<QSpinBox*>(dialog.GetCell(0)->GetEditor());
+        QCOMPARE(pWidth->value(), 1920);
+        QVERIFY(!dialog.GetCell(0)->IsValid());
+        QVERIFY(!dialog.GetOkButton()->isEnabled());
+        // Leaving the field does not make the refused width acceptable.
+        QFocusEvent out(QEvent::FocusOut);
+        QApplication::sendEvent(pWidth, &out);
+        QVERIFY(!dialog.GetCell(0)->IsValid());
+        QVERIFY(!dialog.GetOkButton()->isEnabled());
+        pWidth->setValue(1900);
+        QVERIFY(dialog.GetCell(0)->IsValid());
+        QVERIFY(!dialog.GetOkButton()->isEnabled()); // 1440 lines are too many as well
+        qobject_cast<QSpinBox*>(dialog.GetCell(1)->GetEditor())->setValue(1000);
+        QVERIFY(dialog.GetOkButton()->isEnabled());
+    }
+
+    void rateFieldRefusesAndCustomKeepsTheClock()
+    {
+        EditorRig rig({"H4"});
+        QVERIFY(rig.IsReady());
+        rig.Device().SetSetting(
+            Copy::Current, KTCAP_HID_EDID,
+            EdidWithTiming(KTCAP_PRODUCT_ID_FRAMEGATE_H4, Dtd(148.35, 1920, 280, 88, 44, 1080, 45, 4, 5)));
+        QCustomTimingDialog dialog;
+        QCOMPARE(dialog.GetMode(), TIMING_MODE_CUSTOM);
+        auto* pRate = qobject_cast<QLineEdit*>(dialog.GetCell(2)->GetEditor());
+        QVERIFY(pRate);
+        QCOMPARE(pRate->text(), QStringLiteral("59.94"));
+        // Editing a porch keeps the 59.94 Hz rate and so the clock.
+        auto* pSync = qobject_cast<QSpinBox*>(dialog.GetCell(6)->GetEditor());
+        pSync->setValue(40);
+        pSync->setValue(44);
+        QVERIFY(std::fabs(dialog.GetTiming().dPixelClock - 148.35) < 0.01);
+        // A rate above 256 puts the last accepted text back; an empty field is not valid.
+        pRate->setText(QString());
+        QTest::keyClicks(pRate, QStringLiteral("300"));
+        QCOMPARE(pRate->text(), QStringLiteral("30"));
+        pRate->selectAll();
+        QTest::keyClick(pRate, Qt::Key_Backspace);
+        QVERIFY(!dialog.GetCell(2)->IsValid());
+        QVERIFY(!dialog.GetOkButton()->isEnabled());
+        QVERIFY(dialog.GetTiming().dPixelClock > 0);
+    }
+
+    void customModeTurnsNegativePorchesIntoBlanking()
+    {
+        DetailedTiming t;
+        t.nHActive = 1920;
+        t.nHBlank = 48;
+        t.nHFrontPorch = -136;
+        t.nHSyncWidth = 160;
+        t.nVActive = 1080;
+        t.nVBlank = 10;
+        t.nVFrontPorch = 1;
+        t.nVSyncWidth = -2;
+        CDetailedTimingCodec::CalculateTiming(TIMING_MODE_CUSTOM, TimingFormulaInput(), t);
+        QCOMPARE(t.nHFrontPorch, 0);
+        QCOMPARE(t.nHBlank, 184);
+        QCOMPARE(t.nVSyncWidth, 0);
+        QCOMPARE(t.nVBlank, 12);
+        // GTF at 10 Hz gives a negative front porch: such a timing is never encoded.
+        TimingFormulaInput in{1920, 1080, 10};
+        DetailedTiming gtf;
+        CDetailedTimingCodec::CalculateTiming(TIMING_MODE_GTF, in, gtf);
+        QCOMPARE(gtf.nHFrontPorch, -136);
+        Bytes edid = SimEdidArea::DefaultEdid(KTCAP_PRODUCT_ID_FRAMEGATE_H4);
+        const Bytes before = edid;
+        QVERIFY(!CDetailedTimingCodec::WriteDetailedTiming(gtf, TIMING_MODE_GTF, edid.data(), edid.size()));
+        QCOMPARE(edid, before);
+    }
+
+    void aDisplayDescriptorGivesWayToAWholeTiming()
+    {
+        Bytes edid = SimEdidArea::DefaultEdid(KTCAP_PRODUCT_ID_FRAMEGATE_H4);
+        EdidBaseBlock block;
+        block.Decode(edid.data(), edid.size());
+        block.SetDisplayDescriptor(0, EdidDisplayDescriptor::Text(KTCAP_EDID_TAG_PRODUCT_NAME, "Name"));
+        block.UpdateChecksum();
+        block.Encode(edid.data(), edid.size());
+        QVERIFY(CDetailedTimingCodec::IsDisplayDescriptor(edid.data(), edid.size()));
+        DetailedTiming t;
+        TimingFormulaInput in;
+        QVERIFY(CDetailedTimingCodec::ParseDetailedTiming(edid.data(), edid.size(), t, in));
+        QCOMPARE(t.nHActive, 0);
+        QCOMPARE(in.dRefreshRate, 0.0);
+        in = TimingFormulaInput{1280, 720, 60};
+        CDetailedTimingCodec::CalculateTiming(TIMING_MODE_CVT, in, t);
+        QVERIFY(CDetailedTimingCodec::WriteDetailedTiming(t, TIMING_MODE_CVT, edid.data(), edid.size()));
+        DetailedTimingDescriptor d;
+        d.Decode(edid.data() + 54, 18);
+        QCOMPARE(int(d.u16HActive), 1280);
+        // None of the text stayed behind in the image size, border or flag bytes.
+        QCOMPARE(int(d.u16HImageSize), 0);
+        QCOMPARE(int(d.u8HBorder), 0);
+        QCOMPARE(int(d.u8VBorder), 0);
+        QCOMPARE(int(d.u8Flags), 0x1C);
+        QVERIFY(KtEdidBlockChecksumOk(edid.data(), 128));
+    }
+
+    void dialogClosesWhenTheInputIsNoLongerHdmi()
+    {
+        EditorRig rig({"H4"});
+        QVERIFY(rig.IsReady());
+        QEDIDInputWidget panel;
+        rig.Device().ClearTranscript();
+        QTimer::singleShot(50, [&]() { emit panel.videoSignalChanged(false); });
+        panel.GetTimingButton()->click();
+        QVERIFY(!panel.findChild<QCustomTimingDialog*>());
+        QCOMPARE(rig.WriteCount(KTCAP_HID_EDID), size_t(0));
+    }
+
+    void loopThroughViewAndRows()
+    {
+        EditorRig rig({"H4"});
+        QVERIFY(rig.IsReady());
+        QEDIDLoopThroughWidget view;
+        view.Reload();
+        const Bytes display = SimEdidArea::LoopThroughDisplayEdid();
+        QCOMPARE(view.GetPane()->toPlainText(), Pane(display.data()));
+        QVERIFY(view.GetExportButton()->isEnabled());
+        QVERIFY(view.GetReportRows().contains(QEDIDInputWidget::FormatEdidHex(display.data(), true)));
+
+        rig.Device().SetLoopThrough(false, display);
+        view.Reload();
+        QCOMPARE(view.GetPane()->toPlainText(), QStringLiteral("N/A"));
+        QVERIFY(!view.GetExportButton()->isEnabled());
+        QCOMPARE(view.GetReportRows(),
+                 QStringLiteral("<tr><th>Loop through device EDID:</th><td>N/A</td></tr>\r\n"));
+    }
+
+    void infoFrameView()
+    {
+        QInfoFrameWidget view;
+        QCOMPARE(view.GetPane()->toPlainText(), QStringLiteral("  N/A"));
+        view.ShowInfoFrame(true, {"0x82", "2", "13", "0x47", "  Data     :   12 28 00"});
+        QCOMPARE(
+            view.GetPane()->toPlainText(),
+            QStringLiteral("  Type     :   0x82\n  Version  :   2\n  Length   :   13\n  Checksum :   0x47\n"
+                           "  Data     :   12 28 00"));
+        view.ShowInfoFrame(false, {"0x82", "2", "13", "0x47", "x"});
+        QCOMPARE(view.GetPane()->toPlainText(), QStringLiteral("  N/A"));
+        view.ShowInfoFrame(true, {"0x82"});
+        QCOMPARE(view.GetPane()->toPlainText(), QStringLiteral("  N/A"));
+    }
+};
+
+QTEST_MAIN(TestEdidEditors)
+#include "test_edid_editors.moc"

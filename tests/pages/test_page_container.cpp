@@ -1,0 +1,226 @@
+// The page container on the offscreen platform against simulated devices: which tabs a
+// device gets, the report body and its side bar, the empty state, Ctrl+Tab, and the
+// rule that loading pages never writes to the device.
+
+#include "core/framegatepresenter.h"
+#include "pages/allpropertypage.h"
+#include "pages/wtabbar.h"
+#include "pages/wtabpageinput.h"
+#include "pages/wtabpagevideo.h"
+#include "pages/wtabpagevolume.h"
+#include "pagerig.h"
+#include "protocol/kt_report_identity.h"
+#include "protocol/kt_report_input.h"
+
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QtTest>
+
+class TestPageContainer : public QObject
+{
+    Q_OBJECT
+
+    PageRig m_rig;
+    std::shared_ptr<SimFramegateDevice> m_pH4;
+    std::shared_ptr<SimFramegateDevice> m_pS2;
+    std::shared_ptr<SimFramegateDevice> m_pM1;
+    std::unique_ptr<AllPropertyPage> m_pPages;
+
+    QStringList TabTitles() const
+    {
+        QStringList titles;
+        for (int i = 0; i < m_pPages->GetTabWidget()->count(); ++i)
+            titles << m_pPages->GetTabWidget()->tabText(i);
+        return titles;
+    }
+
+    void SetFeatures(SimFramegateDevice& device, uint32_t u32Features)
+    {
+        FeatureBits bits;
+        bits.u32Features = u32Features;
+        device.SetReplyOverride(KTCAP_HID_FEATURES, PayloadOf(bits));
+    }
+
+    static QStringList SectionTitles(const QString& strBody)
+    {
+        QStringList titles;
+        const QRegularExpression re(QStringLiteral("<h2 id=\"([^\"]*)\">"));
+        for (auto it = re.globalMatch(strBody); it.hasNext();)
+            titles << it.next().captured(1);
+        return titles;
+    }
+
+    static QStringList NavTitles(const QString& strBody)
+    {
+        QStringList titles;
+        const QRegularExpression re(QStringLiteral("<li><a href=\"#([^\"]*)\"[^>]*>([^<]*)</a></li>"));
+        for (auto it = re.globalMatch(strBody); it.hasNext();)
+        {
+            const auto match = it.next();
+            if (match.captured(1) == match.captured(2))
+                titles << match.captured(1);
+        }
+        return titles;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_pH4 = m_rig.Add("H4", "SN-H4");
+        m_pS2 = m_rig.Add("S2", "SN-S2");
+        m_pM1 = m_rig.Add("M1", "SN-M1");
+        QVERIFY(m_rig.Start());
+        QCOMPARE(g_presenter.GetDeviceCount(), 3);
+        m_pPages = std::make_unique<AllPropertyPage>();
+        m_pPages->show();
+        m_pPages->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_pPages.get()));
+    }
+
+    void cleanupTestCase() { m_pPages.reset(); }
+
+    void init()
+    {
+        for (auto* p : {m_pH4.get(), m_pS2.get(), m_pM1.get()})
+            p->ClearReplyOverride(KTCAP_HID_FEATURES);
+    }
+
+    void noDeviceShowsOnlyInfoDisabled()
+    {
+        m_rig.NoDevice();
+        g_presenter.NotifySettingChanged(true, 0);
+        m_pPages->ReloadAllTabPages(true);
+        QCOMPARE(TabTitles(), QStringList{QStringLiteral("Info")});
+        QVERIFY(!m_pPages->GetTabWidget()->isEnabled());
+        QVERIFY(!g_presenter.HasUnsavedChanges());
+        QCOMPARE(m_pPages->ExportHtml(), QString());
+    }
+
+    void tabsFollowTheFeatureBits_data()
+    {
+        QTest::addColumn<uint32_t>("features");
+        QTest::addColumn<QStringList>("titles");
+        QTest::newRow("all") << 0x7u
+                             << QStringList{"Info", "Video", "Volume", "Input", "HDMI", "Timing", "Advanced"};
+        QTest::newRow("none") << 0u << QStringList{"Info", "Video", "Input", "Advanced"};
+        QTest::newRow("timing only") << 0x2u << QStringList{"Info", "Video", "Input", "Timing", "Advanced"};
+        QTest::newRow("audio and hdmi")
+            << 0x5u << QStringList{"Info", "Video", "Volume", "Input", "HDMI", "Advanced"};
+        QTest::newRow("unused bits") << 0xFFFFFFF8u << QStringList{"Info", "Video", "Input", "Advanced"};
+    }
+
+    void tabsFollowTheFeatureBits()
+    {
+        QFETCH(uint32_t, features);
+        QFETCH(QStringList, titles);
+        SetFeatures(*m_pH4, features);
+        m_rig.MakeCurrent(0);
+        m_pPages->GetTabWidget()->setCurrentIndex(m_pPages->GetTabWidget()->count() - 1);
+        m_pPages->ReloadAllTabPages(true);
+        QCOMPARE(TabTitles(), titles);
+        QCOMPARE(m_pPages->GetTabWidget()->currentIndex(), 0);
+        QVERIFY(m_pPages->GetTabWidget()->isEnabled());
+        // The report has a section of each of these pages that writes one, in tab order,
+        // each linked once from the side bar; only the first link carries the focus class.
+        const QString strBody = m_pPages->ExportHtml();
+        const QStringList sections = SectionTitles(strBody);
+        QCOMPARE(NavTitles(strBody), sections);
+        QStringList shown = titles;
+        for (const QString& strTitle : titles)
+            if (!sections.contains(strTitle))
+                shown.removeOne(strTitle);
+        QCOMPARE(sections, shown);
+        for (const char* pszTitle : {"Info", "Video", "Input"})
+            QVERIFY(sections.contains(QString::fromLatin1(pszTitle)));
+        QCOMPARE(sections.contains(QStringLiteral("Volume")), titles.contains(QStringLiteral("Volume")));
+        QCOMPARE(strBody.count(QStringLiteral("class=\"focus\"")), 1);
+        QVERIFY(strBody.contains(QStringLiteral("<li><a href=\"#Info\" class=\"focus\">Info</a></li>")));
+        QVERIFY(strBody.endsWith(QStringLiteral("<p>Top</p>\r\n</a>\r\n</li>\r\n</ul>\r\n</div>\r\n")));
+    }
+
+    void failedFeatureReadShowsTheFourPages()
+    {
+        m_rig.MakeCurrent(0);
+        m_pH4->FailNext(KTCAP_HID_FEATURES, 1, HidError::GeneralFailure);
+        m_pPages->ReloadAllTabPages(true);
+        QCOMPARE(TabTitles(), (QStringList{"Info", "Video", "Input", "Advanced"}));
+    }
+
+    void ctrlTabOnTheLastTabWrapsToTheFirst()
+    {
+        m_rig.MakeCurrent(0);
+        m_pPages->ReloadAllTabPages(true);
+        QTabWidget* pTabs = m_pPages->GetTabWidget();
+        pTabs->setCurrentIndex(pTabs->count() - 1);
+        pTabs->tabBar()->setFocus();
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(pTabs->tabBar()));
+        QTest::keyClick(pTabs, Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(pTabs->currentIndex(), 0);
+        QTest::keyClick(pTabs, Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(pTabs->currentIndex(), 1);
+        // Ctrl+Shift+Tab is the main window's; the tab widget leaves the tab alone.
+        QTest::keyClick(pTabs, Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(pTabs->currentIndex(), 1);
+    }
+
+    void reloadWithoutDefaultsClearsTheUnsavedState()
+    {
+        m_rig.MakeCurrent(1);
+        m_pPages->ReloadAllTabPages(true);
+        g_presenter.NotifySettingChanged(true, 0);
+        m_pPages->ReloadPropertyPage(true);
+        QVERIFY(g_presenter.HasUnsavedChanges()); // left to the caller after a reset
+        m_pPages->ReloadPropertyPage(false);
+        QVERIFY(!g_presenter.HasUnsavedChanges());
+    }
+
+    // Loading pages only reads: a rebuild, a reload and the report write nothing,
+    // whatever the device has on (auto scan, a scan under way) and also when its reads fail.
+    void loadingNeverWritesToTheDevice_data()
+    {
+        QTest::addColumn<int>("device");
+        QTest::addColumn<bool>("scanning");
+        QTest::addColumn<int>("failedExchanges");
+        QTest::newRow("H4") << 0 << false << 0;
+        QTest::newRow("S2") << 1 << false << 0;
+        QTest::newRow("M1 all pages") << 2 << false << 0;
+        QTest::newRow("H4 scanning") << 0 << true << 0;
+        QTest::newRow("S2 failing reads") << 1 << false << 40;
+        QTest::newRow("M1 failing reads") << 2 << true << 200;
+    }
+
+    void loadingNeverWritesToTheDevice()
+    {
+        QFETCH(int, device);
+        QFETCH(bool, scanning);
+        QFETCH(int, failedExchanges);
+        SimFramegateDevice* pDevice = (device == 0 ? m_pH4 : device == 1 ? m_pS2 : m_pM1).get();
+        InputSourceScan scan;
+        scan.u8Scan = scanning ? 1 : 0;
+        AvInputSourceLink link;
+        link.u8Link = scanning ? 1 : 0;
+        pDevice->SetSetting(SimSettingsCopy::Current, KTCAP_HID_INPUT_SOURCE_SCAN, PayloadOf(scan));
+        pDevice->SetSetting(SimSettingsCopy::Current, KTCAP_HID_AV_INPUT_SOURCE_LINK, PayloadOf(link));
+        pDevice->SetScanning(scanning);
+        m_rig.MakeCurrent(device);
+        pDevice->ClearTranscript();
+        g_presenter.NotifySettingChanged(false, 0);
+        if (failedExchanges)
+            pDevice->FailNextExchanges(static_cast<uint32_t>(failedExchanges), HidError::GeneralFailure);
+        m_pPages->ReloadAllTabPages(true);
+        m_pPages->ReloadPropertyPage(false);
+        m_pPages->ReloadPropertyPage(true);
+        m_pPages->GetInputPage()->ReloadPage(0, false);
+        (void)m_pPages->ExportHtml();
+        // Following the device's notices only reads as well.
+        PageRig::Notify(KTCAP_NOTIFY_ALL);
+        pDevice->FailNextExchanges(0, HidError::GeneralFailure);
+        QCOMPARE(WriteIds(*pDevice), QList<int>());
+        QVERIFY(!g_presenter.HasUnsavedChanges());
+        QVERIFY(!pDevice->Transcript().empty());
+        pDevice->SetScanning(false);
+    }
+};
+
+QTEST_MAIN(TestPageContainer)
+#include "test_page_container.moc"

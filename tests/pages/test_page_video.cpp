@@ -1,0 +1,293 @@
+// The Video page against a simulated device: what the overrides show, what the user's
+// changes write, the crop rule, refused writes, and the texts of the capture format.
+
+#include "core/framegatepresenter.h"
+#include "pages/wtabpagevideo.h"
+#include "pagerig.h"
+#include "protocol/kt_report_formats.h"
+#include "protocol/kt_report_identity.h"
+#include "protocol/kt_report_input.h"
+#include "widgets/qwrappercheckbox.h"
+#include "widgets/qwrapperspinbox.h"
+#include "widgets/wcheckbox.h"
+#include "widgets/wcombobox.h"
+
+#include <QLabel>
+#include <QtTest>
+
+class TestPageVideo : public QObject
+{
+    Q_OBJECT
+
+    PageRig m_rig;
+    std::shared_ptr<SimFramegateDevice> m_pDevice;
+    std::unique_ptr<WTabPageVideo> m_pPage;
+
+    const WTabPageVideo::Controls& C() const { return m_pPage->GetControls(); }
+
+    template <typename Layout> void Set(uint8_t id, const Layout& layout)
+    {
+        m_pDevice->SetSetting(SimSettingsCopy::Current, id, PayloadOf(layout));
+    }
+    VideoProcessSettings Process() const
+    {
+        VideoProcessSettings p;
+        const auto payload = m_pDevice->Setting(SimSettingsCopy::Current, KTCAP_HID_VIDEO_PROCESS_SETTINGS);
+        p.Decode(payload.data(), payload.size());
+        return p;
+    }
+    static void Click(QWrapperCheckBox* pBox) { QTest::mouseClick(pBox->GetCheckBox(), Qt::LeftButton); }
+
+private slots:
+    void initTestCase()
+    {
+        m_pDevice = m_rig.Add("H4", "SN-H4");
+        QVERIFY(m_rig.Start());
+        m_rig.MakeCurrent(0);
+        m_pPage = std::make_unique<WTabPageVideo>();
+        m_pPage->show();
+    }
+
+    void cleanupTestCase() { m_pPage.reset(); }
+
+    void init()
+    {
+        VideoSignalStatus video;
+        video.nState = KTCAP_SIGNAL_STATE_LOCKED;
+        video.nActiveWidth = 1920;
+        video.nActiveHeight = 1080;
+        video.aspect = {16, 9};
+        video.nColorFormat = KTCAP_COLOR_FORMAT_YUV_BT709;
+        video.nQuantization = KTCAP_QUANTIZATION_LIMITED;
+        video.nSaturation = KTCAP_SATURATION_LIMITED;
+        m_pDevice->SetReplyOverride(KTCAP_HID_VIDEO_SIGNAL_STATUS, PayloadOf(video));
+        m_pDevice->ClearReplyOverride(KTCAP_HID_VIDEO_CAPS);
+        ConnectionFormat off;
+        m_pDevice->SetReplyOverride(KTCAP_HID_CONNECTION_FORMAT, PayloadOf(off));
+        Set(KTCAP_HID_INPUT_ASPECT_RATIO, InputAspectRatio());
+        Set(KTCAP_HID_INPUT_COLOR_FORMAT, InputColorFormat());
+        Set(KTCAP_HID_INPUT_QUANTIZATION, InputQuantization());
+        Set(KTCAP_HID_VIDEO_PROCESS_SETTINGS, VideoProcessSettings());
+        m_pPage->ReloadPage(0, false);
+        m_pDevice->ClearTranscript();
+        g_presenter.NotifySettingChanged(false, 0);
+    }
+
+    void automaticOverridesShowTheSignal()
+    {
+        QVERIFY(!C().pInAspect->IsChecked());
+        QVERIFY(!C().pInAspectX->isEnabled());
+        QCOMPARE(C().pInAspectX->value(), 16);
+        QCOMPARE(C().pInAspectY->value(), 9);
+        QVERIFY(!C().pInColor->IsChecked());
+        QCOMPARE(C().pInColorList->currentIndex(), 2); // BT.709
+        QCOMPARE(C().pInQuantList->currentIndex(), 1); // limited
+        QVERIFY(!C().pCrop->IsChecked());
+        QCOMPARE(C().pCropLeft->value(), 0);
+        QCOMPARE(C().pCropRight->value(), 1920);
+        QCOMPARE(C().pCropBottom->value(), 1080);
+        QCOMPARE(C().pDeinterlace->currentText(), QStringLiteral("Weave"));
+        QCOMPARE(C().pArConversion->currentText(), QStringLiteral("Ignore"));
+        QCOMPARE(C().pCaptureFormat->text(), QStringLiteral("Not connected"));
+        QVERIFY(Writes(*m_pDevice).empty());
+    }
+
+    void unknownColourCodeIsAnOverride()
+    {
+        InputColorFormat colour;
+        colour.nColorFormat = 7;
+        Set(KTCAP_HID_INPUT_COLOR_FORMAT, colour);
+        m_pPage->ReloadPage(0, false);
+        QVERIFY(C().pInColor->IsChecked());
+        QCOMPARE(C().pInColorList->currentText(), QStringLiteral("RGB"));
+        QVERIFY(m_pPage->GetReportHtml().contains(
+            QStringLiteral("<th>Color format:</th><td>Set as Unknown</td>")));
+    }
+
+    void uncheckingTheInputAspectWritesAutomatic()
+    {
+        InputAspectRatio aspect;
+        aspect.aspect = {4, 3};
+        Set(KTCAP_HID_INPUT_ASPECT_RATIO, aspect);
+        m_pPage->ReloadPage(0, false);
+        QVERIFY(C().pInAspect->IsChecked());
+        QCOMPARE(C().pInAspectX->value(), 4);
+        Click(C().pInAspect);
+        QCOMPARE(WriteIds(*m_pDevice), QList<int>{KTCAP_HID_INPUT_ASPECT_RATIO});
+        QCOMPARE(m_pDevice->LastSetPayload(KTCAP_HID_INPUT_ASPECT_RATIO), std::vector<uint8_t>(8, 0));
+        QCOMPARE(C().pInAspectX->value(), 16);
+        QCOMPARE(C().pInAspectY->value(), 9);
+        QVERIFY(!C().pInAspectX->isEnabled());
+        QVERIFY(g_presenter.HasUnsavedChanges());
+    }
+
+    // A single corner never leaves the rectangle under 128 pixels wide or high.
+    void cropCornerRule_data()
+    {
+        QTest::addColumn<QVector<int>>("stored");
+        QTest::addColumn<int>("corner"); // 0 left, 1 top, 2 right, 3 bottom
+        QTest::addColumn<int>("value");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("left too far") << QVector<int>{0, 0, 1920, 1080} << 0 << 1800 << false;
+        QTest::newRow("left at the limit") << QVector<int>{0, 0, 1920, 1080} << 0 << 1792 << true;
+        QTest::newRow("small both ways") << QVector<int>{0, 0, 100, 100} << 2 << 300 << false;
+        QTest::newRow("narrow, widen right") << QVector<int>{0, 0, 100, 1080} << 2 << 200 << true;
+        QTest::newRow("narrow, move top") << QVector<int>{0, 0, 100, 1080} << 1 << 10 << false;
+        QTest::newRow("bottom") << QVector<int>{0, 0, 1920, 1080} << 3 << 720 << true;
+    }
+
+    void cropCornerRule()
+    {
+        QFETCH(QVector<int>, stored);
+        QFETCH(int, corner);
+        QFETCH(int, value);
+        QFETCH(bool, written);
+        VideoProcessSettings p;
+        p.s16CropLeft = static_cast<int16_t>(stored[0]);
+        p.s16CropTop = static_cast<int16_t>(stored[1]);
+        p.s16CropRight = static_cast<int16_t>(stored[2]);
+        p.s16CropBottom = static_cast<int16_t>(stored[3]);
+        Set(KTCAP_HID_VIDEO_PROCESS_SETTINGS, p);
+        m_pPage->ReloadPage(0, false);
+        QWrapperSpinBox* spins[] = {C().pCropLeft, C().pCropTop, C().pCropRight, C().pCropBottom};
+        spins[corner]->setValue(value);
+        const VideoProcessSettings after = Process();
+        const int16_t corners[] = {after.s16CropLeft, after.s16CropTop, after.s16CropRight,
+                                   after.s16CropBottom};
+        if (written)
+        {
+            QCOMPARE(WriteIds(*m_pDevice), QList<int>{KTCAP_HID_VIDEO_PROCESS_SETTINGS});
+            QCOMPARE(int(corners[corner]), value);
+        }
+        else
+        {
+            QVERIFY(Writes(*m_pDevice).empty());
+            QCOMPARE(spins[corner]->value(), stored[corner]);
+            QCOMPARE(int(corners[corner]), stored[corner]);
+        }
+    }
+
+    void cropRangesStayInsideTheReport()
+    {
+        VideoCaps caps;
+        caps.u16MaxInputWidth = 40000;
+        caps.u16MaxInputHeight = 50000;
+        caps.u16MaxCaptureWidth = 4096;
+        caps.u16MaxCaptureHeight = 2160;
+        m_pDevice->SetReplyOverride(KTCAP_HID_VIDEO_CAPS, PayloadOf(caps));
+        m_pPage->ReloadPage(0, false);
+        for (QWrapperSpinBox* pSpin : {C().pCropLeft, C().pCropTop, C().pCropRight, C().pCropBottom})
+            QCOMPARE(pSpin->maximum(), 32767);
+        QCOMPARE(C().pInAspectX->maximum(), 40000);
+    }
+
+    // The link fails for the reads and the write of the change; the page then shows what
+    // the device holds and nothing counts as changed.
+    void refusedWriteShowsTheDevice()
+    {
+        m_pDevice->FailNext(KTCAP_HID_VIDEO_PROCESS_SETTINGS, 3,
+                            HidError::GeneralFailure); // read, read, write
+        Click(C().pFlip);
+        QVERIFY(Writes(*m_pDevice).size() == 1 && Writes(*m_pDevice).at(0).result != HidError::None);
+        QVERIFY(!C().pFlip->IsChecked());
+        QVERIFY(!g_presenter.HasUnsavedChanges());
+        m_pDevice->FailNext(KTCAP_HID_VIDEO_PROCESS_SETTINGS, 2, HidError::GeneralFailure); // read, write
+        C().pDeinterlace->setCurrentIndex(2);
+        QCOMPARE(C().pDeinterlace->currentIndex(), 0);
+        QVERIFY(!g_presenter.HasUnsavedChanges());
+        // Accepted, the same change is written and counts.
+        C().pDeinterlace->setCurrentIndex(2);
+        QCOMPARE(Process().nDeinterlace, 2);
+        QVERIFY(g_presenter.HasUnsavedChanges());
+    }
+
+    void flipKeepsTheOtherFlags()
+    {
+        VideoProcessSettings p;
+        p.u32Flags = 0x80000002u;
+        p.u8Reserved20 = 0x5A;
+        Set(KTCAP_HID_VIDEO_PROCESS_SETTINGS, p);
+        m_pPage->ReloadPage(0, false);
+        QVERIFY(C().pMirror->IsChecked());
+        Click(C().pFlip);
+        QCOMPARE(Process().u32Flags, 0x80000003u);
+        QCOMPARE(Process().u8Reserved20, uint8_t(0x5A));
+    }
+
+    void connectionFormatTexts_data()
+    {
+        QTest::addColumn<uint32_t>("duration");
+        QTest::addColumn<uint32_t>("fourcc");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("59.94") << 166833u << KTCAP_FOURCC_YUY2
+                               << QStringLiteral("1920x1080, 59.94 fps, YUY2");
+        QTest::newRow("YUYV") << 166667u << KTCAP_FOURCC_YUYV
+                              << QStringLiteral("1920x1080, 60.00 fps, UNKNOWN");
+        QTest::newRow("BGR") << 333333u << KTCAP_FOURCC_BGR24
+                             << QStringLiteral("1920x1080, 30.00 fps, RGB 24");
+        QTest::newRow("no duration") << 0u << KTCAP_FOURCC_NV12 << QStringLiteral("1920x1080, N/A fps, NV12");
+    }
+
+    void connectionFormatTexts()
+    {
+        QFETCH(uint32_t, duration);
+        QFETCH(uint32_t, fourcc);
+        QFETCH(QString, text);
+        ConnectionFormat format;
+        format.u8Connected = 1;
+        format.nWidth = 1920;
+        format.nHeight = 1080;
+        format.u32FrameDuration = duration;
+        format.u32Fourcc = fourcc;
+        QCOMPARE(WTabPageVideo::GetConnectionFormatText(format), text);
+    }
+
+    // A source notice during a spin box press waits for the release, whatever its bits;
+    // outside a press only the video source and signal bits reload the panels.
+    void noticeDuringASpinPressWaitsForTheRelease()
+    {
+        InputAspectRatio aspect;
+        aspect.aspect = {4, 3};
+        Set(KTCAP_HID_INPUT_ASPECT_RATIO, aspect);
+        PageRig::Notify(KTCAP_NOTIFY_AUDIO_INPUT_SOURCE_CHANGE);
+        QVERIFY(!C().pInAspect->IsChecked());
+        emit C().pCropLeft->sigSpinMousePress();
+        PageRig::Notify(KTCAP_NOTIFY_AUDIO_INPUT_SOURCE_CHANGE);
+        QVERIFY(!C().pInAspect->IsChecked());
+        emit C().pCropLeft->sigSpinMouseRelease();
+        QVERIFY(C().pInAspect->IsChecked());
+        QCOMPARE(C().pInAspectX->value(), 4);
+        Set(KTCAP_HID_INPUT_ASPECT_RATIO, InputAspectRatio());
+        PageRig::Notify(KTCAP_NOTIFY_VIDEO_SIGNAL_CHANGE);
+        QVERIFY(!C().pInAspect->IsChecked());
+        QVERIFY(Writes(*m_pDevice).empty());
+    }
+
+    // The connection notice touches only the capture rows that are automatic.
+    void connectionNoticeUpdatesAutomaticCaptureRows()
+    {
+        VideoProcessSettings p;
+        p.nQuantization = KTCAP_QUANTIZATION_FULL;
+        Set(KTCAP_HID_VIDEO_PROCESS_SETTINGS, p);
+        m_pPage->ReloadPage(0, false);
+        ConnectionFormat format;
+        format.u8Connected = 1;
+        format.nWidth = 1280;
+        format.nHeight = 720;
+        format.u32FrameDuration = 166667;
+        format.u32Fourcc = KTCAP_FOURCC_NV12;
+        format.aspect = {4, 3};
+        format.nColorFormat = KTCAP_COLOR_FORMAT_YUV_BT601;
+        format.nQuantization = KTCAP_QUANTIZATION_LIMITED;
+        m_pDevice->SetReplyOverride(KTCAP_HID_CONNECTION_FORMAT, PayloadOf(format));
+        PageRig::Notify(KTCAP_NOTIFY_CONNECTION_FORMAT_CHANGED);
+        QCOMPARE(C().pCaptureFormat->text(), QStringLiteral("1280x720, 60.00 fps, NV12"));
+        QCOMPARE(C().pCapAspectX->value(), 4);
+        QCOMPARE(C().pCapColorList->currentIndex(), 1);
+        QCOMPARE(C().pCapQuantList->currentIndex(), 0); // checked: stays as set
+        QVERIFY(Writes(*m_pDevice).empty());
+    }
+};
+
+QTEST_MAIN(TestPageVideo)
+#include "test_page_video.moc"

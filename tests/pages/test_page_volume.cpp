@@ -1,0 +1,250 @@
+// The Volume page against a simulated device: which columns a device gets, what the
+// sliders and mute buttons show and write, default levels, notices, and the report text.
+
+#include "core/framegatepresenter.h"
+#include "pages/wtabpagevolume.h"
+#include "pagerig.h"
+#include "protocol/kt_report_audio.h"
+#include "protocol/kt_report_identity.h"
+#include "widgets/qcustomslider.h"
+#include "widgets/qwrapperslider.h"
+#include "widgets/wpushbutton.h"
+
+#include <QLabel>
+#include <QtTest>
+
+namespace
+{
+AudioVolumeRecord Record(std::initializer_list<int> levels, std::initializer_list<int> mutes = {})
+{
+    AudioVolumeRecord r;
+    r.u8ChannelCount = static_cast<uint8_t>(levels.size());
+    r.s16MinLevel = -12000;
+    r.s16MaxLevel = 6000;
+    r.s16Step = 100;
+    int c = 0;
+    for (int l : levels)
+        r.as16Level[c++] = static_cast<int16_t>(l);
+    c = 0;
+    for (int m : mutes)
+        r.au8Mute[c++] = static_cast<uint8_t>(m);
+    return r;
+}
+} // namespace
+
+class TestPageVolume : public QObject
+{
+    Q_OBJECT
+
+    PageRig m_rig;
+    std::shared_ptr<SimFramegateDevice> m_pDevice; // old firmware: the device sets its own levels
+    std::unique_ptr<WTabPageVolume> m_pPage;
+
+    void SetNode(int nNode, const AudioVolumeRecord& record)
+    {
+        m_pDevice->SetSetting(SimSettingsCopy::Current, KtcapHidAudioVolumeId(uint32_t(nNode)),
+                              PayloadOf(record));
+    }
+    AudioVolumeRecord Node(int nNode) const
+    {
+        AudioVolumeRecord r;
+        const auto p = m_pDevice->Setting(SimSettingsCopy::Current, KtcapHidAudioVolumeId(uint32_t(nNode)));
+        r.Decode(p.data(), p.size());
+        return r;
+    }
+    void SetCaps(uint32_t u32Mask)
+    {
+        AudioCaps caps;
+        caps.u32NodeMask = u32Mask;
+        m_pDevice->SetReplyOverride(KTCAP_HID_AUDIO_CAPS, PayloadOf(caps));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_pDevice = m_rig.Add("H2-old", "SN-H2");
+        QVERIFY(m_pDevice);
+        QVERIFY(m_rig.Start());
+        m_rig.MakeCurrent(0);
+        m_pPage = std::make_unique<WTabPageVolume>();
+        m_pPage->show();
+    }
+
+    void cleanupTestCase() { m_pPage.reset(); }
+
+    void init()
+    {
+        m_pDevice->ClearReplyOverride(KTCAP_HID_AUDIO_CAPS);
+        for (int n = 0; n < 8; ++n)
+            SetNode(n, Record({0, 0}));
+    }
+
+    void oneMicrophoneColumn()
+    {
+        SetCaps(0x01);
+        m_pPage->ReloadPage(-1, false);
+        QVERIFY(m_pPage->GetSlider(0));
+        for (int n = 1; n < 8; ++n)
+            QVERIFY(!m_pPage->GetSlider(n));
+        QCOMPARE(m_pPage->GetNodeTitle(0)->text(), QStringLiteral("Mic"));
+        const QString strReport = m_pPage->GetReportHtml();
+        QVERIFY(!strReport.contains(QStringLiteral("PLAYBACK")));
+        QVERIFY(strReport.contains(QStringLiteral("<tr><th class=\"sub-title\">Volume - RECORD</th></tr>"
+                                                  "<tr><th>Microphone:</th><td>0.00 dB</td></tr>\r\n"
+                                                  "</table></div>\r\n")));
+    }
+
+    void nodeWithoutChannelsHasNoColumn()
+    {
+        SetCaps(0x05);
+        SetNode(2, AudioVolumeRecord());
+        m_pPage->ReloadPage(-1, false);
+        QVERIFY(m_pPage->GetSlider(0));
+        QVERIFY(!m_pPage->GetSlider(2));
+        QVERIFY(m_pPage->GetReportHtml().contains(QStringLiteral("<th>Line In:</th><td>Not detected</td>")));
+    }
+
+    void levelsAndMutes_data()
+    {
+        QTest::addColumn<QVector<int>>("levels");
+        QTest::addColumn<QVector<int>>("mutes");
+        QTest::addColumn<int>("slider");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("both unmuted") << QVector<int>{-1000, -3000} << QVector<int>{0, 0} << -2000 << true
+                                      << QStringLiteral("-20.00 dB");
+        QTest::newRow("first muted") << QVector<int>{-1000, -3000} << QVector<int>{1, 0} << -2000 << false
+                                     << QStringLiteral("-30.00 dB");
+        QTest::newRow("both muted") << QVector<int>{-1000, -3000} << QVector<int>{1, 1} << -2000 << false
+                                    << QStringLiteral("Muted");
+        QTest::newRow("eight low channels") << QVector<int>(8, -10000) << QVector<int>(8, 0) << -10000 << true
+                                            << QStringLiteral("-100.00 dB");
+    }
+
+    void levelsAndMutes()
+    {
+        QFETCH(QVector<int>, levels);
+        QFETCH(QVector<int>, mutes);
+        QFETCH(int, slider);
+        QFETCH(bool, enabled);
+        QFETCH(QString, text);
+        SetCaps(0x01);
+        AudioVolumeRecord r = Record({});
+        r.u8ChannelCount = static_cast<uint8_t>(levels.size());
+        for (int c = 0; c < levels.size(); ++c)
+        {
+            r.as16Level[c] = static_cast<int16_t>(levels[c]);
+            r.au8Mute[c] = static_cast<uint8_t>(mutes[c]);
+        }
+        SetNode(0, r);
+        m_pPage->ReloadPage(-1, false);
+        QCOMPARE(m_pPage->GetSlider(0)->GetValue(), slider);
+        QCOMPARE(m_pPage->GetSlider(0)->isEnabled(), enabled);
+        QCOMPARE(m_pPage->GetMuteButton(0)->isChecked(), !enabled);
+        QVERIFY(
+            m_pPage->GetReportHtml().contains(QStringLiteral("<th>Microphone:</th><td>%1</td>").arg(text)));
+    }
+
+    // A device answering more channels than the record holds counts only those.
+    void outOfRangeChannelCountIsBounded()
+    {
+        SetCaps(0x01);
+        AudioVolumeRecord r = Record({});
+        r.u8ChannelCount = 16;
+        for (int c = 0; c < 16; ++c)
+            r.as16Level[c] = -1600;
+        std::vector<uint8_t> payload = PayloadOf(r);
+        payload[AudioVolumeRecord::OFF_CHANNEL_COUNT] = 200;
+        m_pDevice->SetSetting(SimSettingsCopy::Current, KtcapHidAudioVolumeId(0), payload);
+        m_pPage->ReloadPage(-1, false);
+        QCOMPARE(m_pPage->GetSlider(0)->GetValue(), -1600);
+    }
+
+    void muteThenUnmuteRestoresTheLevel()
+    {
+        SetCaps(0x01);
+        SetNode(0, Record({-1500, -1500}));
+        m_pPage->ReloadPage(-1, false);
+        m_pPage->GetMuteButton(0)->click();
+        QCOMPARE(Node(0).au8Mute[0], KTCAP_AUDIO_VOLUME_MUTED);
+        QCOMPARE(Node(0).au8Mute[1], KTCAP_AUDIO_VOLUME_MUTED);
+        QVERIFY(!m_pPage->GetSlider(0)->isEnabled());
+        SetNode(0, Record({-4000, -4000}, {1, 1})); // changed at the device meanwhile
+        m_pPage->GetMuteButton(0)->click();
+        const AudioVolumeRecord after = Node(0);
+        QCOMPARE(after.au8Mute[0], KTCAP_AUDIO_VOLUME_UNMUTED);
+        QCOMPARE(after.au8Mute[1], KTCAP_AUDIO_VOLUME_UNMUTED);
+        QCOMPARE(int(after.as16Level[0]), -1500);
+        QCOMPARE(int(after.as16Level[1]), -1500);
+        QCOMPARE(m_pPage->GetSlider(0)->GetValue(), -1500);
+        QVERIFY(!g_presenter.HasUnsavedChanges()); // volumes never count as unsaved
+    }
+
+    void sliderWritesEveryChannel()
+    {
+        SetCaps(0x01);
+        m_pPage->ReloadPage(-1, false);
+        m_pPage->GetSlider(0)->SetValue(-2500);
+        QCOMPARE(int(Node(0).as16Level[0]), -2500);
+        QCOMPARE(int(Node(0).as16Level[1]), -2500);
+        QVERIFY(m_pPage->GetSlider(0)->GetValueLabel());
+        QCOMPARE(m_pPage->GetSlider(0)->GetValueLabel()->text(), QStringLiteral("-25.00"));
+    }
+
+    void defaultsOfTheProduct()
+    {
+        SetCaps(0x1D);
+        SetNode(0, Record({0, 0}, {1, 1}));
+        m_pPage->ReloadPage(-1, false);
+        m_pPage->SetDefaultVolume();
+        QCOMPARE(int(Node(0).as16Level[0]), 3750);
+        QCOMPARE(Node(0).au8Mute[0], KTCAP_AUDIO_VOLUME_UNMUTED);
+        QCOMPARE(int(Node(2).as16Level[0]), 0);
+    }
+
+    void noticeForTheMicAlsoRefreshesLineOut()
+    {
+        SetCaps(0x1D);
+        m_pPage->ReloadPage(-1, false);
+        SetNode(0, Record({-700, -700}));
+        SetNode(3, Record({-800, -800}));
+        SetNode(2, Record({-900, -900}));
+        PageRig::Notify(KTCAP_NOTIFY_VOLUME_MICROPHONE);
+        QCOMPARE(m_pPage->GetSlider(0)->GetValue(), -700);
+        QCOMPARE(m_pPage->GetSlider(3)->GetValue(), -800);
+        QCOMPARE(m_pPage->GetSlider(2)->GetValue(), 0); // not named, not refreshed
+    }
+
+    // A notice during a drag is kept: at release the other nodes show what the device
+    // has, the dragged node keeps the user's level.
+    void noticeDuringADragIsAppliedAtRelease()
+    {
+        SetCaps(0x1D);
+        m_pPage->ReloadPage(-1, false);
+        QCustomSlider* pMic = m_pPage->GetSlider(0)->GetSlider();
+        emit pMic->sliderPressed();
+        m_pPage->GetSlider(0)->SetValue(-1200);
+        SetNode(2, Record({-900, -900}));
+        SetNode(0, Record({-3300, -3300}));
+        PageRig::Notify(KTCAP_NOTIFY_VOLUME_LINE_IN | KTCAP_NOTIFY_VOLUME_MICROPHONE);
+        QCOMPARE(m_pPage->GetSlider(2)->GetValue(), 0); // not during the drag
+        emit pMic->sliderReleased();
+        QCOMPARE(m_pPage->GetSlider(2)->GetValue(), -900);
+        QCOMPARE(m_pPage->GetSlider(0)->GetValue(), -1200);
+    }
+
+    void embeddedCaptureLabelFollowsTheFamily()
+    {
+        SetCaps(0x10);
+        m_pPage->ReloadPage(-1, false);
+        QCOMPARE(m_pPage->GetNodeTitle(4)->text(), QStringLiteral("HDMI"));
+        QVERIFY(m_pPage->GetReportHtml().contains(QStringLiteral("<th>HDMI:</th><td>0.00 dB</td>")));
+        SetNode(4, AudioVolumeRecord());
+        m_pPage->ReloadPage(-1, false);
+        QVERIFY(
+            m_pPage->GetReportHtml().contains(QStringLiteral("<th>HDMI / SDI:</th><td>Not detected</td>")));
+    }
+};
+
+QTEST_MAIN(TestPageVolume)
+#include "test_page_volume.moc"

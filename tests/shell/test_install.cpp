@@ -1,0 +1,212 @@
+// The program installed as a Linux program: "cmake --install" into a temporary
+// prefix lays out the program with its INI beside it, a launcher, the udev rule
+// with the configured USB ids, the desktop file and its icons; "cpack" makes a
+// .deb of the same files under /usr whose maintainer scripts reload udev and
+// re-trigger the hidraw devices.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QStandardPaths>
+#include <QTest>
+
+#include "core/fgversion.h"
+
+#include <climits>
+#include <unistd.h>
+
+namespace
+{
+QString BuildDir()
+{
+    return qEnvironmentVariable("FG_BINARY_DIR");
+}
+
+// Runs a tool to its end; its standard output, or a null string when it failed.
+QString Run(const QString& strProgram, const QStringList& args, QString* pError = nullptr)
+{
+    QProcess proc;
+    proc.start(strProgram, args);
+    if (!proc.waitForFinished(120000) || proc.exitStatus() != QProcess::NormalExit || proc.exitCode() != 0)
+    {
+        if (pError)
+            *pError = strProgram + QLatin1Char(' ') + args.join(QLatin1Char(' ')) + QStringLiteral(": ") +
+                      QString::fromLocal8Bit(proc.readAllStandardError());
+        return QString();
+    }
+    const QString strOut = QString::fromLocal8Bit(proc.readAllStandardOutput());
+    return strOut.isNull() ? QStringLiteral("") : strOut;
+}
+
+// The USB ids as sysfs spells them in the rule: four lower-case hex digits.
+QString RuleId(unsigned nId)
+{
+    return QStringLiteral("%1").arg(nId, 4, 16, QLatin1Char('0'));
+}
+
+// The lines of the rule that match devices, with the ids they name.
+void CheckRule(const QString& strRule)
+{
+    const QStringList lines =
+        strRule.split(QLatin1Char('\n')).filter(QRegularExpression(QStringLiteral("^KERNEL")));
+    QCOMPARE(lines.size(), 2);
+    for (const QString& line : lines)
+    {
+        QVERIFY2(line.contains(QStringLiteral("SUBSYSTEM==\"hidraw\"")), qPrintable(line));
+        QVERIFY2(line.contains(QStringLiteral("TAG+=\"uaccess\"")), qPrintable(line));
+    }
+    QVERIFY2(lines[0].contains(QStringLiteral("ATTRS{idVendor}==\"%1\"").arg(RuleId(FRAMEGATE_FAMILY_VID))),
+             qPrintable(lines[0]));
+    QVERIFY2(lines[1].contains(QStringLiteral("ATTRS{idVendor}==\"%1\"").arg(RuleId(FRAMEGATE_ALT_VID))),
+             qPrintable(lines[1]));
+    QVERIFY2(lines[1].contains(QStringLiteral("ATTRS{idProduct}==\"%1\"").arg(RuleId(FRAMEGATE_ALT_PID))),
+             qPrintable(lines[1]));
+}
+
+const QStringList kInstalledFiles{
+    QStringLiteral("lib/framegate-utility/framegate-utility"),
+    QStringLiteral("lib/framegate-utility/FramegateUtility.ini"),
+    QStringLiteral("lib/udev/rules.d/70-framegate-utility.rules"),
+    QStringLiteral("share/applications/framegate-utility.desktop"),
+    QStringLiteral("share/icons/hicolor/24x24/apps/framegate-utility.png"),
+    QStringLiteral("share/icons/hicolor/48x48/apps/framegate-utility.png"),
+    QStringLiteral("share/icons/hicolor/256x256/apps/framegate-utility.png"),
+};
+} // namespace
+
+class TestInstall : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir m_dir;
+
+private slots:
+    void installIntoAPrefix()
+    {
+        const QString strPrefix = m_dir.filePath(QStringLiteral("prefix"));
+        QString strError;
+        QVERIFY2(!Run(QStringLiteral(FG_CMAKE_COMMAND),
+                      {QStringLiteral("--install"), BuildDir(), QStringLiteral("--prefix"), strPrefix},
+                      &strError)
+                      .isNull(),
+                 qPrintable(strError));
+        const QDir prefix(strPrefix);
+        for (const QString& strFile : kInstalledFiles)
+            QVERIFY2(QFileInfo(prefix.filePath(strFile)).isFile(), qPrintable(strFile));
+        QVERIFY(QFileInfo(prefix.filePath(QStringLiteral("lib/framegate-utility/framegate-utility")))
+                    .isExecutable());
+
+        // The launcher leads to the program, by a link that moves with the tree.
+        const QFileInfo launcher(prefix.filePath(QStringLiteral("bin/framegate-utility")));
+        QVERIFY(launcher.isSymLink());
+        char szTarget[PATH_MAX] = {};
+        const ssize_t cchTarget =
+            ::readlink(QFile::encodeName(launcher.filePath()).constData(), szTarget, sizeof(szTarget) - 1);
+        QVERIFY(cchTarget > 0);
+        QCOMPARE(QString::fromLocal8Bit(szTarget, int(cchTarget)),
+                 QStringLiteral("../lib/framegate-utility/framegate-utility"));
+        QCOMPARE(launcher.canonicalFilePath(),
+                 QFileInfo(prefix.filePath(QStringLiteral("lib/framegate-utility/framegate-utility")))
+                     .canonicalFilePath());
+
+        QFile rule(prefix.filePath(QStringLiteral("lib/udev/rules.d/70-framegate-utility.rules")));
+        QVERIFY(rule.open(QIODevice::ReadOnly));
+        CheckRule(QString::fromUtf8(rule.readAll()));
+
+        QFile desktop(prefix.filePath(QStringLiteral("share/applications/framegate-utility.desktop")));
+        QVERIFY(desktop.open(QIODevice::ReadOnly));
+        const QString strDesktop = QString::fromUtf8(desktop.readAll());
+        QVERIFY(strDesktop.contains(QStringLiteral("\nExec=framegate-utility")));
+        QVERIFY(strDesktop.contains(QStringLiteral("\nIcon=framegate-utility")));
+        if (!QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate")).isEmpty())
+            QVERIFY2(!Run(QStringLiteral("desktop-file-validate"), {desktop.fileName()}, &strError).isNull(),
+                     qPrintable(strError));
+
+        // Started through the launcher it runs: a quit request with no instance
+        // running ends with -1 (255).
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), m_dir.path());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        program.setProcessEnvironment(env);
+        program.start(launcher.filePath(), {QStringLiteral("FORCE_QUIT_ALL")});
+        QVERIFY(program.waitForFinished(30000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 255);
+    }
+
+    void debianPackage()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("dpkg-deb")).isEmpty())
+            QSKIP("dpkg-deb is not installed");
+        const QString strOut = m_dir.filePath(QStringLiteral("deb"));
+        QVERIFY(QDir().mkpath(strOut));
+        QString strError;
+        QVERIFY2(!Run(QStringLiteral(FG_CPACK_COMMAND),
+                      {QStringLiteral("--config"), BuildDir() + QStringLiteral("/CPackConfig.cmake"),
+                       QStringLiteral("-B"), strOut},
+                      &strError)
+                      .isNull(),
+                 qPrintable(strError));
+        const QStringList debs = QDir(strOut).entryList({QStringLiteral("*.deb")}, QDir::Files);
+        QCOMPARE(debs.size(), 1);
+        const QString strDeb = QDir(strOut).filePath(debs.first());
+        QVERIFY2(
+            debs.first().startsWith(QStringLiteral("framegate-utility_") + QLatin1String(FG_VERSION_STRING)),
+            qPrintable(debs.first()));
+
+        const QString strList = Run(QStringLiteral("dpkg-deb"), {QStringLiteral("-c"), strDeb}, &strError);
+        QVERIFY2(!strList.isNull(), qPrintable(strError));
+        for (const QString& strFile : kInstalledFiles)
+            QVERIFY2(strList.contains(QStringLiteral(" ./usr/") + strFile + QLatin1Char('\n')),
+                     qPrintable(strFile));
+        QVERIFY2(strList.contains(QStringLiteral(
+                     " ./usr/bin/framegate-utility -> ../lib/framegate-utility/framegate-utility")),
+                 qPrintable(strList));
+
+        // The rule in the package names the configured ids.
+        const QString strExtract = m_dir.filePath(QStringLiteral("extract"));
+        QVERIFY2(
+            !Run(QStringLiteral("dpkg-deb"), {QStringLiteral("-x"), strDeb, strExtract}, &strError).isNull(),
+            qPrintable(strError));
+        QFile rule(strExtract + QStringLiteral("/usr/lib/udev/rules.d/70-framegate-utility.rules"));
+        QVERIFY(rule.open(QIODevice::ReadOnly));
+        CheckRule(QString::fromUtf8(rule.readAll()));
+
+        // Maintainer scripts: after the install udev reads the rule again and the
+        // present devices are triggered; a removal reloads the rules.
+        const QString strControl = m_dir.filePath(QStringLiteral("control"));
+        QVERIFY2(
+            !Run(QStringLiteral("dpkg-deb"), {QStringLiteral("-e"), strDeb, strControl}, &strError).isNull(),
+            qPrintable(strError));
+        QFile postinst(strControl + QStringLiteral("/postinst"));
+        QVERIFY(postinst.open(QIODevice::ReadOnly));
+        QVERIFY(postinst.permissions() & QFile::ExeOwner);
+        const QString strPostinst = QString::fromUtf8(postinst.readAll());
+        QVERIFY(strPostinst.contains(QStringLiteral("udevadm control --reload-rules")));
+        QVERIFY(strPostinst.contains(QStringLiteral("udevadm trigger --subsystem-match=hidraw")));
+        QFile postrm(strControl + QStringLiteral("/postrm"));
+        QVERIFY(postrm.open(QIODevice::ReadOnly));
+        QVERIFY(
+            QString::fromUtf8(postrm.readAll()).contains(QStringLiteral("udevadm control --reload-rules")));
+        // Both are valid shell, and the install one does nothing harmful where
+        // udev is not running (a build container, a chroot).
+        QVERIFY2(!Run(QStringLiteral("sh"), {QStringLiteral("-n"), postinst.fileName()}, &strError).isNull(),
+                 qPrintable(strError));
+        QVERIFY2(!Run(QStringLiteral("sh"), {QStringLiteral("-n"), postrm.fileName()}, &strError).isNull(),
+                 qPrintable(strError));
+
+        // The package's fields: name, version, and the shared libraries it needs.
+        const QString strFields = Run(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), strDeb}, &strError);
+        QVERIFY2(!strFields.isNull(), qPrintable(strError));
+        QVERIFY(strFields.contains(QStringLiteral("Package: framegate-utility\n")));
+        QVERIFY(strFields.contains(QStringLiteral("Version: ") + QLatin1String(FG_VERSION_STRING) +
+                                   QLatin1Char('\n')));
+        QVERIFY2(strFields.contains(QStringLiteral("libqt5widgets5")), qPrintable(strFields));
+        QVERIFY2(strFields.contains(QStringLiteral("libudev1")), qPrintable(strFields));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestInstall)
+#include "test_install.moc"
