@@ -9,12 +9,13 @@
 
 namespace
 {
-std::string Bounded(const std::string& strText)
+// Text up to its first NUL and at most MAX_TEXT characters, into strOut's own
+// storage. True when nothing was cut.
+bool AssignBounded(std::string& strOut, const std::string& strText, size_t nMax = HidDeviceRecord::MAX_TEXT)
 {
-    std::string strOut = strText.substr(0, strText.find('\0'));
-    if (strOut.size() > HidDeviceRecord::MAX_TEXT)
-        strOut.resize(HidDeviceRecord::MAX_TEXT);
-    return strOut;
+    const size_t nLength = std::min(std::min(strText.find('\0'), strText.size()), nMax);
+    strOut.assign(strText, 0, nLength);
+    return nLength == strText.size();
 }
 
 // The HID serial string buffer is 256 bytes of wide characters.
@@ -25,58 +26,71 @@ bool EnumHidDevices(IHidBackend& backend, std::vector<HidDeviceRecord>& records,
                     std::vector<HidDeviceInfo>* pRefused)
 {
     std::vector<HidDeviceInfo> infos;
-    if (!backend.Enumerate(infos))
+    std::vector<HidDeviceRecord> found;
+    if (!EnumHidDevices(backend, found, infos, pRefused))
         return false;
-
-    for (const HidDeviceInfo& info : infos)
-    {
-        // Interfaces of other vendors are not even opened: a keyboard needs no probe.
-        if (info.vendorId != 0 && !IsSupportedDevice(info.vendorId, info.productId))
-            continue;
-        if (info.devicePath.empty())
-            continue;
-        HidDeviceRecord record;
-        record.strDevicePath = Bounded(info.devicePath);
-        if (record.strDevicePath != info.devicePath)
-            continue; // a path that does not fit cannot be opened again by name
-
-        // The probe handle is released on every path out of this block.
-        HidError openError = HidError::None;
-        std::shared_ptr<IHidHandle> pProbe = backend.Open(info.devicePath, &openError);
-        if (!pProbe)
-        {
-            // Only the enumerated ids say it is ours: the node itself cannot be asked.
-            if (openError == HidError::AccessDenied && pRefused && info.vendorId != 0)
-                pRefused->push_back(info);
-            continue;
-        }
-        uint16_t u16Vendor = 0;
-        uint16_t u16Product = 0;
-        if (pProbe->GetAttributes(u16Vendor, u16Product) != HidError::None ||
-            !IsSupportedDevice(u16Vendor, u16Product) || pProbe->ProbeReportDescriptor() != HidError::None)
-            continue;
-        record.u16UsbProductId = u16Product;
-
-        std::string strSerial;
-        if (pProbe->GetSerialNumber(strSerial) != HidError::None)
-            strSerial.clear();
-        uint8_t abyReport[KTCAP_LEN_CHANNEL_INFO_REPORT] = {};
-        abyReport[0] = KTCAP_HID_CHANNEL_INFO;
-        if (pProbe->GetInputReport(abyReport, sizeof(abyReport)) != HidError::None)
-            continue;
-        if ((abyReport[1 + ChannelInfo::OFF_FAMILY_ID] & 0xFF) != KTCAP_FAMILY_ID_FRAMEGATE)
-            continue;
-        record.strSerialNumber = Bounded(strSerial);
-        if (record.strSerialNumber.size() > MAX_HID_SERIAL)
-            record.strSerialNumber.resize(MAX_HID_SERIAL);
-
-        if (info.instanceId.empty() || info.parentInstanceId.empty())
-            continue;
-        record.strInstanceId = Bounded(info.instanceId);
-        record.strParentInstanceId = Bounded(info.parentInstanceId);
-        records.push_back(record);
-    }
+    records.insert(records.end(), std::make_move_iterator(found.begin()),
+                   std::make_move_iterator(found.end()));
     return true;
+}
+
+bool EnumHidDevices(IHidBackend& backend, std::vector<HidDeviceRecord>& records,
+                    std::vector<HidDeviceInfo>& infos, std::vector<HidDeviceInfo>* pRefused)
+{
+    size_t nRecords = 0;
+    const bool bListed = backend.Enumerate(infos);
+    if (bListed)
+        for (const HidDeviceInfo& info : infos)
+        {
+            // Interfaces of other vendors are not even opened: a keyboard needs no probe.
+            if (info.vendorId != 0 && !IsSupportedDevice(info.vendorId, info.productId))
+                continue;
+            if (info.devicePath.empty())
+                continue;
+            // Filled in place; the slot counts only once the interface qualified.
+            if (nRecords == records.size())
+                records.emplace_back();
+            HidDeviceRecord& record = records[nRecords];
+            if (!AssignBounded(record.strDevicePath, info.devicePath))
+                continue; // a path that does not fit cannot be opened again by name
+
+            // The probe handle is released on every path out of this block.
+            HidError openError = HidError::None;
+            std::shared_ptr<IHidHandle> pProbe = backend.Open(info.devicePath, &openError);
+            if (!pProbe)
+            {
+                // Only the enumerated ids say it is ours: the node itself cannot be asked.
+                if (openError == HidError::AccessDenied && pRefused && info.vendorId != 0)
+                    pRefused->push_back(info);
+                continue;
+            }
+            uint16_t u16Vendor = 0;
+            uint16_t u16Product = 0;
+            if (pProbe->GetAttributes(u16Vendor, u16Product) != HidError::None ||
+                !IsSupportedDevice(u16Vendor, u16Product) ||
+                pProbe->ProbeReportDescriptor() != HidError::None)
+                continue;
+            record.u16UsbProductId = u16Product;
+
+            std::string strSerial;
+            if (pProbe->GetSerialNumber(strSerial) != HidError::None)
+                strSerial.clear();
+            uint8_t abyReport[KTCAP_LEN_CHANNEL_INFO_REPORT] = {};
+            abyReport[0] = KTCAP_HID_CHANNEL_INFO;
+            if (pProbe->GetInputReport(abyReport, sizeof(abyReport)) != HidError::None)
+                continue;
+            if ((abyReport[1 + ChannelInfo::OFF_FAMILY_ID] & 0xFF) != KTCAP_FAMILY_ID_FRAMEGATE)
+                continue;
+            AssignBounded(record.strSerialNumber, strSerial, MAX_HID_SERIAL);
+
+            if (info.instanceId.empty() || info.parentInstanceId.empty())
+                continue;
+            AssignBounded(record.strInstanceId, info.instanceId);
+            AssignBounded(record.strParentInstanceId, info.parentInstanceId);
+            ++nRecords;
+        }
+    records.resize(nRecords);
+    return bListed;
 }
 
 uint16_t FirmwareLayoutId(const uint8_t* pHeader, size_t nSize, uint32_t u32RunningVersion)

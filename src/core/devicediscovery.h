@@ -19,6 +19,11 @@ class IAudioEndpoints;
 // user (their node has no udev rule for the desktop user).
 bool EnumHidDevices(IHidBackend& backend, std::vector<HidDeviceRecord>& records,
                     std::vector<HidDeviceInfo>* pRefused = nullptr);
+// The same for a caller that looks again and again: records is replaced by this
+// pass's records, infos takes the backend's list, and both keep their storage
+// from pass to pass, so a pass whose devices did not change allocates no text.
+bool EnumHidDevices(IHidBackend& backend, std::vector<HidDeviceRecord>& records,
+                    std::vector<HidDeviceInfo>& infos, std::vector<HidDeviceInfo>* pRefused);
 
 // Opens the device and reads its identity, flash information and stored firmware
 // header. False, with nothing kept open, when any step fails. The caller copies

@@ -89,23 +89,43 @@ bool FramegatePresenter::StartEnumDeviceThread()
     {
         std::lock_guard<std::mutex> guard(m_enumWaitLock);
         m_bStopEnum = false;
+        m_bEnumWakeRequested = false;
     }
     m_enumThread = std::thread(&FramegatePresenter::FramegateEnumInternalThreadFun, this);
+    // A backend that hears of a device coming or going starts the next pass at
+    // once, so a plugged device shows without waiting for the interval.
+    if (m_platform.pHidBackend)
+        m_platform.pHidBackend->SetChangeListener([this] { WakeDeviceListThread(); });
     return true;
+}
+
+void FramegatePresenter::WakeDeviceListThread()
+{
+    {
+        std::lock_guard<std::mutex> guard(m_enumWaitLock);
+        m_bEnumWakeRequested = true;
+    }
+    m_enumWake.notify_all();
+}
+
+void FramegatePresenter::EndDeviceListThread()
+{
+    if (!m_enumThread.joinable())
+        return;
+    if (m_platform.pHidBackend)
+        m_platform.pHidBackend->SetChangeListener(nullptr);
+    {
+        std::lock_guard<std::mutex> guard(m_enumWaitLock);
+        m_bStopEnum = true;
+    }
+    m_enumWake.notify_all();
+    m_enumThread.join();
 }
 
 void FramegatePresenter::StopEnumDeviceThread()
 {
     WriteConsoleLine(QStringLiteral("FramegatePresenter::StopEnumDeviceThread() begin"));
-    if (m_enumThread.joinable())
-    {
-        {
-            std::lock_guard<std::mutex> guard(m_enumWaitLock);
-            m_bStopEnum = true;
-        }
-        m_enumWake.notify_all();
-        m_enumThread.join();
-    }
+    EndDeviceListThread();
     WriteConsoleLine(QStringLiteral("FramegatePresenter::StopEnumDeviceThread() finished"));
     StopNotifyThread();
 
@@ -123,15 +143,7 @@ void FramegatePresenter::StopEnumDeviceThread()
 
 void FramegatePresenter::StopThreadsQuietly()
 {
-    if (m_enumThread.joinable())
-    {
-        {
-            std::lock_guard<std::mutex> guard(m_enumWaitLock);
-            m_bStopEnum = true;
-        }
-        m_enumWake.notify_all();
-        m_enumThread.join();
-    }
+    EndDeviceListThread();
     std::lock_guard<std::mutex> guard(m_notifyThreadLock);
     if (m_notifyThread.joinable())
     {
@@ -158,16 +170,22 @@ void FramegatePresenter::FramegateEnumInternalThreadFun()
         }
         RunDeviceListPass();
         std::unique_lock<std::mutex> wait(m_enumWaitLock);
-        if (m_enumWake.wait_for(wait, m_platform.deviceListInterval, [this] { return m_bStopEnum; }))
+        if (m_enumWake.wait_for(wait, m_platform.deviceListInterval,
+                                [this] { return m_bStopEnum || m_bEnumWakeRequested; }) &&
+            m_bStopEnum)
             break;
+        m_bEnumWakeRequested = false;
     }
 }
 
 bool FramegatePresenter::RunDeviceListPass()
 {
-    std::vector<HidDeviceRecord> records;
+    // The records and the backend's list keep their storage from pass to pass:
+    // a pass in which nothing came or went allocates nothing of its own.
+    std::lock_guard<std::mutex> passGuard(m_passLock);
+    std::vector<HidDeviceRecord>& records = m_passRecords;
     std::vector<HidDeviceInfo> refused;
-    if (!m_platform.pHidBackend || !EnumHidDevices(*m_platform.pHidBackend, records, &refused))
+    if (!m_platform.pHidBackend || !EnumHidDevices(*m_platform.pHidBackend, records, m_passInfos, &refused))
     {
         m_nPassCount.fetch_add(1);
         return false;
@@ -183,27 +201,41 @@ bool FramegatePresenter::RunDeviceListPass()
     std::vector<DeviceEntry> oldDevices; // released after the lock
     {
         CKTAutoLock lock(m_deviceLock);
-        std::vector<DeviceEntry> newDevices;
-        std::vector<bool> marks(records.size(), false);
-        const int nOldCurrent = m_nCurrentIndex.load();
-        int nCurrent = -1;
-
+        std::vector<uint8_t>& marks = m_passMarks;
+        std::vector<uint8_t>& stays = m_passStays;
+        marks.assign(records.size(), 0);
+        stays.assign(m_devices.size(), 0);
+        bool bChanged = false;
         for (size_t i = 0; i < m_devices.size(); ++i)
         {
             const DeviceEntry& entry = m_devices[i];
-            const bool bWasCurrent = static_cast<int>(i) == nOldCurrent;
             // A device whose exchanges reported it lost is gone, whatever the
             // enumeration says: a quick re-plug must never keep a dead handle.
-            bool bStays = false;
             if (entry.pDevice && !entry.pDevice->IsLost())
                 for (size_t r = 0; r < records.size(); ++r)
                     if (records[r].strSerialNumber == entry.record.strSerialNumber &&
                         records[r].strDevicePath == entry.record.strDevicePath)
                     {
-                        marks[r] = true;
-                        bStays = true;
+                        marks[r] = 1;
+                        stays[i] = 1;
                     }
-            if (bStays)
+            bChanged = bChanged || !stays[i];
+        }
+        bChanged = bChanged || std::find(marks.begin(), marks.end(), 0) != marks.end();
+        if (!bChanged)
+        {
+            m_nPassCount.fetch_add(1);
+            return true;
+        }
+
+        std::vector<DeviceEntry> newDevices;
+        const int nOldCurrent = m_nCurrentIndex.load();
+        int nCurrent = -1;
+        for (size_t i = 0; i < m_devices.size(); ++i)
+        {
+            const DeviceEntry& entry = m_devices[i];
+            const bool bWasCurrent = static_cast<int>(i) == nOldCurrent;
+            if (stays[i])
             {
                 if (bWasCurrent)
                     nCurrent = static_cast<int>(newDevices.size());

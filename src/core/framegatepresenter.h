@@ -46,7 +46,8 @@ public:
 
     // One reconcile of the device list with the present devices; what the
     // device-list thread runs every interval. False when the present devices
-    // could not be listed (nothing changes then).
+    // could not be listed (nothing changes then). Passes run one at a time; not
+    // to be called under the device lock, which a pass takes after its own.
     bool RunDeviceListPass();
     // Passes completed by the device-list thread or RunDeviceListPass.
     uint64_t GetDeviceListPassCount() const { return m_nPassCount.load(); }
@@ -116,6 +117,9 @@ protected:
     void FramegateEnumInternalThreadFun();
     void FramegateNotifyInternalThreadFun(std::shared_ptr<FramegateDevice> pDevice, uint64_t nGeneration);
     void StopThreadsQuietly();
+    void EndDeviceListThread();
+    // Starts the next device-list pass now rather than after the interval.
+    void WakeDeviceListThread();
     // Keeps the refused interfaces of a pass; true when one of them is new.
     bool KeepRefused(std::vector<HidDeviceInfo> refused);
 
@@ -141,8 +145,15 @@ protected:
     std::thread m_enumThread;
     std::mutex m_enumWaitLock;
     std::condition_variable m_enumWake;
-    bool m_bStopEnum = false; // under m_enumWaitLock
+    bool m_bStopEnum = false;          // under m_enumWaitLock
+    bool m_bEnumWakeRequested = false; // under m_enumWaitLock
     std::atomic<uint64_t> m_nPassCount{0};
+    // What one device-list pass works in, kept for the next (under m_passLock).
+    std::mutex m_passLock;
+    std::vector<HidDeviceRecord> m_passRecords;
+    std::vector<HidDeviceInfo> m_passInfos;
+    std::vector<uint8_t> m_passMarks;
+    std::vector<uint8_t> m_passStays;
 
     // Notification thread and its exit event.
     std::mutex m_notifyThreadLock; // serialises starting and stopping it

@@ -65,6 +65,7 @@ bool SinkFileLog::OpenLogFile()
     if (!m_pLogFile->open(QIODevice::WriteOnly | QIODevice::Append))
     {
         m_pLogFile.reset();
+        m_nWaitingChecks = 0; // a check finding no file ends its chain
         qWarning() << "Open log-file failed!" << m_strLogFileName << "role" << m_strRole;
         return false;
     }
@@ -105,6 +106,8 @@ void SinkFileLog::slotLog(QString ts, QString tid, QString text, LogLevel logLev
     stream << strLine << '\n';
     stream.flush();
     m_bActivity = true;
+    for (; m_nWaitingChecks > 0; --m_nWaitingChecks)
+        ArmCheck();
 }
 
 void SinkFileLog::slotCheckLogFileActivity()
@@ -113,7 +116,7 @@ void SinkFileLog::slotCheckLogFileActivity()
         return;
     if (!m_bActivity)
     {
-        ArmCheck();
+        ++m_nWaitingChecks;
         return;
     }
     m_bActivity = false;

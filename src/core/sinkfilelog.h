@@ -36,6 +36,8 @@ public:
     static QString BackupFileName(const QString& fileName, quint32 nBackup);
 
     static constexpr int kCheckPeriodMs = 5000;
+    // Checks that looked while nothing had been written; each is armed again by the next line.
+    int WaitingChecks() const { return m_nWaitingChecks; }
 
 public slots:
     void slotLog(QString ts, QString tid, QString text, LogLevel logLevel, QString functionName,
@@ -54,6 +56,10 @@ private:
     std::unique_ptr<QFile> m_pLogFile;
     bool m_bActivity = false;
     bool m_bStarted = false;
+    // Checks that found nothing written wait here instead of on a timer, and
+    // are armed again by the next line: an idle program does not wake every
+    // five seconds to learn that nothing happened.
+    int m_nWaitingChecks = 0;
 };
 
 } // namespace applog

@@ -1,6 +1,7 @@
 #include "platform/hidrawbackend.h"
 
 #include "platform/hidrawhandle.h"
+#include "platform/hidrawmonitor.h"
 
 #include <cerrno>
 #include <cstring>
@@ -130,7 +131,80 @@ bool HidrawBackend::ParseHidId(const char* pszHidId, uint16_t& vendorId, uint16_
     return true;
 }
 
+HidrawBackend::HidrawBackend(std::chrono::milliseconds safetyInterval)
+    : m_safetyInterval(safetyInterval), m_pMonitor(std::make_unique<HidrawMonitor>([this] { OnChange(); }))
+{
+}
+
+HidrawBackend::~HidrawBackend()
+{
+    m_pMonitor.reset(); // its thread calls OnChange
+}
+
+bool HidrawBackend::IsWatching() const
+{
+    return m_pMonitor->IsWatching();
+}
+
+void HidrawBackend::SetChangeListener(std::function<void()> listener)
+{
+    std::lock_guard<std::mutex> guard(m_listenerLock);
+    m_listener = std::move(listener);
+}
+
+void HidrawBackend::OnChange()
+{
+    std::lock_guard<std::mutex> guard(m_listenerLock);
+    if (m_listener)
+        m_listener();
+}
+
+bool HidrawBackend::HeardOfChange(uint64_t nEvents) const
+{
+    // However many events wait unread, one waiting is enough to walk again.
+    return nEvents != m_nEventsAtScan || m_pMonitor->EventWaiting();
+}
+
+bool HidrawBackend::NeedsScan(std::chrono::steady_clock::time_point now, bool bHeard) const
+{
+    return !m_bHaveList || m_bSettle || !m_pMonitor->IsWatching() || bHeard ||
+           now - m_lastScan >= m_safetyInterval;
+}
+
 bool HidrawBackend::Enumerate(std::vector<HidDeviceInfo>& out)
+{
+    std::lock_guard<std::mutex> guard(m_listLock);
+    const auto now = std::chrono::steady_clock::now();
+    // Taken before the walk: whatever happens during it is seen next time.
+    const bool bDeviceGone = m_pDeviceGone->exchange(false);
+    const uint64_t nEvents = m_pMonitor->EventCount();
+    const bool bHeard = HeardOfChange(nEvents);
+    if (bDeviceGone || NeedsScan(now, bHeard))
+    {
+        std::vector<Interface> interfaces;
+        if (!Scan(interfaces))
+        {
+            m_bHaveList = false;
+            out.clear();
+            return false;
+        }
+        // udev may tell of a removal while the node still shows; the walk
+        // after an event is checked by one more.
+        m_bSettle = m_bHaveList && bHeard;
+        m_interfaces.swap(interfaces);
+        m_bHaveList = true;
+        m_lastScan = now;
+        m_nEventsAtScan = nEvents;
+        m_nScans.fetch_add(1);
+    }
+    // Element by element, so strings that are already there keep their storage.
+    out.resize(m_interfaces.size());
+    for (size_t i = 0; i < m_interfaces.size(); ++i)
+        out[i] = m_interfaces[i].info;
+    return true;
+}
+
+bool HidrawBackend::Scan(std::vector<Interface>& out)
 {
     out.clear();
     UdevPtr context(udev_new());
@@ -150,9 +224,13 @@ bool HidrawBackend::Enumerate(std::vector<HidDeviceInfo>& out)
         UdevDevicePtr hidraw(udev_device_new_from_syspath(context.get(), udev_list_entry_get_name(entry)));
         if (!hidraw)
             continue;
-        HidDeviceInfo info;
-        if (FillRecord(hidraw.get(), info))
-            out.push_back(std::move(info));
+        Interface item;
+        if (FillRecord(hidraw.get(), item.info))
+        {
+            item.strUsbSerial = UsbSerial(UsbParent(
+                udev_device_get_parent_with_subsystem_devtype(hidraw.get(), "hid", nullptr), "usb_device"));
+            out.push_back(std::move(item));
+        }
     }
     return true;
 }
@@ -165,6 +243,14 @@ std::shared_ptr<IHidHandle> HidrawBackend::Open(const std::string& devicePath, H
             *error = err;
         return std::shared_ptr<IHidHandle>();
     };
+
+    // An interface of the last walk, while nothing has changed since, opens by
+    // its node without asking udev again: the probe of every pass opens each
+    // family interface.
+    std::string strNode;
+    std::string strUsbSerial;
+    if (FindCurrent(devicePath, strNode, strUsbSerial))
+        return OpenNode(strNode, std::move(strUsbSerial), error);
 
     UdevPtr context(udev_new());
     if (!context)
@@ -183,7 +269,6 @@ std::shared_ptr<IHidHandle> HidrawBackend::Open(const std::string& devicePath, H
         udev_enumerate_scan_devices(enumerate.get()) < 0)
         return fail(HidError::Other);
 
-    std::string strNode;
     udev_list_entry* entry = nullptr;
     udev_list_entry_foreach(entry, udev_enumerate_get_list_entry(enumerate.get()))
     {
@@ -196,11 +281,37 @@ std::shared_ptr<IHidHandle> HidrawBackend::Open(const std::string& devicePath, H
     }
     if (strNode.empty())
         return fail(HidError::DeviceLost);
+    return OpenNode(strNode, UsbSerial(UsbParent(hid.get(), "usb_device")), error);
+}
 
+bool HidrawBackend::FindCurrent(const std::string& devicePath, std::string& strNode,
+                                std::string& strUsbSerial)
+{
+    std::lock_guard<std::mutex> guard(m_listLock);
+    if (m_pDeviceGone->load() ||
+        NeedsScan(std::chrono::steady_clock::now(), HeardOfChange(m_pMonitor->EventCount())))
+        return false;
+    for (const Interface& item : m_interfaces)
+        if (item.info.devicePath == devicePath)
+        {
+            strNode = item.info.deviceNode;
+            strUsbSerial = item.strUsbSerial;
+            return true;
+        }
+    return false;
+}
+
+std::shared_ptr<IHidHandle> HidrawBackend::OpenNode(const std::string& strNode, std::string strUsbSerial,
+                                                    HidError* error)
+{
     const int fd = ::open(strNode.c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0)
-        return fail(HidrawHandle::OpenErrorFromErrno(errno));
-    auto handle = std::make_shared<HidrawHandle>(fd, UsbSerial(UsbParent(hid.get(), "usb_device")));
+    {
+        if (error)
+            *error = HidrawHandle::OpenErrorFromErrno(errno);
+        return nullptr;
+    }
+    auto handle = std::make_shared<HidrawHandle>(fd, std::move(strUsbSerial), m_pDeviceGone);
     if (error)
         *error = HidError::None;
     return handle;

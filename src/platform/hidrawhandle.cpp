@@ -9,8 +9,28 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-HidrawHandle::HidrawHandle(int fd, std::string strSysSerial)
-    : m_nFd(fd), m_strSysSerial(std::move(strSysSerial))
+namespace
+{
+// Room for one frame: on the stack for the small reports polled all day, on
+// the heap for the rare large ones.
+class FrameBuffer
+{
+public:
+    explicit FrameBuffer(size_t nLength)
+    {
+        if (nLength > sizeof(m_abyStack))
+            m_heap.resize(nLength);
+    }
+    uint8_t* Data() { return m_heap.empty() ? m_abyStack : m_heap.data(); }
+
+private:
+    uint8_t m_abyStack[512];
+    std::vector<uint8_t> m_heap;
+};
+} // namespace
+
+HidrawHandle::HidrawHandle(int fd, std::string strSysSerial, std::shared_ptr<std::atomic<bool>> pDeviceGone)
+    : m_nFd(fd), m_strSysSerial(std::move(strSysSerial)), m_pDeviceGone(std::move(pDeviceGone))
 {
 }
 
@@ -38,6 +58,14 @@ HidError HidrawHandle::ErrorFromErrno(int nErrno)
     }
 }
 
+HidError HidrawHandle::Failed(int nErrno)
+{
+    const HidError err = ErrorFromErrno(nErrno);
+    if (err == HidError::DeviceLost && m_pDeviceGone)
+        m_pDeviceGone->store(true);
+    return err;
+}
+
 HidError HidrawHandle::OpenErrorFromErrno(int nErrno)
 {
     switch (nErrno)
@@ -58,7 +86,7 @@ HidError HidrawHandle::GetAttributes(uint16_t& vendorId, uint16_t& productId)
     struct hidraw_devinfo info;
     std::memset(&info, 0, sizeof(info));
     if (::ioctl(m_nFd, HIDIOCGRAWINFO, &info) < 0)
-        return ErrorFromErrno(errno);
+        return Failed(errno);
     // The kernel declares the ids signed; USB ids are unsigned 16-bit values.
     vendorId = static_cast<uint16_t>(info.vendor);
     productId = static_cast<uint16_t>(info.product);
@@ -69,7 +97,7 @@ HidError HidrawHandle::ProbeReportDescriptor()
 {
     int nSize = 0;
     if (::ioctl(m_nFd, HIDIOCGRDESCSIZE, &nSize) < 0)
-        return ErrorFromErrno(errno);
+        return Failed(errno);
     // An interface without a report descriptor cannot carry reports; a size
     // above the kernel's own limit is not a descriptor we can trust.
     if (nSize <= 0 || nSize > HID_MAX_DESCRIPTOR_SIZE)
@@ -94,7 +122,7 @@ HidError HidrawHandle::GetSerialNumber(std::string& serial)
     }
     else
     {
-        const HidError err = ErrorFromErrno(errno);
+        const HidError err = Failed(errno);
         // A gone device has no serial number, whatever sysfs still says.
         if (err == HidError::DeviceLost)
             return err;
@@ -113,15 +141,17 @@ HidError HidrawHandle::GetInputReport(uint8_t* frame, size_t length)
         return HidError::Other;
     // The device answers into a private buffer, so a failed or short reply
     // never reaches the caller's frame.
-    std::vector<uint8_t> buffer(length, 0);
-    buffer[0] = frame[0];
-    const int nRead = ::ioctl(m_nFd, HIDIOCGINPUT(length), buffer.data());
+    FrameBuffer buffer(length);
+    uint8_t* pBuffer = buffer.Data();
+    std::memset(pBuffer, 0, length);
+    pBuffer[0] = frame[0];
+    const int nRead = ::ioctl(m_nFd, HIDIOCGINPUT(length), pBuffer);
     if (nRead < 0)
-        return ErrorFromErrno(errno);
+        return Failed(errno);
     // A reply shorter than the report is not that report.
     if (static_cast<size_t>(nRead) != length)
         return HidError::GeneralFailure;
-    std::memcpy(frame, buffer.data(), length);
+    std::memcpy(frame, pBuffer, length);
     return HidError::None;
 }
 
@@ -131,10 +161,12 @@ HidError HidrawHandle::SetOutputReport(const uint8_t* frame, size_t length)
         return HidError::Other;
     // The request is declared read-write; the kernel does not write back, but
     // the caller's frame may be read-only, so it travels in a copy.
-    std::vector<uint8_t> buffer(frame, frame + length);
-    const int nWritten = ::ioctl(m_nFd, HIDIOCSOUTPUT(length), buffer.data());
+    FrameBuffer buffer(length);
+    uint8_t* pBuffer = buffer.Data();
+    std::memcpy(pBuffer, frame, length);
+    const int nWritten = ::ioctl(m_nFd, HIDIOCSOUTPUT(length), pBuffer);
     if (nWritten < 0)
-        return ErrorFromErrno(errno);
+        return Failed(errno);
     if (static_cast<size_t>(nWritten) != length)
         return HidError::GeneralFailure;
     return HidError::None;

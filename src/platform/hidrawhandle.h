@@ -4,6 +4,8 @@
 
 #include "platform/ihidhandle.h"
 
+#include <atomic>
+#include <memory>
 #include <string>
 
 class HidrawHandle : public IHidHandle
@@ -11,7 +13,9 @@ class HidrawHandle : public IHidHandle
 public:
     // Takes ownership of fd (an open hidraw node). strSysSerial is the USB
     // serial attribute found beside the node, used when the kernel gives none.
-    HidrawHandle(int fd, std::string strSysSerial);
+    // pDeviceGone, when given, is set once a call finds the device gone, so the
+    // backend that opened the node knows its list of devices is out of date.
+    HidrawHandle(int fd, std::string strSysSerial, std::shared_ptr<std::atomic<bool>> pDeviceGone = nullptr);
     ~HidrawHandle() override;
 
     HidrawHandle(const HidrawHandle&) = delete;
@@ -37,6 +41,10 @@ public:
     static HidError OpenErrorFromErrno(int nErrno);
 
 private:
+    // The error kind of a failed call on this node, noting a gone device.
+    HidError Failed(int nErrno);
+
     const int m_nFd;
     const std::string m_strSysSerial;
+    const std::shared_ptr<std::atomic<bool>> m_pDeviceGone;
 };

@@ -5,6 +5,7 @@
 #include "platform/ihidhandle.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,4 +33,9 @@ public:
     // Opens the interface enumerated under devicePath. Null on failure, with the
     // reason in error when given. The handle stays valid while anyone holds it.
     virtual std::shared_ptr<IHidHandle> Open(const std::string& devicePath, HidError* error = nullptr) = 0;
+    // listener is called, on any thread, when the backend hears that interfaces
+    // came or went, so a caller that looks at the list now and then can look at
+    // once. Null stops the calls; once this returns, no call is under way. A
+    // backend that hears of no changes never calls it.
+    virtual void SetChangeListener(std::function<void()> listener) { (void)listener; }
 };

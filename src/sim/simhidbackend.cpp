@@ -124,6 +124,8 @@ void SimHidBackend::PlugLocked(Slot& slot)
     plug->u16VendorId = slot.pDevice->Model().u16UsbVendorId;
     plug->u16ProductId = slot.pDevice->Model().u16UsbProductId;
     slot.pPlug = plug;
+    // What Enumerate lists stays the same for the whole plug.
+    slot.info = InfoLocked(slot);
 }
 
 // Follows the device's own comings and goings: a reboot ends the plug, the return
@@ -263,16 +265,24 @@ HidDeviceInfo SimHidBackend::InfoLocked(const Slot& slot) const
 
 bool SimHidBackend::Enumerate(std::vector<HidDeviceInfo>& out)
 {
-    out.clear();
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_bEnumerateFails)
+    {
+        out.clear();
         return false;
+    }
+    // Element by element, so the texts of a caller that asks every pass keep their storage.
+    size_t n = 0;
     for (Slot& s : m_slots)
     {
         RefreshLocked(s);
-        if (s.pPlug)
-            out.push_back(InfoLocked(s));
+        if (!s.pPlug)
+            continue;
+        if (n == out.size())
+            out.emplace_back();
+        out[n++] = s.info;
     }
+    out.resize(n);
     return true;
 }
 

@@ -72,6 +72,7 @@ private:
         std::shared_ptr<SimFramegateDevice> pDevice;
         std::shared_ptr<SimPlug> pPlug; // null while not plugged in
         int nPort = 0;                  // stable USB port number of the device
+        HidDeviceInfo info;             // what Enumerate lists for the current plug
         bool bAccessDenied = false;     // opening its interface is refused
     };
 

@@ -3,15 +3,24 @@
 void SimTranscript::Record(SimFrameDirection dir, uint8_t id, size_t length, HidError result,
                            const uint8_t* bytes, size_t n)
 {
+    // A full transcript hands its oldest frame's storage to the newest, so a
+    // device that talks all day stops growing once the limit is reached.
     SimFrameRecord r;
+    if (m_frames.size() >= m_nLimit)
+    {
+        r = std::move(m_frames.front());
+        m_frames.pop_front();
+    }
     r.direction = dir;
     r.id = id;
     r.length = length;
     r.result = result;
     if (bytes && n)
         r.bytes.assign(bytes, bytes + n);
+    else
+        r.bytes.clear();
     if (dir == SimFrameDirection::Set && result == HidError::None && bytes && n)
-        m_lastSet[id] = std::vector<uint8_t>(bytes + 1, bytes + n);
+        m_lastSet[id].assign(bytes + 1, bytes + n);
     m_frames.push_back(std::move(r));
     while (m_frames.size() > m_nLimit)
         m_frames.pop_front();

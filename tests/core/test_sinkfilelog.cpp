@@ -304,6 +304,24 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(applog::SinkFileLog::BackupFileName(strLog, 2)), 30000);
     }
 
+    // A look that finds nothing written leaves no timer behind; the next line
+    // arms it again, so a file that grows after a quiet spell still rolls.
+    void quietCheckWaitsForTheNextLine()
+    {
+        const QString strLog = Path("q.log");
+        applog::SinkFileLog sink("main", nullptr);
+        sink.SetLevels(kProgramLevels);
+        QVERIFY(sink.SetLogFileName(strLog, 100, 2));
+        // Nothing is written (the start notice is a level the program leaves off).
+        QTRY_COMPARE_WITH_TIMEOUT(sink.WaitingChecks(), 1, 30000);
+        QVERIFY(!QFile::exists(applog::SinkFileLog::BackupFileName(strLog, 1)));
+        for (int n = 0; n < 3; ++n)
+            WriteLine(sink, n);
+        QCOMPARE(sink.WaitingChecks(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(applog::SinkFileLog::BackupFileName(strLog, 1)), 30000);
+        QCOMPARE(QFileInfo(strLog).size(), 0);
+    }
+
     // An oldest backup that cannot be removed blocks every move after it; each
     // failure is reported and rolling goes on to reopen the log file.
     void failedStepsGoOn()

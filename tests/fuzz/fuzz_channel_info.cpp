@@ -5,6 +5,7 @@
 #include "protocol/kt_hid_reports.h"
 #include "protocol/kt_wire.h"
 #include "sim/simhidbackend.h"
+#include "quietdevicelayer.h"
 #include "sim/simmodel.h"
 
 #include <cstdint>
@@ -36,6 +37,12 @@ std::vector<uint8_t> Slice(const uint8_t* pData, size_t nSize, size_t nFrom, siz
     return std::vector<uint8_t>(pData + nFrom, pData + std::min(nSize, nFrom + nLength));
 }
 } // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    QuietDeviceLayer();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
 {

@@ -6,6 +6,7 @@
 #include "core/framegatedevice.h"
 #include "protocol/kt_hid_reports.h"
 #include "sim/simhidbackend.h"
+#include "quietdevicelayer.h"
 #include "sim/simmodel.h"
 
 #include <cstdint>
@@ -52,6 +53,12 @@ const uint8_t kReadIds[] = {
     KTCAP_HID_FLASH_DATA,        KTCAP_HID_FLASH_BUSY,  KTCAP_HID_VIDEO_OUTPUT_FRAME_INTERVAL,
 };
 } // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    QuietDeviceLayer();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
 {

@@ -17,6 +17,8 @@
 #include <sys/ioctl.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cerrno>
 
 Q_DECLARE_METATYPE(HidError)
@@ -65,6 +67,10 @@ private slots:
     void enumerationFields();
     void recordWithoutIdsIsSkipped();
     void replugGivesNewPath();
+    void listIsWalkedOnlyAfterAChange_data();
+    void listIsWalkedOnlyAfterAChange();
+    void changeListenerHearsPlugAndUnplug();
+    void lostTransferWalksAgain();
     void requestCodesAndLengths();
     void framesOutOfRangeAreRefused_data();
     void framesOutOfRangeAreRefused();
@@ -231,6 +237,117 @@ void TestHidrawBackend::replugGivesNewPath()
     QCOMPARE(handle->GetInputReport(frame, sizeof(frame)), HidError::DeviceLost);
     QVERIFY(backend.Open(secondPath, &error));
     QCOMPARE(error, HidError::None);
+}
+
+void TestHidrawBackend::listIsWalkedOnlyAfterAChange_data()
+{
+    QTest::addColumn<int>("safetyMs");
+    QTest::addColumn<bool>("cached");
+    QTest::newRow("answers from the last walk") << 3600 * 1000 << true;
+    QTest::newRow("walks when the safety interval is over") << 0 << false;
+}
+
+void TestHidrawBackend::listIsWalkedOnlyAfterAChange()
+{
+    QFETCH(int, safetyMs);
+    QFETCH(bool, cached);
+    UmockdevHidRig rig;
+    const std::string firstPath = rig.Plug(FamilySpec(), SimFrameDevice());
+    HidrawBackend backend{std::chrono::milliseconds(safetyMs)};
+    if (!backend.IsWatching())
+        QSKIP("udev offers no monitor here");
+    std::vector<HidDeviceInfo> records;
+    QVERIFY(backend.Enumerate(records));
+    QCOMPARE(records.size(), size_t(1));
+    const uint64_t nScans = backend.GetScanCount();
+    QVERIFY(backend.Enumerate(records));
+    QCOMPARE(records.size(), size_t(1));
+    QCOMPARE(records[0].devicePath, firstPath);
+    QCOMPARE(backend.GetScanCount(), cached ? nScans : nScans + 1);
+
+    // A plug-in is seen by the very next look, however young the last walk:
+    // udev has told of it before Plug returns.
+    const std::string secondPath = rig.Plug(FamilySpec(), SimFrameDevice());
+    QVERIFY(backend.Enumerate(records));
+    QCOMPARE(records.size(), size_t(2));
+    QVERIFY(FindRecord(records, secondPath));
+    if (cached)
+    {
+        // udev tells of one plug-in more than once; once its news is used up,
+        // neither a look nor opening a listed interface walks again.
+        const auto settled = [&]
+        {
+            const uint64_t nBefore = backend.GetScanCount();
+            return backend.Enumerate(records) && backend.GetScanCount() == nBefore;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(settled(), 10000);
+        const uint64_t nSettled = backend.GetScanCount();
+        QVERIFY(backend.Open(secondPath));
+        QVERIFY(backend.Enumerate(records));
+        QCOMPARE(backend.GetScanCount(), nSettled);
+    }
+
+    rig.Unplug(firstPath);
+    QVERIFY(backend.Enumerate(records));
+    QVERIFY(backend.Enumerate(records));
+    QCOMPARE(records.size(), size_t(1));
+    QCOMPARE(records[0].devicePath, secondPath);
+}
+
+void TestHidrawBackend::changeListenerHearsPlugAndUnplug()
+{
+    UmockdevHidRig rig;
+    HidrawBackend backend;
+    if (!backend.IsWatching())
+        QSKIP("udev offers no monitor here");
+    std::atomic<int> nCalls{0};
+    backend.SetChangeListener([&nCalls] { nCalls.fetch_add(1); });
+    std::vector<HidDeviceInfo> records;
+    QVERIFY(backend.Enumerate(records));
+    QVERIFY(records.empty());
+
+    const std::string path = rig.Plug(FamilySpec(), SimFrameDevice());
+    QTRY_VERIFY_WITH_TIMEOUT(nCalls.load() >= 1, 10000);
+    const int nAfterPlug = nCalls.load();
+    rig.Unplug(path);
+    QTRY_VERIFY_WITH_TIMEOUT(nCalls.load() > nAfterPlug, 10000);
+
+    // Once the listener is taken away it is not called again.
+    backend.SetChangeListener(nullptr);
+    const int nBefore = nCalls.load();
+    const std::string again = rig.Plug(FamilySpec(), SimFrameDevice());
+    QVERIFY(backend.Enumerate(records));
+    QVERIFY(FindRecord(records, again));
+    QCOMPARE(nCalls.load(), nBefore);
+}
+
+void TestHidrawBackend::lostTransferWalksAgain()
+{
+    UmockdevHidRig rig;
+    const std::string path = rig.Plug(FamilySpec(), SimFrameDevice());
+    HidrawBackend backend{std::chrono::hours(1)};
+    if (!backend.IsWatching())
+        QSKIP("udev offers no monitor here");
+    std::vector<HidDeviceInfo> records;
+    QVERIFY(backend.Enumerate(records));
+    std::shared_ptr<IHidHandle> handle = backend.Open(path);
+    QVERIFY(handle);
+    const uint64_t nScans = backend.GetScanCount();
+    QVERIFY(backend.Enumerate(records));
+    QCOMPARE(backend.GetScanCount(), nScans);
+
+    // A failure that is not a loss changes nothing; a loss makes the next look walk.
+    rig.FailNextTransfers(path, EIO, 1);
+    uint8_t frame[KTCAP_LEN_FEATURES + 1] = {KTCAP_HID_FEATURES};
+    QCOMPARE(handle->GetInputReport(frame, sizeof(frame)), HidError::GeneralFailure);
+    QVERIFY(backend.Enumerate(records));
+    QCOMPARE(backend.GetScanCount(), nScans);
+    rig.FailNextTransfers(path, ENODEV, 1);
+    QCOMPARE(handle->GetInputReport(frame, sizeof(frame)), HidError::DeviceLost);
+    QVERIFY(backend.Enumerate(records));
+    QCOMPARE(backend.GetScanCount(), nScans + 1);
+    QVERIFY(backend.Enumerate(records));
+    QCOMPARE(backend.GetScanCount(), nScans + 1);
 }
 
 void TestHidrawBackend::requestCodesAndLengths()
