@@ -22,6 +22,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
+#include <QFont>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
@@ -172,6 +174,13 @@ private slots:
         g_presenter.SetPlatform(services);
         QVERIFY(g_presenter.Init());
         InitTranslatedNames();
+        // The program's own look: its style sheet and font, as the start-up applies them.
+        QFile sheet(QStringLiteral(":/framegateutility.qss"));
+        QVERIFY(sheet.open(QIODevice::ReadOnly));
+        qApp->setStyleSheet(QString::fromUtf8(sheet.readAll()));
+        QFont font(QStringLiteral("Arial"));
+        font.setPixelSize(14);
+        QApplication::setFont(font);
     }
 
     void cleanupTestCase() { g_presenter.StopEnumDeviceThread(); }
