@@ -102,6 +102,20 @@ void ApplyProductLimits(uint16_t u16ProductId, double& dMaxClock, int& nMaxHActi
 }
 } // namespace
 
+// The cells go with the dialog's base part, after this part is gone; an editor losing its
+// focus then still reports a value, which must no longer reach this dialog.
+QCustomTimingDialog::~QCustomTimingDialog()
+{
+    if (m_pTable)
+    {
+        for (int nRow = 0; nRow < m_pTable->rowCount(); ++nRow)
+        {
+            if (QWidget* pCell = m_pTable->cellWidget(nRow, 1))
+                pCell->disconnect(this);
+        }
+    }
+}
+
 QCustomTimingDialog::QCustomTimingDialog(QWidget* pParent) : QCustomDialog(pParent, true, false)
 {
     setFixedSize(444, 512);

@@ -25,6 +25,7 @@ public:
     static constexpr int ROW_COUNT = 13;
 
     explicit QCustomTimingDialog(QWidget* pParent = nullptr);
+    ~QCustomTimingDialog() override;
 
     // The 256 EDID bytes; after acceptance they hold the new descriptor and checksum.
     const std::array<uint8_t, CDetailedTimingCodec::EDID_SIZE>& GetEdid() const { return m_arEdid; }

@@ -162,7 +162,11 @@ bool TitleBar::eventFilter(QObject* pWatched, QEvent* pEvent)
     {
         // The press goes on to the window, which may start dragging by it: only
         // a click, a release where the press was, opens the menu.
-        auto* pMouse = static_cast<QMouseEvent*>(pEvent);
+        const bool bMouse =
+            pEvent->type() == QEvent::MouseButtonPress || pEvent->type() == QEvent::MouseButtonRelease;
+        auto* pMouse = bMouse ? static_cast<QMouseEvent*>(pEvent) : nullptr;
+        if (!pMouse)
+            return QWidget::eventFilter(pWatched, pEvent);
         if (pEvent->type() == QEvent::MouseButtonPress && pMouse->button() == Qt::LeftButton)
         {
             m_logoPress = pMouse->globalPos();
