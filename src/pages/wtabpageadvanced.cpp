@@ -183,13 +183,16 @@ WTabPageAdvanced::WTabPageAdvanced(QWidget* pParent) : QWidget(pParent)
     pWarningRow->addWidget(pWarningIcon);
     pWarningRow->addWidget(m_pWarningLabel);
 
-    // The editors; the tab container adopts them.
-    m_pAudioWidget = new QAudioControlWidget;
-    m_pColorSpaceWidget = new QColorSpaceWidget;
-    m_pFrameRateWidget = new QFrameRateWidget;
-    m_pImageSizeWidget = new QImageSizeWidget;
+    // The editors belong to the tab container from the start: the audio editor
+    // is a tab only for new products, and without a parent while it is off the
+    // tabs it would never be deleted.
     m_pTabStack = new QWrapperStack(this);
     m_pTabStack->setFixedHeight(320);
+    m_pAudioWidget = new QAudioControlWidget(m_pTabStack);
+    m_pAudioWidget->hide();
+    m_pColorSpaceWidget = new QColorSpaceWidget(m_pTabStack);
+    m_pFrameRateWidget = new QFrameRateWidget(m_pTabStack);
+    m_pImageSizeWidget = new QImageSizeWidget(m_pTabStack);
     AddTabs(false);
     m_pTabStack->BuildLayout();
 

@@ -89,10 +89,12 @@ void QWrapperStack::ClearTabs()
 {
     for (WPushButton* pButton : m_tabButtons)
     {
+        // The button may be the sender of the signal that got here, so it goes
+        // later; it keeps its parent, which frees it if no event loop runs again.
         m_pButtonLayout->removeWidget(pButton);
-        pButton->deleteLater();
+        pButton->setAutoExclusive(false);
         pButton->hide();
-        pButton->setParent(nullptr);
+        pButton->deleteLater();
     }
     for (QWidget* pPage : m_pages)
         m_pPageLayout->removeWidget(pPage);

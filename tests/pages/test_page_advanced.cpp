@@ -20,6 +20,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -111,6 +112,21 @@ private slots:
         m_pPage->show();
     }
     void cleanupTestCase() { m_pPage.reset(); }
+
+    void editorsGoWithThePage()
+    {
+        // Before any product arrives the audio editor is off the tabs; it must
+        // still be freed with the page, without an event loop.
+        QPointer<QWidget> audio;
+        {
+            WTabPageAdvanced page;
+            audio = page.GetAudioWidget();
+            QVERIFY(audio);
+            QVERIFY(audio->parentWidget());
+            QVERIFY(!audio->isVisibleTo(&page));
+        }
+        QVERIFY(audio.isNull());
+    }
 
     void init()
     {
