@@ -254,21 +254,28 @@ bool CUpdateManager::IsStatusTimerActive() const
     return m_pTimer && m_pTimer->isActive();
 }
 
-void CUpdateManager::ReleaseUpgradeThread()
+void CUpdateManager::FreeEndedThreads()
 {
     // Threads that have ended since they were let go of are freed now.
     m_retiredThreads.erase(std::remove_if(m_retiredThreads.begin(), m_retiredThreads.end(),
                                           [](const std::unique_ptr<CUpgradeFirmwareQThread>& p)
                                           { return p->isFinished() || !p->isRunning(); }),
                            m_retiredThreads.end());
+}
+
+void CUpdateManager::ReleaseUpgradeThread()
+{
+    FreeEndedThreads();
     if (!m_pUpgradeFirmware)
         return;
     if (m_pUpgradeFirmware->isRunning())
     {
         CUpgradeFirmwareQThread* pThread = m_pUpgradeFirmware.get();
         m_retiredThreads.push_back(std::move(m_pUpgradeFirmware));
+        // Its end frees it alone: by the time the queued notice arrives a new write may
+        // run, and that one stays the current write.
         connect(
-            pThread, &QThread::finished, this, [this]() { ReleaseUpgradeThread(); }, Qt::QueuedConnection);
+            pThread, &QThread::finished, this, [this]() { FreeEndedThreads(); }, Qt::QueuedConnection);
         return;
     }
     m_pUpgradeFirmware.reset();

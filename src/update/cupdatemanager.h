@@ -84,6 +84,7 @@ private:
     bool StartDownload(const PackageInfo* pInfo, const QString& strSavePath, bool bFirmware);
     // Lets go of the write thread; one that still runs is kept until it ends.
     void ReleaseUpgradeThread();
+    void FreeEndedThreads();
 
     CConfigFile m_config;
     QString m_strLanguage;

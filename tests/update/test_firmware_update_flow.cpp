@@ -18,6 +18,7 @@
 
 #include <QCryptographicHash>
 #include <QTemporaryDir>
+#include <QElapsedTimer>
 #include <QtTest>
 
 #include <chrono>
@@ -271,6 +272,32 @@ private slots:
         hooked.Arm(nullptr);
         QSignalSpy writes(&manager, &CUpdateManager::upgradeStatusChangedSignal);
         QVERIFY(manager.StartUpgradeFirmwareThread(&entry, strPath));
+        QVERIFY(WaitForStatus(writes, IsFinalWrite));
+        QCOMPARE(writes.last().at(0).toInt(), int(RESULT_VERIFY_END));
+        manager.UnInit();
+    }
+
+    // A write let go of that ends before its end notice is handled leaves the next
+    // write as the current one: the late notice frees only the old thread.
+    void lateEndOfALetGoWriteKeepsTheNextOne()
+    {
+        WriteRig rig;
+        QVERIFY(rig.Open(m_model, WriteIni(m_dir.path(), UpgradeIni(m_server.BaseUrl()))));
+        CUpdateManager& manager = rig.manager;
+        DeviceEntry& entry = rig.entry;
+        const QString strPath = m_dir.filePath("late.ktf");
+        QVERIFY(WriteBytes(strPath, MakeImageBytes(ImageSpec::For(m_model, 3, 2))));
+        QVERIFY(manager.StartUpgradeFirmwareThread(&entry, strPath));
+        manager.StopUpgradeFirmwareThread();
+        // No event is handled while the let-go write runs to its end.
+        QElapsedTimer timer;
+        timer.start();
+        while (manager.IsWriteRunning() && timer.elapsed() < 60000)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        QVERIFY(!manager.IsWriteRunning());
+        QSignalSpy writes(&manager, &CUpdateManager::upgradeStatusChangedSignal);
+        QVERIFY(manager.StartUpgradeFirmwareThread(&entry, strPath));
+        QVERIFY(manager.UpgradeThread());
         QVERIFY(WaitForStatus(writes, IsFinalWrite));
         QCOMPARE(writes.last().at(0).toInt(), int(RESULT_VERIFY_END));
         manager.UnInit();
