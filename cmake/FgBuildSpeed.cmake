@@ -8,11 +8,14 @@
 #                  -gline-tables-only), enough for the stack traces of the sanitizers,
 #                  of a crash and of gdb's "bt", at a fraction of the compile and link
 #                  time; "none": no debug information.
-#   FG_PCH         ON (GCC): the Qt and standard headers nearly every file includes are
-#                  compiled once per tree into a few precompiled headers, and every
-#                  C++ target of the tree reuses the one that fits what it links (see
-#                  fg_use_precompiled_headers below). A target opts out with
-#                  set_target_properties(<target> PROPERTIES FG_NO_PCH ON).
+#   FG_PCH         ON (GCC): every test program of the tree (a target that uses Qt's
+#                  test library) reuses one of two precompiled headers made once per
+#                  tree: the whole of QtCore that <QtTest> brings, QtTest's core, the
+#                  standard headers and, for tests of widgets, the common widget
+#                  headers (see fg_use_precompiled_headers below). The libraries
+#                  build without: their files include few headers, and loading a
+#                  precompiled header costs them more than it saves (measured).
+#                  A target opts out with set_target_properties(<t> PROPERTIES FG_NO_PCH ON).
 #                  Clang builds (the fuzz tree) go without.
 #
 # ccache stays on: the precompiled headers need its "pch_defines,time_macros" sloppiness.
@@ -84,11 +87,12 @@ endif()
 
 # --- precompiled headers ---
 # GCC takes a precompiled header only where the compile options and the macros
-# defined before it match the ones it was made with: every target is position
-# independent (Qt asks for -fPIC anyway) and compiles with -pthread (_REENTRANT,
-# which the thread library and libpulse bring), so one header serves all of them.
+# defined before it match the ones it was made with: every test is position
+# independent (Qt asks for -fPIC) and every target compiles with -pthread
+# (_REENTRANT, which the thread library and libpulse bring), so one header serves
+# all the tests of its kind.
 if(FG_PCH)
-  add_compile_options(-fPIC -pthread)
+  add_compile_options(-pthread)
 endif()
 
 # The headers of each kind. Kept to what many files include: a larger header costs
@@ -197,6 +201,7 @@ function(_fg_pch_host kind out)
   file(CONFIGURE OUTPUT ${source} CONTENT "// The precompiled header's own translation unit.\n")
   add_library(${host} OBJECT ${source})
   set_target_properties(${host} PROPERTIES AUTOMOC OFF AUTORCC OFF AUTOUIC OFF)
+  target_compile_options(${host} PRIVATE -fPIC)
   foreach(m ${modules})
     get_target_property(dirs Qt5::${m} INTERFACE_INCLUDE_DIRECTORIES)
     target_include_directories(${host} SYSTEM PRIVATE ${dirs})
@@ -239,6 +244,14 @@ function(fg_use_precompiled_headers)
     if(skip OR own OR reuse)
       continue()
     endif()
+    _fg_qt_usage(${t} level test)
+    if(NOT test)
+      continue()
+    elseif(level EQUAL 2)
+      set(kind testwidgets)
+    else()
+      set(kind test)
+    endif()
     # What the target's own files need: a target of generated sources only (compiled
     # resources) gains nothing, and AUTOMOC's mocs_compilation.cpp is empty unless one
     # of the target's headers (listed, or beside a source of the same name) declares
@@ -279,18 +292,6 @@ function(fg_use_precompiled_headers)
       endif()
       set_source_files_properties(${autogen_dir}/mocs_compilation.cpp TARGET_DIRECTORY ${t}
         PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
-    endif()
-    _fg_qt_usage(${t} level test)
-    if(level EQUAL 0)
-      set(kind std)
-    elseif(test AND level EQUAL 2)
-      set(kind testwidgets)
-    elseif(test)
-      set(kind test)
-    elseif(level EQUAL 2)
-      set(kind widgets)
-    else()
-      set(kind core)
     endif()
     _fg_pch_host(${kind} host)
     target_precompile_headers(${t} REUSE_FROM ${host})
