@@ -33,7 +33,7 @@ void StylePanelLabel(QLabel* pLabel)
 // The analog status, when the read succeeded and it describes a VGA or component signal.
 bool ReadAnalogStatus(FramegateDevice& device, InputSpecificStatus& status, bool* pRead = nullptr)
 {
-    const bool bRead = device.ReadReport(KTCAP_HID_INPUT_SPECIFIC_STATUS, status);
+    const bool bRead = device.ReadForDisplay(KTCAP_HID_INPUT_SPECIFIC_STATUS, status);
     if (pRead)
         *pRead = bRead;
     return bRead && status.IsAnalogTiming();
