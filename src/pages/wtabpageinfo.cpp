@@ -242,8 +242,10 @@ void WTabPageInfo::InitPage_Base(bool bResetUpdateRow, bool bClearSelection)
     if (!pDevice || !pEntry)
     {
         SetImage(QStringLiteral(":/Widget/framegate_no_device"));
-        // No device: no row, and the check and download for the last one end.
-        m_pUpdateRow->Reset();
+        // No device: on a full refresh no row, and the check and download for the last
+        // one end; a status refresh leaves the row and the prepared image alone.
+        if (bResetUpdateRow)
+            m_pUpdateRow->Reset();
         QStringList values;
         for (int i = 0; i < ROW_COUNT; ++i)
             values << QStringLiteral("N/A");

@@ -322,7 +322,7 @@ void FramegateUtility::OnReloadAllTabPages()
         if (pEntry && g_updateManager.m_bInitOk)
         {
             g_updateManager.StopCheck(0);
-            g_updateManager.StopDownload();
+            g_updateManager.StopDownload(0);
             g_updateManager.StopUpgradeFirmwareThread();
             if (pEntry->bFirmwareUpdated)
             {

@@ -264,8 +264,8 @@ private slots:
         QCOMPARE(downloads.last().at(0).toInt(), int(DOWNLOAD_FAILED));
         QCOMPARE(downloads.last().at(1).toInt(), -3);
         // The final pair comes once; the poll has stopped and the session is closed.
-        QVERIFY(!manager.Downloader()->IsPolling());
-        QCOMPARE(manager.Downloader()->SessionId(), 0);
+        QVERIFY(!manager.Downloader(0)->IsPolling());
+        QCOMPARE(manager.Downloader(0)->SessionId(), 0);
         const int nCount = downloads.count();
         QTest::qWait(2500);
         QCOMPARE(downloads.count(), nCount);
@@ -279,16 +279,16 @@ private slots:
         PackageInfo info;
         PackageInfo::SetText(info.url, (m_server.BaseUrl() + "/fw/big.bin").c_str());
         QVERIFY(manager.StartDownloadFirmware(&info, m_dir.filePath("one.bin")));
-        const int hFirst = manager.Downloader()->SessionId();
+        const int hFirst = manager.Downloader(0)->SessionId();
         QVERIFY(hFirst != 0);
         QVERIFY(manager.StartDownloadFirmware(&info, m_dir.filePath("two.bin")));
-        QVERIFY(manager.Downloader()->SessionId() != hFirst);
+        QVERIFY(manager.Downloader(0)->SessionId() != hFirst);
         QSignalSpy downloads(&manager, &CUpdateManager::statusChangedDownloadFirmware);
         QVERIFY(WaitForStatus(downloads, [](int s) { return s != DOWNLOAD_RUNNING; }));
         QCOMPARE(downloads.last().at(0).toInt(), int(DOWNLOAD_FINISHED));
         QVERIFY(QFileInfo::exists(m_dir.filePath("two.bin")));
-        manager.StopDownload();
-        QVERIFY(!manager.Downloader());
+        manager.StopDownload(0);
+        QVERIFY(!manager.Downloader(0));
     }
 };
 
