@@ -1,6 +1,7 @@
 // The update manager and its checkers and downloader against a real nginx: INI
 // settings, version comparison, the newest of several offers, missing documents,
 // digests that do not match and restarts of failing checks.
+#include "tests/core/logcapture.h"
 #include "updaterig.h"
 
 #include "update/cconfigfile.h"
@@ -13,6 +14,7 @@
 #include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -130,6 +132,18 @@ private slots:
         CUpdateManager manager;
         QVERIFY(!manager.Init(m_dir.filePath("none.ini")));
         QVERIFY(manager.GetLanguage().isEmpty());
+    }
+
+    void shippedIniMakesNoCheck()
+    {
+        // The INI the program ships with names no update server: nothing is checked, and
+        // a first start reports no failure.
+        LogCapture log;
+        CUpdateManager manager;
+        QVERIFY(!manager.Init(QStringLiteral(FG_SHIPPED_INI)));
+        QVERIFY(!manager.FirmwareChecker() && !manager.SoftwareChecker());
+        const QStringList errors = log.Lines().filter(QRegularExpression(QStringLiteral("^1\\|")));
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join('\n')));
     }
 
     void helpAddress()
