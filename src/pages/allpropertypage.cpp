@@ -1,7 +1,7 @@
 #include "pages/allpropertypage.h"
 
+#include "core/ccurrentdevice.h"
 #include "core/applogger.h"
-#include "core/cktautolock.h"
 #include "core/const_value.h"
 #include "core/framegatedevice.h"
 #include "core/framegatepresenter.h"
@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QStackedWidget>
 
 namespace
 {
@@ -52,27 +53,6 @@ struct ReportPage
 
 AllPropertyPage::AllPropertyPage(QWidget* pParent) : QWidget(pParent)
 {
-    // The pages listen in the order they are made: Info, Video, Input, Volume, HDMI,
-    // Timing (Advanced does not listen).
-    m_pInfoPage = new WTabPageInfo(this);
-    m_pVideoPage = new WTabPageVideo(this);
-    m_pInputPage = new WTabPageInput(this);
-    m_pVolumePage = new WTabPageVolume(this);
-    m_pHdmiPage = new WTabPageHdmi(this);
-    m_pTimingPage = new WTabPageTiming(this);
-    m_pAdvancedPage = new WTabPageAdvanced(this);
-    for (QWidget* pPage : {static_cast<QWidget*>(m_pInfoPage), static_cast<QWidget*>(m_pVideoPage),
-                           static_cast<QWidget*>(m_pInputPage), static_cast<QWidget*>(m_pVolumePage),
-                           static_cast<QWidget*>(m_pHdmiPage), static_cast<QWidget*>(m_pTimingPage),
-                           static_cast<QWidget*>(m_pAdvancedPage)})
-        pPage->hide();
-
-    connect(m_pInputPage, &WTabPageInput::inputVideoChanged, m_pHdmiPage, &WTabPageHdmi::videoSignalChanged);
-    connect(m_pInputPage, &WTabPageInput::inputVideoChanged, m_pHdmiPage, &WTabPageHdmi::OnVideoChanged);
-    connect(m_pInfoPage, &WTabPageInfo::sigUpgradeStatus, this, &AllPropertyPage::sigUpgradeStatus);
-    connect(m_pTimingPage, &WTabPageTiming::signal_resetFocus, this, &AllPropertyPage::signal_resetFocus);
-    connect(m_pHdmiPage, &WTabPageHdmi::signal_resetFocus, this, &AllPropertyPage::signal_resetFocus);
-
     m_pTabWidget = new WTabWidget(this);
     m_pTabWidget->setFixedHeight(628);
     QFont tabFont = font();
@@ -81,6 +61,12 @@ AllPropertyPage::AllPropertyPage(QWidget* pParent) : QWidget(pParent)
     m_pTabWidget->setFocusPolicy(Qt::TabFocus);
     connect(m_pTabWidget, &QTabWidget::currentChanged, this, &AllPropertyPage::OnTabCurChanged);
     m_pTabWidget->setStyleSheet(QString::fromLatin1(kTabStyle));
+
+    // Without a device only the Info page shows; the others are made with the
+    // first device (EnsureDevicePages), so a start without one does not wait for them.
+    m_pInfoPage = new WTabPageInfo(PageParent());
+    m_pInfoPage->hide();
+    connect(m_pInfoPage, &WTabPageInfo::sigUpgradeStatus, this, &AllPropertyPage::sigUpgradeStatus);
 
     ReloadAllTabPages(true);
 
@@ -92,6 +78,39 @@ AllPropertyPage::AllPropertyPage(QWidget* pParent) : QWidget(pParent)
 QTabWidget* AllPropertyPage::GetTabWidget() const
 {
     return m_pTabWidget;
+}
+
+QWidget* AllPropertyPage::PageParent() const
+{
+    // Made inside the tab widget's page stack, a page is not moved there by its
+    // first addTab: a move re-polishes the whole page under the new parent's style.
+    auto* pStack = m_pTabWidget->findChild<QStackedWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    return pStack ? static_cast<QWidget*>(pStack) : const_cast<AllPropertyPage*>(this);
+}
+
+void AllPropertyPage::EnsureDevicePages() const
+{
+    if (m_pVideoPage)
+        return;
+    auto* pSelf = const_cast<AllPropertyPage*>(this);
+    QWidget* pParent = PageParent();
+    // The pages listen in the order they are made: Info (made first), Video, Input,
+    // Volume, HDMI, Timing (Advanced does not listen).
+    m_pVideoPage = new WTabPageVideo(pParent);
+    m_pInputPage = new WTabPageInput(pParent);
+    m_pVolumePage = new WTabPageVolume(pParent);
+    m_pHdmiPage = new WTabPageHdmi(pParent);
+    m_pTimingPage = new WTabPageTiming(pParent);
+    m_pAdvancedPage = new WTabPageAdvanced(pParent);
+    for (QWidget* pPage : {static_cast<QWidget*>(m_pVideoPage), static_cast<QWidget*>(m_pInputPage),
+                           static_cast<QWidget*>(m_pVolumePage), static_cast<QWidget*>(m_pHdmiPage),
+                           static_cast<QWidget*>(m_pTimingPage), static_cast<QWidget*>(m_pAdvancedPage)})
+        pPage->hide();
+
+    connect(m_pInputPage, &WTabPageInput::inputVideoChanged, m_pHdmiPage, &WTabPageHdmi::videoSignalChanged);
+    connect(m_pInputPage, &WTabPageInput::inputVideoChanged, m_pHdmiPage, &WTabPageHdmi::OnVideoChanged);
+    connect(m_pTimingPage, &WTabPageTiming::signal_resetFocus, pSelf, &AllPropertyPage::signal_resetFocus);
+    connect(m_pHdmiPage, &WTabPageHdmi::signal_resetFocus, pSelf, &AllPropertyPage::signal_resetFocus);
 }
 
 uint32_t AllPropertyPage::ReadFeatures()
@@ -106,8 +125,7 @@ uint32_t AllPropertyPage::ReadFeatures()
 void AllPropertyPage::ReloadAllTabPages(bool bResetCurrent)
 {
     (void)bResetCurrent; // every caller rebuilds from the first tab
-    CKTAutoLock lock(g_presenter.GetLock());
-    std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
+    CCurrentDevice pDevice;
     m_pTabWidget->clear();
     if (!pDevice)
     {
@@ -118,6 +136,7 @@ void AllPropertyPage::ReloadAllTabPages(bool bResetCurrent)
         g_presenter.NotifySettingChanged(false, 0);
         return;
     }
+    EnsureDevicePages();
     const uint32_t u32Features = ReadFeatures();
     m_pTabWidget->addTab(m_pInfoPage, tr("Info"));
     m_pTabWidget->addTab(m_pVideoPage, tr("Video"));
@@ -139,9 +158,10 @@ void AllPropertyPage::ReloadAllTabPages(bool bResetCurrent)
 void AllPropertyPage::ReloadPropertyPage(bool bDefault)
 {
     APP_LOG(LogLevel_Info, "AllPropertyPage::ReloadPropertyPage", "bDefault=" << (bDefault ? 1 : 0));
-    CKTAutoLock lock(g_presenter.GetLock());
-    if (!g_presenter.GetCurrentDevice())
+    const CCurrentDevice device;
+    if (!device)
         return;
+    EnsureDevicePages();
     const uint32_t u32Features = ReadFeatures();
     if (!bDefault)
         m_pInfoPage->InitPage(true);
@@ -161,7 +181,7 @@ void AllPropertyPage::ReloadPropertyPage(bool bDefault)
 
 bool AllPropertyPage::HasVolumePage() const
 {
-    return m_pTabWidget->indexOf(m_pVolumePage) >= 0;
+    return m_pVolumePage && m_pTabWidget->indexOf(m_pVolumePage) >= 0;
 }
 
 void AllPropertyPage::SetFocusTargets(QWidget* pSettingsBar, QWidget* pTitleCenter)
@@ -172,6 +192,7 @@ void AllPropertyPage::SetFocusTargets(QWidget* pSettingsBar, QWidget* pTitleCent
 
 void AllPropertyPage::UpdateUI_ByProduct()
 {
+    EnsureDevicePages();
     m_pAdvancedPage->UpdateUI_ByProduct();
 }
 
@@ -193,9 +214,10 @@ void AllPropertyPage::StartRefreshTimers()
 
 QString AllPropertyPage::ExportHtml()
 {
-    CKTAutoLock lock(g_presenter.GetLock());
-    if (!g_presenter.GetCurrentDevice())
+    const CCurrentDevice device;
+    if (!device)
         return QString();
+    EnsureDevicePages();
     const uint32_t u32Features = ReadFeatures();
     std::vector<ReportPage> pages;
     pages.push_back({m_pInfoPage, tr("Info")});

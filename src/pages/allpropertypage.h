@@ -36,11 +36,23 @@ public:
     QTabWidget* GetTabWidget() const;
     // Whether the current device has a Volume page.
     bool HasVolumePage() const;
-    // The pages, to read what they show.
+    // The pages, to read what they show (a page not made yet is made here).
     const WTabPageInfo* GetInfoPage() const { return m_pInfoPage; }
-    WTabPageVideo* GetVideoPage() const { return m_pVideoPage; }
-    WTabPageInput* GetInputPage() const { return m_pInputPage; }
-    WTabPageVolume* GetVolumePage() const { return m_pVolumePage; }
+    WTabPageVideo* GetVideoPage() const
+    {
+        EnsureDevicePages();
+        return m_pVideoPage;
+    }
+    WTabPageInput* GetInputPage() const
+    {
+        EnsureDevicePages();
+        return m_pInputPage;
+    }
+    WTabPageVolume* GetVolumePage() const
+    {
+        EnsureDevicePages();
+        return m_pVolumePage;
+    }
     // Targets of keyboard focus, set by the main window after it built its bars.
     void SetFocusTargets(QWidget* pSettingsBar, QWidget* pTitleCenter);
 
@@ -65,15 +77,20 @@ public slots:
 private:
     // The feature bits of the current device; 0 when the read fails.
     static uint32_t ReadFeatures();
+    // Makes the pages besides Info, once, when a device first needs them; they then
+    // live as long as the container.
+    void EnsureDevicePages() const;
+    QWidget* PageParent() const;
 
-    WTabPageAdvanced* m_pAdvancedPage = nullptr;
+    // Made when first needed, hence mutable.
+    mutable WTabPageAdvanced* m_pAdvancedPage = nullptr;
     WTabPageInfo* m_pInfoPage = nullptr;
     WTabWidget* m_pTabWidget = nullptr;
-    WTabPageVideo* m_pVideoPage = nullptr;
-    WTabPageVolume* m_pVolumePage = nullptr;
-    WTabPageInput* m_pInputPage = nullptr;
-    WTabPageHdmi* m_pHdmiPage = nullptr;
-    WTabPageTiming* m_pTimingPage = nullptr;
+    mutable WTabPageVideo* m_pVideoPage = nullptr;
+    mutable WTabPageVolume* m_pVolumePage = nullptr;
+    mutable WTabPageInput* m_pInputPage = nullptr;
+    mutable WTabPageHdmi* m_pHdmiPage = nullptr;
+    mutable WTabPageTiming* m_pTimingPage = nullptr;
     QWidget* m_pSettingsBar = nullptr;
     QWidget* m_pTitleCenter = nullptr;
 };
