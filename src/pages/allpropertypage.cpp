@@ -70,8 +70,8 @@ AllPropertyPage::AllPropertyPage(QWidget* pParent) : QWidget(pParent)
     connect(m_pInputPage, &WTabPageInput::inputVideoChanged, m_pHdmiPage, &WTabPageHdmi::videoSignalChanged);
     connect(m_pInputPage, &WTabPageInput::inputVideoChanged, m_pHdmiPage, &WTabPageHdmi::OnVideoChanged);
     connect(m_pInfoPage, &WTabPageInfo::sigUpgradeStatus, this, &AllPropertyPage::sigUpgradeStatus);
-    connect(m_pTimingPage, &WTabPageTiming::signal_resetFocus, this, &AllPropertyPage::signal_resetFocus);
-    connect(m_pHdmiPage, &WTabPageHdmi::signal_resetFocus, this, &AllPropertyPage::signal_resetFocus);
+    connect(m_pTimingPage, &WTabPageTiming::signal_resetFocus, this, &AllPropertyPage::OnResetFocus);
+    connect(m_pHdmiPage, &WTabPageHdmi::signal_resetFocus, this, &AllPropertyPage::OnResetFocus);
 
     m_pTabWidget = new WTabWidget(this);
     m_pTabWidget->setFixedHeight(628);
@@ -92,6 +92,12 @@ AllPropertyPage::AllPropertyPage(QWidget* pParent) : QWidget(pParent)
 QTabWidget* AllPropertyPage::GetTabWidget() const
 {
     return m_pTabWidget;
+}
+
+void AllPropertyPage::OnResetFocus()
+{
+    if (m_pTabWidget->isEnabled())
+        m_pTabWidget->setFocus(Qt::OtherFocusReason);
 }
 
 uint32_t AllPropertyPage::ReadFeatures()

@@ -1,7 +1,9 @@
 #include "widgets/qwrapperstack.h"
 
+#include "widgets/qfitlabel.h"
 #include "widgets/wpushbutton.h"
 
+#include <QFontInfo>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QStackedLayout>
@@ -43,6 +45,18 @@ void QWrapperStack::AddTab(QWidget* pPage, const QString& strText, int nWidth, b
     pButton->setFixedHeight(32);
     pButton->setMaximumWidth(188);
     pButton->setFixedWidth(nWidth);
+    // The caption stays inside the tab's 6-pixel border: a longer one gets a smaller
+    // font rather than touching it.
+    constexpr int kBorders = 2 * 6 + 4;
+    const int nPixelSize = QFontInfo(pButton->font()).pixelSize();
+    const int nFitting = QFitLabel::FittingPixelSize(pButton->font(), strText, nWidth - kBorders, nPixelSize,
+                                                     QFitLabel::MIN_PIXEL_SIZE);
+    if (nFitting != nPixelSize)
+    {
+        QFont font = pButton->font();
+        font.setPixelSize(nFitting);
+        pButton->setFont(font);
+    }
     pButton->setCheckable(true);
     pButton->setChecked(false);
     pButton->setAutoExclusive(true);
