@@ -1,6 +1,7 @@
 #include "editors/qaudiocontrolwidget.h"
 
 #include "core/applogger.h"
+#include "core/ccurrentdevice.h"
 #include "core/cktautolock.h"
 #include "core/const_value.h"
 #include "core/framegatedevice.h"
@@ -149,31 +150,27 @@ void QAudioControlWidget::OnButtonClicked()
             nNode = n;
     if (nNode < 0)
         return;
+    // The masks the boxes describe, for the nodes this panel shows; the nodes it does
+    // not show keep what the device holds, read again at this click.
+    const std::array<uint8_t, 2> shown = ModelToBit();
+    uint8_t u8ShownNodes = 0;
+    for (int n = 0; n < static_cast<int>(m_pNodeItems.size()); ++n)
+        if (GetNodeBox(n))
+            u8ShownNodes |= uint8_t(1u << n);
     bool bChanged = false;
     {
-        CKTAutoLock lock(g_presenter.GetLock());
-        std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
-        // The masks are read again at each click, and only the clicked node's bits
-        // change: nodes this panel does not show keep what the device holds.
-        AudioDeviceDisable masks;
-        if (pDevice && pDevice->ReadReport(KTCAP_HID_AUDIO_DEVICE_DISABLE, masks))
-        {
-            const uint8_t u8Bit = uint8_t(1u << nNode);
-            AudioDeviceDisable changed = masks;
-            if (pBox->IsChecked())
-            {
-                changed.u8EnabledMask |= u8Bit;
-                changed.u8DisabledMask &= uint8_t(~u8Bit);
-            }
-            else
-            {
-                changed.u8EnabledMask &= uint8_t(~u8Bit);
-                changed.u8DisabledMask |= u8Bit;
-            }
-            bChanged = (changed.u8EnabledMask != masks.u8EnabledMask ||
-                        changed.u8DisabledMask != masks.u8DisabledMask) &&
-                       pDevice->WriteReport(KTCAP_HID_AUDIO_DEVICE_DISABLE, changed);
-        }
+        CCurrentDevice pDevice;
+        bChanged = pDevice &&
+                   pDevice->UpdateReport<AudioDeviceDisable>(
+                       KTCAP_HID_AUDIO_DEVICE_DISABLE,
+                       [&](AudioDeviceDisable& masks)
+                       {
+                           const AudioDeviceDisable was = masks;
+                           masks.u8EnabledMask = uint8_t((masks.u8EnabledMask & ~u8ShownNodes) | shown[0]);
+                           masks.u8DisabledMask = uint8_t((masks.u8DisabledMask & ~u8ShownNodes) | shown[1]);
+                           return masks.u8EnabledMask != was.u8EnabledMask ||
+                                  masks.u8DisabledMask != was.u8DisabledMask;
+                       });
     }
     Reload();
     if (bChanged)

@@ -9,6 +9,8 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 QWrapperStack::QWrapperStack(QWidget* pParent)
     : QWidget(pParent), m_pMainLayout(new QVBoxLayout), m_pButtonLayout(new QHBoxLayout),
       m_pPageLayout(new QStackedLayout)
@@ -45,18 +47,6 @@ void QWrapperStack::AddTab(QWidget* pPage, const QString& strText, int nWidth, b
     pButton->setFixedHeight(32);
     pButton->setMaximumWidth(188);
     pButton->setFixedWidth(nWidth);
-    // The caption stays inside the tab's 6-pixel border: a longer one gets a smaller
-    // font rather than touching it.
-    constexpr int kBorders = 2 * 6 + 4;
-    const int nPixelSize = QFontInfo(pButton->font()).pixelSize();
-    const int nFitting = QFitLabel::FittingPixelSize(pButton->font(), strText, nWidth - kBorders, nPixelSize,
-                                                     QFitLabel::MIN_PIXEL_SIZE);
-    if (nFitting != nPixelSize)
-    {
-        QFont font = pButton->font();
-        font.setPixelSize(nFitting);
-        pButton->setFont(font);
-    }
     pButton->setCheckable(true);
     pButton->setChecked(false);
     pButton->setAutoExclusive(true);
@@ -82,10 +72,33 @@ void QWrapperStack::BuildLayout()
         m_pMainLayout->addLayout(m_pendingPageLayout.release());
         setLayout(m_pendingMainLayout.release());
     }
+    FitCaptions();
     m_nCurrentIndex = 0;
     if (!m_pages.empty())
         m_pPageLayout->setCurrentIndex(0);
     CheckOnly(0);
+}
+
+void QWrapperStack::FitCaptions()
+{
+    // Each caption stays inside its tab's 6-pixel border: when one would touch it, the
+    // whole row takes the smaller font that fits them all, so the row keeps one size.
+    constexpr int kBorders = 2 * 6 + 4;
+    if (m_tabButtons.empty())
+        return;
+    const QFont font = m_tabButtons.front()->font();
+    const int nPixelSize = QFontInfo(font).pixelSize();
+    int nFitting = nPixelSize;
+    for (WPushButton* pButton : m_tabButtons)
+        nFitting = std::min(nFitting, QFitLabel::FittingPixelSize(font, pButton->text(),
+                                                                  pButton->minimumWidth() - kBorders,
+                                                                  nPixelSize, QFitLabel::MIN_PIXEL_SIZE));
+    if (nFitting == nPixelSize)
+        return;
+    QFont fitted = font;
+    fitted.setPixelSize(nFitting);
+    for (WPushButton* pButton : m_tabButtons)
+        pButton->setFont(fitted);
 }
 
 void QWrapperStack::CheckOnly(int nIndex)
