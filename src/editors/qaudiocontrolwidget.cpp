@@ -1,8 +1,7 @@
 #include "editors/qaudiocontrolwidget.h"
 
-#include "core/applogger.h"
 #include "core/ccurrentdevice.h"
-#include "core/cktautolock.h"
+#include "core/applogger.h"
 #include "core/const_value.h"
 #include "core/framegatedevice.h"
 #include "core/framegatepresenter.h"
@@ -103,8 +102,7 @@ void QAudioControlWidget::InitTree()
 
 void QAudioControlWidget::Reload(bool, bool)
 {
-    CKTAutoLock lock(g_presenter.GetLock());
-    std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
+    CCurrentDevice pDevice;
     AudioDeviceDisable masks;
     if (!pDevice || !pDevice->ReadReport(KTCAP_HID_AUDIO_DEVICE_DISABLE, masks))
         return;
