@@ -348,10 +348,13 @@ QString WTabPageInfo::GetReportHtml()
     FramegateDevice& device = *pEntry->pDevice;
     const ChannelInfo& info = pEntry->channelInfo;
     const InfoReadings r = ReadInfo(device);
-    QString strTemperature = tr("-");
+    // A product without sensors answers the sensor report too, with nothing measured:
+    // its report says "N/A", not a temperature of 0.0 degrees.
+    QString strTemperature = tr("N/A");
     QString strFan = tr("-");
     uint16_t u16Rpm = 0;
-    GetFanSpeedAndCoreTemperature(&device, strTemperature, strFan, u16Rpm);
+    if (HasSensors(*pEntry))
+        GetFanSpeedAndCoreTemperature(&device, strTemperature, strFan, u16Rpm);
     if (u16Rpm == 0)
         strFan = QStringLiteral("-");
     QString strHtml = ReportSectionBegin(tr("Info"));
