@@ -112,8 +112,14 @@ void AllPropertyPage::EnsureDevicePages() const
     connect(m_pInputPage, &WTabPageInput::inputVideoChanged, m_pHdmiPage, &WTabPageHdmi::OnVideoChanged);
     connect(m_pInputPage, &WTabPageInput::inputVideoChanged, pSelf,
             [pSelf](bool bHDMI) { pSelf->m_bHdmiReloaded = bHDMI; });
-    connect(m_pTimingPage, &WTabPageTiming::signal_resetFocus, pSelf, &AllPropertyPage::signal_resetFocus);
-    connect(m_pHdmiPage, &WTabPageHdmi::signal_resetFocus, pSelf, &AllPropertyPage::signal_resetFocus);
+    connect(m_pTimingPage, &WTabPageTiming::signal_resetFocus, pSelf, &AllPropertyPage::OnResetFocus);
+    connect(m_pHdmiPage, &WTabPageHdmi::signal_resetFocus, pSelf, &AllPropertyPage::OnResetFocus);
+}
+
+void AllPropertyPage::OnResetFocus()
+{
+    if (m_pTabWidget->isEnabled())
+        m_pTabWidget->setFocus(Qt::OtherFocusReason);
 }
 
 uint32_t AllPropertyPage::ReadFeatures()
