@@ -60,12 +60,12 @@ signals:
     // Relayed from the Info page: 1 a firmware update starts, 2 it is over or was
     // declined, 3 minimise request.
     void sigUpgradeStatus(int nStatus);
-    // Relayed from the HDMI and Timing pages: a page disabled its controls while
-    // one of them had the keyboard focus.
-    void signal_resetFocus();
 
 public slots:
     void OnTabCurChanged(int nIndex);
+    // The HDMI or Timing page is about to disable the control that has the keyboard
+    // focus: the page's tab takes it, so the focus stays with the pages.
+    void OnResetFocus();
     // The Advanced page adapts to the device that just became current.
     void UpdateUI_ByProduct();
     // The Volume page, when the device has one, returns to the default volumes.
@@ -91,6 +91,8 @@ private:
     mutable WTabPageInput* m_pInputPage = nullptr;
     mutable WTabPageHdmi* m_pHdmiPage = nullptr;
     mutable WTabPageTiming* m_pTimingPage = nullptr;
+    // Set when the Input page's notice of an HDMI input reloaded the HDMI page.
+    bool m_bHdmiReloaded = false;
     QWidget* m_pSettingsBar = nullptr;
     QWidget* m_pTitleCenter = nullptr;
 };

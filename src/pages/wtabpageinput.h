@@ -16,6 +16,7 @@
 
 class FramegateDevice;
 class QWrapperCheckBox;
+class QTableScrollArea;
 class QWrapperStack;
 class QWrapperTableWidget;
 class WComboBox;
@@ -47,6 +48,7 @@ public:
     QWrapperTableWidget* GetVideoTable() const { return m_pVideoTable; }
     QWrapperTableWidget* GetAudioTable() const { return m_pAudioTable; }
     QWrapperTableWidget* GetSpecificTable() const { return m_pSpecificTable; }
+    QTableScrollArea* GetSpecificArea() const { return m_pSpecificArea; }
 
 signals:
     void inputStatusChanged(qulonglong ullStatusBits);
@@ -84,6 +86,7 @@ private:
     QWrapperTableWidget* m_pVideoTable = nullptr;
     QWrapperTableWidget* m_pAudioTable = nullptr;
     QWrapperTableWidget* m_pSpecificTable = nullptr;
+    QTableScrollArea* m_pSpecificArea = nullptr;
     std::vector<SourceEntry> m_videoEntries;
     std::vector<SourceEntry> m_audioEntries;
     // Last member: the registration ends before the rest of the listener goes.

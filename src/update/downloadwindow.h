@@ -32,6 +32,7 @@ public:
     WPushButton* GetUpgradeButton() const { return m_pUpgrade; }
     WPushButton* GetCancelButton() const { return m_pCancel; }
     WPushButton* GetRetryButton() const { return m_pRetry; }
+    WPushButton* GetHelpButton() const { return m_pHelp; }
 
 signals:
     void downloadFinished();

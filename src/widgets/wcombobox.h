@@ -13,6 +13,7 @@ public:
 
     FocusItem* GetFocusItem() { return &m_focusItem; }
     void SetFocusItem(const FocusItem* pItem);
+    void hidePopup() override;
 
 protected:
     void focusInEvent(QFocusEvent* pEvent) override;

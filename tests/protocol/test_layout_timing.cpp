@@ -23,7 +23,7 @@ Bytes AnalogStatus(uint32_t inputType = 2)
     Put16(p, 13, 6);     // V sync width
     Put16(p, 15, 1066);  // V total
     Put8(p, 17, 1);      // tri-level
-    Put32(p, 18, 8);     // CVT
+    Put32(p, 18, 8);     // GTF
     Put32(p, 22, 108000000);
     Put16(p, 30, 1280);
     Put16(p, 32, 48);
@@ -66,7 +66,7 @@ private slots:
         QCOMPARE(int(a.u16VSyncWidth), 6);
         QCOMPARE(int(a.u16VTotal), 1066);
         QCOMPARE(int(a.u8TriLevelSync), 1);
-        QCOMPARE(a.u32TimingType, KTCAP_TIMING_TYPE_CVT);
+        QCOMPARE(a.u32TimingType, KTCAP_TIMING_TYPE_GTF);
         QCOMPARE(a.u32PixelClock, 108000000u);
         QCOMPARE(int(a.u16MeasuredHActive), 1280);
         QCOMPARE(int(a.u16MeasuredHFrontPorch), 48);
@@ -522,9 +522,10 @@ private slots:
         QTest::newRow("1") << 1u << "LEGACY";
         QTest::newRow("2") << 2u << "DMT";
         QTest::newRow("4") << 4u << "CEA";
-        QTest::newRow("8") << 8u << "CVT";
+        QTest::newRow("8") << 8u << "GTF";
         QTest::newRow("16") << 16u << "CVT";
-        QTest::newRow("32") << 32u << "FAILSAFE";
+        QTest::newRow("32") << 32u << "CVT_RB";
+        QTest::newRow("0x2000") << 0x2000u << "FAILSAFE";
         QTest::newRow("3") << 3u << "";
         QTest::newRow("64") << 64u << "";
         QTest::newRow("all bits") << 0xFFFFFFFFu << "";
