@@ -43,10 +43,6 @@ public:
     WComboBox* GetAudioCombo() const { return m_pAudioCombo; }
     QWrapperCheckBox* GetAutoScanBox() const { return m_pAutoScan; }
     QWrapperCheckBox* GetLinkBox() const { return m_pLink; }
-    QWrapperStack* GetStack() const { return m_pStack; }
-    QWrapperTableWidget* GetVideoTable() const { return m_pVideoTable; }
-    QWrapperTableWidget* GetAudioTable() const { return m_pAudioTable; }
-    QWrapperTableWidget* GetSpecificTable() const { return m_pSpecificTable; }
 
 signals:
     void inputStatusChanged(qulonglong ullStatusBits);

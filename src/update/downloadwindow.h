@@ -31,7 +31,6 @@ public:
     QTextEdit* GetNotesView() const { return m_pNotes; }
     WPushButton* GetUpgradeButton() const { return m_pUpgrade; }
     WPushButton* GetCancelButton() const { return m_pCancel; }
-    WPushButton* GetRetryButton() const { return m_pRetry; }
 
 signals:
     void downloadFinished();
