@@ -176,6 +176,16 @@ bool FramegateDevice::SetData(uint8_t u8Flag, const void* pData, uint32_t cbSize
     return false;
 }
 
+void FramegateDevice::NoteUpdateRefused(uint8_t u8Flag, UpdateStep step)
+{
+    if (step == UpdateStep::Read)
+        APP_LOG(LogLevel_Error, "FramegateDevice::UpdateReport",
+                "read of report " << unsigned(u8Flag) << " failed, nothing written");
+    else
+        APP_LOG(LogLevel_Error, "FramegateDevice::UpdateReport",
+                "the device refused the write of report " << unsigned(u8Flag));
+}
+
 std::string FramegateDevice::GetSerialNumber()
 {
     std::string strSerial;

@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <type_traits>
 
 class IAudioEndpoints;
 
@@ -46,20 +47,65 @@ public:
     // never comes back (a re-plugged device is a new object).
     bool IsLost() const { return m_bLost.load(); }
 
-    bool GetData(uint8_t u8Flag, void* pData, uint32_t cbSize);
-    bool SetData(uint8_t u8Flag, const void* pData, uint32_t cbSize);
+    [[nodiscard]] bool GetData(uint8_t u8Flag, void* pData, uint32_t cbSize);
+    [[nodiscard]] bool SetData(uint8_t u8Flag, const void* pData, uint32_t cbSize);
 
     // One report through its layout (src/protocol: LENGTH, Decode, Encode). A failed
     // read leaves the layout as it was, so a default layout reads as all zeros.
-    template <typename Layout> bool ReadReport(uint8_t u8Flag, Layout& layout)
+    template <typename Layout> [[nodiscard]] bool ReadReport(uint8_t u8Flag, Layout& layout)
     {
         uint8_t abyData[Layout::LENGTH] = {};
         return GetData(u8Flag, abyData, sizeof(abyData)) && layout.Decode(abyData, sizeof(abyData));
     }
-    template <typename Layout> bool WriteReport(uint8_t u8Flag, const Layout& layout)
+    template <typename Layout> [[nodiscard]] bool WriteReport(uint8_t u8Flag, const Layout& layout)
     {
         uint8_t abyData[Layout::LENGTH] = {};
         return layout.Encode(abyData, sizeof(abyData)) && SetData(u8Flag, abyData, sizeof(abyData));
+    }
+
+    // Changes part of a report: reads and decodes it, applies change to the layout and
+    // writes it back, so the fields the change leaves alone keep what the device holds.
+    // Nothing is written after a failed read or decode (a zeroed report would overwrite
+    // every other setting), nor when change returns false (it found nothing it may
+    // write). True only when the write happened; a failed read or write goes to the log
+    // with the report id. pLayout, when given, receives what was written, or after a
+    // good read that led to no write, what the device answered.
+    template <typename Layout, typename Change>
+    [[nodiscard]] bool UpdateReport(uint8_t u8Flag, Change&& change, Layout* pLayout = nullptr)
+    {
+        Layout layout;
+        if (!ReadReport(u8Flag, layout))
+        {
+            NoteUpdateRefused(u8Flag, UpdateStep::Read);
+            return false;
+        }
+        bool bWrite = true;
+        if constexpr (std::is_same_v<decltype(change(layout)), void>)
+            change(layout);
+        else
+            bWrite = static_cast<bool>(change(layout));
+        if (pLayout)
+            *pLayout = layout;
+        if (!bWrite)
+            return false;
+        if (!WriteReport(u8Flag, layout))
+        {
+            NoteUpdateRefused(u8Flag, UpdateStep::Write);
+            return false;
+        }
+        return true;
+    }
+
+    // A read only shown, whose failure the caller shows as "N/A" (or leaves the field
+    // empty): the layout stays as it was on failure. The form says the result is not
+    // needed for any write.
+    template <typename Layout> bool ReadForDisplay(uint8_t u8Flag, Layout& layout)
+    {
+        return ReadReport(u8Flag, layout);
+    }
+    bool GetDataForDisplay(uint8_t u8Flag, void* pData, uint32_t cbSize)
+    {
+        return GetData(u8Flag, pData, cbSize);
     }
 
     // Identity read at open; it decides the report forms of this device.
@@ -77,27 +123,36 @@ public:
     std::shared_ptr<IAudioEndpoints> GetAudioEndpoints() const;
 
     // Product-independent accessors.
-    bool GetVideoCaps(void* pCaps);
-    bool GetAudioDeviceDisabled(uint8_t* pMasks);
-    bool SetAudioDeviceDisabled(const uint8_t* pMasks);
-    bool GetCoreTemperature(int16_t* pTemperature);
-    bool GetFanSpeed(uint16_t* pSpeed);
-    bool GetCurrentFps(int* pFps);
-    bool GetUSBMaxSpeedMenu(char* pCurrent, void* pModes, int* pCount);
-    bool SetUSBMaxSpeed(uint8_t u8Mode);
-    bool GetStatusImageMode(uint32_t* pMode);
-    bool SetStatusImage(uint32_t u32Address, const void* pData, uint32_t u32Length);
-    bool SetPostReconfig(uint8_t u8Mode, uint16_t u16DelayMs);
-    bool ResetOptions();
-    bool ReloadOptions();
+    [[nodiscard]] bool GetVideoCaps(void* pCaps);
+    [[nodiscard]] bool GetAudioDeviceDisabled(uint8_t* pMasks);
+    [[nodiscard]] bool SetAudioDeviceDisabled(const uint8_t* pMasks);
+    [[nodiscard]] bool GetCoreTemperature(int16_t* pTemperature);
+    [[nodiscard]] bool GetFanSpeed(uint16_t* pSpeed);
+    [[nodiscard]] bool GetCurrentFps(int* pFps);
+    [[nodiscard]] bool GetUSBMaxSpeedMenu(char* pCurrent, void* pModes, int* pCount);
+    [[nodiscard]] bool SetUSBMaxSpeed(uint8_t u8Mode);
+    [[nodiscard]] bool GetStatusImageMode(uint32_t* pMode);
+    [[nodiscard]] bool SetStatusImage(uint32_t u32Address, const void* pData, uint32_t u32Length);
+    [[nodiscard]] bool SetPostReconfig(uint8_t u8Mode, uint16_t u16DelayMs);
+    [[nodiscard]] bool ResetOptions();
+    [[nodiscard]] bool ReloadOptions();
     // True when the device accepted the save command.
-    bool SaveOptions();
+    [[nodiscard]] bool SaveOptions();
 
     // Accessors whose report form or route depends on this device's product and firmware.
-    bool GetAudioNodeCaps(uint32_t* pMask);
-    bool GetDeviceNameMode(int* pMode, std::string* pName);
-    bool SetDeviceNameMode(int nMode, const std::string& strName);
-    bool SetAudioVolume(int nNode, const uint8_t* pRecord);
+    [[nodiscard]] bool GetAudioNodeCaps(uint32_t* pMask);
+    [[nodiscard]] bool GetDeviceNameMode(int* pMode, std::string* pName);
+    [[nodiscard]] bool SetDeviceNameMode(int nMode, const std::string& strName);
+    [[nodiscard]] bool SetAudioVolume(int nNode, const uint8_t* pRecord);
+
+    // Logs a write the device refused, or one left undone because its read failed,
+    // with the report id; for callers that write through their own accessor.
+    enum class UpdateStep
+    {
+        Read,
+        Write
+    };
+    static void NoteUpdateRefused(uint8_t u8Flag, UpdateStep step);
 
 private:
     std::shared_ptr<IHidHandle> Handle() const;
@@ -115,6 +170,11 @@ private:
     uint16_t m_u16ProductId = 0;
     std::atomic<bool> m_bLost{false};
 };
+
+// Marks the result of a typed accessor's read that is only shown: the caller's
+// starting value stands for a failure (shown as "N/A", empty or the default) and no
+// write is built from it. Reports have the same form in ReadForDisplay.
+inline void DisplayOnly(bool /*bRead*/) {}
 
 // Replaces the 59.94 Hz interval the device reports as 166834 by 166833 among the
 // first count entries of a frame-interval list (count at byte 0, at most 8).

@@ -187,7 +187,9 @@ void QAdjustTimingWidget::Reload(bool bDefault)
         {
             TimingSelect select;
             select.record = preferred.arRecords[0];
-            pDevice->WriteReport(KTCAP_HID_TIMING_SELECT, select);
+            if (!pDevice->WriteReport(KTCAP_HID_TIMING_SELECT, select))
+                FramegateDevice::NoteUpdateRefused(KTCAP_HID_TIMING_SELECT,
+                                                   FramegateDevice::UpdateStep::Write);
         }
     }
     InputSpecificStatus status;
@@ -305,7 +307,8 @@ void QAdjustTimingWidget::OnSliderValueChanged(int nValue)
         m_apSliders[size_t(nSlider)]->SetValue(nNew);
     }
     m_apValueLabels[size_t(nSlider)]->setText(ValueText(nSlider, nNew));
-    pDevice->WriteReport(KTCAP_HID_TIMING_ADJUST, adjust);
+    if (!pDevice->WriteReport(KTCAP_HID_TIMING_ADJUST, adjust))
+        FramegateDevice::NoteUpdateRefused(KTCAP_HID_TIMING_ADJUST, FramegateDevice::UpdateStep::Write);
 }
 
 void QAdjustTimingWidget::OnSpinBoxValueChanged(int nValue)
@@ -332,7 +335,8 @@ void QAdjustTimingWidget::OnSpinBoxValueChanged(int nValue)
             return;
         adjust.record.u16AspectY = uint16_t(nValue);
     }
-    pDevice->WriteReport(KTCAP_HID_TIMING_ADJUST, adjust);
+    if (!pDevice->WriteReport(KTCAP_HID_TIMING_ADJUST, adjust))
+        FramegateDevice::NoteUpdateRefused(KTCAP_HID_TIMING_ADJUST, FramegateDevice::UpdateStep::Write);
 }
 
 bool QAdjustTimingWidget::FillPreferredMenu()
@@ -345,9 +349,9 @@ bool QAdjustTimingWidget::FillPreferredMenu()
         std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
         if (!pDevice)
             return false;
-        pDevice->ReadReport(KTCAP_HID_VIDEO_CAPS, caps); // unread: no timing fits
-        pDevice->ReadReport(KTCAP_HID_PREFERRED_TIMINGS, preferred);
-        pDevice->ReadReport(KTCAP_HID_VIDEO_SIGNAL_STATUS, signal);
+        pDevice->ReadForDisplay(KTCAP_HID_VIDEO_CAPS, caps); // unread: no timing fits
+        pDevice->ReadForDisplay(KTCAP_HID_PREFERRED_TIMINGS, preferred);
+        pDevice->ReadForDisplay(KTCAP_HID_VIDEO_SIGNAL_STATUS, signal);
     }
     m_pMenu->clear();
     SetMenuStyle(m_pMenu);
@@ -381,8 +385,8 @@ void QAdjustTimingWidget::OnButtonClicked()
     {
         CKTAutoLock lock(g_presenter.GetLock());
         std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
-        if (pDevice)
-            pDevice->WriteReport(KTCAP_HID_TIMING_ADJUST, TimingAdjust());
+        if (pDevice && !pDevice->WriteReport(KTCAP_HID_TIMING_ADJUST, TimingAdjust()))
+            FramegateDevice::NoteUpdateRefused(KTCAP_HID_TIMING_ADJUST, FramegateDevice::UpdateStep::Write);
     }
     else if (pSender == m_pSaveButton)
     {
@@ -411,7 +415,8 @@ void QAdjustTimingWidget::OnPreferredTimingSelected(QAction* pAction)
         return;
     TimingSelect select;
     select.record = preferred.arRecords[size_t(nIndex)];
-    pDevice->WriteReport(KTCAP_HID_TIMING_SELECT, select);
+    if (!pDevice->WriteReport(KTCAP_HID_TIMING_SELECT, select))
+        FramegateDevice::NoteUpdateRefused(KTCAP_HID_TIMING_SELECT, FramegateDevice::UpdateStep::Write);
 }
 
 bool QAdjustTimingWidget::SaveAsCustomTiming(const CustomTimingRecord& record)

@@ -132,7 +132,7 @@ void QColorSpaceWidget::ApplyCapabilityFilter()
     }
     VideoCaps caps;
     if (std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice())
-        pDevice->ReadReport(KTCAP_HID_VIDEO_CAPS, caps);
+        pDevice->ReadForDisplay(KTCAP_HID_VIDEO_CAPS, caps);
     if (!caps.OffersNv12I420())
     {
         RemoveName(m_vecAvailable, g_szColorFormatNV12);
@@ -168,7 +168,7 @@ void QColorSpaceWidget::Reload(bool bReset1, bool bReset2)
     ResetLists();
     ApplyCapabilityFilter();
     VideoOutputFourcc fourcc;
-    pDevice->ReadReport(KTCAP_HID_VIDEO_OUTPUT_FOURCC, fourcc);
+    pDevice->ReadForDisplay(KTCAP_HID_VIDEO_OUTPUT_FOURCC, fourcc);
     m_nEnabledCount = fourcc.u8Count;
     for (int i = 0; i < fourcc.u8Count; ++i)
     {

@@ -39,7 +39,7 @@ QCustomSizeDialog::QCustomSizeDialog(const QVector<ListOption>& vecOptions, QWid
         {
             // A failed read leaves 0: the dialog then accepts no size.
             VideoCaps caps;
-            pDevice->ReadReport(KTCAP_HID_VIDEO_CAPS, caps);
+            pDevice->ReadForDisplay(KTCAP_HID_VIDEO_CAPS, caps);
             m_nMaxWidth = caps.u16MaxCaptureWidth;
             m_nMaxHeight = caps.u16MaxCaptureHeight;
         }

@@ -143,7 +143,7 @@ void QCustomTimingDialog::CreateContent()
         if (pDevice)
         {
             VideoCaps caps;
-            pDevice->ReadReport(KTCAP_HID_VIDEO_CAPS, caps); // a failed read leaves limits of 0
+            pDevice->ReadForDisplay(KTCAP_HID_VIDEO_CAPS, caps); // a failed read leaves limits of 0
             m_nMaxHActive = std::min<int>(caps.u16MaxCaptureWidth, kLargestActive);
             m_nMaxVActive = std::min<int>(caps.u16MaxCaptureHeight, kLargestActive);
 

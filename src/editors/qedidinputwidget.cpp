@@ -112,7 +112,7 @@ QString QEDIDInputWidget::GetReportRows()
     if (!pDevice)
         return QString();
     EdidMode mode;
-    pDevice->ReadReport(KTCAP_HID_EDID_MODE, mode); // a failed read counts as 0
+    pDevice->ReadForDisplay(KTCAP_HID_EDID_MODE, mode); // a failed read counts as 0
     uint8_t abyInfo[KTCAP_LEN_CHANNEL_INFO] = {};
     ChannelInfo info;
     if (!pDevice->GetData(KTCAP_HID_CHANNEL_INFO, abyInfo, sizeof(abyInfo)) ||

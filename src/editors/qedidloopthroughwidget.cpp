@@ -35,7 +35,7 @@ void QEDIDLoopThroughWidget::Reload()
     if (!pDevice)
         return;
     LoopThroughEdidValid valid;
-    pDevice->ReadReport(KTCAP_HID_LOOP_THROUGH_EDID_VALID, valid); // a failed read: none present
+    pDevice->ReadForDisplay(KTCAP_HID_LOOP_THROUGH_EDID_VALID, valid); // a failed read: none present
     LoopThroughEdid edid;
     if (valid.IsPresent() && pDevice->ReadReport(KTCAP_HID_LOOP_THROUGH_EDID, edid))
     {
@@ -55,7 +55,7 @@ QString QEDIDLoopThroughWidget::GetReportRows()
     if (!pDevice)
         return QString();
     LoopThroughEdidValid valid;
-    pDevice->ReadReport(KTCAP_HID_LOOP_THROUGH_EDID_VALID, valid);
+    pDevice->ReadForDisplay(KTCAP_HID_LOOP_THROUGH_EDID_VALID, valid);
     LoopThroughEdid edid;
     if (valid.IsPresent() && pDevice->ReadReport(KTCAP_HID_LOOP_THROUGH_EDID, edid))
         return QStringLiteral("<tr><th>%1</th><td style=\"font-family:'Courier New',monospace,monaco;"

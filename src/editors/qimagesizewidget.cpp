@@ -120,7 +120,7 @@ VideoCaps QImageSizeWidget::ReadCaptureLimits()
     std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
     // A failed read offers nothing beyond the device's list.
     if (pDevice)
-        pDevice->ReadReport(KTCAP_HID_VIDEO_CAPS, caps);
+        pDevice->ReadForDisplay(KTCAP_HID_VIDEO_CAPS, caps);
     const uint16_t w = caps.u16MaxCaptureWidth;
     const uint16_t h = caps.u16MaxCaptureHeight;
     m_chooser.SetOffered([w, h](const ListOption& o) { return Width(o.value) <= w && Height(o.value) <= h; });
@@ -135,7 +135,7 @@ void QImageSizeWidget::Reload(bool bRebuild, bool bResetSelection)
         return;
     const VideoCaps caps = ReadCaptureLimits();
     VideoOutputFrameSizes list;
-    pDevice->ReadReport(KTCAP_HID_VIDEO_OUTPUT_FRAME_SIZE, list);
+    pDevice->ReadForDisplay(KTCAP_HID_VIDEO_OUTPUT_FRAME_SIZE, list);
     for (ListOption& option : m_vecOptions)
     {
         option.inDeviceList = 0;

@@ -98,7 +98,7 @@ bool IsRev3Product()
 QString ColorFormatList(FramegateDevice& device)
 {
     VideoOutputFourcc formats;
-    device.ReadReport(KTCAP_HID_VIDEO_OUTPUT_FOURCC, formats);
+    device.ReadForDisplay(KTCAP_HID_VIDEO_OUTPUT_FOURCC, formats);
     QStringList names;
     for (size_t i = 0; i < formats.u8Count; ++i)
     {
@@ -111,7 +111,7 @@ QString ColorFormatList(FramegateDevice& device)
 QString FrameRateList(FramegateDevice& device, const QString& strDefault)
 {
     uint8_t abyList[KTCAP_LEN_VIDEO_OUTPUT_FRAME_INTERVAL] = {};
-    device.GetData(KTCAP_HID_VIDEO_OUTPUT_FRAME_INTERVAL, abyList, sizeof(abyList));
+    device.GetDataForDisplay(KTCAP_HID_VIDEO_OUTPUT_FRAME_INTERVAL, abyList, sizeof(abyList));
     FixFrameIntervals(abyList);
     VideoOutputFrameIntervals list;
     list.Decode(abyList, sizeof(abyList));
@@ -125,7 +125,7 @@ QString FrameRateList(FramegateDevice& device, const QString& strDefault)
 QString ImageSizeList(FramegateDevice& device, const QString& strDefault)
 {
     VideoOutputFrameSizes list;
-    device.ReadReport(KTCAP_HID_VIDEO_OUTPUT_FRAME_SIZE, list);
+    device.ReadForDisplay(KTCAP_HID_VIDEO_OUTPUT_FRAME_SIZE, list);
     QString strHtml;
     for (size_t i = 0; i < list.u8Count; ++i)
     {
@@ -377,7 +377,7 @@ void WTabPageAdvanced::UpdateUI_StatusImage()
         CKTAutoLock lock(g_presenter.GetLock());
         std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
         if (pDevice)
-            pDevice->GetStatusImageMode(&u32Mode);
+            DisplayOnly(pDevice->GetStatusImageMode(&u32Mode));
     }
     SelectQuietly(m_pStatusImageCombo,
                   static_cast<int>(u32Mode) < m_pStatusImageCombo->count() ? static_cast<int>(u32Mode) : -1);
@@ -487,7 +487,13 @@ void WTabPageAdvanced::OnDeviceNameComboBoxIndexChanged(int nIndex)
         return;
     int nOldMode = 0;
     std::string strName;
-    pDevice->GetDeviceNameMode(&nOldMode, &strName);
+    // The name goes back with the new mode as the device holds it: without it, no write.
+    if (!pDevice->GetDeviceNameMode(&nOldMode, &strName))
+    {
+        FramegateDevice::NoteUpdateRefused(KTCAP_HID_DEVICE_NAME, FramegateDevice::UpdateStep::Read);
+        UpdateUI_DeviceName();
+        return;
+    }
     static const char* const kEndings[] = {", it means change mode to KTCAP_DEVICE_NAME_DEFAULT",
                                            ", it means change mode to KTCAP_DEVICE_NAME_SERIAL_NUMBER",
                                            ", it means change mode to KTCAP_DEVICE_NAME_CUSTOM"};
@@ -530,7 +536,10 @@ void WTabPageAdvanced::OnDeviceNameChanged()
     const bool bWritten =
         pDevice->SetDeviceNameMode(m_pDeviceNameCombo->currentIndex(), strText.toStdString());
     if (!bWritten)
+    {
         qDebug() << "ERROR SetDeviceNameMode return false";
+        FramegateDevice::NoteUpdateRefused(KTCAP_HID_DEVICE_NAME, FramegateDevice::UpdateStep::Write);
+    }
     int nMode = 0;
     std::string strName;
     if (!pDevice->GetDeviceNameMode(&nMode, &strName))
@@ -650,7 +659,7 @@ QString WTabPageAdvanced::GetReportHtml()
     strHtml += ReportRowHtml(tr("Resolution:"), ImageSizeList(*pDevice, strDefault));
     strHtml += ReportRow(tr("Device name:"), m_pDeviceNameCombo->currentText());
     uint32_t u32Mode = 0;
-    pDevice->GetStatusImageMode(&u32Mode);
+    DisplayOnly(pDevice->GetStatusImageMode(&u32Mode));
     const QString astrModes[] = {tr("Default"), tr("Blue"), tr("Black"), tr("Custom")};
     strHtml +=
         ReportRow(tr("Status image:"), u32Mode <= kStatusImageCustom ? astrModes[u32Mode] : astrModes[0]);

@@ -228,7 +228,7 @@ void WTabPageHdmi::InitPage()
         return;
     const uint16_t u16Product = ReadProductId(*pDevice);
     EdidMode mode;
-    pDevice->ReadReport(KTCAP_HID_EDID_MODE, mode);
+    pDevice->ReadForDisplay(KTCAP_HID_EDID_MODE, mode);
     // The boxes are set from the device with the handler away, so loading writes nothing.
     ConnectBoxes(false);
     const bool bAuto = mode.IsAutoEdidOn();
@@ -265,7 +265,7 @@ void WTabPageHdmi::InitPage()
     ConnectBoxes(true);
 
     VideoCaps caps;
-    pDevice->ReadReport(KTCAP_HID_VIDEO_CAPS, caps);
+    pDevice->ReadForDisplay(KTCAP_HID_VIDEO_CAPS, caps);
     const bool bLoopThrough = caps.HasLoopThrough();
     m_pEdidStack->ClearTabs();
     m_pEdidStack->AddTab(m_pEdidInput, tr("Capture Device EDID"), kEdidTabWidth, true, !bLoopThrough);

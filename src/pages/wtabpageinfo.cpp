@@ -37,10 +37,10 @@ struct InfoReadings
 InfoReadings ReadInfo(FramegateDevice& device)
 {
     InfoReadings r;
-    device.ReadReport(KTCAP_HID_USB_INFO, r.usb);
-    device.ReadReport(KTCAP_HID_VIDEO_CAPS, r.caps);
-    device.ReadReport(KTCAP_HID_VIDEO_SIGNAL_STATUS, r.video);
-    device.ReadReport(KTCAP_HID_AUDIO_SIGNAL_STATUS, r.audio);
+    device.ReadForDisplay(KTCAP_HID_USB_INFO, r.usb);
+    device.ReadForDisplay(KTCAP_HID_VIDEO_CAPS, r.caps);
+    device.ReadForDisplay(KTCAP_HID_VIDEO_SIGNAL_STATUS, r.video);
+    device.ReadForDisplay(KTCAP_HID_AUDIO_SIGNAL_STATUS, r.audio);
     return r;
 }
 

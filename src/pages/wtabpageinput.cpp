@@ -221,8 +221,8 @@ void WTabPageInput::UpdateInputSourceList()
             entries.clear();
             InputSourceList list;
             InputSource selected;
-            pDevice->ReadReport(u8ListId, list);
-            pDevice->ReadReport(u8SelectedId, selected);
+            pDevice->ReadForDisplay(u8ListId, list);
+            pDevice->ReadForDisplay(u8SelectedId, selected);
             int nSelected = -1;
             for (size_t i = 0; i < list.u8Count; ++i)
             {
@@ -299,7 +299,7 @@ void WTabPageInput::UpdateInputSourceState()
         {
             ShowScanning(m_pVideoCombo, false);
             InputSource selected;
-            pDevice->ReadReport(KTCAP_HID_VIDEO_INPUT_SOURCE, selected);
+            pDevice->ReadForDisplay(KTCAP_HID_VIDEO_INPUT_SOURCE, selected);
             bVideoHdmi =
                 SelectEntry(m_pVideoCombo, m_videoEntries, selected.u32Value) == KTCAP_VIDEO_INPUT_TYPE_HDMI;
         }
@@ -315,7 +315,7 @@ void WTabPageInput::UpdateInputSourceState()
         {
             ShowScanning(m_pAudioCombo, false);
             InputSource selected;
-            pDevice->ReadReport(KTCAP_HID_AUDIO_INPUT_SOURCE, selected);
+            pDevice->ReadForDisplay(KTCAP_HID_AUDIO_INPUT_SOURCE, selected);
             SelectEntry(m_pAudioCombo, m_audioEntries, selected.u32Value);
         }
     }
@@ -359,7 +359,7 @@ void WTabPageInput::UpdateAudioSignalStatus()
     if (!pDevice)
         return;
     AudioSignalStatus audio;
-    pDevice->ReadReport(KTCAP_HID_AUDIO_SIGNAL_STATUS, audio);
+    pDevice->ReadForDisplay(KTCAP_HID_AUDIO_SIGNAL_STATUS, audio);
     FillTable(m_pAudioTable, InputStatusRows::AudioTable(audio));
 }
 
@@ -371,9 +371,9 @@ void WTabPageInput::UpdateInputSpecificStatus()
         return;
     VideoSignalStatus video;
     InputSpecificStatus specific;
-    pDevice->ReadReport(KTCAP_HID_VIDEO_SIGNAL_STATUS, video);
+    pDevice->ReadForDisplay(KTCAP_HID_VIDEO_SIGNAL_STATUS, video);
     if (video.IsLocked())
-        pDevice->ReadReport(KTCAP_HID_INPUT_SPECIFIC_STATUS, specific);
+        pDevice->ReadForDisplay(KTCAP_HID_INPUT_SPECIFIC_STATUS, specific);
     FillTable(m_pSpecificTable, InputStatusRows::InputSpecificTable(video, specific));
 }
 
@@ -500,16 +500,16 @@ QString WTabPageInput::GetReportHtml()
     InputSource audio;
     uint8_t u8Scan = 0;
     uint8_t u8Link = 0;
-    device.ReadReport(KTCAP_HID_VIDEO_INPUT_SOURCE, video);
+    device.ReadForDisplay(KTCAP_HID_VIDEO_INPUT_SOURCE, video);
     ReadByte(device, KTCAP_HID_INPUT_SOURCE_SCAN, &InputSourceScan::u8Scan, u8Scan);
-    device.ReadReport(KTCAP_HID_AUDIO_INPUT_SOURCE, audio);
+    device.ReadForDisplay(KTCAP_HID_AUDIO_INPUT_SOURCE, audio);
     ReadByte(device, KTCAP_HID_AV_INPUT_SOURCE_LINK, &AvInputSourceLink::u8Link, u8Link);
     VideoSignalStatus videoStatus;
     AudioSignalStatus audioStatus;
     InputSpecificStatus specific;
-    device.ReadReport(KTCAP_HID_VIDEO_SIGNAL_STATUS, videoStatus);
-    device.ReadReport(KTCAP_HID_AUDIO_SIGNAL_STATUS, audioStatus);
-    device.ReadReport(KTCAP_HID_INPUT_SPECIFIC_STATUS, specific);
+    device.ReadForDisplay(KTCAP_HID_VIDEO_SIGNAL_STATUS, videoStatus);
+    device.ReadForDisplay(KTCAP_HID_AUDIO_SIGNAL_STATUS, audioStatus);
+    device.ReadForDisplay(KTCAP_HID_INPUT_SPECIFIC_STATUS, specific);
 
     QString strHtml = ReportSectionBegin(tr("Input"));
     strHtml += ReportSubTitle(tr("Input - VIDEO & AUDIO INPUTS"));

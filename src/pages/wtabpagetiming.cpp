@@ -49,9 +49,9 @@ TimingReadings ReadTiming(FramegateDevice& device)
     TimingReadings r;
     if (!device.ReadReport(KTCAP_HID_INPUT_SPECIFIC_STATUS, r.status))
         r.status = InputSpecificStatus();
-    device.ReadReport(KTCAP_HID_AUTO_H_ALIGN, r.hAlign);
-    device.ReadReport(KTCAP_HID_AUTO_SAMPLING_PHASE, r.autoPhase);
-    device.ReadReport(KTCAP_HID_SAMPLING_PHASE, r.phase);
+    device.ReadForDisplay(KTCAP_HID_AUTO_H_ALIGN, r.hAlign);
+    device.ReadForDisplay(KTCAP_HID_AUTO_SAMPLING_PHASE, r.autoPhase);
+    device.ReadForDisplay(KTCAP_HID_SAMPLING_PHASE, r.phase);
     return r;
 }
 

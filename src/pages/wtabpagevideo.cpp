@@ -43,6 +43,7 @@ struct VideoReadings
     VideoCaps caps;
     VideoSignalStatus signal;
     ConnectionFormat connection;
+    bool bProcess = false; // the processing settings were read: only then may they be written
     VideoProcessSettings process;
 };
 
@@ -50,9 +51,9 @@ VideoReadings ReadCapture(FramegateDevice& device)
 {
     VideoReadings r;
     r.bCaps = device.ReadReport(KTCAP_HID_VIDEO_CAPS, r.caps);
-    device.ReadReport(KTCAP_HID_CONNECTION_FORMAT, r.connection);
-    device.ReadReport(KTCAP_HID_VIDEO_PROCESS_SETTINGS, r.process);
-    device.ReadReport(KTCAP_HID_VIDEO_SIGNAL_STATUS, r.signal);
+    device.ReadForDisplay(KTCAP_HID_CONNECTION_FORMAT, r.connection);
+    r.bProcess = device.ReadReport(KTCAP_HID_VIDEO_PROCESS_SETTINGS, r.process);
+    device.ReadForDisplay(KTCAP_HID_VIDEO_SIGNAL_STATUS, r.signal);
     return r;
 }
 
@@ -331,21 +332,21 @@ void WTabPageVideo::UpdateUI_Input()
     InputQuantization quant;
     InputAspectRatio aspect;
     VideoCaps caps;
-    pDevice->ReadReport(KTCAP_HID_VIDEO_SIGNAL_STATUS, signal);
-    pDevice->ReadReport(KTCAP_HID_INPUT_COLOR_FORMAT, colour);
+    pDevice->ReadForDisplay(KTCAP_HID_VIDEO_SIGNAL_STATUS, signal);
+    pDevice->ReadForDisplay(KTCAP_HID_INPUT_COLOR_FORMAT, colour);
     const bool bLocked = signal.IsLocked();
     if (colour.nColorFormat == KTCAP_COLOR_FORMAT_AUTO)
         ApplyOverride(m_c.pInColor, m_c.pInColorList, false, bLocked ? ColorIndex(signal.nColorFormat) : 0);
     else
         ApplyOverride(m_c.pInColor, m_c.pInColorList, true, ColorIndex(colour.nColorFormat));
 
-    pDevice->ReadReport(KTCAP_HID_INPUT_QUANTIZATION, quant);
+    pDevice->ReadForDisplay(KTCAP_HID_INPUT_QUANTIZATION, quant);
     if (quant.nQuantization == KTCAP_QUANTIZATION_AUTO)
         ApplyOverride(m_c.pInQuant, m_c.pInQuantList, false, bLocked ? QuantIndex(signal.nQuantization) : 0);
     else
         ApplyOverride(m_c.pInQuant, m_c.pInQuantList, true, QuantIndex(quant.nQuantization));
 
-    pDevice->ReadReport(KTCAP_HID_INPUT_ASPECT_RATIO, aspect);
+    pDevice->ReadForDisplay(KTCAP_HID_INPUT_ASPECT_RATIO, aspect);
     const bool bOn = !aspect.aspect.IsAutomatic();
     const KtAspectRatio shown = bOn ? aspect.aspect : (bLocked ? signal.aspect : KtAspectRatio{16, 9});
     {
@@ -452,6 +453,9 @@ void WTabPageVideo::OnCheckBoxClicked()
     bool bWritten = false;
     const char* pszWhat = "";
     bool bCapture = true;
+    const bool bInputPanel = pBox == m_c.pInAspect || pBox == m_c.pInColor || pBox == m_c.pInQuant;
+    if (!bInputPanel && !r.bProcess)
+        return WriteFailed("the capture processing (its read failed)", true);
     if (pBox == m_c.pInAspect)
     {
         InputAspectRatio aspect;
@@ -576,9 +580,11 @@ void WTabPageVideo::OnCheckBoxClicked()
     {
         const uint32_t u32Bit = pBox == m_c.pFlip ? KTCAP_VIDEO_PROCESS_FLIP : KTCAP_VIDEO_PROCESS_MIRROR;
         VideoProcessSettings again;
-        pDevice->ReadReport(KTCAP_HID_VIDEO_PROCESS_SETTINGS, again);
-        again.u32Flags = bChecked ? (again.u32Flags | u32Bit) : (again.u32Flags & ~u32Bit);
-        bWritten = pDevice->WriteReport(KTCAP_HID_VIDEO_PROCESS_SETTINGS, again);
+        if (pDevice->ReadReport(KTCAP_HID_VIDEO_PROCESS_SETTINGS, again))
+        {
+            again.u32Flags = bChecked ? (again.u32Flags | u32Bit) : (again.u32Flags & ~u32Bit);
+            bWritten = pDevice->WriteReport(KTCAP_HID_VIDEO_PROCESS_SETTINGS, again);
+        }
         pszWhat = pBox == m_c.pFlip ? "flip" : "mirror";
     }
     else
@@ -605,7 +611,8 @@ void WTabPageVideo::OnSpinBoxValueChanged(int nValue)
     if (pSpin == m_c.pInAspectX || pSpin == m_c.pInAspectY)
     {
         InputAspectRatio aspect;
-        pDevice->ReadReport(KTCAP_HID_INPUT_ASPECT_RATIO, aspect);
+        if (!pDevice->ReadReport(KTCAP_HID_INPUT_ASPECT_RATIO, aspect))
+            return WriteFailed("the input aspect ratio (its read failed)", false);
         int32_t& nField = pSpin == m_c.pInAspectX ? aspect.aspect.nX : aspect.aspect.nY;
         if (nField == nValue)
             return;
@@ -616,7 +623,8 @@ void WTabPageVideo::OnSpinBoxValueChanged(int nValue)
         return;
     }
     VideoProcessSettings p;
-    pDevice->ReadReport(KTCAP_HID_VIDEO_PROCESS_SETTINGS, p);
+    if (!pDevice->ReadReport(KTCAP_HID_VIDEO_PROCESS_SETTINGS, p))
+        return WriteFailed("the capture processing (its read failed)", true);
     if (pSpin == m_c.pCapAspectX || pSpin == m_c.pCapAspectY)
     {
         int32_t& nField = pSpin == m_c.pCapAspectX ? p.aspect.nX : p.aspect.nY;
@@ -700,7 +708,8 @@ void WTabPageVideo::OnComboBoxIndexChanged(int nIndex)
     else
     {
         VideoProcessSettings p;
-        pDevice->ReadReport(KTCAP_HID_VIDEO_PROCESS_SETTINGS, p);
+        if (!pDevice->ReadReport(KTCAP_HID_VIDEO_PROCESS_SETTINGS, p))
+            return WriteFailed("the capture processing (its read failed)", true);
         if (pList == m_c.pCapColorList && nIndex >= 0 && nIndex <= 3)
             p.nColorFormat = nIndex + 1;
         else if (pList == m_c.pCapQuantList && nIndex >= 0 && nIndex <= 1)
@@ -904,12 +913,12 @@ QString WTabPageVideo::GetReportHtml()
     InputQuantization quant;
     ConnectionFormat connection;
     VideoProcessSettings p;
-    device.ReadReport(KTCAP_HID_VIDEO_SIGNAL_STATUS, signal);
-    device.ReadReport(KTCAP_HID_INPUT_ASPECT_RATIO, aspect);
-    device.ReadReport(KTCAP_HID_INPUT_COLOR_FORMAT, colour);
-    device.ReadReport(KTCAP_HID_INPUT_QUANTIZATION, quant);
-    device.ReadReport(KTCAP_HID_CONNECTION_FORMAT, connection);
-    device.ReadReport(KTCAP_HID_VIDEO_PROCESS_SETTINGS, p);
+    device.ReadForDisplay(KTCAP_HID_VIDEO_SIGNAL_STATUS, signal);
+    device.ReadForDisplay(KTCAP_HID_INPUT_ASPECT_RATIO, aspect);
+    device.ReadForDisplay(KTCAP_HID_INPUT_COLOR_FORMAT, colour);
+    device.ReadForDisplay(KTCAP_HID_INPUT_QUANTIZATION, quant);
+    device.ReadForDisplay(KTCAP_HID_CONNECTION_FORMAT, connection);
+    device.ReadForDisplay(KTCAP_HID_VIDEO_PROCESS_SETTINGS, p);
     const QString strSetAs = tr("Set as ");
     auto prefix = [&strSetAs](bool bSet) { return bSet ? strSetAs : QString(); };
     auto ratio = [&prefix](bool bSet, const KtAspectRatio& a)

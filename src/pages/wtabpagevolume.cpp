@@ -199,7 +199,7 @@ void WTabPageVolume::RebuildNodes()
     if (!pDevice)
         return;
     uint32_t u32Caps = 0;
-    pDevice->GetAudioNodeCaps(&u32Caps);
+    DisplayOnly(pDevice->GetAudioNodeCaps(&u32Caps));
     WriteConsoleLine(QStringLiteral("audio caps=") + QStringLiteral("%1").arg(u32Caps, 32, 2, QChar('0')));
     const QString strFamily = ProductFirmware::GetInputFamilyName(pDevice->GetProductId());
     auto title = [&strFamily](int nNode)
@@ -286,7 +286,7 @@ void WTabPageVolume::ReloadPage(int nMask, bool bDefault)
     if (!pDevice)
         return;
     FeatureBits features;
-    pDevice->ReadReport(KTCAP_HID_FEATURES, features);
+    pDevice->ReadForDisplay(KTCAP_HID_FEATURES, features);
     if (!(features.u32Features & KTCAP_FEATURE_AUDIO))
     {
         for (QWrapperSlider* pSlider : m_sliders)
@@ -300,7 +300,7 @@ void WTabPageVolume::ReloadPage(int nMask, bool bDefault)
     }
     setEnabled(true);
     uint32_t u32Caps = 0;
-    pDevice->GetAudioNodeCaps(&u32Caps);
+    DisplayOnly(pDevice->GetAudioNodeCaps(&u32Caps));
     uint32_t u32Mask = static_cast<uint32_t>(nMask);
     if (u32Caps & (1u << KTCAP_AUDIO_NODE_LINE_OUT))
         u32Mask |= 1u << KTCAP_AUDIO_NODE_LINE_OUT;
@@ -527,7 +527,7 @@ QString WTabPageVolume::GetReportHtml()
         return QString();
     FramegateDevice& device = *pReportDevice;
     uint32_t u32Caps = 0;
-    device.GetAudioNodeCaps(&u32Caps);
+    DisplayOnly(device.GetAudioNodeCaps(&u32Caps));
     const QString strColon = QStringLiteral(":");
     auto label = [&](int nNode)
     {

@@ -90,8 +90,8 @@ private slots:
         LogCapture log;
         std::vector<uint8_t> buffer(1100, 0xAB);
         // 1023 payload bytes go out as one 1024-byte transfer (the device refuses the length).
-        m_device->GetData(0x30, buffer.data(), 1023);
-        m_device->SetData(0x30, buffer.data(), 1023);
+        QVERIFY(!m_device->GetData(0x30, buffer.data(), 1023));
+        QVERIFY(!m_device->SetData(0x30, buffer.data(), 1023));
         QCOMPARE(Lengths(m_sim->Transcript()), (QList<int>{1024, 1024}));
         m_sim->ClearTranscript();
         log.Clear();

@@ -528,7 +528,8 @@ void TestFlashRoutine::runsOnTheWriteThreadBesideStatusPolling()
     while (nFinal.load() < 0)
     {
         uint8_t abyStatus[KTCAP_LEN_NOTIFY_STATUS] = {};
-        rig.entry.pDevice->GetData(KTCAP_HID_NOTIFY_STATUS, abyStatus, sizeof(abyStatus));
+        // Status polls beside the write: a busy device may refuse one, which is fine here.
+        rig.entry.pDevice->GetDataForDisplay(KTCAP_HID_NOTIFY_STATUS, abyStatus, sizeof(abyStatus));
         nMaxPercent = std::max(nMaxPercent, nPercent.load());
         QVERIFY(nResult.load() >= RESULT_IDLE && nResult.load() <= RESULT_VERIFY_FAILED);
         std::this_thread::yield();

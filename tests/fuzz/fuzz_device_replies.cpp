@@ -67,7 +67,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
         return 0;
     const int nDevice = pData[0] & 1;
     const int nNode = (pData[0] >> 1) & 7;
-    const std::vector<uint8_t> reply(pData + 1, pData + nSize);
+    // The first byte chooses the device and node; the rest is the reply.
+    constexpr size_t kChoiceBytes = 1;
+    const std::vector<uint8_t> reply(pData + kChoiceBytes, pData + nSize);
     SimFramegateDevice& sim = *s_rig.pSim[nDevice];
     FramegateDevice& device = *s_rig.entries[nDevice].pDevice;
     for (uint8_t u8Id : kReadIds)
@@ -96,7 +98,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
         Check(abyModes[i] == 0xA5);
     int nSmall = 1;
     uint8_t abyOne[1] = {};
-    device.GetUSBMaxSpeedMenu(nullptr, abyOne, &nSmall);
+    // Any answer is fine here; only the buffer's bound matters.
+    DisplayOnly(device.GetUSBMaxSpeedMenu(nullptr, abyOne, &nSmall));
 
     uint32_t u32Image = 0;
     Check(device.GetStatusImageMode(&u32Image) && u32Image <= 0xFF);
@@ -125,7 +128,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     uint8_t abyRecord[KTCAP_LEN_AUDIO_VOLUME] = {};
     if (!reply.empty())
         std::memcpy(abyRecord, reply.data(), std::min(reply.size(), sizeof(abyRecord)));
-    device.SetAudioVolume(nNode, abyRecord);
+    // Refused or taken, the call must only stay inside its buffers.
+    [[maybe_unused]] const bool bTaken = device.SetAudioVolume(nNode, abyRecord);
 
     for (uint8_t u8Id : kReadIds)
         sim.ClearReplyOverride(u8Id);

@@ -56,7 +56,8 @@ class TestPageTiming : public QObject
     {
         InputSpecificStatus status;
         CKTAutoLock lock(g_presenter.GetLock());
-        g_presenter.GetCurrentDevice()->ReadReport(KTCAP_HID_INPUT_SPECIFIC_STATUS, status);
+        if (!g_presenter.GetCurrentDevice()->ReadReport(KTCAP_HID_INPUT_SPECIFIC_STATUS, status))
+            qWarning("the input-specific status could not be read");
         return status;
     }
     void SetByte(uint8_t id, uint8_t u8Value)
