@@ -290,7 +290,8 @@ int HttpClient::Request(const std::vector<std::string>* pUrls,
             pCallback->Release(0, pUser);
         return -1;
     }
-    auto request = std::make_unique<BaseHttpRequest>(m_pMulti);
+    // The multi handle is given on the network thread, which alone owns it.
+    auto request = std::make_unique<BaseHttpRequest>(nullptr);
     request->m_nMethod = 0;
     request->m_pClient = this;
     request->m_pCallback = pCallback;
@@ -324,49 +325,56 @@ int HttpClient::Request(const std::vector<std::string>* pUrls,
             return -1; // the request's destruction releases the caller's state
         }
     }
-    if (request->m_nPresetStatus == 0)
-    {
-        if (!url.empty())
-        {
-            request->m_pWinner = CreateEasy(request.get(), url, pQuery);
-        }
-        else if (pUrls != nullptr)
-        {
-            for (const std::string& candidate : *pUrls)
-            {
-                CURL* pEasy = CreateEasy(request.get(), candidate, pQuery);
-                if (pEasy != nullptr)
-                    request->m_candidates.push_back(pEasy);
-            }
-        }
-    }
-    int session = 0;
-    BaseHttpRequest* pRequest = request.release();
-    if (!RunInLoop([&]() { DoRequest(pRequest, &session); }))
-    {
-        // The loop stopped meanwhile: the request never reached it.
-        delete pRequest;
+    auto setUp = std::make_shared<SetUp>();
+    setUp->url = url;
+    if (url.empty() && pUrls != nullptr)
+        setUp->urls = *pUrls;
+    if (pQuery != nullptr)
+        setUp->query = *pQuery;
+    int session = ++g_nSessionCounter;
+    request->m_nSessionId = session;
+    setUp->request = std::move(request);
+    // The caller does not wait while the network thread sets the session up (a transfer per
+    // server): it is often the GUI thread. Later calls about the session queue behind the
+    // set-up, so they find the session. A task the loop refuses is freed unrun, and with it the
+    // request, which releases the caller's state.
+    if (!m_loop.PostTask(new FunctionTask([this, setUp]() { DoRequest(*setUp); }), false))
         return -1;
-    }
-    if (session == 0)
-        return -1; // the engine was stopping
     if (pSessionId != nullptr)
         *pSessionId = session;
     return 0;
 }
 
-void HttpClient::DoRequest(BaseHttpRequest* pRequest, int* pSessionId)
+void HttpClient::DoRequest(SetUp& setUp)
 {
-    std::unique_ptr<BaseHttpRequest> request(pRequest);
-    int session = ++g_nSessionCounter;
-    request->m_nSessionId = session;
+    std::unique_ptr<BaseHttpRequest> request = std::move(setUp.request);
+    if (!request)
+        return;
+    const int session = request->m_nSessionId;
     request->m_nStatus = KT_UPDATE_START;
     if (m_bStopping)
         return;
+    request->m_pMulti = m_pMulti;
     if (request->m_pCallback != nullptr)
     {
         CallbackScope scope(this);
         request->m_pCallback->OnStart(session, request->m_pUser);
+    }
+    if (request->m_nPresetStatus == 0)
+    {
+        if (!setUp.url.empty())
+        {
+            request->m_pWinner = CreateEasy(request.get(), setUp.url, &setUp.query);
+        }
+        else
+        {
+            for (const std::string& candidate : setUp.urls)
+            {
+                CURL* pEasy = CreateEasy(request.get(), candidate, &setUp.query);
+                if (pEasy != nullptr)
+                    request->m_candidates.push_back(pEasy);
+            }
+        }
     }
     request->m_bInMulti = true;
     if (request->m_pWinner != nullptr)
@@ -401,7 +409,6 @@ void HttpClient::DoRequest(BaseHttpRequest* pRequest, int* pSessionId)
         Runnable* pTick = new Functor<HttpClient>(this, &HttpClient::CheckTick);
         m_loop.AddTimerInLoop(pTick, "http_check_timer", 1000, 1000, &m_nCheckTimerId);
     }
-    *pSessionId = session;
     BaseHttpRequest* pAdded = m_sessions[session].get();
     if (pAdded->m_nPresetStatus != 0)
     {

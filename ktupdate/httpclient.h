@@ -45,6 +45,8 @@ public:
     // Certificate authorities for https; empty selects the system's store.
     static void SetCAFile(const std::string& path);
 
+    // Starts a session and returns at once with its id; the network thread sets it up
+    // afterwards (calls about the session made later find it set up).
     int Request(const std::vector<std::string>* pUrls, const std::map<std::string, std::string>* pHeaders,
                 const std::map<std::string, std::string>* pQuery, const char* savePath, bool bResume,
                 const char* md5, HttpCallback* pCallback, void* pUser, int* pSessionId,
@@ -70,9 +72,19 @@ private:
         unsigned long long identity; // the open file behind the socket when the poll began
     };
 
+    // What the network thread needs to set a session up: the request the caller prepared and
+    // the servers to start a transfer for.
+    struct SetUp
+    {
+        std::unique_ptr<BaseHttpRequest> request;
+        std::string url; // a single server; when empty, every one of urls
+        std::vector<std::string> urls;
+        std::map<std::string, std::string> query;
+    };
+
     CURL* CreateEasy(BaseHttpRequest* pRequest, const std::string& url,
                      const std::map<std::string, std::string>* pQuery);
-    void DoRequest(BaseHttpRequest* pRequest, int* pSessionId);
+    void DoRequest(SetUp& setUp);
     void StartTick();
     void CheckTick();
     void AfterSocketAction();

@@ -169,13 +169,19 @@ extern "C"
         cJSON* root = cJSON_Parse(json);
         if (root == nullptr)
             return -1;
+        const int given = cJSON_GetArraySize(root);
         cJSON* child = nullptr;
         cJSON_ArrayForEach(child, root)
         {
+            if (servers.size() >= KTU_MAX_UPDATE_SERVERS)
+                break;
             servers.push_back(cJSON_IsString(child) && child->valuestring != nullptr ? child->valuestring
                                                                                      : "");
         }
         cJSON_Delete(root);
+        if (given > KTU_MAX_UPDATE_SERVERS)
+            KTU_LOGW("[%s:%d] %d update servers given; only the first %d are used\n", given,
+                     KTU_MAX_UPDATE_SERVERS);
         return servers.empty() ? -1 : 0;
     }
 

@@ -30,6 +30,9 @@ extern "C"
 #define KT_UPDATE_CHECK_FILE_MD5_ERROR 0x3000C
 #define KT_UPDATE_NONEED_UPDATE 0x3000D
 
+/* KTU_SetUpdateServer keeps at most this many servers: every check starts one transfer per server. */
+#define KTU_MAX_UPDATE_SERVERS 16
+
     typedef struct KTU_FIRMWARE_CHECK_PARAM
     {
         const char* ProductID;

@@ -36,11 +36,23 @@ void KtuLog::Write(int level, const char* format, ...)
 {
     if (level > g_nLogLevel.load())
         return;
-    char text[4096];
+    char text[MAX_MESSAGE_BYTES + 1];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(text, sizeof(text), format, args);
+    int length = std::vsnprintf(text, sizeof(text), format, args);
     va_end(args);
+    if (length < 0)
+        return;
+    if (static_cast<size_t>(length) > MAX_MESSAGE_BYTES)
+    {
+        // A message about outside text (a server list, an address) may be of any length: it is
+        // cut, between whole UTF-8 characters, and still ends its line.
+        static const char kCut[] = "...\n";
+        size_t cut = MAX_MESSAGE_BYTES - (sizeof(kCut) - 1);
+        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+            --cut;
+        std::memcpy(text + cut, kCut, sizeof(kCut));
+    }
     static const char kLetters[] = {'E', 'W', 'I', 'D'};
     char letter = (level >= 0 && level <= 3) ? kLetters[level] : 'D';
     struct timeval tv;

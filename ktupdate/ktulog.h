@@ -2,6 +2,8 @@
 // printed when the message's level is at or below the chosen level.
 #pragma once
 
+#include <cstddef>
+
 namespace BASE
 {
 
@@ -16,6 +18,9 @@ enum KtuLogLevel
 class KtuLog
 {
 public:
+    // A longer message is cut to this many bytes, ending in "...\n".
+    static constexpr size_t MAX_MESSAGE_BYTES = 4096;
+
     static void SetLevel(int level); // -1 to 3; anything else is ignored
     static int Level();
     static void Write(int level, const char* format, ...) __attribute__((format(printf, 2, 3)));

@@ -121,10 +121,22 @@ void AppLogger::DrainQueuedLines()
         QCoreApplication::sendPostedEvents(pSink, QEvent::MetaCall);
 }
 
+QString BoundedLogText(const QString& text)
+{
+    if (text.size() <= MAX_LOG_TEXT_CHARS)
+        return text;
+    int nKeep = MAX_LOG_TEXT_CHARS;
+    if (text.at(nKeep - 1).isHighSurrogate())
+        --nKeep; // never half a character
+    return text.left(nKeep) + QStringLiteral("... (%1 characters in all)").arg(text.size());
+}
+
 void AppLogger::Log(const QString& text, LogLevel logLevel, const QString& functionName, const char* fileName,
                     quint32 lineNumber)
 {
-    emit signalLog(CurrentTimeStamp(), CurrentThreadId(), text, logLevel, functionName,
+    // Bounded before it is queued: a text from a file or the network may be of any length,
+    // and a line of megabytes would also pass the log file's rolling size.
+    emit signalLog(CurrentTimeStamp(), CurrentThreadId(), BoundedLogText(text), logLevel, functionName,
                    QString::fromLocal8Bit(fileName), lineNumber);
 }
 

@@ -46,6 +46,11 @@ QString CurrentTimeStamp();
 // The calling thread's operating-system id, 16 lower-case hex digits.
 QString CurrentThreadId();
 
+// The longest text a log line carries, in characters (at most 12 KiB of UTF-8);
+// a longer text is cut there and ends in "... (N characters in all)".
+constexpr int MAX_LOG_TEXT_CHARS = 4096;
+QString BoundedLogText(const QString& text);
+
 // Where the program keeps its log: "FramegateUtility.log" in the home folder
 // when that is /root, else "Documents/FramegateUtility.log" below it.
 QString LogFilePathForHome(const QString& strHomeDir);
@@ -62,7 +67,8 @@ public:
 
     ~AppLogger() override;
 
-    // Any thread. Lines from other threads reach the sinks queued, in order.
+    // Any thread. Lines from other threads reach the sinks queued, in order. The text
+    // is bounded (BoundedLogText).
     void Log(const QString& text, LogLevel logLevel, const QString& functionName, const char* fileName,
              quint32 lineNumber);
 

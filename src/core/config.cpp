@@ -1,7 +1,6 @@
 #include "core/config.h"
 
-#include <QFileInfo>
-#include <QSettings>
+#include "core/cinifile.h"
 
 CConfig::CConfig() = default;
 
@@ -12,31 +11,25 @@ CConfig::~CConfig()
 
 bool CConfig::Open(const QString& strPath)
 {
-    if (!QFileInfo(strPath).isFile())
+    auto pIni = std::make_unique<CIniFile>();
+    if (!pIni->Load(strPath))
         return false;
-    m_pSettings = std::make_unique<QSettings>(strPath, QSettings::IniFormat);
+    m_pIni = std::move(pIni);
     return true;
 }
 
 void CConfig::Close()
 {
-    m_pSettings.reset();
+    m_pIni.reset();
 }
 
 int CConfig::GetInt(const QString& strKey) const
 {
-    if (!m_pSettings)
-        return 0;
-    // Through the text, so that a value beyond 32 bits reads as no number
-    // instead of being cut down to its low bits.
-    bool bOk = false;
-    const int nValue = m_pSettings->value(strKey).toString().toInt(&bOk, 10);
-    return bOk ? nValue : 0;
+    // A value beyond 32 bits reads as no number instead of being cut down to its low bits.
+    return m_pIni ? m_pIni->Number(strKey, 0) : 0;
 }
 
 QString CConfig::GetString(const QString& strKey) const
 {
-    if (!m_pSettings)
-        return QString();
-    return m_pSettings->value(strKey).toString();
+    return m_pIni ? m_pIni->Text(strKey) : QString();
 }

@@ -13,16 +13,33 @@ bool IsAcceptedFormat(const QByteArray& format)
 {
     return format == "png" || format == "bmp";
 }
-
-bool IsAcceptedSize(const QSize& size)
-{
-    if (!size.isValid() || size.isEmpty())
-        return false;
-    if (size.width() > CStatusPicture::MAX_SIDE || size.height() > CStatusPicture::MAX_SIDE)
-        return false;
-    return static_cast<qint64>(size.width()) * size.height() <= CStatusPicture::MAX_PIXELS;
-}
 } // namespace
+
+qint64 CStatusPicture::DecodedBytes(const QSize& size, QImage::Format format)
+{
+    if (format == QImage::Format_Invalid || format >= QImage::NImageFormats)
+        return -1;
+    const int nBits = QImage::toPixelFormat(format).bitsPerPixel();
+    if (nBits <= 0)
+        return -1;
+    const qint64 llWidth = qAbs(static_cast<qint64>(size.width()));
+    const qint64 llHeight = qAbs(static_cast<qint64>(size.height()));
+    const qint64 llBytesPerLine = (llWidth * nBits + 31) / 32 * 4;
+    return llBytesPerLine * llHeight;
+}
+
+bool CStatusPicture::FitsLimits(const QSize& size, QImage::Format format)
+{
+    // A BMP stored top-down gives its height negative; the picture is as high either way.
+    const qint64 llWidth = size.width();
+    const qint64 llHeight = qAbs(static_cast<qint64>(size.height()));
+    if (llWidth <= 0 || llHeight <= 0 || llWidth > MAX_SIDE || llHeight > MAX_SIDE)
+        return false;
+    if (llWidth * llHeight > MAX_PIXELS)
+        return false;
+    const qint64 llBytes = DecodedBytes(size, format);
+    return llBytes > 0 && llBytes <= MAX_DECODED_BYTES;
+}
 
 CStatusPicture::Result CStatusPicture::LoadFile(const QString& strPath, std::vector<uint8_t>& rgb)
 {
@@ -48,10 +65,12 @@ CStatusPicture::Result CStatusPicture::LoadBytes(const QByteArray& bytes, std::v
         return Result::InvalidFormat;
     QImageReader reader(&buffer);
     reader.setDecideFormatFromContent(true);
-    if (!IsAcceptedFormat(reader.format()) || !IsAcceptedSize(reader.size()))
+    // The header tells the size and the format the reader will decode into: a picture whose
+    // decoding would pass the limits is refused before any of it is decoded.
+    if (!IsAcceptedFormat(reader.format()) || !FitsLimits(reader.size(), reader.imageFormat()))
         return Result::InvalidFormat;
     QImage image;
-    if (!reader.read(&image) || image.isNull() || !IsAcceptedSize(image.size()))
+    if (!reader.read(&image) || image.isNull() || !FitsLimits(image.size(), image.format()))
         return Result::InvalidFormat;
     const QImage scaled =
         image

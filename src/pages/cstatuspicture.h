@@ -5,6 +5,8 @@
 // encoded. Picture files are outside input: nothing here trusts what a file claims.
 
 #include <QByteArray>
+#include <QImage>
+#include <QSize>
 #include <QString>
 
 #include <cstdint>
@@ -16,6 +18,9 @@ public:
     static constexpr qint64 MAX_FILE_BYTES = 32 * 1024 * 1024;
     static constexpr int MAX_SIDE = 8192;
     static constexpr qint64 MAX_PIXELS = 64 * 1000 * 1000;
+    // What decoding may take: every 8-bit picture within the pixel limit fits (4 bytes per
+    // pixel at most), a picture of 16 bits per channel only when it is half that size.
+    static constexpr qint64 MAX_DECODED_BYTES = 256 * 1024 * 1024;
 
     enum class Result
     {
@@ -23,6 +28,13 @@ public:
         InvalidFormat, // not a PNG or BMP, too large, or it does not decode
         TooComplex     // the encoding needs more than the device takes
     };
+
+    // Whether a picture of this size (as its header gives it: a BMP stored top-down has a
+    // negative height) decoded into this format stays within the limits.
+    static bool FitsLimits(const QSize& size, QImage::Format format);
+    // The bytes a decoded picture of this size and format takes (rows padded to 32 bits);
+    // -1 for a format of unknown depth.
+    static qint64 DecodedBytes(const QSize& size, QImage::Format format);
 
     // Reads the file (at most MAX_FILE_BYTES) and decodes it into RGB bytes.
     static Result LoadFile(const QString& strPath, std::vector<uint8_t>& rgb);

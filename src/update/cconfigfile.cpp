@@ -1,52 +1,47 @@
 #include "update/cconfigfile.h"
 
 #include "core/applogger.h"
+#include "core/cinifile.h"
 
 #include <QDebug>
-#include <QFileInfo>
-#include <QSettings>
-#include <QStringList>
 
 CConfigFile::CConfigFile() = default;
 CConfigFile::~CConfigFile() = default;
 
 bool CConfigFile::Init(const QString& strPath)
 {
-    m_pSettings.reset();
-    if (!QFileInfo(strPath).isFile())
+    m_pIni.reset();
+    auto pIni = std::make_unique<CIniFile>();
+    if (!pIni->Load(strPath))
     {
         APP_LOG(LogLevel_Error, "CConfigFile::Init", "error!!! can not open file:" << strPath);
         qDebug().noquote() << "error!!! can not open file:" + strPath;
         return false;
     }
-    m_pSettings = std::make_unique<QSettings>(strPath, QSettings::IniFormat);
+    m_pIni = std::move(pIni);
     return true;
 }
 
 void CConfigFile::UnInit()
 {
-    m_pSettings.reset();
+    m_pIni.reset();
 }
 
 QVariant CConfigFile::GetValue(const QString& strKey) const
 {
-    if (!m_pSettings)
+    if (!m_pIni)
         return QString();
-    return m_pSettings->value(strKey);
+    if (!m_pIni->Contains(strKey))
+        return QVariant();
+    return m_pIni->Text(strKey);
 }
 
 QString CConfigFile::GetText(const QString& strKey) const
 {
-    const QVariant value = GetValue(strKey);
-    // An unquoted value with commas reads as a list; put it back as it was written.
-    if (value.type() == QVariant::StringList)
-        return value.toStringList().join(QLatin1Char(','));
-    return value.toString();
+    return m_pIni ? m_pIni->Text(strKey) : QString();
 }
 
-int CConfigFile::GetNumber(const QString& strKey) const
+int CConfigFile::GetNumber(const QString& strKey, int nDefault) const
 {
-    bool bOk = false;
-    const int n = GetText(strKey).trimmed().toInt(&bOk);
-    return bOk ? n : 0;
+    return m_pIni ? m_pIni->Number(strKey, nDefault) : nDefault;
 }

@@ -14,7 +14,6 @@
 #include <QDebug>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QStringList>
 #include <QTimer>
 
 #include <algorithm>
@@ -67,13 +66,18 @@ bool CUpdateManager::Init(const QString& strIniPath)
             m_szProductID = FG_UPDATE_PRODUCT_CODE;
             m_szVersion = FG_VERSION_STRING;
 
-            int nConnect = m_config.GetNumber(QStringLiteral("UPGRADE/DnsTimeout"));
-            int nResponse = m_config.GetNumber(QStringLiteral("UPGRADE/ReqTimeout"));
+            int nConnect = m_config.GetNumber(QStringLiteral("UPGRADE/DnsTimeout"), DEFAULT_TIMEOUT_S);
+            int nResponse = m_config.GetNumber(QStringLiteral("UPGRADE/ReqTimeout"), DEFAULT_TIMEOUT_S);
             if (nConnect == 0)
                 nConnect = DEFAULT_TIMEOUT_S;
             if (nResponse == 0)
                 nResponse = DEFAULT_TIMEOUT_S;
-            const QString strServers = getDestServerURL();
+            int nListed = 0;
+            const QString strServers = getDestServerURL(&nListed);
+            if (nListed > KTU_MAX_UPDATE_SERVERS)
+                APP_LOG(LogLevel_Error, "CUpdateManager::Init",
+                        "ServerURL lists " << nListed << " servers; only the first " << KTU_MAX_UPDATE_SERVERS
+                                           << " are used");
             APP_LOG(LogLevel_Info, "CUpdateManager::Init", "getDestServerURL=" << strServers);
             if (KTU_SetTimeout(nConnect, nResponse) == 0 &&
                 KTU_SetUpdateServer(strServers.toLatin1().constData()) == 0)
@@ -110,15 +114,27 @@ QString CUpdateManager::GetHelpURL() const
     return strUrl.isEmpty() ? QStringLiteral(FG_UPDATE_HELP_URL) : strUrl;
 }
 
-QString CUpdateManager::getDestServerURL() const
+QString CUpdateManager::getDestServerURL(int* pnListed) const
 {
+    if (pnListed)
+        *pnListed = 0;
     const QString strTime = m_config.GetText(QStringLiteral("UPGRADE/ServerURLUpdateTime"));
     const QString strServers = m_config.GetText(QStringLiteral("UPGRADE/ServerURL"));
     if (strTime.isEmpty() || strServers.isEmpty())
         return QString();
+    if (pnListed)
+        *pnListed = strServers.count(QLatin1Char(',')) + 1;
+    // Only the parts that are used are made: every server costs a transfer on each check.
     QJsonArray servers;
-    for (const QString& strServer : strServers.split(QLatin1Char(',')))
-        servers.append(strServer);
+    int nFrom = 0;
+    while (servers.size() < KTU_MAX_UPDATE_SERVERS)
+    {
+        const int nComma = strServers.indexOf(QLatin1Char(','), nFrom);
+        servers.append(strServers.mid(nFrom, nComma < 0 ? -1 : nComma - nFrom));
+        if (nComma < 0)
+            break;
+        nFrom = nComma + 1;
+    }
     return QString::fromUtf8(QJsonDocument(servers).toJson(QJsonDocument::Indented));
 }
 

@@ -38,8 +38,9 @@ public:
 
     QString GetLanguage() const { return m_strLanguage; }
     QString GetHelpURL() const;
-    // The server list for the library: ServerURL split at commas, as a JSON array.
-    QString getDestServerURL() const;
+    // The server list for the library: ServerURL split at commas, as a JSON array of
+    // at most KTU_MAX_UPDATE_SERVERS; *pnListed (when given) is how many the INI lists.
+    QString getDestServerURL(int* pnListed = nullptr) const;
 
     bool GetFirmwarePackageInfo(PackageInfo* pInfo) const;
     bool GetSoftwarePackageInfo(PackageInfo* pInfo) const;

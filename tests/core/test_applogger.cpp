@@ -493,6 +493,29 @@ private slots:
         QTest::newRow("below root") << "/root/sub"
                                     << "/root/sub/Documents/FramegateUtility.log";
     }
+    // A text of any length (a server list from the INI file, a document from a server)
+    // gives a line of bounded length: its first MAX_LOG_TEXT_CHARS characters, never half
+    // a character, and how long it was.
+    void longTextIsCut()
+    {
+        QVERIFY(MakeLogger("<LL>|<TEXT>"));
+        const int nMax = applog::MAX_LOG_TEXT_CHARS;
+        APP_LOG(LogLevel_Info, "f", QString(16 * 1024 * 1024, 'u'));
+        const QString strPair = QString(nMax - 1, 'a') + QString::fromUtf8("\xF0\x9F\x98\x80") + "tail";
+        APP_LOG(LogLevel_Info, "f", strPair);
+        APP_LOG(LogLevel_Info, "f", QString(nMax, 'b'));
+        std::thread([] { APP_LOG(LogLevel_Error, "g", QString(100000, 'c')); }).join();
+        QCoreApplication::processEvents();
+        const QStringList lines = ReadLines(LogPath()).mid(1); // after the sink's start line
+        QCOMPARE(lines.size(), 4);
+        QCOMPARE(lines[0], "I|" + QString(nMax, 'u') + "... (16777216 characters in all)");
+        QCOMPARE(lines[1],
+                 "I|" + QString(nMax - 1, 'a') + QString("... (%1 characters in all)").arg(strPair.size()));
+        QCOMPARE(lines[2], "I|" + QString(nMax, 'b'));
+        QCOMPARE(lines[3], "E|" + QString(nMax, 'c') + "... (100000 characters in all)");
+        QVERIFY(QFileInfo(LogPath()).size() < 4 * (nMax + 64));
+    }
+
     void logFilePlace()
     {
         QFETCH(QString, home);

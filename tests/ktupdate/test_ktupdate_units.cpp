@@ -7,6 +7,7 @@
 #include "ktupdate/md5file.h"
 #include "ktupdate/runloop.h"
 #include "testservers.h"
+#include "tests/core/stdoutcapture.h"
 #include "ktupdate/updatedocument.h"
 #include "ktupdate/urlparser.h"
 #include "test_ktupdate_units.h"
@@ -686,6 +687,33 @@ void TestKtUpdateUnits::interfaceStatusTexts()
     KTU_SetLogLevel(-1);
     QCOMPARE(BASE::KtuLog::Level(), -1);
     KTU_SetLogLevel(3);
+}
+
+void TestKtUpdateUnits::logLinesBounded()
+{
+    const std::string strLong(100000, 'x');
+    std::string strWide;
+    while (strWide.size() < 10000)
+        strWide += "\xC3\xA9"; // two bytes a character
+    StdoutCapture capture;
+    BASE::KtuLog::Write(BASE::KTU_LOG_DEBUG, "servers: %s\n", strLong.c_str());
+    BASE::KtuLog::Write(BASE::KTU_LOG_DEBUG, "a%s\n", strWide.c_str());
+    BASE::KtuLog::Write(BASE::KTU_LOG_DEBUG, "short\n");
+    const QStringList lines = capture.Lines();
+    QCOMPARE(lines.size(), 3);
+    for (int i = 0; i < 2; ++i)
+    {
+        // Cut between whole characters: the bytes are still UTF-8.
+        const QByteArray bytes = lines[i].toLocal8Bit();
+        QVERIFY(bytes.endsWith("..."));
+        QVERIFY(!QString::fromUtf8(bytes).contains(QChar::ReplacementCharacter));
+        const int nPrefix = bytes.indexOf(']', bytes.indexOf(']') + 1) + 1; // "[D][time]"
+        const int nMessage = bytes.size() - nPrefix;
+        QVERIFY2(nMessage <= static_cast<int>(BASE::KtuLog::MAX_MESSAGE_BYTES) && nMessage > 4000,
+                 qPrintable(QString::number(nMessage)));
+    }
+    QVERIFY(lines[0].contains("]servers: xxx"));
+    QVERIFY(lines[2].endsWith("]short"));
 }
 
 QTEST_GUILESS_MAIN(TestKtUpdateUnits)

@@ -37,4 +37,5 @@ private slots:
     void interfaceInitRules();
     void interfaceServerList();
     void interfaceStatusTexts();
+    void logLinesBounded();
 };

@@ -13,9 +13,13 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <zlib.h>
+
+#include <cstring>
 #include <vector>
 
 namespace
@@ -118,6 +122,101 @@ QByteArray BmpHeader(int32_t nWidth, int32_t nHeight)
     b[26] = 1;
     b[28] = 24;
     return b;
+}
+QByteArray BigEndian32(uint32_t v)
+{
+    QByteArray b(4, 0);
+    for (int i = 0; i < 4; ++i)
+        b[i] = char(v >> (24 - 8 * i));
+    return b;
+}
+
+QByteArray PngChunk(const char* pszType, const QByteArray& data)
+{
+    const QByteArray typed = QByteArray(pszType) + data;
+    return BigEndian32(static_cast<uint32_t>(data.size())) + typed +
+           BigEndian32(static_cast<uint32_t>(
+               crc32(0, reinterpret_cast<const Bytef*>(typed.constData()), static_cast<uInt>(typed.size()))));
+}
+
+// A valid PNG of one colour, 16 bits per channel with alpha (RGBA 16), of any size, made
+// without holding its pixels: every row is the same (the first pixel, then "same as the
+// left neighbour"), so one row is compressed, ended with a full flush so that it decodes
+// wherever it stands, and repeated. Qt decodes it into 8 bytes per pixel.
+QByteArray Png16(uint32_t nWidth, uint32_t nHeight)
+{
+    QByteArray row(static_cast<int>(1 + nWidth * 8), 0);
+    row[0] = 1; // filter "Sub"
+    const char pixel[8] = {0x0a, 0x0a, 0x14, 0x14, 0x1e, 0x1e, char(0xff), char(0xff)};
+    std::memcpy(row.data() + 1, pixel, sizeof(pixel));
+    z_stream z{};
+    if (deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+        return QByteArray();
+    QByteArray packed(static_cast<int>(deflateBound(&z, static_cast<uLong>(row.size()))) + 64, 0);
+    z.next_in = reinterpret_cast<Bytef*>(row.data());
+    z.avail_in = static_cast<uInt>(row.size());
+    z.next_out = reinterpret_cast<Bytef*>(packed.data());
+    z.avail_out = static_cast<uInt>(packed.size());
+    const int rc = deflate(&z, Z_FULL_FLUSH);
+    packed.resize(static_cast<int>(z.total_out));
+    deflateEnd(&z);
+    if (rc != Z_OK || z.avail_in != 0)
+        return QByteArray();
+    const uLong rowSum = adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef*>(row.constData()),
+                                 static_cast<uInt>(row.size()));
+    uLong sum = rowSum;
+    QByteArray stream("\x78\xda", 2); // zlib, deflate with a 32 KiB window
+    stream.reserve(2 + packed.size() * static_cast<int>(nHeight) + 6);
+    stream += packed;
+    for (uint32_t y = 1; y < nHeight; ++y)
+    {
+        stream += packed;
+        sum = adler32_combine(sum, rowSum, static_cast<z_off_t>(row.size()));
+    }
+    stream += QByteArray("\x03\x00", 2); // an empty last block
+    stream += BigEndian32(static_cast<uint32_t>(sum));
+    QByteArray header = BigEndian32(nWidth) + BigEndian32(nHeight);
+    header += QByteArray("\x10\x06\x00\x00\x00", 5); // 16 bits, RGBA, not interlaced
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", header) + PngChunk("IDAT", stream) +
+           PngChunk("IEND", QByteArray());
+}
+
+// A 24-bit BMP stored top-down (negative height in its header): the first row in the file
+// is the picture's top. The upper half is top, the lower half bottom (red, green, blue).
+QByteArray TopDownBmp(int nWidth, int nHeight, const QColor& top, const QColor& bottom)
+{
+    const int cbRow = (nWidth * 3 + 3) / 4 * 4;
+    QByteArray b = BmpHeader(nWidth, -nHeight);
+    auto put32 = [&b](int off, uint32_t v)
+    {
+        for (int i = 0; i < 4; ++i)
+            b[off + i] = char(v >> (8 * i));
+    };
+    put32(2, static_cast<uint32_t>(54 + cbRow * nHeight));
+    put32(34, static_cast<uint32_t>(cbRow * nHeight));
+    for (int y = 0; y < nHeight; ++y)
+    {
+        const QColor& c = y < nHeight / 2 ? top : bottom;
+        QByteArray line(cbRow, 0);
+        for (int x = 0; x < nWidth; ++x)
+        {
+            line[3 * x] = char(c.blue());
+            line[3 * x + 1] = char(c.green());
+            line[3 * x + 2] = char(c.red());
+        }
+        b += line;
+    }
+    return b;
+}
+
+QSize HeaderSize(const QByteArray& bytes, QImage::Format* pFormat)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    *pFormat = reader.imageFormat();
+    return reader.size();
 }
 } // namespace
 
@@ -272,6 +371,83 @@ private slots:
         QCOMPARE(rgb.size(), accepted ? static_cast<size_t>(STATUS_IMAGE_RGB_SIZE) : size_t(0));
         if (accepted)
             QCOMPARE((Bytes{rgb[0], rgb[1], rgb[2]}), (Bytes{10, 20, 30}));
+    }
+
+    // What a decoded picture may take: 256 MiB, so every 8-bit picture within the pixel
+    // limit passes whatever format it decodes into, and 16 bits per channel only at half
+    // the pixels. A top-down BMP counts by its height without the sign.
+    void decodeLimits_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("format");
+        QTest::addColumn<bool>("fits");
+        const QSize largest(8192, 7812); // 63 995 904 pixels
+        QTest::newRow("8-bit RGBA, largest") << largest << int(QImage::Format_ARGB32) << true;
+        QTest::newRow("8-bit RGB, largest") << largest << int(QImage::Format_RGB32) << true;
+        QTest::newRow("palette, largest") << largest << int(QImage::Format_Indexed8) << true;
+        QTest::newRow("grey, largest") << largest << int(QImage::Format_Grayscale8) << true;
+        QTest::newRow("one bit, largest") << largest << int(QImage::Format_Mono) << true;
+        QTest::newRow("8-bit RGBA, 8000 x 8000") << QSize(8000, 8000) << int(QImage::Format_ARGB32) << true;
+        QTest::newRow("16-bit grey, largest") << largest << int(QImage::Format_Grayscale16) << true;
+        QTest::newRow("16-bit RGBA, largest") << largest << int(QImage::Format_RGBA64) << false;
+        QTest::newRow("16-bit RGBA, 256 MiB") << QSize(8192, 4096) << int(QImage::Format_RGBA64) << true;
+        QTest::newRow("16-bit RGBA, one row more")
+            << QSize(8192, 4097) << int(QImage::Format_RGBA64) << false;
+        QTest::newRow("top-down") << QSize(720, -576) << int(QImage::Format_RGB32) << true;
+        QTest::newRow("top-down, too high") << QSize(10, -8193) << int(QImage::Format_RGB32) << false;
+        QTest::newRow("top-down, lowest height") << QSize(10, INT_MIN) << int(QImage::Format_RGB32) << false;
+        QTest::newRow("pixels over the limit") << QSize(8192, 7813) << int(QImage::Format_Mono) << false;
+        QTest::newRow("no height") << QSize(720, 0) << int(QImage::Format_RGB32) << false;
+        QTest::newRow("negative width") << QSize(-720, 576) << int(QImage::Format_RGB32) << false;
+        QTest::newRow("format unknown") << QSize(720, 576) << int(QImage::Format_Invalid) << false;
+    }
+    void decodeLimits()
+    {
+        QFETCH(QSize, size);
+        QFETCH(int, format);
+        QFETCH(bool, fits);
+        QCOMPARE(CStatusPicture::FitsLimits(size, static_cast<QImage::Format>(format)), fits);
+    }
+
+    // A PNG of 16 bits per channel at 8192 x 7812 would decode into 512 MB: refused from its
+    // header, though it is a whole, valid file. A small one of the same kind is taken.
+    void sixteenBitPng()
+    {
+        const QByteArray big = Png16(8192, 7812);
+        QImage::Format format = QImage::Format_Invalid;
+        QCOMPARE(HeaderSize(big, &format), QSize(8192, 7812));
+        QCOMPARE(format, QImage::Format_RGBA64);
+        QVERIFY(big.size() < 1024 * 1024);
+        std::vector<uint8_t> rgb = {1};
+        QVERIFY(CStatusPicture::LoadBytes(big, rgb) == CStatusPicture::Result::InvalidFormat);
+        QVERIFY(rgb.empty());
+
+        const QByteArray small = Png16(640, 480);
+        QImage decoded;
+        QVERIFY(decoded.loadFromData(small, "PNG"));
+        QCOMPARE(decoded.format(), QImage::Format_RGBA64);
+        QCOMPARE(decoded.pixelColor(639, 479), QColor(10, 20, 30));
+        QVERIFY(CStatusPicture::LoadBytes(small, rgb) == CStatusPicture::Result::Ok);
+        QCOMPARE((Bytes{rgb[0], rgb[1], rgb[2]}), (Bytes{10, 20, 30}));
+    }
+
+    // A BMP stored top-down (720 x -576 in its header) is a picture of 720 x 576, the
+    // right way up.
+    void topDownBmp()
+    {
+        const QByteArray bmp = TopDownBmp(720, 576, Qt::red, Qt::blue);
+        QImage::Format format = QImage::Format_Invalid;
+        QCOMPARE(HeaderSize(bmp, &format), QSize(720, -576));
+        std::vector<uint8_t> rgb;
+        QVERIFY(CStatusPicture::LoadBytes(bmp, rgb) == CStatusPicture::Result::Ok);
+        const QImage back = ImageOf(rgb);
+        QCOMPARE(back.pixelColor(0, 0), QColor(Qt::red));
+        QCOMPARE(back.pixelColor(719, 287), QColor(Qt::red));
+        QCOMPARE(back.pixelColor(0, 288), QColor(Qt::blue));
+        QCOMPARE(back.pixelColor(719, 575), QColor(Qt::blue));
+        // Its height without the sign still counts against the limits.
+        QVERIFY(CStatusPicture::LoadBytes(BmpHeader(10, -9000), rgb) ==
+                CStatusPicture::Result::InvalidFormat);
     }
 
     void missingFileIsInvalid()

@@ -1,6 +1,7 @@
 // The built program started as real processes: one instance runs, a second
-// start shows it and exits with -1, "FORCE_QUIT_ALL" ends it, and what a killed
-// instance leaves behind does not block the next start.
+// start shows it and exits with -1, "FORCE_QUIT_ALL" ends it, what a killed
+// instance leaves behind does not block the next start, and a damaged INI file
+// beside the program does not stop it from starting.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,6 +10,7 @@
 #include <QTest>
 
 #include <signal.h>
+#include <unistd.h>
 
 class TestProgramInstance : public QObject
 {
@@ -28,7 +30,7 @@ class TestProgramInstance : public QObject
     }
     QString LogPath() const { return m_home.filePath(QStringLiteral("Documents/FramegateUtility.log")); }
 
-    void Prepare(QProcess& proc, const QStringList& args)
+    void Prepare(QProcess& proc, const QStringList& args, const QString& strProgram = QString())
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("HOME"), m_home.path());
@@ -38,7 +40,7 @@ class TestProgramInstance : public QObject
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("FRAMEGATE_SIMULATE"), QStringLiteral("H4,S2"));
         proc.setProcessEnvironment(env);
-        proc.setProgram(m_strProgram);
+        proc.setProgram(strProgram.isEmpty() ? m_strProgram : strProgram);
         proc.setArguments(args);
         proc.setProcessChannelMode(QProcess::MergedChannels);
     }
@@ -67,9 +69,9 @@ class TestProgramInstance : public QObject
     }
 
     // Starts the first instance and waits until it listens and has its devices.
-    bool StartFirst(QProcess& proc, const QStringList& args = {})
+    bool StartFirst(QProcess& proc, const QStringList& args = {}, const QString& strProgram = QString())
     {
-        Prepare(proc, args);
+        Prepare(proc, args, strProgram);
         proc.start();
         if (!proc.waitForStarted(10000))
             return false;
@@ -198,6 +200,39 @@ private slots:
         owner.kill();
         owner.waitForFinished();
         QFile::remove(LockPath());
+    }
+
+    // Two lines that Qt's INI settings would read as a serialised list of 2^31 entries
+    // (the start used to end in an allocation failure right after "ready to init from
+    // config file"): the value is text, no number, so its default is used and the
+    // program runs. The program reads the INI file beside itself, so it runs from a
+    // folder of its own here.
+    void damagedIniStillStarts()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString strProgram = folder.filePath(QStringLiteral("framegate-utility"));
+        if (::link(QFile::encodeName(m_strProgram).constData(), QFile::encodeName(strProgram).constData()) !=
+            0)
+            QVERIFY(QFile::copy(m_strProgram, strProgram));
+        QFile ini(folder.filePath(QStringLiteral("FramegateUtility.ini")));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[UPGRADE]\nDnsTimeout=@Variant(\\0\\0\\0\\t\\x7f\\xff\\xff\\xff)\n");
+        ini.close();
+
+        QFile::remove(LogPath());
+        QProcess first;
+        QVERIFY(StartFirst(first, {}, strProgram));
+        QCOMPARE(LogCount(QStringLiteral("ready to init from config file ") + ini.fileName()), 1);
+        QCOMPARE(
+            LogCount(QStringLiteral("\"UPGRADE/DnsTimeout\" in the INI file is not a number: "
+                                    "\"@Variant(\\0\\0\\0\\t\\x7f\\xff\\xff\\xff)\"; its default is used")),
+            1);
+        QCOMPARE(RunToEnd({QStringLiteral("FORCE_QUIT_ALL")}), 255);
+        QVERIFY(first.waitForFinished(20000));
+        QCOMPARE(first.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(first.exitCode(), 0);
+        Stop(first);
     }
 
     void killedInstanceDoesNotBlock()

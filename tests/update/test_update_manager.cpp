@@ -3,6 +3,8 @@
 // digests that do not match and restarts of failing checks.
 #include "updaterig.h"
 
+#include "tests/core/logcapture.h"
+
 #include "update/cconfigfile.h"
 #include "update/cupdatechecker.h"
 #include "update/cupdatedownloader.h"
@@ -15,6 +17,63 @@
 #include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <condition_variable>
+#include <mutex>
+
+namespace
+{
+// Holds the update library's network thread in the first set-up it does after Arm: a check
+// session's start notice arrives there, before any of its servers is set up.
+class SetUpGate
+{
+public:
+    static void OnCheck(int, int nStatus, const KTU_RESULT_ENTRY*, int, void* pUser)
+    {
+        auto* pGate = static_cast<SetUpGate*>(pUser);
+        if (nStatus != KT_UPDATE_START)
+            return;
+        std::unique_lock<std::mutex> lock(pGate->m_lock);
+        pGate->m_bHeld = true;
+        pGate->m_cond.notify_all();
+        // Never for ever: a caller that waits for this set-up shows as a gate that gave up.
+        if (!pGate->m_cond.wait_for(lock, std::chrono::seconds(20), [pGate] { return pGate->m_bReleased; }))
+            pGate->m_bGaveUp = true;
+    }
+    bool WaitHeld()
+    {
+        std::unique_lock<std::mutex> lock(m_lock);
+        return m_cond.wait_for(lock, std::chrono::seconds(20), [this] { return m_bHeld; });
+    }
+    // Held now, and never given up on.
+    bool IsHolding()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_bHeld && !m_bReleased && !m_bGaveUp;
+    }
+    void Release()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_bReleased = true;
+        m_cond.notify_all();
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_cond;
+    bool m_bHeld = false;
+    bool m_bReleased = false;
+    bool m_bGaveUp = false;
+};
+
+int CountLines(const LogCapture& log, const QString& strText)
+{
+    int n = 0;
+    for (const QString& strLine : log.Lines())
+        n += strLine.contains(strText) ? 1 : 0;
+    return n;
+}
+} // namespace
 
 class TestUpdateManager : public QObject
 {
@@ -123,6 +182,68 @@ private slots:
         manager.UnInit();
         manager.UnInit(); // twice is harmless
         QVERIFY(!manager.m_bInitOk);
+    }
+
+    // Text in the INI file stays text: serialised-value forms that once made the start end
+    // in an allocation failure are values that are no number, so the defaults are used.
+    void serialisedFormsAreText()
+    {
+        LogCapture log;
+        CUpdateManager manager;
+        QString strBody = UpgradeIni(m_server.BaseUrl());
+        strBody.replace("DnsTimeout=5", "DnsTimeout=@Variant(\\0\\0\\0\\t\\x7f\\xff\\xff\\xff)");
+        strBody.replace("ReqTimeout=5", "ReqTimeout=@ByteArray(7)");
+        strBody.replace("FirmwareURL=/fw/Update.json", "FirmwareURL=@Variant(\\0\\0\\0\\x7f)");
+        QVERIFY(manager.Init(WriteIni(m_dir.path(), strBody)));
+        QVERIFY(log.Has(LogLevel_Error, "CIniFile::Number",
+                        "\"UPGRADE/DnsTimeout\" in the INI file is not a number: "
+                        "\"@Variant(\\0\\0\\0\\t\\x7f\\xff\\xff\\xff)\"; its default is used"));
+        QVERIFY(
+            log.Has(LogLevel_Error, "CIniFile::Number",
+                    "\"UPGRADE/ReqTimeout\" in the INI file is not a number: \"@ByteArray(7)\"; its default "
+                    "is used"));
+        QVERIFY(log.Has(LogLevel_Info, "CUpdateManager::Init",
+                        "m_strFirmwareURL from config file=@Variant(\\0\\0\\0\\x7f)"));
+    }
+
+    // A thousand servers in ServerURL: the first 16 are used, said in one log line, and the
+    // transfers of a check are set up on the network thread while the GUI thread goes on.
+    void serverListBoundedAndSetUpNotWaitedFor()
+    {
+        QVERIFY(
+            m_server.PutFile("/fw/Update.json", FirmwareDocument("533", "C", {{"1.5", "/b.ktf", "", ""}})));
+        std::string strServers = m_server.BaseUrl();
+        for (int i = 1; i < 1000; ++i)
+            strServers += ",http://127.0.0.1:1/mirror" + std::to_string(i);
+        LogCapture log;
+        CUpdateManager manager;
+        QVERIFY(manager.Init(WriteIni(m_dir.path(), UpgradeIni(strServers))));
+        QCOMPARE(CountLines(log, "servers; only the first"), 1);
+        QVERIFY(log.Has(LogLevel_Error, "CUpdateManager::Init",
+                        "ServerURL lists 1000 servers; only the first 16 are used"));
+        QStringList parsed;
+        for (const QJsonValue& v : QJsonDocument::fromJson(manager.getDestServerURL().toUtf8()).array())
+            parsed << v.toString();
+        QCOMPARE(parsed.size(), KTU_MAX_UPDATE_SERVERS);
+        QCOMPARE(parsed.first(), QString::fromStdString(m_server.BaseUrl()));
+        QCOMPARE(parsed.last(), QString("http://127.0.0.1:1/mirror15"));
+        QVERIFY(CountLines(log, "getDestServerURL=") == 1);
+        QVERIFY(!log.Lines().join('\n').contains("mirror16"));
+
+        // The network thread stays in a check's set-up until the gate opens.
+        SetUpGate gate;
+        const KTU_FIRMWARE_CHECK_PARAM param = Param("1.2.0");
+        const int hHeld = KTU_CheckFirmware("/fw/Update.json", &param, &SetUpGate::OnCheck, &gate);
+        QVERIFY(hHeld > 0);
+        QVERIFY(gate.WaitHeld());
+        QSignalSpy checks(&manager, &CUpdateManager::statusChangedCheckFirmware);
+        QVERIFY(manager.StartCheckFirmware(&param));
+        QVERIFY2(gate.IsHolding(), "the GUI thread waited for the network thread's set-up");
+        gate.Release();
+        QVERIFY(WaitForStatus(checks, [](int s) { return s != UPDATE_CHECK_RUNNING; }));
+        QCOMPARE(checks.last().at(0).toInt(), int(UPDATE_CHECK_NEWER));
+        QTRY_VERIFY_WITH_TIMEOUT(KTU_GetStatus(hHeld) == KT_UPDATE_SUCCESS, 30000);
+        KTU_Close(hHeld);
     }
 
     void missingIniFails()
