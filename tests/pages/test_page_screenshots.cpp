@@ -8,7 +8,7 @@
 #include "pages/wtabpageinfo.h"
 #include "shell/framegateutility.h"
 #include "sim/simhidbackend.h"
-#include "tests/shell/xvfbdisplay.h"
+#include "tests/support/xvfbdisplay.h"
 #include "tests/support/screenshotloop.h"
 
 #include <QApplication>

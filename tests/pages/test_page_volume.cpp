@@ -3,7 +3,7 @@
 
 #include "core/framegatepresenter.h"
 #include "pages/wtabpagevolume.h"
-#include "pagerig.h"
+#include "tests/support/pagerig.h"
 #include "protocol/kt_report_audio.h"
 #include "protocol/kt_report_identity.h"
 #include "widgets/qcustomslider.h"

@@ -13,7 +13,7 @@
 #include "shell/framegateutility.h"
 #include "shell/titlebar.h"
 #include "sim/simhidbackend.h"
-#include "tests/shell/xvfbdisplay.h"
+#include "tests/support/xvfbdisplay.h"
 #include "tests/support/screenshotloop.h"
 #include "widgets/qwrapperstack.h"
 #include "widgets/wcombobox.h"

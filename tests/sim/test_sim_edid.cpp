@@ -1,7 +1,7 @@
 // The simulated device's EDID and InfoFrames through SimHidBackend: a valid default EDID
 // (checked by edid-decode as well) that "Default" brings back, the loop-through EDID on
 // the products that have the output, and the nine InfoFrames of a locked HDMI signal.
-#include "simlayoutrig.h"
+#include "tests/sim/simlayoutrig.h"
 
 #include "protocol/kt_report_edid.h"
 

@@ -1,7 +1,7 @@
 // The simulated device's timings through SimHidBackend: the analog status follows a
 // chosen preferred timing and an adjustment and announces each change, a new signal
 // starts afresh, and the stored lists live in the settings copies.
-#include "simlayoutrig.h"
+#include "tests/sim/simlayoutrig.h"
 
 #include "protocol/kt_report_timing.h"
 

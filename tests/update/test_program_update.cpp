@@ -2,7 +2,7 @@
 // checks, shows the new version, downloads the installer into the private folder,
 // and the hand-off starts it (here a script that records its arguments) only while
 // its digest still matches. Screenshots of every state in English and Chinese.
-#include "updaterig.h"
+#include "tests/update/updaterig.h"
 
 #include "core/fgversion.h"
 #include "shell/cinstallerhandoff.h"

@@ -1,9 +1,9 @@
 // The update manager and its checkers and downloader against a real nginx: INI
 // settings, version comparison, the newest of several offers, missing documents,
 // digests that do not match and restarts of failing checks.
-#include "updaterig.h"
+#include "tests/update/updaterig.h"
 
-#include "tests/core/logcapture.h"
+#include "tests/support/logcapture.h"
 
 #include "update/cconfigfile.h"
 #include "update/cupdatechecker.h"
