@@ -42,6 +42,13 @@ std::string CAFile()
     return g_caFile;
 }
 
+// Where the parts of the header lines read here start: the three status digits
+// after "HTTP/1.1 ", and the values after their field names.
+constexpr char kContentLength[] = "Content-Length:";
+constexpr char kContentRange[] = "Content-Range:";
+constexpr size_t kStatusCodeStart = sizeof("HTTP/1.1 ") - 1;
+constexpr size_t kStatusCodeEnd = kStatusCodeStart + 3;
+
 bool StartsWithNoCase(const char* text, size_t n, const char* prefix)
 {
     size_t len = std::strlen(prefix);
@@ -699,12 +706,13 @@ size_t HttpClient::OnHeader(char* buffer, size_t size, size_t n, void* userdata)
         // A new status line starts a new header block (after an interim answer).
         pRequest->m_llContentLength = 0;
         pRequest->m_llContentRangeStart = -1;
-        if (length >= 12)
-            pRequest->m_nHttpCode = static_cast<long>(ParseNumber(buffer + 9, buffer + 12));
+        if (length >= kStatusCodeEnd)
+            pRequest->m_nHttpCode =
+                static_cast<long>(ParseNumber(&buffer[kStatusCodeStart], &buffer[kStatusCodeEnd]));
     }
-    else if (StartsWithNoCase(buffer, length, "Content-Length:"))
+    else if (StartsWithNoCase(buffer, length, kContentLength))
     {
-        long long value = ParseNumber(buffer + 15, end);
+        long long value = ParseNumber(&buffer[sizeof(kContentLength) - 1], end);
         pRequest->m_llContentLength = value;
         if (!pRequest->IsFileRequest())
         {
@@ -718,9 +726,9 @@ size_t HttpClient::OnHeader(char* buffer, size_t size, size_t n, void* userdata)
             }
         }
     }
-    else if (StartsWithNoCase(buffer, length, "Content-Range:"))
+    else if (StartsWithNoCase(buffer, length, kContentRange))
     {
-        const char* p = buffer + 14;
+        const char* p = &buffer[sizeof(kContentRange) - 1];
         while (p < end && (*p == ' ' || *p == '\t'))
             ++p;
         if (StartsWithNoCase(p, static_cast<size_t>(end - p), "bytes"))

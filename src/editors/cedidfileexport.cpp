@@ -1,5 +1,6 @@
 #include "editors/cedidfileexport.h"
 
+#include "core/ccurrentdevice.h"
 #include "core/cktautolock.h"
 #include "core/framegatepresenter.h"
 #include "editors/editormessage.h"
@@ -43,8 +44,7 @@ CEdidFileExport::Result CEdidFileExport::SaveTo(QWidget* pParent, uint8_t u8Repo
     InputEdid edid; // the loop-through EDID has the same 256-byte shape
     bool bRead = false;
     {
-        CKTAutoLock lock(g_presenter.GetLock());
-        std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
+        CCurrentDevice pDevice;
         if (!pDevice)
             return Result::NoDevice;
         bRead = pDevice->ReadReport(u8ReportId, edid);

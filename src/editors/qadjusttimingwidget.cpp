@@ -1,6 +1,6 @@
 #include "editors/qadjusttimingwidget.h"
 
-#include "core/cktautolock.h"
+#include "core/ccurrentdevice.h"
 #include "core/framegatepresenter.h"
 #include "editors/editormessage.h"
 #include "editors/timingtext.h"
@@ -176,8 +176,7 @@ void QAdjustTimingWidget::ShowNotAvailable()
 
 void QAdjustTimingWidget::Reload(bool bDefault)
 {
-    CKTAutoLock lock(g_presenter.GetLock());
-    std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
+    CCurrentDevice pDevice;
     if (!pDevice)
         return;
     if (bDefault)
@@ -237,11 +236,21 @@ void QAdjustTimingWidget::OnSliderValueChanged(int nValue)
             nSlider = i;
     if (nSlider < 0)
         return;
-    CKTAutoLock lock(g_presenter.GetLock());
-    std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
+    CCurrentDevice pDevice;
     InputSpecificStatus status;
-    if (!pDevice || !ReadAnalogStatus(*pDevice, status))
+    if (!pDevice)
         return;
+    bool bRead = false;
+    if (!ReadAnalogStatus(*pDevice, status, &bRead))
+    {
+        // The adjustment is made on the signal's timing as read now: without it, no
+        // write, and the panel shows the device again.
+        if (!bRead)
+            FramegateDevice::NoteUpdateRefused(KTCAP_HID_INPUT_SPECIFIC_STATUS,
+                                               FramegateDevice::UpdateStep::Read);
+        Reload(false);
+        return;
+    }
     const InputSpecificAnalog& a = status.analog;
     TimingAdjust adjust;
     adjust.record = CustomTimingRecord::FromStatus(a);
@@ -308,7 +317,10 @@ void QAdjustTimingWidget::OnSliderValueChanged(int nValue)
     }
     m_apValueLabels[size_t(nSlider)]->setText(ValueText(nSlider, nNew));
     if (!pDevice->WriteReport(KTCAP_HID_TIMING_ADJUST, adjust))
+    {
         FramegateDevice::NoteUpdateRefused(KTCAP_HID_TIMING_ADJUST, FramegateDevice::UpdateStep::Write);
+        Reload(false);
+    }
 }
 
 void QAdjustTimingWidget::OnSpinBoxValueChanged(int nValue)
@@ -316,11 +328,21 @@ void QAdjustTimingWidget::OnSpinBoxValueChanged(int nValue)
     const bool bX = sender() == m_pAspectX;
     if (!bX && sender() != m_pAspectY)
         return;
-    CKTAutoLock lock(g_presenter.GetLock());
-    std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
+    CCurrentDevice pDevice;
     InputSpecificStatus status;
-    if (!pDevice || !ReadAnalogStatus(*pDevice, status))
+    if (!pDevice)
         return;
+    bool bRead = false;
+    if (!ReadAnalogStatus(*pDevice, status, &bRead))
+    {
+        // The adjustment is made on the signal's timing as read now: without it, no
+        // write, and the panel shows the device again.
+        if (!bRead)
+            FramegateDevice::NoteUpdateRefused(KTCAP_HID_INPUT_SPECIFIC_STATUS,
+                                               FramegateDevice::UpdateStep::Read);
+        Reload(false);
+        return;
+    }
     TimingAdjust adjust;
     adjust.record = CustomTimingRecord::FromStatus(status.analog);
     if (bX)
@@ -336,7 +358,10 @@ void QAdjustTimingWidget::OnSpinBoxValueChanged(int nValue)
         adjust.record.u16AspectY = uint16_t(nValue);
     }
     if (!pDevice->WriteReport(KTCAP_HID_TIMING_ADJUST, adjust))
+    {
         FramegateDevice::NoteUpdateRefused(KTCAP_HID_TIMING_ADJUST, FramegateDevice::UpdateStep::Write);
+        Reload(false);
+    }
 }
 
 bool QAdjustTimingWidget::FillPreferredMenu()
@@ -345,8 +370,7 @@ bool QAdjustTimingWidget::FillPreferredMenu()
     PreferredTimings preferred;
     VideoSignalStatus signal;
     {
-        CKTAutoLock lock(g_presenter.GetLock());
-        std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
+        CCurrentDevice pDevice;
         if (!pDevice)
             return false;
         pDevice->ReadForDisplay(KTCAP_HID_VIDEO_CAPS, caps); // unread: no timing fits
@@ -383,8 +407,7 @@ void QAdjustTimingWidget::OnButtonClicked()
     }
     else if (pSender == m_pResetButton)
     {
-        CKTAutoLock lock(g_presenter.GetLock());
-        std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
+        CCurrentDevice pDevice;
         if (pDevice && !pDevice->WriteReport(KTCAP_HID_TIMING_ADJUST, TimingAdjust()))
             FramegateDevice::NoteUpdateRefused(KTCAP_HID_TIMING_ADJUST, FramegateDevice::UpdateStep::Write);
     }
@@ -393,8 +416,7 @@ void QAdjustTimingWidget::OnButtonClicked()
         InputSpecificStatus status;
         bool bUsable = false;
         {
-            CKTAutoLock lock(g_presenter.GetLock());
-            std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
+            CCurrentDevice pDevice;
             bUsable = pDevice && ReadAnalogStatus(*pDevice, status);
         }
         if (bUsable)
@@ -407,8 +429,7 @@ void QAdjustTimingWidget::OnPreferredTimingSelected(QAction* pAction)
     if (!pAction)
         return;
     const int nIndex = pAction->data().toInt();
-    CKTAutoLock lock(g_presenter.GetLock());
-    std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
+    CCurrentDevice pDevice;
     PreferredTimings preferred;
     if (!pDevice || !pDevice->ReadReport(KTCAP_HID_PREFERRED_TIMINGS, preferred) || nIndex < 0 ||
         nIndex >= preferred.u8Count)
@@ -419,44 +440,56 @@ void QAdjustTimingWidget::OnPreferredTimingSelected(QAction* pAction)
         FramegateDevice::NoteUpdateRefused(KTCAP_HID_TIMING_SELECT, FramegateDevice::UpdateStep::Write);
 }
 
-bool QAdjustTimingWidget::SaveAsCustomTiming(const CustomTimingRecord& record)
+namespace
 {
-    CustomTimings list;
-    {
-        CKTAutoLock lock(g_presenter.GetLock());
-        std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
-        // Only a list read whole is changed: a failed read must not wipe the stored timings.
-        if (!pDevice || !pDevice->ReadReport(KTCAP_HID_CUSTOM_TIMINGS, list))
-            return false;
-    }
-    int nMatch = -1;
-    for (size_t i = 0; i < list.u8Count && nMatch < 0; ++i)
+// The stored timing the record would overwrite: same sync type and scan, sync width,
+// total lines and frame duration within their tolerances; -1 when none.
+int MatchingTiming(const CustomTimings& list, const CustomTimingRecord& record)
+{
+    for (size_t i = 0; i < list.u8Count; ++i)
     {
         const CustomTimingRecord& s = list.arRecords[i];
         if (s.u8SyncType == record.u8SyncType && s.u8Interlaced == record.u8Interlaced &&
             std::abs(int(s.u16VSyncWidth) - int(record.u16VSyncWidth)) <= 1 &&
             std::abs(int(s.u16VTotal) - int(record.u16VTotal)) <= 1 &&
             std::llabs(int64_t(s.u32FrameDuration) - int64_t(record.u32FrameDuration)) <= 100)
-            nMatch = int(i);
+            return int(i);
     }
-    if (nMatch >= 0)
+    return -1;
+}
+} // namespace
+
+bool QAdjustTimingWidget::SaveAsCustomTiming(const CustomTimingRecord& record)
+{
+    CustomTimings list;
     {
-        if (!AskEditorQuestion(g_pMainWindow ? g_pMainWindow : this,
-                               tr("Already defined custom timing for current input signal, overwrite?")))
+        CCurrentDevice pDevice;
+        // Only a list read whole is changed: a failed read must not wipe the stored timings.
+        if (!pDevice || !pDevice->ReadReport(KTCAP_HID_CUSTOM_TIMINGS, list))
             return false;
-        list.arRecords[size_t(nMatch)] = record;
     }
-    else if (list.u8Count < CustomTimings::MAX_RECORDS)
-        list.arRecords[list.u8Count++] = record;
-    else
-        list.arRecords[0] = record;
+    // The question runs with the device lock released.
+    if (MatchingTiming(list, record) >= 0 &&
+        !AskEditorQuestion(g_pMainWindow ? g_pMainWindow : this,
+                           tr("Already defined custom timing for current input signal, overwrite?")))
+        return false;
 
     bool bWritten = false;
     {
-        CKTAutoLock lock(g_presenter.GetLock());
-        std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
-        if (pDevice)
-            bWritten = pDevice->WriteReport(KTCAP_HID_CUSTOM_TIMINGS, list);
+        CCurrentDevice pDevice;
+        // The list is read again: it may have changed while the question was open.
+        bWritten = pDevice &&
+                   pDevice->UpdateReport<CustomTimings>(KTCAP_HID_CUSTOM_TIMINGS,
+                                                        [&record](CustomTimings& now)
+                                                        {
+                                                            const int nMatch = MatchingTiming(now, record);
+                                                            if (nMatch >= 0)
+                                                                now.arRecords[size_t(nMatch)] = record;
+                                                            else if (now.u8Count < CustomTimings::MAX_RECORDS)
+                                                                now.arRecords[now.u8Count++] = record;
+                                                            else
+                                                                now.arRecords[0] = record;
+                                                        });
     }
     if (bWritten)
         g_presenter.NotifySettingChanged(true, 0);

@@ -1,7 +1,7 @@
 #include "editors/qaudiocontrolwidget.h"
 
+#include "core/ccurrentdevice.h"
 #include "core/applogger.h"
-#include "core/cktautolock.h"
 #include "core/const_value.h"
 #include "core/framegatedevice.h"
 #include "core/framegatepresenter.h"
@@ -102,8 +102,7 @@ void QAudioControlWidget::InitTree()
 
 void QAudioControlWidget::Reload(bool, bool)
 {
-    CKTAutoLock lock(g_presenter.GetLock());
-    std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
+    CCurrentDevice pDevice;
     AudioDeviceDisable masks;
     if (!pDevice || !pDevice->ReadReport(KTCAP_HID_AUDIO_DEVICE_DISABLE, masks))
         return;
@@ -151,29 +150,29 @@ void QAudioControlWidget::OnButtonClicked()
         return;
     bool bChanged = false;
     {
-        CKTAutoLock lock(g_presenter.GetLock());
-        std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
+        CCurrentDevice pDevice;
         // The masks are read again at each click, and only the clicked node's bits
         // change: nodes this panel does not show keep what the device holds.
-        AudioDeviceDisable masks;
-        if (pDevice && pDevice->ReadReport(KTCAP_HID_AUDIO_DEVICE_DISABLE, masks))
-        {
-            const uint8_t u8Bit = uint8_t(1u << nNode);
-            AudioDeviceDisable changed = masks;
-            if (pBox->IsChecked())
-            {
-                changed.u8EnabledMask |= u8Bit;
-                changed.u8DisabledMask &= uint8_t(~u8Bit);
-            }
-            else
-            {
-                changed.u8EnabledMask &= uint8_t(~u8Bit);
-                changed.u8DisabledMask |= u8Bit;
-            }
-            bChanged = (changed.u8EnabledMask != masks.u8EnabledMask ||
-                        changed.u8DisabledMask != masks.u8DisabledMask) &&
-                       pDevice->WriteReport(KTCAP_HID_AUDIO_DEVICE_DISABLE, changed);
-        }
+        const bool bEnable = pBox->IsChecked();
+        bChanged = pDevice && pDevice->UpdateReport<AudioDeviceDisable>(
+                                  KTCAP_HID_AUDIO_DEVICE_DISABLE,
+                                  [nNode, bEnable](AudioDeviceDisable& masks)
+                                  {
+                                      const uint8_t u8Bit = uint8_t(1u << nNode);
+                                      const AudioDeviceDisable before = masks;
+                                      if (bEnable)
+                                      {
+                                          masks.u8EnabledMask |= u8Bit;
+                                          masks.u8DisabledMask &= uint8_t(~u8Bit);
+                                      }
+                                      else
+                                      {
+                                          masks.u8EnabledMask &= uint8_t(~u8Bit);
+                                          masks.u8DisabledMask |= u8Bit;
+                                      }
+                                      return masks.u8EnabledMask != before.u8EnabledMask ||
+                                             masks.u8DisabledMask != before.u8DisabledMask;
+                                  });
     }
     Reload();
     if (bChanged)

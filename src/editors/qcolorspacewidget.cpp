@@ -1,7 +1,7 @@
 #include "editors/qcolorspacewidget.h"
 
+#include "core/ccurrentdevice.h"
 #include "core/applogger.h"
-#include "core/cktautolock.h"
 #include "core/const_value.h"
 #include "core/framegatedevice.h"
 #include "core/framegatepresenter.h"
@@ -161,8 +161,7 @@ void QColorSpaceWidget::FillTables()
 
 void QColorSpaceWidget::Reload(bool bReset1, bool bReset2)
 {
-    CKTAutoLock lock(g_presenter.GetLock());
-    std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
+    CCurrentDevice pDevice;
     if (!pDevice)
         return;
     ResetLists();
@@ -196,54 +195,64 @@ void QColorSpaceWidget::Reload(bool bReset1, bool bReset2)
 
 bool QColorSpaceWidget::SetColorSpace_ByMove(const std::string& strName, bool bAdd)
 {
-    CKTAutoLock lock(g_presenter.GetLock());
-    std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
-    VideoOutputFourcc fourcc;
-    // The change is made on what the device holds now; without that, nothing is written.
-    if (!pDevice || !pDevice->ReadReport(KTCAP_HID_VIDEO_OUTPUT_FOURCC, fourcc))
+    CCurrentDevice pDevice;
+    if (!pDevice)
         return false;
     const uint32_t u32Code = m_fourccTable.GetFourcc(strName);
-    const auto pEnd = fourcc.au32Fourcc + fourcc.u8Count;
-    const auto pFound = std::find(fourcc.au32Fourcc, pEnd, u32Code);
-    if (bAdd)
-    {
-        if (fourcc.u8Count >= kMaxEnabled || pFound != pEnd)
-            return false;
-        fourcc.au32Fourcc[fourcc.u8Count++] = u32Code;
-    }
-    else
-    {
-        // A format that is not enabled, or the last enabled one, stays.
-        if (pFound == pEnd || fourcc.u8Count <= 1)
-            return false;
-        std::copy(pFound + 1, pEnd, pFound);
-        --fourcc.u8Count;
-    }
-    if (pDevice->WriteReport(KTCAP_HID_VIDEO_OUTPUT_FOURCC, fourcc))
+    bool bWanted = false;
+    // The change is made on what the device holds now; without that, nothing is written.
+    if (pDevice->UpdateReport<VideoOutputFourcc>(KTCAP_HID_VIDEO_OUTPUT_FOURCC,
+                                                 [&](VideoOutputFourcc& fourcc)
+                                                 {
+                                                     const auto pEnd = fourcc.au32Fourcc + fourcc.u8Count;
+                                                     const auto pFound =
+                                                         std::find(fourcc.au32Fourcc, pEnd, u32Code);
+                                                     if (bAdd)
+                                                     {
+                                                         if (fourcc.u8Count >= kMaxEnabled || pFound != pEnd)
+                                                             return false;
+                                                         fourcc.au32Fourcc[fourcc.u8Count++] = u32Code;
+                                                     }
+                                                     else
+                                                     {
+                                                         // A format that is not enabled, or the last
+                                                         // enabled one, stays.
+                                                         if (pFound == pEnd || fourcc.u8Count <= 1)
+                                                             return false;
+                                                         std::copy(pFound + 1, pEnd, pFound);
+                                                         --fourcc.u8Count;
+                                                     }
+                                                     bWanted = true;
+                                                     return true;
+                                                 }))
         return true;
-    if (!bAdd)
+    if (bWanted && !bAdd)
         APP_LOG(LogLevel_Error, "QColorSpaceWidget::SetColorSpace_ByMove", "333 SetVideoOutputFOURCC failed");
     return false;
 }
 
 bool QColorSpaceWidget::MoveColorSpace(bool bUp)
 {
-    CKTAutoLock lock(g_presenter.GetLock());
-    std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
-    VideoOutputFourcc fourcc;
-    if (!pDevice || !pDevice->ReadReport(KTCAP_HID_VIDEO_OUTPUT_FOURCC, fourcc))
+    CCurrentDevice pDevice;
+    if (!pDevice)
         return false;
     const int r = m_nLeftRow;
-    const int n = fourcc.u8Count;
-    int nOther = -1;
-    if (bUp && r >= 1 && r < n)
-        nOther = r - 1;
-    else if (!bUp && r >= 0 && r + 1 < n)
-        nOther = r + 1;
-    if (nOther < 0)
-        return false;
-    std::swap(fourcc.au32Fourcc[r], fourcc.au32Fourcc[nOther]);
-    return pDevice->WriteReport(KTCAP_HID_VIDEO_OUTPUT_FOURCC, fourcc);
+    // Written back only when the read succeeded and the row has a neighbour to swap with.
+    return pDevice->UpdateReport<VideoOutputFourcc>(KTCAP_HID_VIDEO_OUTPUT_FOURCC,
+                                                    [r, bUp](VideoOutputFourcc& fourcc)
+                                                    {
+                                                        const int n = fourcc.u8Count;
+                                                        int nOther = -1;
+                                                        if (bUp && r >= 1 && r < n)
+                                                            nOther = r - 1;
+                                                        else if (!bUp && r >= 0 && r + 1 < n)
+                                                            nOther = r + 1;
+                                                        if (nOther < 0)
+                                                            return false;
+                                                        std::swap(fourcc.au32Fourcc[r],
+                                                                  fourcc.au32Fourcc[nOther]);
+                                                        return true;
+                                                    });
 }
 
 void QColorSpaceWidget::LeftRule(int nRow, bool bPressed)

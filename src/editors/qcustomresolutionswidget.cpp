@@ -1,6 +1,6 @@
 #include "editors/qcustomresolutionswidget.h"
 
-#include "core/cktautolock.h"
+#include "core/ccurrentdevice.h"
 #include "core/framegatepresenter.h"
 #include "editors/editorlisttable.h"
 #include "editors/qresolutiondialog.h"
@@ -22,12 +22,8 @@ constexpr int kShownRows = 7;
 // the read failed or edit declines.
 template <typename Edit> bool EditResolutions(Edit edit)
 {
-    CKTAutoLock lock(g_presenter.GetLock());
-    std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
-    CustomResolutions list;
-    if (!pDevice || !pDevice->ReadReport(KTCAP_HID_CUSTOM_RESOLUTIONS, list) || !edit(list))
-        return false;
-    return pDevice->WriteReport(KTCAP_HID_CUSTOM_RESOLUTIONS, list);
+    CCurrentDevice pDevice;
+    return pDevice && pDevice->UpdateReport<CustomResolutions>(KTCAP_HID_CUSTOM_RESOLUTIONS, edit);
 }
 } // namespace
 
@@ -80,8 +76,7 @@ void QCustomResolutionsWidget::Reload(bool bResetSelection)
     CustomResolutions list;
     bool bRead = false;
     {
-        CKTAutoLock lock(g_presenter.GetLock());
-        std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
+        CCurrentDevice pDevice;
         if (pDevice)
             bRead = pDevice->ReadReport(KTCAP_HID_CUSTOM_RESOLUTIONS, list);
         else

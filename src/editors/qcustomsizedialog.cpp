@@ -1,6 +1,6 @@
 #include "editors/qcustomsizedialog.h"
 
-#include "core/cktautolock.h"
+#include "core/ccurrentdevice.h"
 #include "core/framegatedevice.h"
 #include "core/framegatepresenter.h"
 #include "editors/coutputlistedits.h"
@@ -34,8 +34,7 @@ QCustomSizeDialog::QCustomSizeDialog(const QVector<ListOption>& vecOptions, QWid
 {
     setFixedSize(420, 280);
     {
-        CKTAutoLock lock(g_presenter.GetLock());
-        if (std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice())
+        if (CCurrentDevice pDevice; pDevice)
         {
             // A failed read leaves 0: the dialog then accepts no size.
             VideoCaps caps;

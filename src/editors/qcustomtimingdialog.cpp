@@ -1,6 +1,6 @@
 #include "editors/qcustomtimingdialog.h"
 
-#include "core/cktautolock.h"
+#include "core/ccurrentdevice.h"
 #include "core/framegatepresenter.h"
 #include "editors/editormessage.h"
 #include "editors/qtimingcellwidget.h"
@@ -138,8 +138,7 @@ QTimingCellWidget* QCustomTimingDialog::GetCell(int nRow) const
 void QCustomTimingDialog::CreateContent()
 {
     {
-        CKTAutoLock lock(g_presenter.GetLock());
-        std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
+        CCurrentDevice pDevice;
         if (pDevice)
         {
             VideoCaps caps;

@@ -1,6 +1,6 @@
 #include "editors/qcustomtimingwidget.h"
 
-#include "core/cktautolock.h"
+#include "core/ccurrentdevice.h"
 #include "core/framegatepresenter.h"
 #include "editors/editorlisttable.h"
 #include "editors/timingtext.h"
@@ -48,8 +48,7 @@ void QCustomTimingWidget::Reload(bool bResetSelection)
     CustomTimings list;
     bool bRead = false;
     {
-        CKTAutoLock lock(g_presenter.GetLock());
-        std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
+        CCurrentDevice pDevice;
         if (pDevice)
             bRead = pDevice->ReadReport(KTCAP_HID_CUSTOM_TIMINGS, list);
         else
@@ -129,20 +128,22 @@ void QCustomTimingWidget::OnDeleteCustomTiming()
 {
     bool bDeleted = false;
     {
-        CKTAutoLock lock(g_presenter.GetLock());
-        std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
+        CCurrentDevice pDevice;
         if (!pDevice)
             return;
-        CustomTimings list;
+        const int nSelected = m_nSelected;
         // Only a list read whole is changed and written back.
-        if (pDevice->ReadReport(KTCAP_HID_CUSTOM_TIMINGS, list) && m_nSelected >= 0 &&
-            m_nSelected < list.u8Count)
-        {
-            for (size_t i = size_t(m_nSelected); i + 1 < list.arRecords.size(); ++i)
-                list.arRecords[i] = list.arRecords[i + 1];
-            list.u8Count = uint8_t(list.u8Count - 1);
-            bDeleted = pDevice->WriteReport(KTCAP_HID_CUSTOM_TIMINGS, list);
-        }
+        bDeleted = pDevice->UpdateReport<CustomTimings>(KTCAP_HID_CUSTOM_TIMINGS,
+                                                        [nSelected](CustomTimings& list)
+                                                        {
+                                                            if (nSelected < 0 || nSelected >= list.u8Count)
+                                                                return false;
+                                                            for (size_t i = size_t(nSelected);
+                                                                 i + 1 < list.arRecords.size(); ++i)
+                                                                list.arRecords[i] = list.arRecords[i + 1];
+                                                            list.u8Count = uint8_t(list.u8Count - 1);
+                                                            return true;
+                                                        });
     }
     if (bDeleted)
     {

@@ -1,6 +1,6 @@
 #include "editors/qedidinputwidget.h"
 
-#include "core/cktautolock.h"
+#include "core/ccurrentdevice.h"
 #include "core/framegatepresenter.h"
 #include "editors/cedidfilecheck.h"
 #include "editors/cedidfileexport.h"
@@ -95,8 +95,7 @@ void QEDIDInputWidget::Reload()
 
 void QEDIDInputWidget::ReadEDID()
 {
-    CKTAutoLock lock(g_presenter.GetLock());
-    std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
+    CCurrentDevice pDevice;
     InputEdid edid;
     // A failed read leaves the pane as it was rather than showing zeros as the EDID.
     if (!pDevice || !pDevice->ReadReport(KTCAP_HID_EDID, edid))
@@ -107,8 +106,7 @@ void QEDIDInputWidget::ReadEDID()
 
 QString QEDIDInputWidget::GetReportRows()
 {
-    CKTAutoLock lock(g_presenter.GetLock());
-    std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
+    CCurrentDevice pDevice;
     if (!pDevice)
         return QString();
     EdidMode mode;
@@ -149,8 +147,7 @@ void QEDIDInputWidget::OnEDIDDefault()
 {
     bool bWritten = false;
     {
-        CKTAutoLock lock(g_presenter.GetLock());
-        std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
+        CCurrentDevice pDevice;
         if (!pDevice)
             return;
         const InputEdid request; // 256 zero bytes ask for the device's default EDID
@@ -192,8 +189,7 @@ QEDIDInputWidget::ImportResult QEDIDInputWidget::ImportFile(const QString& strPa
 
     bool bTaken = false;
     {
-        CKTAutoLock lock(g_presenter.GetLock());
-        std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
+        CCurrentDevice pDevice;
         if (!pDevice)
             return ImportResult::NoDevice;
         InputEdid edid;
@@ -241,8 +237,7 @@ void QEDIDInputWidget::OnEDIDTiming()
         return;
     bool bWritten = false;
     {
-        CKTAutoLock lock(g_presenter.GetLock());
-        std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
+        CCurrentDevice pDevice;
         if (!pDevice)
             return;
         InputEdid edid;

@@ -1,6 +1,6 @@
 #include "editors/qedidloopthroughwidget.h"
 
-#include "core/cktautolock.h"
+#include "core/ccurrentdevice.h"
 #include "core/framegatepresenter.h"
 #include "editors/cedidfileexport.h"
 #include "editors/edidpane.h"
@@ -30,8 +30,7 @@ QEDIDLoopThroughWidget::QEDIDLoopThroughWidget(QWidget* pParent) : QWidget(pPare
 
 void QEDIDLoopThroughWidget::Reload()
 {
-    CKTAutoLock lock(g_presenter.GetLock());
-    std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
+    CCurrentDevice pDevice;
     if (!pDevice)
         return;
     LoopThroughEdidValid valid;
@@ -50,8 +49,7 @@ void QEDIDLoopThroughWidget::Reload()
 
 QString QEDIDLoopThroughWidget::GetReportRows()
 {
-    CKTAutoLock lock(g_presenter.GetLock());
-    std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
+    CCurrentDevice pDevice;
     if (!pDevice)
         return QString();
     LoopThroughEdidValid valid;

@@ -1,6 +1,6 @@
 #include "editors/qframeratewidget.h"
 
-#include "core/cktautolock.h"
+#include "core/ccurrentdevice.h"
 #include "core/framegatedevice.h"
 #include "core/framegatepresenter.h"
 #include "editors/coutputlistedits.h"
@@ -112,13 +112,12 @@ void QFrameRateWidget::RebuildOptions(const QVector<ListOption>& deviceOptions)
 
 void QFrameRateWidget::Reload(bool bRebuild, bool bResetSelection)
 {
-    CKTAutoLock lock(g_presenter.GetLock());
-    std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
+    CCurrentDevice pDevice;
     if (!pDevice)
         return;
     // A failed read shows an empty device list.
     VideoOutputFrameIntervals list;
-    ReadFrameIntervals(*pDevice, list);
+    DisplayOnly(ReadFrameIntervals(*pDevice, list));
     const QVector<ListOption> deviceOptions = DeviceOptionsFromReport(list);
     if (bRebuild)
         RebuildOptions(deviceOptions);
@@ -168,30 +167,46 @@ void QFrameRateWidget::Reload(bool bRebuild, bool bResetSelection)
         m_chooser.ResetSelection(m_nLeftRow, m_nRightRow);
 }
 
+namespace
+{
+// The list as ReadFrameIntervals gives it: the device's 59.94 Hz entry made exact.
+void FixIntervals(VideoOutputFrameIntervals& list)
+{
+    uint8_t abyData[VideoOutputFrameIntervals::LENGTH] = {};
+    if (list.Encode(abyData, sizeof(abyData)))
+    {
+        FixFrameIntervals(abyData);
+        list.Decode(abyData, sizeof(abyData));
+    }
+}
+} // namespace
+
 bool QFrameRateWidget::MoveFrameInterval(uint32_t u32Interval, bool bToLeft)
 {
-    CKTAutoLock lock(g_presenter.GetLock());
-    std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
-    VideoOutputFrameIntervals list;
+    CCurrentDevice pDevice;
     // The change is made on what the device holds now; without that, nothing is written.
-    if (!pDevice || !ReadFrameIntervals(*pDevice, list))
-        return false;
-    const bool bChanged = bToLeft ? COutputListEdits::AddInterval(list, u32Interval)
-                                  : COutputListEdits::RemoveInterval(list, u32Interval);
-    return bChanged && pDevice->WriteReport(KTCAP_HID_VIDEO_OUTPUT_FRAME_INTERVAL, list);
+    return pDevice && pDevice->UpdateReport<VideoOutputFrameIntervals>(
+                          KTCAP_HID_VIDEO_OUTPUT_FRAME_INTERVAL,
+                          [u32Interval, bToLeft](VideoOutputFrameIntervals& list)
+                          {
+                              FixIntervals(list);
+                              return bToLeft ? COutputListEdits::AddInterval(list, u32Interval)
+                                             : COutputListEdits::RemoveInterval(list, u32Interval);
+                          });
 }
 
 bool QFrameRateWidget::SetDefaultFrameInterval(uint32_t u32Interval)
 {
-    CKTAutoLock lock(g_presenter.GetLock());
-    std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
-    VideoOutputFrameIntervals list;
-    if (!pDevice || !ReadFrameIntervals(*pDevice, list))
-        return false;
+    CCurrentDevice pDevice;
     // The index is the interval's place in the list just read, whatever the order the
     // device keeps it in.
-    return COutputListEdits::SetDefaultInterval(list, u32Interval) &&
-           pDevice->WriteReport(KTCAP_HID_VIDEO_OUTPUT_FRAME_INTERVAL, list);
+    return pDevice && pDevice->UpdateReport<VideoOutputFrameIntervals>(
+                          KTCAP_HID_VIDEO_OUTPUT_FRAME_INTERVAL,
+                          [u32Interval](VideoOutputFrameIntervals& list)
+                          {
+                              FixIntervals(list);
+                              return COutputListEdits::SetDefaultInterval(list, u32Interval);
+                          });
 }
 
 void QFrameRateWidget::OnButtonClicked()

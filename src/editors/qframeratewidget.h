@@ -57,7 +57,7 @@ private slots:
 
 private:
     // The device's list with 59.94 Hz as the program holds it; false when the read failed.
-    static bool ReadFrameIntervals(FramegateDevice& device, VideoOutputFrameIntervals& list);
+    [[nodiscard]] static bool ReadFrameIntervals(FramegateDevice& device, VideoOutputFrameIntervals& list);
     static QVector<ListOption> DeviceOptionsFromReport(const VideoOutputFrameIntervals& list);
     void RebuildOptions(const QVector<ListOption>& deviceOptions);
     QTableWidgetWrapper* CreateOptionTable(bool bLeft);

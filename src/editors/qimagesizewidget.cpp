@@ -1,5 +1,6 @@
 #include "editors/qimagesizewidget.h"
 
+#include "core/ccurrentdevice.h"
 #include "core/cktautolock.h"
 #include "core/framegatedevice.h"
 #include "core/framegatepresenter.h"
@@ -129,8 +130,7 @@ VideoCaps QImageSizeWidget::ReadCaptureLimits()
 
 void QImageSizeWidget::Reload(bool bRebuild, bool bResetSelection)
 {
-    CKTAutoLock lock(g_presenter.GetLock());
-    std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
+    CCurrentDevice pDevice;
     if (!pDevice)
         return;
     const VideoCaps caps = ReadCaptureLimits();
@@ -189,29 +189,28 @@ void QImageSizeWidget::Reload(bool bRebuild, bool bResetSelection)
 
 bool QImageSizeWidget::MoveImageSize(uint16_t u16Width, uint16_t u16Height, bool bToLeft)
 {
-    CKTAutoLock lock(g_presenter.GetLock());
-    std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
-    VideoOutputFrameSizes list;
-    // The change is made on what the device holds now; without that, nothing is written.
-    if (!pDevice || !pDevice->ReadReport(KTCAP_HID_VIDEO_OUTPUT_FRAME_SIZE, list))
-        return false;
+    CCurrentDevice pDevice;
     const VideoOutputSize size{u16Width, u16Height};
-    const bool bChanged =
-        bToLeft ? COutputListEdits::AddSize(list, size) : COutputListEdits::RemoveSize(list, size);
-    return bChanged && pDevice->WriteReport(KTCAP_HID_VIDEO_OUTPUT_FRAME_SIZE, list);
+    // The change is made on what the device holds now; without that, nothing is written.
+    return pDevice && pDevice->UpdateReport<VideoOutputFrameSizes>(
+                          KTCAP_HID_VIDEO_OUTPUT_FRAME_SIZE,
+                          [&size, bToLeft](VideoOutputFrameSizes& list) {
+                              return bToLeft ? COutputListEdits::AddSize(list, size)
+                                             : COutputListEdits::RemoveSize(list, size);
+                          });
 }
 
 bool QImageSizeWidget::SetDefaultImageSize(uint16_t u16Width, uint16_t u16Height)
 {
-    CKTAutoLock lock(g_presenter.GetLock());
-    std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
-    VideoOutputFrameSizes list;
-    if (!pDevice || !pDevice->ReadReport(KTCAP_HID_VIDEO_OUTPUT_FRAME_SIZE, list))
-        return false;
+    CCurrentDevice pDevice;
     // The index is the size's place in the list just read: the lists show the largest
     // first, and a device need not keep its own list in order.
-    return COutputListEdits::SetDefaultSize(list, VideoOutputSize{u16Width, u16Height}) &&
-           pDevice->WriteReport(KTCAP_HID_VIDEO_OUTPUT_FRAME_SIZE, list);
+    return pDevice &&
+           pDevice->UpdateReport<VideoOutputFrameSizes>(
+               KTCAP_HID_VIDEO_OUTPUT_FRAME_SIZE,
+               [u16Width, u16Height](VideoOutputFrameSizes& list) {
+                   return COutputListEdits::SetDefaultSize(list, VideoOutputSize{u16Width, u16Height});
+               });
 }
 
 bool QImageSizeWidget::ReadCurrentLimits()

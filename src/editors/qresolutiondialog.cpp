@@ -1,6 +1,6 @@
 #include "editors/qresolutiondialog.h"
 
-#include "core/cktautolock.h"
+#include "core/ccurrentdevice.h"
 #include "core/framegatepresenter.h"
 #include "editors/editormessage.h"
 #include "protocol/kt_hid_reports.h"
@@ -114,8 +114,7 @@ void QResolutionDialog::GetResolution(int& nWidth, int& nHeight) const
 
 bool QResolutionDialog::ResolutionExists(int nWidth, int nHeight) const
 {
-    CKTAutoLock lock(g_presenter.GetLock());
-    std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
+    CCurrentDevice pDevice;
     CustomResolutions list;
     // Without a device, or without its list, nothing can be checked: refuse.
     if (!pDevice || !pDevice->ReadReport(KTCAP_HID_CUSTOM_RESOLUTIONS, list))

@@ -1,7 +1,7 @@
 #include "pages/allpropertypage.h"
 
+#include "core/ccurrentdevice.h"
 #include "core/applogger.h"
-#include "core/cktautolock.h"
 #include "core/const_value.h"
 #include "core/framegatedevice.h"
 #include "core/framegatepresenter.h"
@@ -106,8 +106,7 @@ uint32_t AllPropertyPage::ReadFeatures()
 void AllPropertyPage::ReloadAllTabPages(bool bResetCurrent)
 {
     (void)bResetCurrent; // every caller rebuilds from the first tab
-    CKTAutoLock lock(g_presenter.GetLock());
-    std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
+    CCurrentDevice pDevice;
     m_pTabWidget->clear();
     if (!pDevice)
     {
@@ -139,8 +138,8 @@ void AllPropertyPage::ReloadAllTabPages(bool bResetCurrent)
 void AllPropertyPage::ReloadPropertyPage(bool bDefault)
 {
     APP_LOG(LogLevel_Info, "AllPropertyPage::ReloadPropertyPage", "bDefault=" << (bDefault ? 1 : 0));
-    CKTAutoLock lock(g_presenter.GetLock());
-    if (!g_presenter.GetCurrentDevice())
+    const CCurrentDevice device;
+    if (!device)
         return;
     const uint32_t u32Features = ReadFeatures();
     if (!bDefault)
@@ -193,8 +192,8 @@ void AllPropertyPage::StartRefreshTimers()
 
 QString AllPropertyPage::ExportHtml()
 {
-    CKTAutoLock lock(g_presenter.GetLock());
-    if (!g_presenter.GetCurrentDevice())
+    const CCurrentDevice device;
+    if (!device)
         return QString();
     const uint32_t u32Features = ReadFeatures();
     std::vector<ReportPage> pages;

@@ -1,5 +1,6 @@
 #include "pages/wtabpageadvanced.h"
 
+#include "core/ccurrentdevice.h"
 #include "core/applogger.h"
 #include "core/cktautolock.h"
 #include "core/const_value.h"
@@ -27,6 +28,7 @@
 #include "widgets/wpushbutton.h"
 
 #include <QDebug>
+#include <QEvent>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -245,6 +247,7 @@ WTabPageAdvanced::WTabPageAdvanced(QWidget* pParent) : QWidget(pParent)
     connect(m_pUsbSpeedCombo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &WTabPageAdvanced::OnComboBoxIndexChanged);
     connect(m_pCustomNameEdit, &QLineEdit::textChanged, this, &WTabPageAdvanced::OnDeviceNameChanged);
+    m_pCustomNameEdit->installEventFilter(this);
     connect(m_pBrowseButton, &QPushButton::clicked, this, &WTabPageAdvanced::OnChangeImageButton);
 
     auto* pLayout = new QVBoxLayout(this);
@@ -338,8 +341,7 @@ void WTabPageAdvanced::UpdateUI_StatusImageItems()
 DeviceNameMode WTabPageAdvanced::GetDeviceNameMode()
 {
     DeviceNameMode name;
-    CKTAutoLock lock(g_presenter.GetLock());
-    std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
+    CCurrentDevice pDevice;
     if (!pDevice || !pDevice->GetDeviceNameMode(&name.mode, &name.name))
     {
         APP_LOG(LogLevel_Error, "WTabPageAdvanced::GetDeviceNameMode", "GetDeviceNameMode return false.");
@@ -374,8 +376,7 @@ void WTabPageAdvanced::UpdateUI_StatusImage()
     ShowImageBrowse(false);
     uint32_t u32Mode = 0;
     {
-        CKTAutoLock lock(g_presenter.GetLock());
-        std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
+        CCurrentDevice pDevice;
         if (pDevice)
             DisplayOnly(pDevice->GetStatusImageMode(&u32Mode));
     }
@@ -387,8 +388,7 @@ void WTabPageAdvanced::UpdateUI_StatusImage()
 
 void WTabPageAdvanced::UpdateUI_FromDevice()
 {
-    CKTAutoLock lock(g_presenter.GetLock());
-    std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
+    CCurrentDevice pDevice;
     if (!pDevice)
         return;
     // Loading only reads: the name list is set quietly and the edit follows the device's
@@ -481,8 +481,7 @@ void WTabPageAdvanced::OnTabPageChanged(int nIndex)
 
 void WTabPageAdvanced::OnDeviceNameComboBoxIndexChanged(int nIndex)
 {
-    CKTAutoLock lock(g_presenter.GetLock());
-    std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
+    CCurrentDevice pDevice;
     if (!pDevice)
         return;
     int nOldMode = 0;
@@ -514,10 +513,24 @@ void WTabPageAdvanced::OnDeviceNameComboBoxIndexChanged(int nIndex)
     {
         APP_LOG(LogLevel_Error, "WTabPageAdvanced::OnDeviceNameComboBoxIndexChanged",
                 "SetDeviceNameMode failed.");
+        FramegateDevice::NoteUpdateRefused(KTCAP_HID_DEVICE_NAME, FramegateDevice::UpdateStep::Write);
         UpdateUI_DeviceName();
         return;
     }
     g_presenter.NotifySettingChanged(true, 2);
+}
+
+bool WTabPageAdvanced::eventFilter(QObject* pWatched, QEvent* pEvent)
+{
+    if (pWatched == m_pCustomNameEdit && pEvent->type() == QEvent::FocusOut)
+    {
+        const int nLength = m_pCustomNameEdit->text().size();
+        // A name typed only part of the way was never written: the edit shows the
+        // name the device holds, not one it does not have.
+        if (nLength < kCustomNameMin || nLength > kCustomNameMax)
+            UpdateUI_DeviceName();
+    }
+    return QWidget::eventFilter(pWatched, pEvent);
 }
 
 void WTabPageAdvanced::OnDeviceNameChanged()
@@ -529,8 +542,7 @@ void WTabPageAdvanced::OnDeviceNameChanged()
         qDebug() << "invalid custom name : " << strText;
         return;
     }
-    CKTAutoLock lock(g_presenter.GetLock());
-    std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
+    CCurrentDevice pDevice;
     if (!pDevice)
         return;
     const bool bWritten =
@@ -539,6 +551,9 @@ void WTabPageAdvanced::OnDeviceNameChanged()
     {
         qDebug() << "ERROR SetDeviceNameMode return false";
         FramegateDevice::NoteUpdateRefused(KTCAP_HID_DEVICE_NAME, FramegateDevice::UpdateStep::Write);
+        // The edit goes back to the name the device kept.
+        UpdateUI_DeviceName();
+        return;
     }
     int nMode = 0;
     std::string strName;
@@ -554,8 +569,7 @@ void WTabPageAdvanced::OnComboBoxIndexChanged(int nIndex)
     auto* pCombo = qobject_cast<QComboBox*>(sender());
     if (!pCombo)
         return;
-    CKTAutoLock lock(g_presenter.GetLock());
-    std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
+    CCurrentDevice pDevice;
     if (!pDevice)
         return;
     if (pCombo == m_pStatusImageCombo)
@@ -566,6 +580,8 @@ void WTabPageAdvanced::OnComboBoxIndexChanged(int nIndex)
         {
             APP_LOG(LogLevel_Error, "WTabPageAdvanced::OnComboBoxIndexChanged",
                     "SetData(KTCAP_HID_STATUS_IMAGE_MODE) failed.");
+            FramegateDevice::NoteUpdateRefused(KTCAP_HID_STATUS_IMAGE_MODE,
+                                               FramegateDevice::UpdateStep::Write);
             UpdateUI_StatusImage();
             return;
         }
@@ -579,6 +595,7 @@ void WTabPageAdvanced::OnComboBoxIndexChanged(int nIndex)
         if (!pDevice->SetUSBMaxSpeed(kUsbSpeedModes[nIndex]))
         {
             APP_LOG(LogLevel_Error, "WTabPageAdvanced::OnComboBoxIndexChanged", "SetUSBMaxSpeed failed.");
+            FramegateDevice::NoteUpdateRefused(KTCAP_HID_USB_MAX_SPEED, FramegateDevice::UpdateStep::Write);
             SelectUsbSpeedFromDevice();
             return;
         }
@@ -630,8 +647,7 @@ void WTabPageAdvanced::ChangeImageFile(const QString& strFile)
     }
     bool bSent = false;
     {
-        CKTAutoLock lock(g_presenter.GetLock());
-        std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
+        CCurrentDevice pDevice;
         if (!pDevice)
             return;
         bSent = UploadStatusImage(*pDevice, encoded.data(), encoded.size());

@@ -55,6 +55,11 @@ public:
     QLabel* GetUsbSpeedLabel() const { return m_pUsbSpeedLabel; }
     WComboBox* GetUsbSpeedCombo() const { return m_pUsbSpeedCombo; }
 
+protected:
+    // The custom-name edit losing the focus with a name the device cannot take shows
+    // the device's name again.
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
+
 private slots:
     void OnTabPageChanged(int nIndex);
     void OnComboBoxIndexChanged(int nIndex);

@@ -1,5 +1,6 @@
 #include "pages/wtabpagehdmi.h"
 
+#include "core/ccurrentdevice.h"
 #include "core/cktautolock.h"
 #include "core/const_value.h"
 #include "core/framegatedevice.h"
@@ -222,17 +223,19 @@ void WTabPageHdmi::ReloadPage(int nMask, bool bDefault)
 
 void WTabPageHdmi::InitPage()
 {
-    CKTAutoLock lock(g_presenter.GetLock());
-    std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
+    CCurrentDevice pDevice;
     if (!pDevice)
         return;
     const uint16_t u16Product = ReadProductId(*pDevice);
     EdidMode mode;
-    pDevice->ReadForDisplay(KTCAP_HID_EDID_MODE, mode);
+    const bool bMode = pDevice->ReadReport(KTCAP_HID_EDID_MODE, mode);
     // The boxes are set from the device with the handler away, so loading writes nothing.
     ConnectBoxes(false);
     const bool bAuto = mode.IsAutoEdidOn();
-    switch (u16Product)
+    // Without the device's options, or on a product without automatic EDID options, the
+    // boxes show nothing: never a state this device does not hold (nor the previous
+    // device's).
+    switch (bMode ? u16Product : 0)
     {
     case KTCAP_PRODUCT_ID_FRAMEGATE_H2:
     case KTCAP_PRODUCT_ID_FRAMEGATE_H4:
@@ -249,17 +252,13 @@ void WTabPageHdmi::InitPage()
         m_pLimitedPixelClockBox->SetChecked(bLimited && mode.Has(KTCAP_EDID_MODE_LIMITED_PIXEL_CLOCK));
         break;
     }
-    case KTCAP_PRODUCT_ID_FRAMEGATE_H1:
-    case KTCAP_PRODUCT_ID_FRAMEGATE_D2:
-    case KTCAP_PRODUCT_ID_FRAMEGATE_M1:
+    default:
         for (QWrapperCheckBox* pBox :
              {m_pAutoEdidBox, m_pKeepLastBox, m_pAddAudioBox, m_pLimitedPixelClockBox})
         {
             pBox->SetChecked(false);
             pBox->setEnabled(false);
         }
-        break;
-    default:
         break;
     }
     ConnectBoxes(true);
@@ -311,8 +310,7 @@ void WTabPageHdmi::UpdateInfoFrame(int nIndex)
     QInfoFrameWidget* pView = GetInfoFrameWidget(nIndex);
     if (!pView)
         return;
-    CKTAutoLock lock(g_presenter.GetLock());
-    std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
+    CCurrentDevice pDevice;
     if (!pDevice)
         return;
     InfoFramePacket packet;
@@ -339,14 +337,30 @@ void WTabPageHdmi::OnCheckBoxClicked()
     if (!pBox)
         return;
     const bool bChecked = pBox->IsChecked();
-    CKTAutoLock lock(g_presenter.GetLock());
-    std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
+    CCurrentDevice pDevice;
     if (!pDevice)
         return;
-    EdidMode mode;
-    if (!pDevice->ReadReport(KTCAP_HID_EDID_MODE, mode))
+    const bool bH3 = ReadProductId(*pDevice) == KTCAP_PRODUCT_ID_FRAMEGATE_H3;
+    // The click changes its own bit on the device's bits as read now; the others go
+    // back as they are.
+    EdidMode before;
+    const bool bWritten =
+        pDevice->UpdateReport<EdidMode>(KTCAP_HID_EDID_MODE,
+                                        [&](EdidMode& mode)
+                                        {
+                                            before = mode;
+                                            if (pBox == m_pAutoEdidBox)
+                                                mode.Set(KTCAP_EDID_MODE_AUTO_OFF, !bChecked);
+                                            else if (pBox == m_pKeepLastBox)
+                                                mode.Set(KTCAP_EDID_MODE_KEEP_LAST, bChecked);
+                                            else if (pBox == m_pAddAudioBox)
+                                                mode.Set(KTCAP_EDID_MODE_ADD_AUDIO, bChecked);
+                                            else if (pBox == m_pLimitedPixelClockBox)
+                                                mode.Set(KTCAP_EDID_MODE_LIMITED_PIXEL_CLOCK, bChecked);
+                                        });
+    if (!bWritten)
     {
-        // Without the device's bits a write would change the ones this click is not about.
+        // Read failed or write refused: the boxes show what the device holds.
         InitPage();
         return;
     }
@@ -356,28 +370,15 @@ void WTabPageHdmi::OnCheckBoxClicked()
             p->setEnabled(bChecked);
         if (!bChecked)
         {
-            m_pKeepLastBox->SetChecked(mode.Has(KTCAP_EDID_MODE_KEEP_LAST));
-            m_pAddAudioBox->SetChecked(mode.Has(KTCAP_EDID_MODE_ADD_AUDIO));
-            m_pLimitedPixelClockBox->SetChecked(mode.Has(KTCAP_EDID_MODE_LIMITED_PIXEL_CLOCK));
+            m_pKeepLastBox->SetChecked(before.Has(KTCAP_EDID_MODE_KEEP_LAST));
+            m_pAddAudioBox->SetChecked(before.Has(KTCAP_EDID_MODE_ADD_AUDIO));
+            m_pLimitedPixelClockBox->SetChecked(before.Has(KTCAP_EDID_MODE_LIMITED_PIXEL_CLOCK));
         }
-        mode.Set(KTCAP_EDID_MODE_AUTO_OFF, !bChecked);
-        if (ReadProductId(*pDevice) == KTCAP_PRODUCT_ID_FRAMEGATE_H3)
+        if (bH3)
         {
             m_pLimitedPixelClockBox->SetChecked(false);
             m_pLimitedPixelClockBox->setEnabled(false);
         }
-    }
-    else if (pBox == m_pKeepLastBox)
-        mode.Set(KTCAP_EDID_MODE_KEEP_LAST, bChecked);
-    else if (pBox == m_pAddAudioBox)
-        mode.Set(KTCAP_EDID_MODE_ADD_AUDIO, bChecked);
-    else if (pBox == m_pLimitedPixelClockBox)
-        mode.Set(KTCAP_EDID_MODE_LIMITED_PIXEL_CLOCK, bChecked);
-    if (!pDevice->WriteReport(KTCAP_HID_EDID_MODE, mode))
-    {
-        qWarning() << "WTabPageHdmi::OnCheckBoxClicked: the device refused the EDID options";
-        InitPage();
-        return;
     }
     g_presenter.NotifySettingChanged(true, 0);
 }

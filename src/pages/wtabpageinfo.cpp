@@ -1,5 +1,6 @@
 #include "pages/wtabpageinfo.h"
 
+#include "core/ccurrentdevice.h"
 #include "core/applogger.h"
 #include "core/cktautolock.h"
 #include "core/framegatedevice.h"
@@ -236,8 +237,7 @@ void WTabPageInfo::SetDeviceImage(const ChannelInfo& info)
 void WTabPageInfo::InitPage_Base(bool bResetUpdateRow, bool bClearSelection)
 {
     m_pRefreshTimer->stop();
-    CKTAutoLock lock(g_presenter.GetLock());
-    std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
+    CCurrentDevice pDevice;
     const DeviceEntry* pEntry = g_presenter.GetCurrentDeviceEntry();
     if (!pDevice || !pEntry)
     {
@@ -271,7 +271,7 @@ void WTabPageInfo::InitPage_Base(bool bResetUpdateRow, bool bClearSelection)
     if (bSensors)
     {
         m_pRefreshTimer->start();
-        GetFanSpeedAndCoreTemperature(pDevice.get(), strTemperature, strFan, u16Rpm);
+        GetFanSpeedAndCoreTemperature(pDevice.Get(), strTemperature, strFan, u16Rpm);
     }
     QTableWidgetWrapper* pTable = m_pTable->GetTable();
     pTable->setRowHidden(ROW_TEMPERATURE, !bSensors);
@@ -305,15 +305,14 @@ void WTabPageInfo::OnInputStatusChanged2(qulonglong ullStatusBits)
 
 void WTabPageInfo::OnTimeoutUpdate()
 {
-    CKTAutoLock lock(g_presenter.GetLock());
-    std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
+    CCurrentDevice pDevice;
     const DeviceEntry* pEntry = g_presenter.GetCurrentDeviceEntry();
     if (!pDevice || !pEntry || !HasSensors(*pEntry))
         return;
     QString strTemperature = tr("N/A");
     QString strFan = tr("N/A");
     uint16_t u16Rpm = 0;
-    GetFanSpeedAndCoreTemperature(pDevice.get(), strTemperature, strFan, u16Rpm);
+    GetFanSpeedAndCoreTemperature(pDevice.Get(), strTemperature, strFan, u16Rpm);
     m_pTable->SetRowValue(ROW_TEMPERATURE, strTemperature);
     m_pTable->SetRowValue(ROW_FAN, strFan);
     m_pTable->GetTable()->setRowHidden(ROW_FAN, u16Rpm == 0);
@@ -321,8 +320,7 @@ void WTabPageInfo::OnTimeoutUpdate()
 
 void WTabPageInfo::OnTimeoutFps()
 {
-    CKTAutoLock lock(g_presenter.GetLock());
-    std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
+    CCurrentDevice pDevice;
     const DeviceEntry* pEntry = g_presenter.GetCurrentDeviceEntry();
     if (!pDevice || !pEntry ||
         !ProductModel(pEntry->channelInfo.u16ProductId, pEntry->channelInfo.u32FirmwareVersion)

@@ -1,5 +1,6 @@
 #include "pages/wtabpageinput.h"
 
+#include "core/ccurrentdevice.h"
 #include "core/applogger.h"
 #include "core/cktautolock.h"
 #include "core/framegatedevice.h"
@@ -206,8 +207,7 @@ uint32_t WTabPageInput::SelectEntry(WComboBox* pCombo, const std::vector<SourceE
 
 void WTabPageInput::UpdateInputSourceList()
 {
-    CKTAutoLock lock(g_presenter.GetLock());
-    std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
+    CCurrentDevice pDevice;
     if (!pDevice)
         return;
     bool bVideoHdmi = false;
@@ -270,8 +270,7 @@ void WTabPageInput::UpdateInputSourceList()
 
 void WTabPageInput::UpdateInputSourceState()
 {
-    CKTAutoLock lock(g_presenter.GetLock());
-    std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
+    CCurrentDevice pDevice;
     if (!pDevice)
         return;
     uint8_t u8Link = 0;
@@ -342,8 +341,7 @@ void WTabPageInput::RefreshTable(int nIndex)
 
 void WTabPageInput::UpdateVideoSignalStatus()
 {
-    CKTAutoLock lock(g_presenter.GetLock());
-    std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
+    CCurrentDevice pDevice;
     if (!pDevice)
         return;
     VideoSignalStatus video;
@@ -354,8 +352,7 @@ void WTabPageInput::UpdateVideoSignalStatus()
 
 void WTabPageInput::UpdateAudioSignalStatus()
 {
-    CKTAutoLock lock(g_presenter.GetLock());
-    std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
+    CCurrentDevice pDevice;
     if (!pDevice)
         return;
     AudioSignalStatus audio;
@@ -365,8 +362,7 @@ void WTabPageInput::UpdateAudioSignalStatus()
 
 void WTabPageInput::UpdateInputSpecificStatus()
 {
-    CKTAutoLock lock(g_presenter.GetLock());
-    std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
+    CCurrentDevice pDevice;
     if (!pDevice)
         return;
     VideoSignalStatus video;
@@ -383,8 +379,7 @@ void WTabPageInput::OnCheckBoxClicked()
     if (!pBox)
         return;
     const bool bChecked = pBox->IsChecked();
-    CKTAutoLock lock(g_presenter.GetLock());
-    std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
+    CCurrentDevice pDevice;
     if (!pDevice)
         return;
     bool bWritten = true;
@@ -415,6 +410,9 @@ void WTabPageInput::OnCheckBoxClicked()
         // counts as changed.
         APP_LOG(LogLevel_Error, "WTabPageInput::OnCheckBoxClicked",
                 "writing " << (pBox == m_pAutoScan ? "auto scan" : "link with video") << " failed");
+        FramegateDevice::NoteUpdateRefused(pBox == m_pAutoScan ? KTCAP_HID_INPUT_SOURCE_SCAN
+                                                               : KTCAP_HID_AV_INPUT_SOURCE_LINK,
+                                           FramegateDevice::UpdateStep::Write);
         const QSignalBlocker block(pBox);
         pBox->SetChecked(!bChecked);
         UpdateInputSourceState();
@@ -429,8 +427,7 @@ void WTabPageInput::OnComboBoxIndexChanged(int nIndex)
     auto* pCombo = qobject_cast<QComboBox*>(sender());
     if (!pCombo)
         return;
-    CKTAutoLock lock(g_presenter.GetLock());
-    std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
+    CCurrentDevice pDevice;
     if (!pDevice)
         return;
     const bool bVideo = pCombo == m_pVideoCombo;
@@ -449,6 +446,9 @@ void WTabPageInput::OnComboBoxIndexChanged(int nIndex)
         {
             APP_LOG(LogLevel_Error, "WTabPageInput::OnComboBoxIndexChanged",
                     "writing the " << (bVideo ? "video" : "audio") << " input source failed");
+            FramegateDevice::NoteUpdateRefused(bVideo ? KTCAP_HID_VIDEO_INPUT_SOURCE
+                                                      : KTCAP_HID_AUDIO_INPUT_SOURCE,
+                                               FramegateDevice::UpdateStep::Write);
             UpdateInputSourceState();
             return;
         }

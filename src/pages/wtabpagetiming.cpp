@@ -1,5 +1,6 @@
 #include "pages/wtabpagetiming.h"
 
+#include "core/ccurrentdevice.h"
 #include "core/cktautolock.h"
 #include "core/framegatedevice.h"
 #include "core/framegatepresenter.h"
@@ -28,6 +29,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 namespace
@@ -55,11 +57,15 @@ TimingReadings ReadTiming(FramegateDevice& device)
     return r;
 }
 
+// One AUTO byte; a refused write is logged with its report id.
 bool WriteByte(FramegateDevice& device, uint8_t u8Id, uint8_t u8Value)
 {
     KtByteReport<1> report;
     report.u8Value = u8Value;
-    return device.WriteReport(u8Id, report);
+    if (device.WriteReport(u8Id, report))
+        return true;
+    FramegateDevice::NoteUpdateRefused(u8Id, FramegateDevice::UpdateStep::Write);
+    return false;
 }
 
 QString TrueFalse(bool b)
@@ -205,13 +211,15 @@ void WTabPageTiming::ReloadPage(int nMask, bool bDefault)
 void WTabPageTiming::SetPhaseQuietly(int nPhase)
 {
     const QSignalBlocker block(m_pPhaseSpin);
+    // A phase beyond the manual ones is shown as the device holds it, not clipped; the
+    // handler writes only the manual phases.
+    m_pPhaseSpin->setRange(0, std::max<int>(KTCAP_SAMPLING_PHASE_MAX, nPhase));
     m_pPhaseSpin->setValue(nPhase);
 }
 
 void WTabPageTiming::InitPage()
 {
-    CKTAutoLock lock(g_presenter.GetLock());
-    std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
+    CCurrentDevice pDevice;
     if (!pDevice)
         return;
     const TimingReadings r = ReadTiming(*pDevice);
@@ -234,36 +242,37 @@ void WTabPageTiming::OnCheckBoxClicked()
     auto* pBox = qobject_cast<QWrapperCheckBox*>(sender());
     if (!pBox)
         return;
-    CKTAutoLock lock(g_presenter.GetLock());
-    std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
+    CCurrentDevice pDevice;
     if (!pDevice)
         return;
     const bool bChecked = pBox->IsChecked();
-    bool bWritten = false;
+    bool bChanged = false; // the device took at least the first write
+    bool bComplete = false;
     if (pBox == m_pAutoPhaseBox)
     {
         m_pPhaseSpin->setEnabled(!bChecked);
-        bWritten = WriteByte(*pDevice, KTCAP_HID_AUTO_SAMPLING_PHASE, bChecked ? 1 : 0);
-        if (bWritten && bChecked)
-            bWritten = WriteByte(*pDevice, KTCAP_HID_SAMPLING_PHASE, KTCAP_SAMPLING_PHASE_AUTO_ADJUST);
+        bChanged = WriteByte(*pDevice, KTCAP_HID_AUTO_SAMPLING_PHASE, bChecked ? 1 : 0);
+        bComplete = bChanged;
+        if (bChanged && bChecked)
+            bComplete = WriteByte(*pDevice, KTCAP_HID_SAMPLING_PHASE, KTCAP_SAMPLING_PHASE_AUTO_ADJUST);
     }
     else if (pBox == m_pAutoHAlignBox)
     {
-        bWritten = WriteByte(*pDevice, KTCAP_HID_AUTO_H_ALIGN, bChecked ? 1 : 0);
+        bChanged = WriteByte(*pDevice, KTCAP_HID_AUTO_H_ALIGN, bChecked ? 1 : 0);
+        bComplete = bChanged;
     }
-    if (!bWritten)
-    {
-        // The controls go back to what the device has.
+    // A sequence that changed the device and then failed still changed it: that
+    // counts as unsaved.
+    if (bChanged)
+        g_presenter.NotifySettingChanged(true, 0);
+    // The controls go back to what the device has.
+    if (!bComplete)
         InitPage();
-        return;
-    }
-    g_presenter.NotifySettingChanged(true, 0);
 }
 
 void WTabPageTiming::OnSpinBoxValueChanged(int nValue)
 {
-    CKTAutoLock lock(g_presenter.GetLock());
-    std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
+    CCurrentDevice pDevice;
     if (!pDevice)
         return;
     if (nValue < 0 || nValue > KTCAP_SAMPLING_PHASE_MAX ||
@@ -277,12 +286,14 @@ void WTabPageTiming::OnSpinBoxValueChanged(int nValue)
 
 void WTabPageTiming::OnButtonClicked()
 {
-    CKTAutoLock lock(g_presenter.GetLock());
-    std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
+    CCurrentDevice pDevice;
     if (!pDevice)
         return;
     if (!WriteByte(*pDevice, KTCAP_HID_SAMPLING_PHASE, KTCAP_SAMPLING_PHASE_AUTO_ADJUST))
+    {
+        InitPage();
         return;
+    }
     g_presenter.NotifySettingChanged(true, 0);
 }
 
@@ -337,8 +348,7 @@ void WTabPageTiming::OnTimingStatusChanged2(qulonglong ullStatusBits)
     const bool bInputSpecific = (ullStatusBits & KTCAP_NOTIFY_INPUT_SPECIFIC_CHANGE) != 0;
     if (bInputSpecific)
         m_bReloadPending = true;
-    CKTAutoLock lock(g_presenter.GetLock());
-    std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
+    CCurrentDevice pDevice;
     if (!pDevice)
         return;
     InputSpecificStatus status;
@@ -352,7 +362,9 @@ void WTabPageTiming::OnTimingStatusChanged2(qulonglong ullStatusBits)
         !pDevice->ReadReport(KTCAP_HID_SAMPLING_PHASE, phase))
         return;
     SetPhaseQuietly(phase.u8Value);
-    m_pPhaseSpin->setEnabled(autoPhase.u8Value == 0);
+    // The phase is set by hand only on an analog input: on a digital one a value typed
+    // there would be written to the device.
+    m_pPhaseSpin->setEnabled(autoPhase.u8Value == 0 && bAnalog);
     if (autoPhase.u8Value != 0)
         m_pAutoPhaseBox->SetChecked(true);
     if (!m_bSpinPressed && bInputSpecific)

@@ -1,5 +1,6 @@
 #include "pages/wtabpagevideo.h"
 
+#include "core/ccurrentdevice.h"
 #include "core/applogger.h"
 #include "core/cktautolock.h"
 #include "core/framegatedevice.h"
@@ -43,16 +44,18 @@ struct VideoReadings
     VideoCaps caps;
     VideoSignalStatus signal;
     ConnectionFormat connection;
-    bool bProcess = false; // the processing settings were read: only then may they be written
     VideoProcessSettings process;
 };
 
-VideoReadings ReadCapture(FramegateDevice& device)
+// What the capture panel shows. The processing settings are read only for the
+// display: a change to them reads them again through UpdateReport.
+VideoReadings ReadCapture(FramegateDevice& device, bool bProcess = true)
 {
     VideoReadings r;
     r.bCaps = device.ReadReport(KTCAP_HID_VIDEO_CAPS, r.caps);
     device.ReadForDisplay(KTCAP_HID_CONNECTION_FORMAT, r.connection);
-    r.bProcess = device.ReadReport(KTCAP_HID_VIDEO_PROCESS_SETTINGS, r.process);
+    if (bProcess)
+        device.ReadForDisplay(KTCAP_HID_VIDEO_PROCESS_SETTINGS, r.process);
     device.ReadForDisplay(KTCAP_HID_VIDEO_SIGNAL_STATUS, r.signal);
     return r;
 }
@@ -323,8 +326,7 @@ void WTabPageVideo::ReloadPage(int nMask, bool bDefault)
 
 void WTabPageVideo::UpdateUI_Input()
 {
-    CKTAutoLock lock(g_presenter.GetLock());
-    std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
+    CCurrentDevice pDevice;
     if (!pDevice)
         return;
     VideoSignalStatus signal;
@@ -361,8 +363,7 @@ void WTabPageVideo::UpdateUI_Input()
 
 void WTabPageVideo::UpdateUI_Capture()
 {
-    CKTAutoLock lock(g_presenter.GetLock());
-    std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
+    CCurrentDevice pDevice;
     if (!pDevice)
         return;
     const VideoReadings r = ReadCapture(*pDevice);
@@ -443,19 +444,17 @@ void WTabPageVideo::OnCheckBoxClicked()
     if (!pBox)
         return;
     const bool bChecked = pBox->IsChecked();
-    CKTAutoLock lock(g_presenter.GetLock());
-    std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
+    CCurrentDevice pDevice;
     if (!pDevice)
         return;
-    VideoReadings r = ReadCapture(*pDevice);
+    const VideoReadings r = ReadCapture(*pDevice, false);
     const bool bLocked = r.signal.IsLocked();
-    VideoProcessSettings& p = r.process;
     bool bWritten = false;
     const char* pszWhat = "";
     bool bCapture = true;
-    const bool bInputPanel = pBox == m_c.pInAspect || pBox == m_c.pInColor || pBox == m_c.pInQuant;
-    if (!bInputPanel && !r.bProcess)
-        return WriteFailed("the capture processing (its read failed)", true);
+    // A change to part of the processing settings, on what the device holds now.
+    auto updateProcess = [&pDevice](auto change)
+    { return pDevice->UpdateReport<VideoProcessSettings>(KTCAP_HID_VIDEO_PROCESS_SETTINGS, change); };
     if (pBox == m_c.pInAspect)
     {
         InputAspectRatio aspect;
@@ -463,6 +462,9 @@ void WTabPageVideo::OnCheckBoxClicked()
             aspect.aspect = {m_c.pInAspectX->value(), m_c.pInAspectY->value()};
         const KtAspectRatio shown = bLocked ? r.signal.aspect : KtAspectRatio{16, 9};
         bWritten = pDevice->WriteReport(KTCAP_HID_INPUT_ASPECT_RATIO, aspect);
+        if (!bWritten)
+            FramegateDevice::NoteUpdateRefused(KTCAP_HID_INPUT_ASPECT_RATIO,
+                                               FramegateDevice::UpdateStep::Write);
         if (bWritten)
         {
             if (!bChecked)
@@ -485,12 +487,18 @@ void WTabPageVideo::OnCheckBoxClicked()
             InputColorFormat colour;
             colour.nColorFormat = bChecked ? pList->currentIndex() + 1 : KTCAP_COLOR_FORMAT_AUTO;
             bWritten = pDevice->WriteReport(KTCAP_HID_INPUT_COLOR_FORMAT, colour);
+            if (!bWritten)
+                FramegateDevice::NoteUpdateRefused(KTCAP_HID_INPUT_COLOR_FORMAT,
+                                                   FramegateDevice::UpdateStep::Write);
         }
         else
         {
             InputQuantization quant;
             quant.nQuantization = bChecked ? pList->currentIndex() + 1 : KTCAP_QUANTIZATION_AUTO;
             bWritten = pDevice->WriteReport(KTCAP_HID_INPUT_QUANTIZATION, quant);
+            if (!bWritten)
+                FramegateDevice::NoteUpdateRefused(KTCAP_HID_INPUT_QUANTIZATION,
+                                                   FramegateDevice::UpdateStep::Write);
         }
         if (bWritten)
         {
@@ -505,9 +513,9 @@ void WTabPageVideo::OnCheckBoxClicked()
     }
     else if (pBox == m_c.pCapAspect)
     {
-        p.aspect =
+        const KtAspectRatio aspect =
             bChecked ? KtAspectRatio{m_c.pCapAspectX->value(), m_c.pCapAspectY->value()} : KtAspectRatio{};
-        bWritten = pDevice->WriteReport(KTCAP_HID_VIDEO_PROCESS_SETTINGS, p);
+        bWritten = updateProcess([&aspect](VideoProcessSettings& p) { p.aspect = aspect; });
         if (bWritten)
         {
             if (!bChecked)
@@ -525,11 +533,14 @@ void WTabPageVideo::OnCheckBoxClicked()
     else if (pBox == m_c.pCrop)
     {
         QWrapperSpinBox* spins[] = {m_c.pCropLeft, m_c.pCropTop, m_c.pCropRight, m_c.pCropBottom};
-        p.s16CropLeft = static_cast<int16_t>(bChecked ? m_c.pCropLeft->value() : 0);
-        p.s16CropTop = static_cast<int16_t>(bChecked ? m_c.pCropTop->value() : 0);
-        p.s16CropRight = static_cast<int16_t>(bChecked ? m_c.pCropRight->value() : 0);
-        p.s16CropBottom = static_cast<int16_t>(bChecked ? m_c.pCropBottom->value() : 0);
-        bWritten = pDevice->WriteReport(KTCAP_HID_VIDEO_PROCESS_SETTINGS, p);
+        bWritten = updateProcess(
+            [&](VideoProcessSettings& p)
+            {
+                p.s16CropLeft = static_cast<int16_t>(bChecked ? m_c.pCropLeft->value() : 0);
+                p.s16CropTop = static_cast<int16_t>(bChecked ? m_c.pCropTop->value() : 0);
+                p.s16CropRight = static_cast<int16_t>(bChecked ? m_c.pCropRight->value() : 0);
+                p.s16CropBottom = static_cast<int16_t>(bChecked ? m_c.pCropBottom->value() : 0);
+            });
         if (bWritten)
         {
             if (!bChecked)
@@ -552,22 +563,22 @@ void WTabPageVideo::OnCheckBoxClicked()
                                                    : m_c.pCapSatList;
         const int32_t nCode = bChecked ? pList->currentIndex() + 1 : 0;
         int nShown = 0;
+        int32_t VideoProcessSettings::*pField = &VideoProcessSettings::nSaturation;
         if (pBox == m_c.pCapColor)
         {
-            p.nColorFormat = nCode;
+            pField = &VideoProcessSettings::nColorFormat;
             nShown = ColorIndex(CaptureSource(r, r.connection.nColorFormat, r.signal.nColorFormat, true));
         }
         else if (pBox == m_c.pCapQuant)
         {
-            p.nQuantization = nCode;
+            pField = &VideoProcessSettings::nQuantization;
             nShown = QuantIndex(CaptureSource(r, r.connection.nQuantization, r.signal.nQuantization, true));
         }
         else
         {
-            p.nSaturation = nCode;
             nShown = SatIndex(CaptureSource(r, r.connection.nSaturation, r.signal.nSaturation, true));
         }
-        bWritten = pDevice->WriteReport(KTCAP_HID_VIDEO_PROCESS_SETTINGS, p);
+        bWritten = updateProcess([pField, nCode](VideoProcessSettings& p) { p.*pField = nCode; });
         if (bWritten)
         {
             if (!bChecked)
@@ -579,12 +590,8 @@ void WTabPageVideo::OnCheckBoxClicked()
     else if (pBox == m_c.pFlip || pBox == m_c.pMirror)
     {
         const uint32_t u32Bit = pBox == m_c.pFlip ? KTCAP_VIDEO_PROCESS_FLIP : KTCAP_VIDEO_PROCESS_MIRROR;
-        VideoProcessSettings again;
-        if (pDevice->ReadReport(KTCAP_HID_VIDEO_PROCESS_SETTINGS, again))
-        {
-            again.u32Flags = bChecked ? (again.u32Flags | u32Bit) : (again.u32Flags & ~u32Bit);
-            bWritten = pDevice->WriteReport(KTCAP_HID_VIDEO_PROCESS_SETTINGS, again);
-        }
+        bWritten = updateProcess([bChecked, u32Bit](VideoProcessSettings& p)
+                                 { p.u32Flags = bChecked ? (p.u32Flags | u32Bit) : (p.u32Flags & ~u32Bit); });
         pszWhat = pBox == m_c.pFlip ? "flip" : "mirror";
     }
     else
@@ -604,75 +611,98 @@ void WTabPageVideo::OnSpinBoxValueChanged(int nValue)
     auto* pSpin = qobject_cast<QWrapperSpinBox*>(sender());
     if (!pSpin)
         return;
-    CKTAutoLock lock(g_presenter.GetLock());
-    std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
+    CCurrentDevice pDevice;
     if (!pDevice)
         return;
+    // bWanted: the value differs from the device's and may be written. A failed read
+    // leaves it false and no write happens; the panel then shows the device again.
+    bool bWanted = false;
     if (pSpin == m_c.pInAspectX || pSpin == m_c.pInAspectY)
     {
-        InputAspectRatio aspect;
-        if (!pDevice->ReadReport(KTCAP_HID_INPUT_ASPECT_RATIO, aspect))
-            return WriteFailed("the input aspect ratio (its read failed)", false);
-        int32_t& nField = pSpin == m_c.pInAspectX ? aspect.aspect.nX : aspect.aspect.nY;
-        if (nField == nValue)
-            return;
-        nField = nValue;
-        if (!pDevice->WriteReport(KTCAP_HID_INPUT_ASPECT_RATIO, aspect))
-            return WriteFailed("the input aspect ratio", false);
+        const bool bX = pSpin == m_c.pInAspectX;
+        bool bRead = false;
+        const bool bWritten =
+            pDevice->UpdateReport<InputAspectRatio>(KTCAP_HID_INPUT_ASPECT_RATIO,
+                                                    [&](InputAspectRatio& aspect)
+                                                    {
+                                                        bRead = true;
+                                                        int32_t& nField =
+                                                            bX ? aspect.aspect.nX : aspect.aspect.nY;
+                                                        bWanted = nField != nValue;
+                                                        nField = nValue;
+                                                        return bWanted;
+                                                    });
+        if (bWritten)
+            g_presenter.NotifySettingChanged(true, 0);
+        else if (!bRead || bWanted)
+            WriteFailed("the input aspect ratio", false);
+        return;
+    }
+    const bool bCapAspect = pSpin == m_c.pCapAspectX || pSpin == m_c.pCapAspectY;
+    const bool bCrop = pSpin == m_c.pCropLeft || pSpin == m_c.pCropRight || pSpin == m_c.pCropTop ||
+                       pSpin == m_c.pCropBottom;
+    if (!bCapAspect && !bCrop)
+        return;
+    bool bRead = false;
+    int nDeviceValue = -1; // the crop rule refused the value: the box goes back to this one
+    const bool bWritten = pDevice->UpdateReport<VideoProcessSettings>(
+        KTCAP_HID_VIDEO_PROCESS_SETTINGS,
+        [&](VideoProcessSettings& p)
+        {
+            bRead = true;
+            if (bCapAspect)
+            {
+                int32_t& nField = pSpin == m_c.pCapAspectX ? p.aspect.nX : p.aspect.nY;
+                bWanted = nField != nValue && nValue >= 1;
+                if (bWanted)
+                    nField = nValue;
+                return bWanted;
+            }
+            int16_t* pCorner = nullptr;
+            bool bAccepted = false;
+            const int L = p.s16CropLeft, T = p.s16CropTop, R = p.s16CropRight, B = p.s16CropBottom;
+            if (pSpin == m_c.pCropLeft)
+            {
+                pCorner = &p.s16CropLeft;
+                bAccepted = R - nValue >= kMinCropSize && B - T >= kMinCropSize;
+            }
+            else if (pSpin == m_c.pCropRight)
+            {
+                pCorner = &p.s16CropRight;
+                bAccepted = nValue - L >= kMinCropSize && B - T >= kMinCropSize;
+            }
+            else if (pSpin == m_c.pCropTop)
+            {
+                pCorner = &p.s16CropTop;
+                bAccepted = R - L >= kMinCropSize && B - nValue >= kMinCropSize;
+            }
+            else
+            {
+                pCorner = &p.s16CropBottom;
+                bAccepted = R - L >= kMinCropSize && nValue - T >= kMinCropSize;
+            }
+            if (!bAccepted || nValue > kCropLimit)
+            {
+                nDeviceValue = *pCorner;
+                return false;
+            }
+            bWanted = *pCorner != nValue;
+            *pCorner = static_cast<int16_t>(nValue);
+            return bWanted;
+        });
+    if (bWritten)
+    {
         g_presenter.NotifySettingChanged(true, 0);
-        return;
     }
-    VideoProcessSettings p;
-    if (!pDevice->ReadReport(KTCAP_HID_VIDEO_PROCESS_SETTINGS, p))
-        return WriteFailed("the capture processing (its read failed)", true);
-    if (pSpin == m_c.pCapAspectX || pSpin == m_c.pCapAspectY)
-    {
-        int32_t& nField = pSpin == m_c.pCapAspectX ? p.aspect.nX : p.aspect.nY;
-        if (nField == nValue || nValue < 1)
-            return;
-        nField = nValue;
-        if (!pDevice->WriteReport(KTCAP_HID_VIDEO_PROCESS_SETTINGS, p))
-            return WriteFailed("the capture aspect ratio", true);
-        g_presenter.NotifySettingChanged(true, 0);
-        return;
-    }
-    int16_t* pCorner = nullptr;
-    bool bAccepted = false;
-    const int L = p.s16CropLeft, T = p.s16CropTop, R = p.s16CropRight, B = p.s16CropBottom;
-    if (pSpin == m_c.pCropLeft)
-    {
-        pCorner = &p.s16CropLeft;
-        bAccepted = R - nValue >= kMinCropSize && B - T >= kMinCropSize;
-    }
-    else if (pSpin == m_c.pCropRight)
-    {
-        pCorner = &p.s16CropRight;
-        bAccepted = nValue - L >= kMinCropSize && B - T >= kMinCropSize;
-    }
-    else if (pSpin == m_c.pCropTop)
-    {
-        pCorner = &p.s16CropTop;
-        bAccepted = R - L >= kMinCropSize && B - nValue >= kMinCropSize;
-    }
-    else if (pSpin == m_c.pCropBottom)
-    {
-        pCorner = &p.s16CropBottom;
-        bAccepted = R - L >= kMinCropSize && nValue - T >= kMinCropSize;
-    }
-    if (!pCorner)
-        return;
-    if (!bAccepted || nValue > kCropLimit)
+    else if (nDeviceValue >= 0)
     {
         const QSignalBlocker block(pSpin);
-        pSpin->setValue(*pCorner);
-        return;
+        pSpin->setValue(nDeviceValue);
     }
-    if (*pCorner == nValue)
-        return;
-    *pCorner = static_cast<int16_t>(nValue);
-    if (!pDevice->WriteReport(KTCAP_HID_VIDEO_PROCESS_SETTINGS, p))
-        return WriteFailed("the crop rectangle", true);
-    g_presenter.NotifySettingChanged(true, 0);
+    else if (!bRead || bWanted)
+    {
+        WriteFailed(bCapAspect ? "the capture aspect ratio" : "the crop rectangle", true);
+    }
 }
 
 void WTabPageVideo::OnComboBoxIndexChanged(int nIndex)
@@ -680,20 +710,21 @@ void WTabPageVideo::OnComboBoxIndexChanged(int nIndex)
     auto* pList = qobject_cast<QComboBox*>(sender());
     if (!pList)
         return;
-    CKTAutoLock lock(g_presenter.GetLock());
-    std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
+    CCurrentDevice pDevice;
     if (!pDevice)
         return;
-    bool bWritten = false;
     if (pList == m_c.pInColorList)
     {
         InputColorFormat colour;
         colour.nColorFormat = nIndex + 1;
         if (nIndex < 0 || nIndex > 3)
             return;
-        bWritten = pDevice->WriteReport(KTCAP_HID_INPUT_COLOR_FORMAT, colour);
-        if (!bWritten)
+        if (!pDevice->WriteReport(KTCAP_HID_INPUT_COLOR_FORMAT, colour))
+        {
+            FramegateDevice::NoteUpdateRefused(KTCAP_HID_INPUT_COLOR_FORMAT,
+                                               FramegateDevice::UpdateStep::Write);
             return WriteFailed("the input colour format", false);
+        }
     }
     else if (pList == m_c.pInQuantList)
     {
@@ -701,26 +732,44 @@ void WTabPageVideo::OnComboBoxIndexChanged(int nIndex)
         quant.nQuantization = nIndex + 1;
         if (nIndex < 0 || nIndex > 1)
             return;
-        bWritten = pDevice->WriteReport(KTCAP_HID_INPUT_QUANTIZATION, quant);
-        if (!bWritten)
+        if (!pDevice->WriteReport(KTCAP_HID_INPUT_QUANTIZATION, quant))
+        {
+            FramegateDevice::NoteUpdateRefused(KTCAP_HID_INPUT_QUANTIZATION,
+                                               FramegateDevice::UpdateStep::Write);
             return WriteFailed("the input quantization", false);
+        }
     }
     else
     {
-        VideoProcessSettings p;
-        if (!pDevice->ReadReport(KTCAP_HID_VIDEO_PROCESS_SETTINGS, p))
-            return WriteFailed("the capture processing (its read failed)", true);
-        if (pList == m_c.pCapColorList && nIndex >= 0 && nIndex <= 3)
-            p.nColorFormat = nIndex + 1;
-        else if (pList == m_c.pCapQuantList && nIndex >= 0 && nIndex <= 1)
-            p.nQuantization = nIndex + 1;
-        else if (pList == m_c.pCapSatList && nIndex >= 0 && nIndex <= 2)
-            p.nSaturation = nIndex + 1;
-        else if (pList == m_c.pDeinterlace && nIndex >= 0 && nIndex <= 3)
-            p.nDeinterlace = nIndex;
-        else if (pList == m_c.pArConversion && nIndex >= 0 && nIndex <= 2)
-            p.nArConversion = nIndex;
-        if (!pDevice->WriteReport(KTCAP_HID_VIDEO_PROCESS_SETTINGS, p))
+        // The list's field of the processing settings, its last index, and whether its
+        // codes start at 1 (index 0 is a code of its own for the other two).
+        struct ListField
+        {
+            QComboBox* pList;
+            int32_t VideoProcessSettings::*pField;
+            int nLast;
+            int nFirstCode;
+        };
+        const ListField fields[] = {
+            {m_c.pCapColorList, &VideoProcessSettings::nColorFormat, 3, 1},
+            {m_c.pCapQuantList, &VideoProcessSettings::nQuantization, 1, 1},
+            {m_c.pCapSatList, &VideoProcessSettings::nSaturation, 2, 1},
+            {m_c.pDeinterlace, &VideoProcessSettings::nDeinterlace, 3, 0},
+            {m_c.pArConversion, &VideoProcessSettings::nArConversion, 2, 0},
+        };
+        int32_t VideoProcessSettings::*pField = nullptr;
+        int32_t nCode = 0;
+        for (const ListField& f : fields)
+            if (pList == f.pList && nIndex >= 0 && nIndex <= f.nLast)
+            {
+                pField = f.pField;
+                nCode = nIndex + f.nFirstCode;
+            }
+        if (!pField)
+            return;
+        if (!pDevice->UpdateReport<VideoProcessSettings>(KTCAP_HID_VIDEO_PROCESS_SETTINGS,
+                                                         [pField, nCode](VideoProcessSettings& p)
+                                                         { p.*pField = nCode; }))
             return WriteFailed("the capture processing", true);
     }
     g_presenter.NotifySettingChanged(true, 0);
@@ -766,8 +815,7 @@ void WTabPageVideo::OnInputSourceChanged2(quint64 ullStatusBits)
 
 void WTabPageVideo::OnConnectionFormatChanged2()
 {
-    CKTAutoLock lock(g_presenter.GetLock());
-    std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
+    CCurrentDevice pDevice;
     if (!pDevice)
         return;
     const VideoReadings r = ReadCapture(*pDevice);

@@ -1,5 +1,6 @@
 #include "pages/wtabpagevolume.h"
 
+#include "core/ccurrentdevice.h"
 #include "core/applogger.h"
 #include "core/cktautolock.h"
 #include "core/consoleline.h"
@@ -43,15 +44,35 @@ const double kDefaultLevels[3][8] = {
     {3750, -2000, 0, 0, 0, -1000, 0, -1000},
 };
 
-bool ReadNode(FramegateDevice& device, int nNode, AudioVolumeRecord& record)
+[[nodiscard]] bool ReadNode(FramegateDevice& device, int nNode, AudioVolumeRecord& record)
 {
     return device.ReadReport(KtcapHidAudioVolumeId(static_cast<uint32_t>(nNode)), record);
 }
 
-bool WriteNode(FramegateDevice& device, int nNode, const AudioVolumeRecord& record)
+// A read only shown: a failed one leaves the record empty ("Not detected").
+void ReadNodeForDisplay(FramegateDevice& device, int nNode, AudioVolumeRecord& record)
+{
+    DisplayOnly(ReadNode(device, nNode, record));
+}
+
+// The node's record read again for a change; a failed read is logged with the report id.
+[[nodiscard]] bool ReadNodeForChange(FramegateDevice& device, int nNode, AudioVolumeRecord& record)
+{
+    if (ReadNode(device, nNode, record))
+        return true;
+    FramegateDevice::NoteUpdateRefused(KtcapHidAudioVolumeId(static_cast<uint32_t>(nNode)),
+                                       FramegateDevice::UpdateStep::Read);
+    return false;
+}
+
+[[nodiscard]] bool WriteNode(FramegateDevice& device, int nNode, const AudioVolumeRecord& record)
 {
     uint8_t abyRecord[AudioVolumeRecord::LENGTH] = {};
-    return record.Encode(abyRecord, sizeof(abyRecord)) && device.SetAudioVolume(nNode, abyRecord);
+    if (record.Encode(abyRecord, sizeof(abyRecord)) && device.SetAudioVolume(nNode, abyRecord))
+        return true;
+    FramegateDevice::NoteUpdateRefused(KtcapHidAudioVolumeId(static_cast<uint32_t>(nNode)),
+                                       FramegateDevice::UpdateStep::Write);
+    return false;
 }
 
 // The sum of the levels and the mean over the node's channels (the record already
@@ -192,8 +213,7 @@ void WTabPageVolume::RebuildNodes()
     ClearFocusItems();
     pOld.reset();
 
-    CKTAutoLock lock(g_presenter.GetLock());
-    std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
+    CCurrentDevice pDevice;
     m_pBody = new QWidget(this);
     m_pLayout->addWidget(m_pBody);
     if (!pDevice)
@@ -234,7 +254,7 @@ void WTabPageVolume::RebuildNodes()
         {
             const int nNode = pNodes[i];
             AudioVolumeRecord record;
-            ReadNode(*pDevice, nNode, record);
+            ReadNodeForDisplay(*pDevice, nNode, record);
             if (record.u8ChannelCount != 0 && (u32Caps & (1u << nNode)))
                 columns.push_back(nNode);
         }
@@ -281,8 +301,7 @@ void WTabPageVolume::ReloadPage(int nMask, bool bDefault)
 {
     if (nMask == -1)
         RebuildNodes();
-    CKTAutoLock lock(g_presenter.GetLock());
-    std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
+    CCurrentDevice pDevice;
     if (!pDevice)
         return;
     FeatureBits features;
@@ -326,7 +345,7 @@ void WTabPageVolume::UpdateNode(int nNode, bool bFromNotice)
         return;
     const QSignalBlocker block(pSlider);
     AudioVolumeRecord record;
-    ReadNode(*pDevice, nNode, record);
+    ReadNodeForDisplay(*pDevice, nNode, record);
     VolumeNodeState& state = m_states[static_cast<size_t>(nNode)];
     if (record.u8ChannelCount == 0)
     {
@@ -370,12 +389,14 @@ void WTabPageVolume::OnVolumeValueChangedFromSlider(int nValue)
     const int nNode = NodeOf(pSlider);
     if (nNode < 0)
         return;
-    CKTAutoLock lock(g_presenter.GetLock());
-    std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
+    CCurrentDevice pDevice;
     if (!pDevice)
         return;
     AudioVolumeRecord record;
-    ReadNode(*pDevice, nNode, record);
+    // The other fields of the record go back as the device holds them: without them,
+    // no write, and the slider shows the device again.
+    if (!ReadNodeForChange(*pDevice, nNode, record))
+        return UpdateNode(nNode, false);
     if (record.u8ChannelCount == 0)
         return;
     for (int c = 0; c < record.u8ChannelCount; ++c)
@@ -406,12 +427,12 @@ void WTabPageVolume::OnButtonClicked()
         return;
     pSlider->setEnabled(!bMute);
     const int nSliderValue = pSlider->GetValue();
-    CKTAutoLock lock(g_presenter.GetLock());
-    std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
+    CCurrentDevice pDevice;
     if (!pDevice)
         return;
     AudioVolumeRecord record;
-    ReadNode(*pDevice, nNode, record);
+    if (!ReadNodeForChange(*pDevice, nNode, record))
+        return UpdateNode(nNode, false);
     if (record.u8ChannelCount == 0)
         return;
     VolumeNodeState& state = m_states[static_cast<size_t>(nNode)];
@@ -559,7 +580,7 @@ QString WTabPageVolume::GetReportHtml()
             if (!(u32Caps & (1u << nNode)))
                 continue;
             AudioVolumeRecord record;
-            ReadNode(device, nNode, record);
+            ReadNodeForDisplay(device, nNode, record);
             strRows += ReportRow(label(nNode), GetVolumeText(record));
         }
         return strRows;

@@ -2,6 +2,7 @@
 // flash holds them: decoded from bytes of any length and content.
 #include "core/devicediscovery.h"
 #include "protocol/kt_firmware_header.h"
+#include "protocol/kt_wire.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -24,9 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     // The layout id discovery derives from a stored header, for a running
     // version taken from the bytes themselves.
     uint32_t u32Running = 0;
-    if (nSize >= 4)
-        u32Running = uint32_t(pData[0]) | uint32_t(pData[1]) << 8 | uint32_t(pData[2]) << 16 |
-                     uint32_t(pData[3]) << 24;
+    GetLE32(pData, nSize, FirmwareImageHeader::OFF_MAGIC, u32Running);
     const uint16_t u16Layout = FirmwareLayoutId(pData, nSize, u32Running);
     if (!bDecoded)
     {

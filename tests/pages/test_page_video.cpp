@@ -181,19 +181,20 @@ private slots:
         QCOMPARE(C().pInAspectX->maximum(), 40000);
     }
 
-    // The link fails for the reads and the write of the change; the page then shows what
-    // the device holds and nothing counts as changed.
+    // A refused write, and a failed read before a change: the page then shows what the
+    // device holds and nothing counts as changed; after the failed read nothing is sent.
     void refusedWriteShowsTheDevice()
     {
-        m_pDevice->FailNext(KTCAP_HID_VIDEO_PROCESS_SETTINGS, 3,
-                            HidError::GeneralFailure); // read, read, write
+        m_pDevice->FailNextSet(KTCAP_HID_VIDEO_PROCESS_SETTINGS, 1, HidError::GeneralFailure);
         Click(C().pFlip);
         QVERIFY(Writes(*m_pDevice).size() == 1 && Writes(*m_pDevice).at(0).result != HidError::None);
         QVERIFY(!C().pFlip->IsChecked());
         QVERIFY(!g_presenter.HasUnsavedChanges());
-        m_pDevice->FailNext(KTCAP_HID_VIDEO_PROCESS_SETTINGS, 2, HidError::GeneralFailure); // read, write
+        m_pDevice->ClearTranscript();
+        m_pDevice->FailNext(KTCAP_HID_VIDEO_PROCESS_SETTINGS, 1, HidError::GeneralFailure); // the read
         C().pDeinterlace->setCurrentIndex(2);
         QCOMPARE(C().pDeinterlace->currentIndex(), 0);
+        QVERIFY(Writes(*m_pDevice).empty());
         QVERIFY(!g_presenter.HasUnsavedChanges());
         // Accepted, the same change is written and counts.
         C().pDeinterlace->setCurrentIndex(2);
