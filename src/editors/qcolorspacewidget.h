@@ -33,6 +33,7 @@ public:
     WPushButton* GetMoveDownButton() const { return m_pMoveDownBtn; }
     WPushButton* GetMoveLeftButton() const { return m_pMoveLeftBtn; }
     WPushButton* GetMoveRightButton() const { return m_pMoveRightBtn; }
+    const QVector<std::string>& GetAvailableList() const { return m_vecAvailable; }
 
 private slots:
     void OnButtonClicked();

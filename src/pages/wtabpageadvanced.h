@@ -46,6 +46,9 @@ public:
 
     QWrapperStack* GetTabStack() const { return m_pTabStack; }
     QAudioControlWidget* GetAudioWidget() const { return m_pAudioWidget; }
+    QColorSpaceWidget* GetColorSpaceWidget() const { return m_pColorSpaceWidget; }
+    QFrameRateWidget* GetFrameRateWidget() const { return m_pFrameRateWidget; }
+    QImageSizeWidget* GetImageSizeWidget() const { return m_pImageSizeWidget; }
     WComboBox* GetDeviceNameCombo() const { return m_pDeviceNameCombo; }
     QLineEdit* GetCustomNameEdit() const { return m_pCustomNameEdit; }
     QLabel* GetCustomNameHint() const { return m_pCustomNameHint; }
