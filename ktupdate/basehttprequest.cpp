@@ -63,7 +63,9 @@ bool BaseHttpRequest::OpenTempFile(bool bResume)
             close(fd);
             continue;
         }
-        if (!bResume && ftruncate(fd, 0) != 0)
+        // Only a file that holds bytes is emptied: truncating a fresh, empty file makes
+        // ext4 flush the whole download to disk when it is closed.
+        if (!bResume && st.st_size > 0 && ftruncate(fd, 0) != 0)
         {
             TempFileClaims::Release(st.st_dev, st.st_ino);
             close(fd);

@@ -386,8 +386,8 @@ of %2. The height is in 64 ~ %3 and in multiples of 2.</source>
         <translation>读取 EDID 文件失败！</translation>
     </message>
     <message>
-        <source>The file is not a valid EDID: it must hold 128 or 256 bytes with the EDID header and right checksums.</source>
-        <translation>该文件不是有效的 EDID：它必须包含 128 或 256 字节，并带有 EDID 头和正确的校验和。</translation>
+        <source>The file is not a valid EDID: it must hold at least 128 bytes, start with the EDID header and have right checksums.</source>
+        <translation>该文件不是有效的 EDID：它必须至少包含 128 字节，以 EDID 头开始，并带有正确的校验和。</translation>
     </message>
     <message>
         <source>The device did not take the EDID.</source>

@@ -1150,10 +1150,6 @@
         <translation> (OK)</translation>
     </message>
     <message>
-        <source>%1 Bytes</source>
-        <translation>%1 字节</translation>
-    </message>
-    <message>
         <source>ACP</source>
         <translation>ACP</translation>
     </message>

@@ -169,6 +169,14 @@ Current version: %1</source>
         <translation>检测不到设备，更新失败</translation>
     </message>
     <message>
+        <source>The firmware file is damaged and has been deleted. Update failed</source>
+        <translation>固件文件已损坏并已删除，更新失败</translation>
+    </message>
+    <message>
+        <source>The firmware file is not meant for this device and has been deleted. Update failed</source>
+        <translation>该固件文件不适用于此设备，已删除，更新失败</translation>
+    </message>
+    <message>
         <source>Erasing</source>
         <translation>擦除</translation>
     </message>

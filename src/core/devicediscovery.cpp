@@ -1,5 +1,7 @@
 #include "core/devicediscovery.h"
 
+#include "core/deviceprobecache.h"
+
 #include "protocol/kt_firmware_header.h"
 #include "protocol/kt_hid_reports.h"
 #include "protocol/kt_report_flash.h"
@@ -25,72 +27,111 @@ constexpr size_t MAX_HID_SERIAL = 126;
 bool EnumHidDevices(IHidBackend& backend, std::vector<HidDeviceRecord>& records,
                     std::vector<HidDeviceInfo>* pRefused)
 {
-    std::vector<HidDeviceInfo> infos;
+    DeviceProbeCache cache;
     std::vector<HidDeviceRecord> found;
-    if (!EnumHidDevices(backend, found, infos, pRefused))
+    if (!EnumHidDevices(backend, found, cache, pRefused))
         return false;
     records.insert(records.end(), std::make_move_iterator(found.begin()),
                    std::make_move_iterator(found.end()));
     return true;
 }
 
-bool EnumHidDevices(IHidBackend& backend, std::vector<HidDeviceRecord>& records,
-                    std::vector<HidDeviceInfo>& infos, std::vector<HidDeviceInfo>* pRefused)
+namespace
 {
+// Opens one interface of the list and asks it whether it is a Framegate
+// device; the probe handle is released on every path out.
+DeviceProbeCache::Finding Probe(IHidBackend& backend, const HidDeviceInfo& info, HidDeviceRecord& record)
+{
+    using Finding = DeviceProbeCache::Finding;
+    if (!AssignBounded(record.strDevicePath, info.devicePath))
+        return Finding::NotOurs; // a path that does not fit cannot be opened again by name
+
+    HidError openError = HidError::None;
+    std::shared_ptr<IHidHandle> pProbe = backend.Open(info.devicePath, &openError);
+    if (!pProbe)
+    {
+        // Only the enumerated ids say it is ours: the node itself cannot be asked.
+        if (openError == HidError::AccessDenied && info.vendorId != 0)
+            return Finding::Refused;
+        return Finding::Failed;
+    }
+    uint16_t u16Vendor = 0;
+    uint16_t u16Product = 0;
+    const HidError attributes = pProbe->GetAttributes(u16Vendor, u16Product);
+    if (attributes != HidError::None)
+        return Finding::Failed;
+    if (!IsSupportedDevice(u16Vendor, u16Product))
+        return Finding::NotOurs;
+    if (pProbe->ProbeReportDescriptor() != HidError::None)
+        return Finding::Failed;
+    record.u16UsbProductId = u16Product;
+
+    std::string strSerial;
+    if (pProbe->GetSerialNumber(strSerial) != HidError::None)
+        strSerial.clear();
+    uint8_t abyReport[KTCAP_LEN_CHANNEL_INFO_REPORT] = {};
+    abyReport[0] = KTCAP_HID_CHANNEL_INFO;
+    if (pProbe->GetInputReport(abyReport, sizeof(abyReport)) != HidError::None)
+        return Finding::Failed;
+    if ((abyReport[1 + ChannelInfo::OFF_FAMILY_ID] & 0xFF) != KTCAP_FAMILY_ID_FRAMEGATE)
+        return Finding::NotOurs;
+    AssignBounded(record.strSerialNumber, strSerial, MAX_HID_SERIAL);
+
+    if (info.instanceId.empty() || info.parentInstanceId.empty())
+        return Finding::NotOurs;
+    AssignBounded(record.strInstanceId, info.instanceId);
+    AssignBounded(record.strParentInstanceId, info.parentInstanceId);
+    return Finding::Record;
+}
+} // namespace
+
+bool EnumHidDevices(IHidBackend& backend, std::vector<HidDeviceRecord>& records, DeviceProbeCache& cache,
+                    std::vector<HidDeviceInfo>* pRefused)
+{
+    using Finding = DeviceProbeCache::Finding;
+    std::vector<HidDeviceInfo>& infos = cache.Infos();
+    std::optional<uint64_t> changeCount;
+    if (!backend.EnumerateCounted(infos, changeCount))
+    {
+        cache.Clear();
+        records.clear();
+        return false;
+    }
+    cache.BeginPass(infos, changeCount);
+
     size_t nRecords = 0;
-    const bool bListed = backend.Enumerate(infos);
-    if (bListed)
-        for (const HidDeviceInfo& info : infos)
+    for (size_t i = 0; i < infos.size(); ++i)
+    {
+        const HidDeviceInfo& info = infos[i];
+        // Interfaces of other vendors are not even opened: a keyboard needs no probe.
+        if (info.vendorId != 0 && !IsSupportedDevice(info.vendorId, info.productId))
+            continue;
+        if (info.devicePath.empty())
+            continue;
+        // Filled in place; the slot counts only once the interface qualified.
+        if (nRecords == records.size())
+            records.emplace_back();
+        HidDeviceRecord& record = records[nRecords];
+
+        Finding finding = Finding::Failed;
+        const HidDeviceRecord* pKnown = nullptr;
+        if (cache.Find(i, finding, pKnown))
         {
-            // Interfaces of other vendors are not even opened: a keyboard needs no probe.
-            if (info.vendorId != 0 && !IsSupportedDevice(info.vendorId, info.productId))
-                continue;
-            if (info.devicePath.empty())
-                continue;
-            // Filled in place; the slot counts only once the interface qualified.
-            if (nRecords == records.size())
-                records.emplace_back();
-            HidDeviceRecord& record = records[nRecords];
-            if (!AssignBounded(record.strDevicePath, info.devicePath))
-                continue; // a path that does not fit cannot be opened again by name
-
-            // The probe handle is released on every path out of this block.
-            HidError openError = HidError::None;
-            std::shared_ptr<IHidHandle> pProbe = backend.Open(info.devicePath, &openError);
-            if (!pProbe)
-            {
-                // Only the enumerated ids say it is ours: the node itself cannot be asked.
-                if (openError == HidError::AccessDenied && pRefused && info.vendorId != 0)
-                    pRefused->push_back(info);
-                continue;
-            }
-            uint16_t u16Vendor = 0;
-            uint16_t u16Product = 0;
-            if (pProbe->GetAttributes(u16Vendor, u16Product) != HidError::None ||
-                !IsSupportedDevice(u16Vendor, u16Product) ||
-                pProbe->ProbeReportDescriptor() != HidError::None)
-                continue;
-            record.u16UsbProductId = u16Product;
-
-            std::string strSerial;
-            if (pProbe->GetSerialNumber(strSerial) != HidError::None)
-                strSerial.clear();
-            uint8_t abyReport[KTCAP_LEN_CHANNEL_INFO_REPORT] = {};
-            abyReport[0] = KTCAP_HID_CHANNEL_INFO;
-            if (pProbe->GetInputReport(abyReport, sizeof(abyReport)) != HidError::None)
-                continue;
-            if ((abyReport[1 + ChannelInfo::OFF_FAMILY_ID] & 0xFF) != KTCAP_FAMILY_ID_FRAMEGATE)
-                continue;
-            AssignBounded(record.strSerialNumber, strSerial, MAX_HID_SERIAL);
-
-            if (info.instanceId.empty() || info.parentInstanceId.empty())
-                continue;
-            AssignBounded(record.strInstanceId, info.instanceId);
-            AssignBounded(record.strParentInstanceId, info.parentInstanceId);
-            ++nRecords;
+            if (finding == Finding::Record)
+                record = *pKnown;
         }
+        else
+        {
+            finding = Probe(backend, info, record);
+            cache.Keep(i, info, finding, finding == Finding::Record ? &record : nullptr);
+        }
+        if (finding == Finding::Refused && pRefused)
+            pRefused->push_back(info);
+        if (finding == Finding::Record)
+            ++nRecords;
+    }
     records.resize(nRecords);
-    return bListed;
+    return true;
 }
 
 uint16_t FirmwareLayoutId(const uint8_t* pHeader, size_t nSize, uint32_t u32RunningVersion)

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+class DeviceProbeCache;
 class IAudioEndpoints;
 
 // Appends one record per present interface of the family. False only when the
@@ -19,11 +20,15 @@ class IAudioEndpoints;
 // user (their node has no udev rule for the desktop user).
 bool EnumHidDevices(IHidBackend& backend, std::vector<HidDeviceRecord>& records,
                     std::vector<HidDeviceInfo>* pRefused = nullptr);
-// The same for a caller that looks again and again: records is replaced by this
-// pass's records, infos takes the backend's list, and both keep their storage
-// from pass to pass, so a pass whose devices did not change allocates no text.
-bool EnumHidDevices(IHidBackend& backend, std::vector<HidDeviceRecord>& records,
-                    std::vector<HidDeviceInfo>& infos, std::vector<HidDeviceInfo>* pRefused);
+// The same for a caller that looks again and again (the device-list thread):
+// records is replaced by this pass's records. An interface is opened and asked
+// again only when the backend's change count moved since the last pass (or the
+// backend keeps none), when its listing changed, when its last probe failed or
+// after cache.Forget; otherwise what was found stands. The storage of the
+// records and of the cache lasts from pass to pass, so a pass whose devices
+// did not change allocates no text.
+bool EnumHidDevices(IHidBackend& backend, std::vector<HidDeviceRecord>& records, DeviceProbeCache& cache,
+                    std::vector<HidDeviceInfo>* pRefused);
 
 // Opens the device and reads its identity, flash information and stored firmware
 // header. False, with nothing kept open, when any step fails. The caller copies

@@ -53,8 +53,13 @@ bool FramegatePresenter::Init()
         return false;
     std::vector<HidDeviceRecord> records;
     std::vector<HidDeviceInfo> refused;
-    if (!EnumHidDevices(*m_platform.pHidBackend, records, &refused))
-        return false;
+    {
+        // The first pass of the thread then opens only what changed since.
+        std::lock_guard<std::mutex> passGuard(m_passLock);
+        m_probeCache.Clear();
+        if (!EnumHidDevices(*m_platform.pHidBackend, records, m_probeCache, &refused))
+            return false;
+    }
     // Listeners made later read the list themselves.
     if (KeepRefused(std::move(refused)))
         ForEachNotify([](IFramegateNotify* pNotify) { pNotify->OnDeviceAccessDenied(); });
@@ -185,7 +190,15 @@ bool FramegatePresenter::RunDeviceListPass()
     std::lock_guard<std::mutex> passGuard(m_passLock);
     std::vector<HidDeviceRecord>& records = m_passRecords;
     std::vector<HidDeviceInfo> refused;
-    if (!m_platform.pHidBackend || !EnumHidDevices(*m_platform.pHidBackend, records, m_passInfos, &refused))
+    {
+        // A device whose transfer found it gone is looked at again, whatever
+        // the backend heard: it may be back, or another device on its path.
+        CKTAutoLock lock(m_deviceLock);
+        for (const DeviceEntry& entry : m_devices)
+            if (entry.pDevice && entry.pDevice->IsLost())
+                m_probeCache.Forget(entry.record.strDevicePath);
+    }
+    if (!m_platform.pHidBackend || !EnumHidDevices(*m_platform.pHidBackend, records, m_probeCache, &refused))
     {
         m_nPassCount.fetch_add(1);
         return false;

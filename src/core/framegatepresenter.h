@@ -7,6 +7,7 @@
 
 #include "core/cnotifyregistry.h"
 #include "core/deviceentry.h"
+#include "core/deviceprobecache.h"
 #include "core/iframegatenotify.h"
 #include "core/platformservices.h"
 
@@ -150,7 +151,7 @@ protected:
     // What one device-list pass works in, kept for the next (under m_passLock).
     std::mutex m_passLock;
     std::vector<HidDeviceRecord> m_passRecords;
-    std::vector<HidDeviceInfo> m_passInfos;
+    DeviceProbeCache m_probeCache; // what the looks at the interfaces found
     std::vector<uint8_t> m_passMarks;
     std::vector<uint8_t> m_passStays;
 

@@ -7,14 +7,19 @@
 EdidFileResult CEdidFileCheck::Check(const uint8_t* pData, size_t nSize,
                                      std::array<uint8_t, EDID_SIZE>& arEdid)
 {
-    if (!pData || (nSize != BLOCK_SIZE && nSize != EDID_SIZE))
-        return EdidFileResult::WrongSize;
-    if (!KtEdidHeaderOk(pData, nSize))
+    if (!pData || nSize < BLOCK_SIZE)
+        return EdidFileResult::TooShort;
+    std::array<uint8_t, EDID_SIZE> edid;
+    edid.fill(0xFF);
+    std::copy(pData, pData + std::min(nSize, EDID_SIZE), edid.begin());
+    if (!KtEdidHeaderOk(edid.data(), BLOCK_SIZE))
         return EdidFileResult::BadHeader;
-    for (size_t off = 0; off < nSize; off += BLOCK_SIZE)
-        if (!KtEdidBlockChecksumOk(pData + off, BLOCK_SIZE))
-            return EdidFileResult::BadChecksum;
-    arEdid.fill(0xFF);
-    std::copy(pData, pData + nSize, arEdid.begin());
+    if (!KtEdidBlockChecksumOk(edid.data(), BLOCK_SIZE))
+        return EdidFileResult::BadChecksum;
+    // Of the extensions the base block announces, the device holds the first.
+    if (edid[EdidBaseBlock::OFF_EXTENSION_COUNT] != 0 &&
+        !KtEdidBlockChecksumOk(edid.data() + BLOCK_SIZE, BLOCK_SIZE))
+        return EdidFileResult::BadChecksum;
+    arEdid = edid;
     return EdidFileResult::Ok;
 }

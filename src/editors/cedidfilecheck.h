@@ -1,7 +1,10 @@
 #pragma once
-// Judges the bytes of an EDID file before they go to a device: only a whole EDID of
-// one block (128 bytes) or a base block and one extension (256 bytes), with the EDID
-// header and right block checksums. No Qt, so the fuzz build reaches it.
+// Judges the bytes of an EDID file before they go to a device. The device holds 256
+// bytes: the first 256 bytes of the file, a shorter file followed by 0xFF. Those 256
+// bytes must be an EDID: the header and checksum of the base block, and the checksum of
+// the extension block when the base block announces one (a one-block file thus announces
+// none, and what the program exports of it comes back in again). A file shorter than
+// one block is refused. No Qt, so the fuzz build reaches it.
 
 #include <array>
 #include <cstddef>
@@ -10,9 +13,9 @@
 enum class EdidFileResult
 {
     Ok,
-    WrongSize,   // neither 128 nor 256 bytes
+    TooShort,    // less than one 128-byte block
     BadHeader,   // the base block does not start with the EDID header
-    BadChecksum, // a block does not sum to 0 modulo 256
+    BadChecksum, // the base block or an announced extension does not sum to 0 modulo 256
 };
 
 class CEdidFileCheck
@@ -21,7 +24,6 @@ public:
     static constexpr size_t BLOCK_SIZE = 128;
     static constexpr size_t EDID_SIZE = 256;
 
-    // On Ok, arEdid holds the 256 bytes to write: a one-block file is followed by 128
-    // bytes of 0xFF, as the device takes it.
+    // On Ok, arEdid holds the 256 bytes to write; otherwise it is left as it was.
     static EdidFileResult Check(const uint8_t* pData, size_t nSize, std::array<uint8_t, EDID_SIZE>& arEdid);
 };

@@ -148,31 +148,27 @@ void QAudioControlWidget::OnButtonClicked()
             nNode = n;
     if (nNode < 0)
         return;
+    // The masks the boxes describe, for the nodes this panel shows; the nodes it does
+    // not show keep what the device holds, read again at this click.
+    const std::array<uint8_t, 2> shown = ModelToBit();
+    uint8_t u8ShownNodes = 0;
+    for (int n = 0; n < static_cast<int>(m_pNodeItems.size()); ++n)
+        if (GetNodeBox(n))
+            u8ShownNodes |= uint8_t(1u << n);
     bool bChanged = false;
     {
         CCurrentDevice pDevice;
-        // The masks are read again at each click, and only the clicked node's bits
-        // change: nodes this panel does not show keep what the device holds.
-        const bool bEnable = pBox->IsChecked();
-        bChanged = pDevice && pDevice->UpdateReport<AudioDeviceDisable>(
-                                  KTCAP_HID_AUDIO_DEVICE_DISABLE,
-                                  [nNode, bEnable](AudioDeviceDisable& masks)
-                                  {
-                                      const uint8_t u8Bit = uint8_t(1u << nNode);
-                                      const AudioDeviceDisable before = masks;
-                                      if (bEnable)
-                                      {
-                                          masks.u8EnabledMask |= u8Bit;
-                                          masks.u8DisabledMask &= uint8_t(~u8Bit);
-                                      }
-                                      else
-                                      {
-                                          masks.u8EnabledMask &= uint8_t(~u8Bit);
-                                          masks.u8DisabledMask |= u8Bit;
-                                      }
-                                      return masks.u8EnabledMask != before.u8EnabledMask ||
-                                             masks.u8DisabledMask != before.u8DisabledMask;
-                                  });
+        bChanged = pDevice &&
+                   pDevice->UpdateReport<AudioDeviceDisable>(
+                       KTCAP_HID_AUDIO_DEVICE_DISABLE,
+                       [&](AudioDeviceDisable& masks)
+                       {
+                           const AudioDeviceDisable was = masks;
+                           masks.u8EnabledMask = uint8_t((masks.u8EnabledMask & ~u8ShownNodes) | shown[0]);
+                           masks.u8DisabledMask = uint8_t((masks.u8DisabledMask & ~u8ShownNodes) | shown[1]);
+                           return masks.u8EnabledMask != was.u8EnabledMask ||
+                                  masks.u8DisabledMask != was.u8DisabledMask;
+                       });
     }
     Reload();
     if (bChanged)

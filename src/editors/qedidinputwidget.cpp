@@ -160,15 +160,15 @@ void QEDIDInputWidget::OnEDIDDefault()
 
 QEDIDInputWidget::ImportResult QEDIDInputWidget::ImportFile(const QString& strPath)
 {
-    // The whole file: a file longer than an EDID is read one byte past it, enough to
-    // be refused as too long; a shorter read than the file's size is a failed read.
+    // The first 256 bytes of the file, all of a shorter one; a read shorter than that
+    // is a failed read.
     QFile file(strPath);
     QByteArray bytes;
     bool bRead = file.open(QIODevice::ReadOnly);
     if (bRead)
     {
         const qint64 nSize = file.size();
-        const qint64 nWanted = std::min<qint64>(nSize, qint64(CEdidFileCheck::EDID_SIZE) + 1);
+        const qint64 nWanted = std::min<qint64>(nSize, qint64(CEdidFileCheck::EDID_SIZE));
         bytes = file.read(nWanted);
         bRead = file.error() == QFileDevice::NoError && bytes.size() == nWanted;
         file.close();
@@ -182,8 +182,8 @@ QEDIDInputWidget::ImportResult QEDIDInputWidget::ImportFile(const QString& strPa
     if (CEdidFileCheck::Check(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()),
                               arEdid) != EdidFileResult::Ok)
     {
-        ShowEditorNotice(this, tr("The file is not a valid EDID: it must hold 128 or 256 bytes with the EDID "
-                                  "header and right checksums."));
+        ShowEditorNotice(this, tr("The file is not a valid EDID: it must hold at least 128 bytes, start with "
+                                  "the EDID header and have right checksums."));
         return ImportResult::NotEdid;
     }
 

@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QStackedWidget>
 
 namespace
 {
@@ -52,27 +53,6 @@ struct ReportPage
 
 AllPropertyPage::AllPropertyPage(QWidget* pParent) : QWidget(pParent)
 {
-    // The pages listen in the order they are made: Info, Video, Input, Volume, HDMI,
-    // Timing (Advanced does not listen).
-    m_pInfoPage = new WTabPageInfo(this);
-    m_pVideoPage = new WTabPageVideo(this);
-    m_pInputPage = new WTabPageInput(this);
-    m_pVolumePage = new WTabPageVolume(this);
-    m_pHdmiPage = new WTabPageHdmi(this);
-    m_pTimingPage = new WTabPageTiming(this);
-    m_pAdvancedPage = new WTabPageAdvanced(this);
-    for (QWidget* pPage : {static_cast<QWidget*>(m_pInfoPage), static_cast<QWidget*>(m_pVideoPage),
-                           static_cast<QWidget*>(m_pInputPage), static_cast<QWidget*>(m_pVolumePage),
-                           static_cast<QWidget*>(m_pHdmiPage), static_cast<QWidget*>(m_pTimingPage),
-                           static_cast<QWidget*>(m_pAdvancedPage)})
-        pPage->hide();
-
-    connect(m_pInputPage, &WTabPageInput::inputVideoChanged, m_pHdmiPage, &WTabPageHdmi::videoSignalChanged);
-    connect(m_pInputPage, &WTabPageInput::inputVideoChanged, m_pHdmiPage, &WTabPageHdmi::OnVideoChanged);
-    connect(m_pInfoPage, &WTabPageInfo::sigUpgradeStatus, this, &AllPropertyPage::sigUpgradeStatus);
-    connect(m_pTimingPage, &WTabPageTiming::signal_resetFocus, this, &AllPropertyPage::signal_resetFocus);
-    connect(m_pHdmiPage, &WTabPageHdmi::signal_resetFocus, this, &AllPropertyPage::signal_resetFocus);
-
     m_pTabWidget = new WTabWidget(this);
     m_pTabWidget->setFixedHeight(628);
     QFont tabFont = font();
@@ -81,6 +61,12 @@ AllPropertyPage::AllPropertyPage(QWidget* pParent) : QWidget(pParent)
     m_pTabWidget->setFocusPolicy(Qt::TabFocus);
     connect(m_pTabWidget, &QTabWidget::currentChanged, this, &AllPropertyPage::OnTabCurChanged);
     m_pTabWidget->setStyleSheet(QString::fromLatin1(kTabStyle));
+
+    // Without a device only the Info page shows; the others are made with the
+    // first device (EnsureDevicePages), so a start without one does not wait for them.
+    m_pInfoPage = new WTabPageInfo(PageParent());
+    m_pInfoPage->hide();
+    connect(m_pInfoPage, &WTabPageInfo::sigUpgradeStatus, this, &AllPropertyPage::sigUpgradeStatus);
 
     ReloadAllTabPages(true);
 
@@ -92,6 +78,45 @@ AllPropertyPage::AllPropertyPage(QWidget* pParent) : QWidget(pParent)
 QTabWidget* AllPropertyPage::GetTabWidget() const
 {
     return m_pTabWidget;
+}
+
+QWidget* AllPropertyPage::PageParent() const
+{
+    // Made inside the tab widget's page stack, a page is not moved there by its
+    // first addTab: a move re-polishes the whole page under the new parent's style.
+    auto* pStack = m_pTabWidget->findChild<QStackedWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    return pStack ? static_cast<QWidget*>(pStack) : const_cast<AllPropertyPage*>(this);
+}
+
+void AllPropertyPage::EnsureDevicePages() const
+{
+    if (m_pVideoPage)
+        return;
+    auto* pSelf = const_cast<AllPropertyPage*>(this);
+    QWidget* pParent = PageParent();
+    // The pages listen in the order they are made: Info (made first), Video, Input,
+    // Volume, HDMI, Timing (Advanced does not listen).
+    m_pVideoPage = new WTabPageVideo(pParent);
+    m_pInputPage = new WTabPageInput(pParent);
+    m_pVolumePage = new WTabPageVolume(pParent);
+    m_pHdmiPage = new WTabPageHdmi(pParent);
+    m_pTimingPage = new WTabPageTiming(pParent);
+    m_pAdvancedPage = new WTabPageAdvanced(pParent);
+    for (QWidget* pPage : {static_cast<QWidget*>(m_pVideoPage), static_cast<QWidget*>(m_pInputPage),
+                           static_cast<QWidget*>(m_pVolumePage), static_cast<QWidget*>(m_pHdmiPage),
+                           static_cast<QWidget*>(m_pTimingPage), static_cast<QWidget*>(m_pAdvancedPage)})
+        pPage->hide();
+
+    connect(m_pInputPage, &WTabPageInput::inputVideoChanged, m_pHdmiPage, &WTabPageHdmi::videoSignalChanged);
+    connect(m_pInputPage, &WTabPageInput::inputVideoChanged, m_pHdmiPage, &WTabPageHdmi::OnVideoChanged);
+    connect(m_pTimingPage, &WTabPageTiming::signal_resetFocus, pSelf, &AllPropertyPage::OnResetFocus);
+    connect(m_pHdmiPage, &WTabPageHdmi::signal_resetFocus, pSelf, &AllPropertyPage::OnResetFocus);
+}
+
+void AllPropertyPage::OnResetFocus()
+{
+    if (m_pTabWidget->isEnabled())
+        m_pTabWidget->setFocus(Qt::OtherFocusReason);
 }
 
 uint32_t AllPropertyPage::ReadFeatures()
@@ -117,6 +142,7 @@ void AllPropertyPage::ReloadAllTabPages(bool bResetCurrent)
         g_presenter.NotifySettingChanged(false, 0);
         return;
     }
+    EnsureDevicePages();
     const uint32_t u32Features = ReadFeatures();
     m_pTabWidget->addTab(m_pInfoPage, tr("Info"));
     m_pTabWidget->addTab(m_pVideoPage, tr("Video"));
@@ -141,6 +167,7 @@ void AllPropertyPage::ReloadPropertyPage(bool bDefault)
     const CCurrentDevice device;
     if (!device)
         return;
+    EnsureDevicePages();
     const uint32_t u32Features = ReadFeatures();
     if (!bDefault)
         m_pInfoPage->InitPage(true);
@@ -160,7 +187,7 @@ void AllPropertyPage::ReloadPropertyPage(bool bDefault)
 
 bool AllPropertyPage::HasVolumePage() const
 {
-    return m_pTabWidget->indexOf(m_pVolumePage) >= 0;
+    return m_pVolumePage && m_pTabWidget->indexOf(m_pVolumePage) >= 0;
 }
 
 void AllPropertyPage::SetFocusTargets(QWidget* pSettingsBar, QWidget* pTitleCenter)
@@ -171,6 +198,7 @@ void AllPropertyPage::SetFocusTargets(QWidget* pSettingsBar, QWidget* pTitleCent
 
 void AllPropertyPage::UpdateUI_ByProduct()
 {
+    EnsureDevicePages();
     m_pAdvancedPage->UpdateUI_ByProduct();
 }
 
@@ -195,6 +223,7 @@ QString AllPropertyPage::ExportHtml()
     const CCurrentDevice device;
     if (!device)
         return QString();
+    EnsureDevicePages();
     const uint32_t u32Features = ReadFeatures();
     std::vector<ReportPage> pages;
     pages.push_back({m_pInfoPage, tr("Info")});

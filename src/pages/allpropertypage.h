@@ -36,11 +36,23 @@ public:
     QTabWidget* GetTabWidget() const;
     // Whether the current device has a Volume page.
     bool HasVolumePage() const;
-    // The pages, to read what they show.
+    // The pages, to read what they show (a page not made yet is made here).
     const WTabPageInfo* GetInfoPage() const { return m_pInfoPage; }
-    WTabPageVideo* GetVideoPage() const { return m_pVideoPage; }
-    WTabPageInput* GetInputPage() const { return m_pInputPage; }
-    WTabPageVolume* GetVolumePage() const { return m_pVolumePage; }
+    WTabPageVideo* GetVideoPage() const
+    {
+        EnsureDevicePages();
+        return m_pVideoPage;
+    }
+    WTabPageInput* GetInputPage() const
+    {
+        EnsureDevicePages();
+        return m_pInputPage;
+    }
+    WTabPageVolume* GetVolumePage() const
+    {
+        EnsureDevicePages();
+        return m_pVolumePage;
+    }
     // Targets of keyboard focus, set by the main window after it built its bars.
     void SetFocusTargets(QWidget* pSettingsBar, QWidget* pTitleCenter);
 
@@ -48,12 +60,12 @@ signals:
     // Relayed from the Info page: 1 a firmware update starts, 2 it is over or was
     // declined, 3 minimise request.
     void sigUpgradeStatus(int nStatus);
-    // Relayed from the HDMI and Timing pages: a page disabled its controls while
-    // one of them had the keyboard focus.
-    void signal_resetFocus();
 
 public slots:
     void OnTabCurChanged(int nIndex);
+    // The HDMI or Timing page is about to disable the control that has the keyboard
+    // focus: the page's tab takes it, so the focus stays with the pages.
+    void OnResetFocus();
     // The Advanced page adapts to the device that just became current.
     void UpdateUI_ByProduct();
     // The Volume page, when the device has one, returns to the default volumes.
@@ -65,15 +77,20 @@ public slots:
 private:
     // The feature bits of the current device; 0 when the read fails.
     static uint32_t ReadFeatures();
+    // Makes the pages besides Info, once, when a device first needs them; they then
+    // live as long as the container.
+    void EnsureDevicePages() const;
+    QWidget* PageParent() const;
 
-    WTabPageAdvanced* m_pAdvancedPage = nullptr;
+    // Made when first needed, hence mutable.
+    mutable WTabPageAdvanced* m_pAdvancedPage = nullptr;
     WTabPageInfo* m_pInfoPage = nullptr;
     WTabWidget* m_pTabWidget = nullptr;
-    WTabPageVideo* m_pVideoPage = nullptr;
-    WTabPageVolume* m_pVolumePage = nullptr;
-    WTabPageInput* m_pInputPage = nullptr;
-    WTabPageHdmi* m_pHdmiPage = nullptr;
-    WTabPageTiming* m_pTimingPage = nullptr;
+    mutable WTabPageVideo* m_pVideoPage = nullptr;
+    mutable WTabPageVolume* m_pVolumePage = nullptr;
+    mutable WTabPageInput* m_pInputPage = nullptr;
+    mutable WTabPageHdmi* m_pHdmiPage = nullptr;
+    mutable WTabPageTiming* m_pTimingPage = nullptr;
     QWidget* m_pSettingsBar = nullptr;
     QWidget* m_pTitleCenter = nullptr;
 };

@@ -9,6 +9,8 @@
 #include "widgets/wpagebase.h"
 #include "widgets/wpushbutton.h"
 
+#include <QWidget>
+
 void AddPageFocus(WPageBase* pPage, QWidget* pControl, int nType, int nKind, QWrapperStack* pStack,
                   bool bInSubPage)
 {
@@ -40,4 +42,12 @@ void AddPageFocus(WPageBase* pPage, QWidget* pControl, int nType, int nKind, QWr
         p->SetFocusItem(pNode);
     else if (auto* p = qobject_cast<QCustomSlider*>(pControl))
         p->SetFocusItem(pNode);
+}
+
+bool PageHoldsFocus(const QWidget* pPage)
+{
+    if (!pPage)
+        return false;
+    const QWidget* pFocus = pPage->window()->focusWidget();
+    return pFocus && (pFocus == pPage || pPage->isAncestorOf(pFocus));
 }

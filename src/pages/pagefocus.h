@@ -1,6 +1,7 @@
 #pragma once
 // Appends one control of a property page to the page's keyboard focus ring and gives the
-// control its ring entry, for every kind of control the pages register.
+// control its ring entry, for every kind of control the pages register; and tells whether
+// the focus lies inside a page.
 
 class QWidget;
 class QWrapperStack;
@@ -10,3 +11,7 @@ class WPageBase;
 // pStack and bInSubPage for the tab buttons and pages of a sub-tab container.
 void AddPageFocus(WPageBase* pPage, QWidget* pControl, int nType = 0, int nKind = 0,
                   QWrapperStack* pStack = nullptr, bool bInSubPage = false);
+
+// True when the keyboard focus of the page's window lies on the page or one of its
+// controls (a ring entry or not, such as a spin box's edit field).
+bool PageHoldsFocus(const QWidget* pPage);

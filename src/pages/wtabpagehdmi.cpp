@@ -83,7 +83,7 @@ QString ChecksumText(const InfoFramePacket& packet)
 
 QWrapperCheckBox* CreateBox(const QString& strText, int nWidth, QWidget* pParent)
 {
-    auto* pBox = new QWrapperCheckBox(strText, false, QColor("#A0A0A0"), QColor(52, 52, 52), 0, pParent);
+    auto* pBox = new QWrapperCheckBox(strText, true, QColor("#A0A0A0"), QColor(52, 52, 52), 0, pParent);
     pBox->setFixedWidth(nWidth);
     return pBox;
 }
@@ -319,9 +319,11 @@ void WTabPageHdmi::UpdateInfoFrame(int nIndex)
         pView->ShowInfoFrame(false, QStringList());
         return;
     }
+    // The view is a fixed-width dump whose labels stay in English, as in the report: a
+    // translated unit would break its columns.
     pView->ShowInfoFrame(true, {QStringLiteral("0x%1").arg(Hex2(packet.u8Type)),
                                 QStringLiteral("0x%1").arg(Hex2(packet.u8Version)),
-                                tr("%1 Bytes").arg(packet.u8Length), ChecksumText(packet),
+                                QStringLiteral("%1 Bytes").arg(packet.u8Length), ChecksumText(packet),
                                 FormatInfoFrameData(packet, false)});
 }
 
@@ -400,13 +402,13 @@ void WTabPageHdmi::OnTabPageChanged(int nIndex)
 
 void WTabPageHdmi::OnVideoChanged(bool bHDMI)
 {
-    const FocusItem* pItem = GetCurrentFocusItem();
-    const bool bHadFocus = pItem && pItem->widget && pItem->widget->hasFocus();
+    // The focus is handed on before the page goes disabled under it: left to Qt, it would
+    // jump to whatever comes next in the window (the title bar).
+    if (!bHDMI && PageHoldsFocus(this))
+        emit signal_resetFocus();
     setEnabled(bHDMI);
     if (bHDMI)
         ReloadPage(0, false);
-    else if (bHadFocus)
-        emit signal_resetFocus();
 }
 
 void WTabPageHdmi::OnHDMIInfoStatusChanged(uint64_t ullStatusBits)

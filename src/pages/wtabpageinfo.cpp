@@ -242,8 +242,10 @@ void WTabPageInfo::InitPage_Base(bool bResetUpdateRow, bool bClearSelection)
     if (!pDevice || !pEntry)
     {
         SetImage(QStringLiteral(":/Widget/framegate_no_device"));
-        // No device: no row, and the check and download for the last one end.
-        m_pUpdateRow->Reset();
+        // No device: on a full refresh no row, and the check and download for the last
+        // one end; a status refresh leaves the row and the prepared image alone.
+        if (bResetUpdateRow)
+            m_pUpdateRow->Reset();
         QStringList values;
         for (int i = 0; i < ROW_COUNT; ++i)
             values << QStringLiteral("N/A");
@@ -346,10 +348,13 @@ QString WTabPageInfo::GetReportHtml()
     FramegateDevice& device = *pEntry->pDevice;
     const ChannelInfo& info = pEntry->channelInfo;
     const InfoReadings r = ReadInfo(device);
-    QString strTemperature = tr("-");
+    // A product without sensors answers the sensor report too, with nothing measured:
+    // its report says "N/A", not a temperature of 0.0 degrees.
+    QString strTemperature = tr("N/A");
     QString strFan = tr("-");
     uint16_t u16Rpm = 0;
-    GetFanSpeedAndCoreTemperature(&device, strTemperature, strFan, u16Rpm);
+    if (HasSensors(*pEntry))
+        GetFanSpeedAndCoreTemperature(&device, strTemperature, strFan, u16Rpm);
     if (u16Rpm == 0)
         strFan = QStringLiteral("-");
     QString strHtml = ReportSectionBegin(tr("Info"));

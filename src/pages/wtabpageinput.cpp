@@ -14,6 +14,7 @@
 #include "protocol/kt_signal_status.h"
 #include "widgets/focusitem.h"
 #include "widgets/qcolorpiecewidget.h"
+#include "widgets/qtablescrollarea.h"
 #include "widgets/qtablewidgetwrapper.h"
 #include "widgets/qwrappercheckbox.h"
 #include "widgets/qwrapperstack.h"
@@ -112,7 +113,9 @@ WTabPageInput::WTabPageInput(QWidget* pParent) : QWidget(pParent), m_notify(g_pr
     m_pStack->setFixedHeight(400);
     m_pStack->AddTab(m_pVideoTable, tr("Video Signal Status"), 152, true, false);
     m_pStack->AddTab(m_pAudioTable, tr("Audio Signal Status"), 152, false, false);
-    m_pStack->AddTab(m_pSpecificTable, tr("Input Specific Status"), 152, false, true);
+    // Its 870 pixels of rows outgrow the sub-tab page: an area scrolls them.
+    m_pSpecificArea = new QTableScrollArea(m_pSpecificTable, this);
+    m_pStack->AddTab(m_pSpecificArea, tr("Input Specific Status"), 152, false, true);
     m_pStack->BuildLayout();
 
     auto* pLayout = new QVBoxLayout(this);
@@ -163,7 +166,7 @@ void WTabPageInput::ReloadPage(int nMask, bool bDefault)
     UpdateVideoSignalStatus();
     UpdateAudioSignalStatus();
     UpdateInputSpecificStatus();
-    m_pSpecificTable->ScrollToTop();
+    m_pSpecificArea->ScrollToTop();
     m_pStack->SetCurrentIndex(kTabVideo);
 }
 

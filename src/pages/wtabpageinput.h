@@ -16,6 +16,7 @@
 
 class FramegateDevice;
 class QWrapperCheckBox;
+class QTableScrollArea;
 class QWrapperStack;
 class QWrapperTableWidget;
 class WComboBox;
@@ -43,6 +44,8 @@ public:
     WComboBox* GetAudioCombo() const { return m_pAudioCombo; }
     QWrapperCheckBox* GetAutoScanBox() const { return m_pAutoScan; }
     QWrapperCheckBox* GetLinkBox() const { return m_pLink; }
+    QWrapperStack* GetStack() const { return m_pStack; }
+    QWrapperTableWidget* GetSpecificTable() const { return m_pSpecificTable; }
 
 signals:
     void inputStatusChanged(qulonglong ullStatusBits);
@@ -80,6 +83,7 @@ private:
     QWrapperTableWidget* m_pVideoTable = nullptr;
     QWrapperTableWidget* m_pAudioTable = nullptr;
     QWrapperTableWidget* m_pSpecificTable = nullptr;
+    QTableScrollArea* m_pSpecificArea = nullptr;
     std::vector<SourceEntry> m_videoEntries;
     std::vector<SourceEntry> m_audioEntries;
     // Last member: the registration ends before the rest of the listener goes.

@@ -77,9 +77,9 @@ QString TrueFalse(bool b)
 WTabPageTiming::WTabPageTiming(QWidget* pParent) : QWidget(pParent), m_notify(g_presenter, this)
 {
     m_pAutoPhaseBox =
-        new QWrapperCheckBox(tr("Auto sampling phase"), false, QColor("#A0A0A0"), QColor("#2B2B2B"), 0, this);
+        new QWrapperCheckBox(tr("Auto sampling phase"), true, QColor("#A0A0A0"), QColor("#2B2B2B"), 0, this);
     m_pAutoPhaseBox->setFixedHeight(24);
-    m_pAutoHAlignBox = new QWrapperCheckBox(tr("Auto horizontal alignment"), false, QColor("#A0A0A0"),
+    m_pAutoHAlignBox = new QWrapperCheckBox(tr("Auto horizontal alignment"), true, QColor("#A0A0A0"),
                                             QColor("#2B2B2B"), 0, this);
     m_pAutoHAlignBox->setFixedHeight(24);
     auto* pSeparator = new QWidget(this);
@@ -224,6 +224,10 @@ void WTabPageTiming::InitPage()
         return;
     const TimingReadings r = ReadTiming(*pDevice);
     const bool bAnalog = r.status.IsAnalogTiming();
+    // The focus is handed on before the page's controls go disabled under it: left to
+    // Qt, it would jump to whatever comes next in the window (the title bar).
+    if (!bAnalog && PageHoldsFocus(this))
+        emit signal_resetFocus();
     m_pAutoPhaseBox->setEnabled(bAnalog);
     m_pAutoHAlignBox->setEnabled(bAnalog);
     m_pTimingStack->setEnabled(bAnalog);

@@ -3,7 +3,6 @@
 #include "core/ccurrentdevice.h"
 #include "core/applogger.h"
 #include "core/cktautolock.h"
-#include "core/consoleline.h"
 #include "core/const_value.h"
 #include "core/framegatedevice.h"
 #include "core/framegatepresenter.h"
@@ -13,6 +12,7 @@
 #include "protocol/kt_report_audio.h"
 #include "protocol/kt_report_identity.h"
 #include "widgets/qcustomslider.h"
+#include "widgets/qfitlabel.h"
 #include "widgets/qwrapperslider.h"
 #include "widgets/stylesheetbuilder.h"
 #include "widgets/wpushbutton.h"
@@ -168,8 +168,9 @@ void WTabPageVolume::CreateNodeColumn(int nNode, const QString& strTitle, QLayou
     auto* pColumn = new QVBoxLayout;
     pColumn->setSpacing(16);
     pColumn->setContentsMargins(0, 0, 0, 0);
-    auto* pTitle = new QLabel(strTitle, m_pBody);
-    pTitle->setTextFormat(Qt::PlainText);
+    // Eight columns leave a title about 70 pixels: a longer one ("Headphones") gets a
+    // smaller font rather than losing letters.
+    auto* pTitle = new QFitLabel(strTitle, m_pBody);
     pTitle->setFixedHeight(16);
     pTitle->setStyleSheet(QStringLiteral("QLabel{color: ") + QColor("#A0A0A0").name() + QStringLiteral(";}"));
     auto* pSlider = new QWrapperSlider(nMin, nMax, Qt::Vertical, m_pBody);
@@ -180,7 +181,7 @@ void WTabPageVolume::CreateNodeColumn(int nNode, const QString& strTitle, QLayou
     pButton->setFixedSize(mute.isNull() ? QSize(28, 28) : mute.size());
     pButton->setCheckable(true);
     pButton->setChecked(false);
-    pColumn->addWidget(pTitle, 0, Qt::AlignHCenter);
+    pColumn->addWidget(pTitle);
     pColumn->addWidget(pSlider, 1, Qt::AlignHCenter);
     pColumn->addWidget(pButton, 0, Qt::AlignHCenter);
     static_cast<QBoxLayout*>(pRow)->addLayout(pColumn);
@@ -220,7 +221,10 @@ void WTabPageVolume::RebuildNodes()
         return;
     uint32_t u32Caps = 0;
     DisplayOnly(pDevice->GetAudioNodeCaps(&u32Caps));
-    WriteConsoleLine(QStringLiteral("audio caps=") + QStringLiteral("%1").arg(u32Caps, 32, 2, QChar('0')));
+    // For the developer, in the log at the debug level: the page's standard output
+    // stays quiet.
+    APP_LOG(LogLevel_Debug, "WTabPageVolume::RebuildNodes",
+            QStringLiteral("audio caps=") + QStringLiteral("%1").arg(u32Caps, 32, 2, QChar('0')));
     const QString strFamily = ProductFirmware::GetInputFamilyName(pDevice->GetProductId());
     auto title = [&strFamily](int nNode)
     {

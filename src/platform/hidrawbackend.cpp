@@ -111,6 +111,16 @@ bool FillRecord(udev_device* hidraw, HidDeviceInfo& info)
 }
 } // namespace
 
+bool HidrawBackend::SameInfos(const std::vector<Interface>& a, const std::vector<Interface>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].info != b[i].info || a[i].strUsbSerial != b[i].strUsbSerial)
+            return false;
+    return true;
+}
+
 bool HidrawBackend::ParseHidId(const char* pszHidId, uint16_t& vendorId, uint16_t& productId)
 {
     if (pszHidId == nullptr)
@@ -173,6 +183,13 @@ bool HidrawBackend::NeedsScan(std::chrono::steady_clock::time_point now, bool bH
 
 bool HidrawBackend::Enumerate(std::vector<HidDeviceInfo>& out)
 {
+    std::optional<uint64_t> changeCount;
+    return EnumerateCounted(out, changeCount);
+}
+
+bool HidrawBackend::EnumerateCounted(std::vector<HidDeviceInfo>& out, std::optional<uint64_t>& changeCount)
+{
+    changeCount.reset();
     std::lock_guard<std::mutex> guard(m_listLock);
     const auto now = std::chrono::steady_clock::now();
     // Taken before the walk: whatever happens during it is seen next time.
@@ -191,6 +208,10 @@ bool HidrawBackend::Enumerate(std::vector<HidDeviceInfo>& out)
         // udev may tell of a removal while the node still shows; the walk
         // after an event is checked by one more.
         m_bSettle = m_bHaveList && bHeard;
+        // An event may also change a node in place (its access, for one), and
+        // a safety walk may find what udev did not tell.
+        if (!m_bHaveList || bDeviceGone || bHeard || !SameInfos(m_interfaces, interfaces))
+            ++m_nChanges;
         m_interfaces.swap(interfaces);
         m_bHaveList = true;
         m_lastScan = now;
@@ -201,6 +222,8 @@ bool HidrawBackend::Enumerate(std::vector<HidDeviceInfo>& out)
     out.resize(m_interfaces.size());
     for (size_t i = 0; i < m_interfaces.size(); ++i)
         out[i] = m_interfaces[i].info;
+    if (m_pMonitor->IsWatching())
+        changeCount = m_nChanges;
     return true;
 }
 
@@ -245,8 +268,7 @@ std::shared_ptr<IHidHandle> HidrawBackend::Open(const std::string& devicePath, H
     };
 
     // An interface of the last walk, while nothing has changed since, opens by
-    // its node without asking udev again: the probe of every pass opens each
-    // family interface.
+    // its node without asking udev again.
     std::string strNode;
     std::string strUsbSerial;
     if (FindCurrent(devicePath, strNode, strUsbSerial))

@@ -3,7 +3,10 @@
 // hidraw nodes; the Linux implementation of IHidBackend. The list is walked
 // again only when udev reported a hidraw node coming or going, when a
 // transfer found a device gone, or when the last walk is older than the
-// safety interval; in between Enumerate answers from the last walk.
+// safety interval; in between Enumerate answers from the last walk. Its change
+// count rises with every udev event, every device found gone and every walk
+// that found the list different, so a caller opens an interface again only
+// after one of them.
 
 #include "platform/ihidbackend.h"
 
@@ -28,6 +31,8 @@ public:
     // the sysfs path of that hid device (new at every plug-in), instanceId
     // the hidraw node's sysfs path, parentInstanceId the USB device's.
     bool Enumerate(std::vector<HidDeviceInfo>& out) override;
+    // Counted while udev's monitor watches (IsWatching); empty otherwise.
+    bool EnumerateCounted(std::vector<HidDeviceInfo>& out, std::optional<uint64_t>& changeCount) override;
     // devicePath as Enumerate gave it. A path that is no longer present
     // fails with DeviceLost.
     std::shared_ptr<IHidHandle> Open(const std::string& devicePath, HidError* error = nullptr) override;
@@ -48,6 +53,7 @@ private:
         std::string strUsbSerial; // the USB device's serial attribute, for the handle
     };
     bool Scan(std::vector<Interface>& out);
+    static bool SameInfos(const std::vector<Interface>& a, const std::vector<Interface>& b);
     // The node and USB serial of devicePath from the last walk, while that walk is current.
     bool FindCurrent(const std::string& devicePath, std::string& strNode, std::string& strUsbSerial);
     std::shared_ptr<IHidHandle> OpenNode(const std::string& strNode, std::string strUsbSerial,
@@ -67,6 +73,7 @@ private:
     bool m_bSettle = false; // the walk after an event is followed by one more
     std::chrono::steady_clock::time_point m_lastScan;
     uint64_t m_nEventsAtScan = 0;
+    uint64_t m_nChanges = 0; // see EnumerateCounted
     std::atomic<uint64_t> m_nScans{0};
 
     std::mutex m_listenerLock;

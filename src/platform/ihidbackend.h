@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,17 @@ struct HidDeviceInfo
     int interfaceNumber = -1; // USB interface number, -1 when unknown
 };
 
+inline bool operator==(const HidDeviceInfo& a, const HidDeviceInfo& b)
+{
+    return a.devicePath == b.devicePath && a.deviceNode == b.deviceNode && a.serial == b.serial &&
+           a.instanceId == b.instanceId && a.parentInstanceId == b.parentInstanceId &&
+           a.vendorId == b.vendorId && a.productId == b.productId && a.interfaceNumber == b.interfaceNumber;
+}
+inline bool operator!=(const HidDeviceInfo& a, const HidDeviceInfo& b)
+{
+    return !(a == b);
+}
+
 class IHidBackend
 {
 public:
@@ -30,6 +42,18 @@ public:
     // Fills out with every HID interface present now. False when the list itself
     // could not be had (out is then empty).
     virtual bool Enumerate(std::vector<HidDeviceInfo>& out) = 0;
+    // Enumerate, and in changeCount the backend's count of changes as of that
+    // very list: it rises whenever the list may show something a look at the
+    // interfaces themselves would find different (interfaces came, went or
+    // changed, or a transfer through a handle of this backend found its device
+    // gone). A caller that looks again and again need not open an interface
+    // again while the count stays. Empty for a backend that cannot tell: then
+    // every interface must be looked at each time.
+    virtual bool EnumerateCounted(std::vector<HidDeviceInfo>& out, std::optional<uint64_t>& changeCount)
+    {
+        changeCount.reset();
+        return Enumerate(out);
+    }
     // Opens the interface enumerated under devicePath. Null on failure, with the
     // reason in error when given. The handle stays valid while anyone holds it.
     virtual std::shared_ptr<IHidHandle> Open(const std::string& devicePath, HidError* error = nullptr) = 0;

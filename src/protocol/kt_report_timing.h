@@ -28,9 +28,10 @@ constexpr uint32_t KTCAP_TIMING_TYPE_CUSTOM = 0; // no standard timing: named "N
 constexpr uint32_t KTCAP_TIMING_TYPE_LEGACY = 1;
 constexpr uint32_t KTCAP_TIMING_TYPE_DMT = 2;
 constexpr uint32_t KTCAP_TIMING_TYPE_CEA = 4;
-constexpr uint32_t KTCAP_TIMING_TYPE_CVT = 8;
-constexpr uint32_t KTCAP_TIMING_TYPE_CVT_ALT = 16; // the device's second CVT code, named "CVT" too
-constexpr uint32_t KTCAP_TIMING_TYPE_FAILSAFE = 32;
+constexpr uint32_t KTCAP_TIMING_TYPE_GTF = 8;
+constexpr uint32_t KTCAP_TIMING_TYPE_CVT = 16;
+constexpr uint32_t KTCAP_TIMING_TYPE_CVT_RB = 32; // CVT with reduced blanking
+constexpr uint32_t KTCAP_TIMING_TYPE_FAILSAFE = 0x2000;
 
 // The untranslated name of a timing type; an empty text for a value that is no type.
 constexpr const char* KtTimingTypeName(uint32_t u32Type)
@@ -45,9 +46,12 @@ constexpr const char* KtTimingTypeName(uint32_t u32Type)
         return "DMT";
     case KTCAP_TIMING_TYPE_CEA:
         return "CEA";
+    case KTCAP_TIMING_TYPE_GTF:
+        return "GTF";
     case KTCAP_TIMING_TYPE_CVT:
-    case KTCAP_TIMING_TYPE_CVT_ALT:
         return "CVT";
+    case KTCAP_TIMING_TYPE_CVT_RB:
+        return "CVT_RB";
     case KTCAP_TIMING_TYPE_FAILSAFE:
         return "FAILSAFE";
     default:

@@ -1,5 +1,6 @@
 #include "shell/creportfile.h"
 
+#include <QFile>
 #include <QSaveFile>
 
 namespace
@@ -59,7 +60,7 @@ const char* const kHeader = R"HTML(<body>
 					<span class="date">%1</span>
 				</div>
 				<div class="header-left">
-					<img class="logo" alt="" src="data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAHgAAAAOCAYAAADkH9gOAAAAd0lEQVR42u3Y2wnAIBBE0U3/PVlaYgPGMBtBZ7kD+ZH52oMPEkFq52r3M/reukysAPCsx8TMgb86KrxyQtBf3w8FF2Bj4D/H9+x+Zn3veii4ABsCK7gAFwDO4DJQE+DszuVRc/Aja8XOZaCHA2dxifGvSnAJMUgHuRfCrhV6brAAAAAASUVORK5CYII=">
+					%3
 					<span>%2</span>
 				</div>
 			</div>
@@ -198,10 +199,20 @@ QString CReportFile::Head()
     return WithCrLf(kHead);
 }
 
+QString CReportFile::LogoImage()
+{
+    // The program's own logo, carried inside the page so the file stands alone.
+    QFile logo(QStringLiteral(":/Widget/logo"));
+    if (!logo.open(QIODevice::ReadOnly))
+        return QString();
+    return QStringLiteral("<img class=\"logo\" alt=\"\" src=\"data:image/png;base64,") +
+           QString::fromLatin1(logo.readAll().toBase64()) + QStringLiteral("\">");
+}
+
 QString CReportFile::Header(const QDateTime& now)
 {
     return WithCrLf(kHeader).arg(now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")),
-                                 QStringLiteral("Framegate Utility"));
+                                 QStringLiteral("Framegate Utility"), LogoImage());
 }
 
 QString CReportFile::Opener()

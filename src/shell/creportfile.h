@@ -17,6 +17,9 @@ public:
 
     static QString Head();
     static QString Header(const QDateTime& now);
+    // The header's logo: the program's logo picture as a base64 data URL; empty when
+    // the picture cannot be read.
+    static QString LogoImage();
     static QString Opener();
     static QString Footer();
     // The whole page: head, header, opener, body, footer.

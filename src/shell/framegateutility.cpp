@@ -85,7 +85,6 @@ FramegateUtility::FramegateUtility(QWidget* pParent) : QDialog(pParent)
     m_pPropertyPage = new AllPropertyPage();
     connect(m_pPropertyPage, &AllPropertyPage::sigUpgradeStatus, this,
             &FramegateUtility::OnUpgradeFirmwareStatus);
-    connect(m_pPropertyPage, &AllPropertyPage::signal_resetFocus, this, &FramegateUtility::OnResetFocus);
     // Direct: the title bar emits under the device lock, before it has the pages reloaded.
     connect(m_pTitleBar, &TitleBar::updateUIByProduct, m_pPropertyPage, &AllPropertyPage::UpdateUI_ByProduct);
 
@@ -285,13 +284,6 @@ void FramegateUtility::OnDefaultBtnClicked()
     g_presenter.NotifySettingChanged(false, 0);
 }
 
-void FramegateUtility::OnResetFocus()
-{
-    QPushButton* pButton = m_pSettingsBar->GetFirstEnabledButton();
-    if (pButton && pButton->isEnabled() && pButton->isVisible())
-        pButton->setFocus(Qt::OtherFocusReason);
-}
-
 void FramegateUtility::OnShowMainWindow()
 {
     APP_LOG(LogLevel_Info, "FramegateUtility::OnShowMainWindow", "show main window");
@@ -322,7 +314,7 @@ void FramegateUtility::OnReloadAllTabPages()
         if (pEntry && g_updateManager.m_bInitOk)
         {
             g_updateManager.StopCheck(0);
-            g_updateManager.StopDownload();
+            g_updateManager.StopDownload(0);
             g_updateManager.StopUpgradeFirmwareThread();
             if (pEntry->bFirmwareUpdated)
             {

@@ -49,7 +49,6 @@ public slots:
     void OnCloseBtnClicked();
     void OnExportBtnClicked();
     void OnDefaultBtnClicked();
-    void OnResetFocus();
     void OnShowMainWindow();
     void OnExitClicked();
     void OnReloadAllTabPages();

@@ -8,10 +8,14 @@
 
 namespace
 {
-// Channels, level range and step of every node a model has, in 0.01 dB.
+// Channels, level range and step of every node a model has, in 0.01 dB. The
+// microphone's preamplifier lifts a quiet microphone by up to +48 dB (some products
+// start it at +37.50 dB); every other node reaches from -60 dB to +12 dB.
 constexpr uint8_t kChannels = 2;
 constexpr int16_t kMinLevel = -6000;
 constexpr int16_t kMaxLevel = 1200;
+constexpr int16_t kMicMinLevel = -1200;
+constexpr int16_t kMicMaxLevel = 4800;
 constexpr int16_t kStep = 100;
 
 bool IsVolumeId(uint8_t id)
@@ -33,9 +37,10 @@ SimAudioArea::SimAudioArea(SimDeviceState& state) : m_state(state)
         AudioVolumeRecord rec;
         if (model.u32AudioNodeMask & (1u << node))
         {
+            const bool bMic = node == KTCAP_AUDIO_NODE_MICROPHONE;
             rec.u8ChannelCount = kChannels;
-            rec.s16MinLevel = kMinLevel;
-            rec.s16MaxLevel = kMaxLevel;
+            rec.s16MinLevel = bMic ? kMicMinLevel : kMinLevel;
+            rec.s16MaxLevel = bMic ? kMicMaxLevel : kMaxLevel;
             rec.s16Step = kStep;
         }
         f[KtcapHidAudioVolumeId(node)] = SimEncoded(rec, KTCAP_LEN_AUDIO_VOLUME);

@@ -126,6 +126,7 @@ void SimHidBackend::PlugLocked(Slot& slot)
     slot.pPlug = plug;
     // What Enumerate lists stays the same for the whole plug.
     slot.info = InfoLocked(slot);
+    ++m_nChanges;
 }
 
 // Follows the device's own comings and goings: a reboot ends the plug, the return
@@ -139,6 +140,7 @@ void SimHidBackend::RefreshLocked(Slot& slot)
     {
         slot.pPlug->bPlugged = false;
         slot.pPlug.reset();
+        ++m_nChanges;
     }
     if (!slot.pPlug && present)
         PlugLocked(slot);
@@ -158,6 +160,7 @@ void SimHidBackend::UnplugLocked(Slot& slot)
     {
         slot.pPlug->bPlugged = false;
         slot.pPlug.reset();
+        ++m_nChanges;
     }
     slot.pDevice->PowerDown();
 }
@@ -195,6 +198,7 @@ bool SimHidBackend::Remove(const std::string& serial)
                 it->pPlug->bPlugged = false;
             it->pDevice->PowerDown();
             m_slots.erase(it);
+            ++m_nChanges;
             return true;
         }
     }
@@ -241,6 +245,8 @@ bool SimHidBackend::SetAccessDenied(const std::string& serial, bool denied)
     Slot* s = FindLocked(serial);
     if (!s)
         return false;
+    if (s->bAccessDenied != denied)
+        ++m_nChanges; // as udev's change event after a rule gave the node to the user
     s->bAccessDenied = denied;
     return true;
 }
@@ -265,7 +271,14 @@ HidDeviceInfo SimHidBackend::InfoLocked(const Slot& slot) const
 
 bool SimHidBackend::Enumerate(std::vector<HidDeviceInfo>& out)
 {
+    std::optional<uint64_t> changeCount;
+    return EnumerateCounted(out, changeCount);
+}
+
+bool SimHidBackend::EnumerateCounted(std::vector<HidDeviceInfo>& out, std::optional<uint64_t>& changeCount)
+{
     std::lock_guard<std::mutex> lock(m_mutex);
+    changeCount.reset();
     if (m_bEnumerateFails)
     {
         out.clear();
@@ -283,6 +296,7 @@ bool SimHidBackend::Enumerate(std::vector<HidDeviceInfo>& out)
         out[n++] = s.info;
     }
     out.resize(n);
+    changeCount = m_nChanges;
     return true;
 }
 

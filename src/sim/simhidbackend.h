@@ -64,6 +64,8 @@ public:
     std::shared_ptr<SimClock> Clock() const { return m_pClock; }
 
     bool Enumerate(std::vector<HidDeviceInfo>& out) override;
+    // The count rises with every plug, unplug, reboot, removal and change of access.
+    bool EnumerateCounted(std::vector<HidDeviceInfo>& out, std::optional<uint64_t>& changeCount) override;
     std::shared_ptr<IHidHandle> Open(const std::string& devicePath, HidError* error = nullptr) override;
 
 private:
@@ -79,7 +81,7 @@ private:
     void PlugLocked(Slot& slot);
     void RefreshLocked(Slot& slot);
     // The plug ends (its handles answer DeviceLost) and the device loses power.
-    static void UnplugLocked(Slot& slot);
+    void UnplugLocked(Slot& slot);
     HidDeviceInfo InfoLocked(const Slot& slot) const;
     Slot* FindLocked(const std::string& serial);
 
@@ -91,4 +93,5 @@ private:
     bool m_bEnumerateFails = false;
     size_t m_nTranscriptLimit = 0; // 0: the devices' own default
     bool m_bDemoScript = false;
+    uint64_t m_nChanges = 0; // see EnumerateCounted
 };

@@ -36,11 +36,6 @@ AppUpgradeDialog::AppUpgradeDialog(QWidget* pParent) : QCustomDialog(pParent, tr
     connect(m_pCheckWindow, &CheckWindow::checkNeedUpdate, this, &AppUpgradeDialog::onCheckNeedUpdate);
     SetContent(pContent, tr("Framegate Utility"));
 
-    // The installer goes into the private download folder under the program's own name.
-    m_strInstallerPath = CDownloadFolder::InstallerPath();
-    if (!m_strInstallerPath.isEmpty())
-        QFile::remove(m_strInstallerPath);
-
     m_pCheckWindow->SetCheckState(CheckWindow::STATE_CHECKING);
     g_updateManager.StartCheckSoftware();
 }
@@ -55,6 +50,15 @@ void AppUpgradeDialog::onCheckNeedUpdate(PackageInfo* pInfo)
     if (m_pDownloadWindow)
         return;
     m_strMd5 = PackageInfo::Text(pInfo->MD5);
+    // The installer goes into the private download folder under the program's own name
+    // for this package; what other packages left there goes, and a complete file is
+    // fetched again, while a partial one of this package is continued.
+    m_strInstallerPath = CDownloadFolder::InstallerPath(*pInfo);
+    if (!m_strInstallerPath.isEmpty())
+    {
+        CDownloadFolder::RemoveOtherPackages(m_strInstallerPath);
+        QFile::remove(m_strInstallerPath);
+    }
     m_pDownloadWindow = new DownloadWindow(pInfo, m_strInstallerPath, this);
     m_pStack->addWidget(m_pDownloadWindow);
     connect(m_pDownloadWindow, &DownloadWindow::downloadFinished, this,

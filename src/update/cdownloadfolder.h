@@ -5,6 +5,8 @@
 
 #include <QString>
 
+struct PackageInfo;
+
 class CDownloadFolder
 {
 public:
@@ -12,7 +14,14 @@ public:
     static QString Path();
     // strFileName inside the folder; empty when the folder cannot be had.
     static QString FilePath(const QString& strFileName);
-    // Where the firmware image of a package is kept, and where the program's installer is.
-    static QString FirmwareImagePath();
-    static QString InstallerPath();
+    // Where the firmware image of a package is kept, and where the program's installer
+    // is. Each package has a name of its own (a digest of its address, version and MD5
+    // text), so a partial download is only ever continued by the same package.
+    static QString FirmwareImagePath(const PackageInfo& info);
+    static QString InstallerPath(const PackageInfo& info);
+    // The file at strPath and its partial download (".tmp").
+    static void RemoveWithPartial(const QString& strPath);
+    // Every download of the same kind as strKeepPath (firmware images, or installers)
+    // other than strKeepPath itself and its partial file: what another package left.
+    static void RemoveOtherPackages(const QString& strKeepPath);
 };

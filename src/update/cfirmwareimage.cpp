@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <fcntl.h>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,13 +15,15 @@ namespace
 constexpr uint64_t kAddressSpace = uint64_t(1) << 32;
 constexpr uint64_t kUpgradeHeaderOffset = 4096; // the upgrade copy of the header follows the factory one
 
-// Reads exactly nSize bytes from the start of the file; false on any shortfall.
-bool ReadExactly(int fd, uint8_t* pData, size_t nSize)
+// Reads exactly nSize bytes from u64Offset on; false on any shortfall.
+bool ReadExactly(int fd, uint8_t* pData, size_t nSize, uint64_t u64Offset = 0)
 {
     size_t nDone = 0;
     while (nDone < nSize)
     {
-        const ssize_t n = ::pread(fd, pData + nDone, nSize - nDone, static_cast<off_t>(nDone));
+        // One read at a time stays below what a single read call moves.
+        const size_t nChunk = std::min<size_t>(nSize - nDone, size_t(1) << 30);
+        const ssize_t n = ::pread(fd, pData + nDone, nChunk, static_cast<off_t>(u64Offset + nDone));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -109,7 +112,7 @@ bool CFirmwareImage::Parse(const uint8_t* pData, size_t nSize)
     return true;
 }
 
-bool CFirmwareImage::ReadFile(const std::string& strPath)
+bool CFirmwareImage::ReadFile(const std::string& strPath, const HeaderCheck& headerCheck)
 {
     Clear();
     FileCloser file{::open(strPath.c_str(), O_RDONLY | O_CLOEXEC)};
@@ -127,15 +130,31 @@ bool CFirmwareImage::ReadFile(const std::string& strPath)
         return Fail(Fault::Unreadable);
     if (!ParseHeader(head.data(), head.size(), u64FileSize))
         return false;
-    uint64_t u64Needed = m_header.u16HeaderLength;
-    for (const FirmwareImageSection& s : m_sections)
-        u64Needed += s.u32Size;
-    if (u64Needed > SIZE_MAX)
-        return Fail(Fault::Short);
-    std::vector<uint8_t> all(static_cast<size_t>(u64Needed));
-    if (!ReadExactly(file.fd, all.data(), all.size()))
-        return Fail(Fault::Short);
-    return Parse(all.data(), all.size());
+    if (headerCheck && !headerCheck(*this))
+    {
+        // The check left its own fault; nothing of the data is held.
+        const Fault fault = m_fault == Fault::None ? Fault::Device : m_fault;
+        return Fail(fault);
+    }
+    uint64_t u64Offset = m_header.u16HeaderLength;
+    std::vector<std::vector<uint8_t>> data(m_sections.size());
+    for (size_t i = 0; i < m_sections.size(); ++i)
+    {
+        const size_t nLength = m_sections[i].u32Size;
+        try
+        {
+            data[i].resize(nLength);
+        }
+        catch (const std::bad_alloc&)
+        {
+            return Fail(Fault::Unreadable);
+        }
+        if (!ReadExactly(file.fd, data[i].data(), nLength, u64Offset))
+            return Fail(Fault::Short);
+        u64Offset += nLength;
+    }
+    m_sectionData = std::move(data);
+    return true;
 }
 
 bool CFirmwareImage::VerifyData()

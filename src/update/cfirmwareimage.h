@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,9 +30,14 @@ public:
         Device,     // meant for another product, firmware id or hardware version
     };
 
+    // Checks an image on its header and entries alone, before its data is read.
+    using HeaderCheck = std::function<bool(CFirmwareImage&)>;
+
     // Reads and parses the file (readKTF): sizes are checked against the file's
-    // length before any section buffer is allocated.
-    bool ReadFile(const std::string& strPath);
+    // length before any section buffer is allocated, then headerCheck (when given)
+    // may refuse the image before a byte of its data is read, and each section is
+    // read straight into its own buffer, so the image is held once.
+    bool ReadFile(const std::string& strPath, const HeaderCheck& headerCheck = HeaderCheck());
     // The same from bytes already in memory.
     bool Parse(const uint8_t* pData, size_t nSize);
     // Header sum over bytes 8 .. header length - 1, then each section's data sum.

@@ -10,6 +10,7 @@
 #include "update/cupdatechecker.h"
 #include "update/cupdatedownloader.h"
 #include "update/cupdatemanager.h"
+#include "update/cupgradefirmwareqthread.h"
 #include "update/wfirmwareinfodlg.h"
 #include "update/wfirmwareupgradedlg.h"
 #include "widgets/qwrappermsgbox.h"
@@ -39,6 +40,12 @@ CFirmwareUpdateRow::CFirmwareUpdateRow(QWidget* pDialogParent)
             &CFirmwareUpdateRow::onStatusChangedCheckFirmware);
     connect(&g_updateManager, &CUpdateManager::statusChangedDownloadFirmware, this,
             &CFirmwareUpdateRow::onStatusChangedDownload);
+}
+
+CFirmwareUpdateRow::~CFirmwareUpdateRow()
+{
+    // The prepared image goes with the page that prepared it.
+    CDownloadFolder::RemoveWithPartial(m_strPreparedPath);
 }
 
 WFirmwareUpgradeDlg* CFirmwareUpdateRow::GetOpenDialog() const
@@ -76,7 +83,7 @@ void CFirmwareUpdateRow::Reset()
         if (g_updateManager.m_bInitOk)
         {
             g_updateManager.StopCheck(0);
-            g_updateManager.StopDownload();
+            g_updateManager.StopDownload(0);
         }
         SetState(OPT_UI_NONE);
     }
@@ -84,8 +91,7 @@ void CFirmwareUpdateRow::Reset()
     {
         SetState(bUpdated ? OPT_UI_UPSUCCESS : OPT_UI_CHECK);
     }
-    if (!m_strPreparedPath.isEmpty())
-        QFile::remove(m_strPreparedPath);
+    CDownloadFolder::RemoveWithPartial(m_strPreparedPath);
 }
 
 QString CFirmwareUpdateRow::CurrentFirmwareText() const
@@ -100,9 +106,11 @@ QString CFirmwareUpdateRow::CurrentFirmwareText() const
 
 void CFirmwareUpdateRow::StartDownload()
 {
-    // The image is kept under the program's own name in the private folder; the
-    // package address never names a file here.
-    m_strPreparedPath = CDownloadFolder::FirmwareImagePath();
+    // The image is kept under the program's own name for this package in the private
+    // folder (the package address never names a file here), so only a partial file of
+    // the same package is continued; what other packages left goes.
+    m_strPreparedPath = CDownloadFolder::FirmwareImagePath(m_packageInfo);
+    CDownloadFolder::RemoveOtherPackages(m_strPreparedPath);
     g_updateManager.StartDownloadFirmware(&m_packageInfo, m_strPreparedPath);
 }
 
@@ -128,7 +136,7 @@ void CFirmwareUpdateRow::onClickFirmwareOption(int nType)
     case OPT_UI_DOWNLOADING:
     {
         qDebug() << "OPT_UI_DOWNLOADING";
-        g_updateManager.StopDownload();
+        g_updateManager.StopDownload(0);
         auto pBox = std::make_unique<QWrapperMsgBox>(
             QWrapperMsgBox::TYPE_NOTICE, tr("Do you really want to stop downloading the new version?"),
             tr("Yes"), tr("No"), 420, 240, m_pDialogParent);
@@ -240,17 +248,31 @@ void CFirmwareUpdateRow::onExecFirmwareUpgradeDlg()
     }
 }
 
+void CFirmwareUpdateRow::BeginFlow()
+{
+    m_bFlowOpen = true;
+    emit sigUpgradeStatus(1);
+}
+
+void CFirmwareUpdateRow::EndFlow()
+{
+    // Status 2 alone gives the tray and title-bar menu back, so every way a write
+    // ends, or fails to start, comes through here.
+    m_bFlowOpen = false;
+    emit sigUpgradeStatus(2);
+}
+
 void CFirmwareUpdateRow::onUpdateButtonClicked()
 {
     qDebug() << "WTabPageInfo::onUpdateButtonClicked()";
-    emit sigUpgradeStatus(1);
+    BeginFlow();
     DeviceEntry entry;
     {
         CKTAutoLock lock(g_presenter.GetLock());
         const DeviceEntry* pEntry = g_presenter.GetCurrentDeviceEntry();
         if (!pEntry)
         {
-            emit sigUpgradeStatus(2);
+            EndFlow();
             return;
         }
         entry = *pEntry;
@@ -267,15 +289,26 @@ void CFirmwareUpdateRow::onUpdateButtonClicked()
         {
             m_pDialog->SetArrowVisible(false);
             m_pDialog->SetPage(WFirmwareUpgradeDlg::PAGE_WRITING);
+            // The ring shows a percentage from the start, however soon the write ends.
+            m_pDialog->SetStepText(0, QStringLiteral("0%"), kOverall);
             m_pDialog->SetCloseButtonEnabled(false);
         }
+        const bool bWriteRunning = g_updateManager.IsWriteRunning() || g_presenter.IsUpgrading();
         if (g_updateManager.StartUpgradeFirmwareThread(&entry, m_strPreparedPath))
             return;
-        // The image was refused before anything was erased (damaged, or for another
-        // device), or a write still runs: nothing was written, so the dialog says the
-        // file cannot be used and the row starts over.
+        const CUpgradeFirmwareQThread* pThread = g_updateManager.UpgradeThread();
+        const CFirmwareImage::Fault fault =
+            !bWriteRunning && pThread ? pThread->GetFault() : CFirmwareImage::Fault::None;
         APP_LOG(LogLevel_Error, "WTabPageInfo::onUpdateButtonClicked",
                 "the firmware image was refused; nothing was written: " << m_strPreparedPath);
+        if (fault != CFirmwareImage::Fault::None && fault != CFirmwareImage::Fault::Unreadable)
+        {
+            // Nothing was erased. The file is of no use, so it goes, and the next check
+            // starts clean instead of fetching the same bad file again unasked.
+            RefuseImage(fault == CFirmwareImage::Fault::Device ? WFirmwareUpgradeDlg::PAGE_OTHER_DEVICE
+                                                               : WFirmwareUpgradeDlg::PAGE_DAMAGED);
+            return;
+        }
     }
     else
     {
@@ -285,14 +318,21 @@ void CFirmwareUpdateRow::onUpdateButtonClicked()
                 "WTabPageInfo::onUpdateButtonClicked() not found ktf file! upgrade stop "
                     << m_strPreparedPath);
     }
+    RefuseImage(WFirmwareUpgradeDlg::PAGE_NO_FILE);
+}
+
+void CFirmwareUpdateRow::RefuseImage(int nPage)
+{
     g_updateManager.StopUpgradeFirmwareThread();
+    if (nPage != WFirmwareUpgradeDlg::PAGE_NO_FILE)
+        CDownloadFolder::RemoveWithPartial(m_strPreparedPath);
     if (m_pDialog)
     {
-        m_pDialog->SetPage(WFirmwareUpgradeDlg::PAGE_NO_FILE);
+        m_pDialog->SetPage(nPage);
         m_pDialog->SetCloseButtonEnabled(true);
     }
     SetState(OPT_UI_CHECK);
-    emit sigUpgradeStatus(2);
+    EndFlow();
 }
 
 void CFirmwareUpdateRow::EndWrite()
@@ -300,15 +340,38 @@ void CFirmwareUpdateRow::EndWrite()
     if (m_pDialog)
         m_pDialog->SetCloseButtonEnabled(true);
     g_updateManager.StopUpgradeFirmwareThread();
-    emit sigUpgradeStatus(2);
+    EndFlow();
 }
 
 void CFirmwareUpdateRow::UI_OnStatusChangedUpgrade(int nUpgradeStatus, int nPercent)
 {
     qDebug().nospace() << "WTabPageInfo::UI_OnStatusChangedUpgrade nUpgradeStatus " << nUpgradeStatus
                        << ", nPercent " << nPercent;
-    if (!m_pDialog)
-        return;
+    switch (nUpgradeStatus)
+    {
+    case RESULT_ERASING:
+    case RESULT_WRITTING:
+    case RESULT_VERIFYING:
+        if (m_pDialog)
+            ShowProgress(nUpgradeStatus, nPercent);
+        break;
+    case RESULT_VERIFY_END:
+    case RESULT_ERASE_FAILED:
+    case RESULT_WRITE_FAILED:
+    case RESULT_VERIFY_FAILED:
+    case RESULT_NOT_NEEDED:
+        // The end of the write is handled whether or not its dialog is still open:
+        // the menu comes back and the manager stops repeating the status.
+        if (m_pDialog || m_bFlowOpen)
+            EndOfWrite(nUpgradeStatus);
+        break;
+    default:
+        break;
+    }
+}
+
+void CFirmwareUpdateRow::ShowProgress(int nUpgradeStatus, int nPercent)
+{
     auto overallText = [](int nOverall) { return QString::number(nOverall) + QLatin1Char('%'); };
     switch (nUpgradeStatus)
     {
@@ -320,6 +383,8 @@ void CFirmwareUpdateRow::UI_OnStatusChangedUpgrade(int nUpgradeStatus, int nPerc
         m_pDialog->SetStepProgress(1, nPercent);
         m_pDialog->SetStepProgress(3, 0);
         m_pDialog->SetStepProgress(2, 0);
+        qDebug().noquote() << "WTabPageInfo::UI_OnStatusChangedUpgrade RESULT_ERASING " +
+                                  overallText(nOverall);
         break;
     }
     case RESULT_WRITTING:
@@ -330,6 +395,8 @@ void CFirmwareUpdateRow::UI_OnStatusChangedUpgrade(int nUpgradeStatus, int nPerc
         m_pDialog->SetStepText(0, overallText(nOverall), kOverall);
         m_pDialog->SetStepProgress(0, int(nOverall * 360.0 / 100));
         m_pDialog->SetStepProgress(2, nPercent);
+        qDebug().noquote() << "WTabPageInfo::UI_OnStatusChangedUpgrade RESULT_WRITTING " +
+                                  overallText(nOverall);
         break;
     }
     case RESULT_VERIFYING:
@@ -342,18 +409,35 @@ void CFirmwareUpdateRow::UI_OnStatusChangedUpgrade(int nUpgradeStatus, int nPerc
         m_pDialog->SetStepText(0, overallText(nOverall), kOverall);
         m_pDialog->SetStepProgress(0, int(nOverall * 360.0 / 100));
         m_pDialog->SetStepProgress(3, nPercent);
+        qDebug().noquote() << "WTabPageInfo::UI_OnStatusChangedUpgrade RESULT_VERIFYING " +
+                                  overallText(nOverall);
         break;
     }
+    default:
+        break;
+    }
+}
+
+void CFirmwareUpdateRow::EndOfWrite(int nUpgradeStatus)
+{
+    switch (nUpgradeStatus)
+    {
     case RESULT_VERIFY_END:
     {
-        m_pDialog->SetStepText(1, WFirmwareUpgradeDlg::tr("Erasing"), kDone);
-        m_pDialog->SetStepText(2, WFirmwareUpgradeDlg::tr("Writing"), kDone);
-        m_pDialog->SetStepText(3, WFirmwareUpgradeDlg::tr("Verifying"), kDone);
-        for (int nStep = 1; nStep <= 3; ++nStep)
-            m_pDialog->SetStepProgress(nStep, 100);
-        m_pDialog->SetStepText(0, tr("100%"), kOverall);
-        m_pDialog->SetStepProgress(0, 360);
-        m_pDialog->SetPage(WFirmwareUpgradeDlg::PAGE_SUCCESS);
+        if (m_pDialog)
+        {
+            m_pDialog->SetStepText(1, WFirmwareUpgradeDlg::tr("Erasing"), kDone);
+            m_pDialog->SetStepText(2, WFirmwareUpgradeDlg::tr("Writing"), kDone);
+            m_pDialog->SetStepText(3, WFirmwareUpgradeDlg::tr("Verifying"), kDone);
+            for (int nStep = 1; nStep <= 3; ++nStep)
+                m_pDialog->SetStepProgress(nStep, 100);
+            m_pDialog->SetStepText(0, tr("100%"), kOverall);
+            m_pDialog->SetStepProgress(0, 360);
+            // The full ring stays a moment before the success page replaces it: a
+            // small image is written between two polls, and would show no progress.
+            m_pDialog->SetPageLater(WFirmwareUpgradeDlg::PAGE_SUCCESS, SUCCESS_HOLD_MS);
+        }
+        qDebug() << "WTabPageInfo::UI_OnStatusChangedUpgrade RESULT_VERIFY_END ";
         SetState(OPT_UI_UPSUCCESS);
         EndWrite();
         CKTAutoLock lock(g_presenter.GetLock());
@@ -365,7 +449,8 @@ void CFirmwareUpdateRow::UI_OnStatusChangedUpgrade(int nUpgradeStatus, int nPerc
     case RESULT_ERASE_FAILED:
     case RESULT_WRITE_FAILED:
     case RESULT_VERIFY_FAILED:
-        m_pDialog->SetPage(WFirmwareUpgradeDlg::PAGE_FAILED);
+        if (m_pDialog)
+            m_pDialog->SetPage(WFirmwareUpgradeDlg::PAGE_FAILED);
         SetState(OPT_UI_UPFAILED);
         EndWrite();
         break;
@@ -373,7 +458,8 @@ void CFirmwareUpdateRow::UI_OnStatusChangedUpgrade(int nUpgradeStatus, int nPerc
         // The image is not newer than what the device runs: nothing was written.
         SetState(OPT_UI_NEWEST);
         EndWrite();
-        m_pDialog->reject();
+        if (m_pDialog)
+            m_pDialog->reject();
         break;
     default:
         break;
@@ -392,7 +478,10 @@ void CFirmwareUpdateRow::OnDevLost()
     if (!m_pDialog)
         return;
     const int nPage = m_pDialog->GetPage();
-    if (nPage == WFirmwareUpgradeDlg::PAGE_CONFIRM || nPage == WFirmwareUpgradeDlg::PAGE_SUCCESS)
+    // A write that has ended well may still show its full ring for a moment.
+    const bool bSucceeded = nPage == WFirmwareUpgradeDlg::PAGE_WRITING && !m_bFlowOpen;
+    if (nPage == WFirmwareUpgradeDlg::PAGE_CONFIRM || nPage == WFirmwareUpgradeDlg::PAGE_SUCCESS ||
+        bSucceeded)
     {
         m_pDialog->close();
         return;
@@ -400,6 +489,9 @@ void CFirmwareUpdateRow::OnDevLost()
     g_updateManager.StopUpgradeFirmwareThread();
     m_pDialog->SetPage(WFirmwareUpgradeDlg::PAGE_DEVICE_LOST);
     m_pDialog->SetCloseButtonEnabled(true);
+    // The write has ended with the device: the menu comes back.
+    if (m_bFlowOpen)
+        EndFlow();
     bool bGone = false;
     {
         CKTAutoLock lock(g_presenter.GetLock());

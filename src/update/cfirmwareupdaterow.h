@@ -18,7 +18,12 @@ class CFirmwareUpdateRow : public QObject
 {
     Q_OBJECT
 public:
+    // How long the full ring stays after a verified write before the success page.
+    static constexpr int SUCCESS_HOLD_MS = 1000;
+
     explicit CFirmwareUpdateRow(QWidget* pDialogParent);
+    // Deletes the prepared image.
+    ~CFirmwareUpdateRow() override;
 
     // The full refresh of the page: no row without the update manager or a device,
     // the success state for an entry already updated, else a fresh start. The
@@ -52,6 +57,13 @@ private:
     void StartDownload();
     void onExecFirmwareUpgradeDlg();
     void EndWrite();
+    void BeginFlow();
+    void EndFlow();
+    // The image cannot be written (missing, damaged, for another device): the dialog's
+    // nPage, the row starts over, the write flow ends.
+    void RefuseImage(int nPage);
+    void ShowProgress(int nUpgradeStatus, int nPercent);
+    void EndOfWrite(int nUpgradeStatus);
     QString CurrentFirmwareText() const;
 
     QWidget* m_pDialogParent = nullptr;
@@ -61,4 +73,6 @@ private:
     QString m_strPreparedPath;
     PackageInfo m_packageInfo;
     bool m_bUpgradeConnected = false;
+    // Between sigUpgradeStatus 1 and 2: a write was asked for and has not ended.
+    bool m_bFlowOpen = false;
 };

@@ -100,7 +100,8 @@ void CUpdateManager::UnInit()
     m_retiredThreads.clear();
     m_pFirmwareChecker.reset();
     m_pSoftwareChecker.reset();
-    m_pDownloader.reset();
+    m_pFirmwareDownloader.reset();
+    m_pSoftwareDownloader.reset();
     StoreFirmwareParam(nullptr);
     m_config.UnInit();
     m_strLanguage.clear();
@@ -235,15 +236,17 @@ bool CUpdateManager::StartDownload(const PackageInfo* pInfo, const QString& strS
 {
     if (bFirmware)
         APP_LOG(LogLevel_Info, "CUpdateManager::StartDownloadFirmware", "file path=" << strSavePath);
-    m_pDownloader.reset();
-    m_pDownloader = std::make_unique<CUpdateDownloader>(pInfo, strSavePath);
+    std::unique_ptr<CUpdateDownloader>& pDownloader =
+        bFirmware ? m_pFirmwareDownloader : m_pSoftwareDownloader;
+    pDownloader.reset();
+    pDownloader = std::make_unique<CUpdateDownloader>(pInfo, strSavePath);
     if (bFirmware)
-        connect(m_pDownloader.get(), &CUpdateDownloader::statusChanged, this,
+        connect(pDownloader.get(), &CUpdateDownloader::statusChanged, this,
                 &CUpdateManager::statusChangedDownloadFirmware);
     else
-        connect(m_pDownloader.get(), &CUpdateDownloader::statusChanged, this,
+        connect(pDownloader.get(), &CUpdateDownloader::statusChanged, this,
                 &CUpdateManager::statusChangedDownloadSoftware);
-    m_pDownloader->StartDownload();
+    pDownloader->StartDownload();
     return true;
 }
 
@@ -345,9 +348,21 @@ void CUpdateManager::StopCheck(int nType)
         m_pSoftwareChecker->StopCheck();
 }
 
-void CUpdateManager::StopDownload()
+void CUpdateManager::StopDownload(int nType)
 {
-    m_pDownloader.reset();
+    if (nType == CHECK_FIRMWARE)
+        m_pFirmwareDownloader.reset();
+    else if (nType == CHECK_SOFTWARE)
+        m_pSoftwareDownloader.reset();
+}
+
+CUpdateDownloader* CUpdateManager::Downloader(int nType) const
+{
+    if (nType == CHECK_FIRMWARE)
+        return m_pFirmwareDownloader.get();
+    if (nType == CHECK_SOFTWARE)
+        return m_pSoftwareDownloader.get();
+    return nullptr;
 }
 
 void CUpdateManager::StopRegularCheck(int nType)

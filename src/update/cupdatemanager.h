@@ -53,7 +53,9 @@ public:
     // Refused (false) while an earlier write still runs.
     bool StartUpgradeFirmwareThread(const DeviceEntry* pEntry, const QString& strImagePath);
     void StopCheck(int nType);
-    void StopDownload();
+    // Stops the download of that type only (0 firmware, 1 the program's installer):
+    // the two flows download at the same time, and neither cuts the other's off.
+    void StopDownload(int nType);
     void StopRegularCheck(int nType);
     void StopUpgradeFirmwareThread();
 
@@ -61,7 +63,7 @@ public:
     bool IsWriteRunning() const;
     CUpdateFirmwareChecker* FirmwareChecker() const { return m_pFirmwareChecker.get(); }
     CUpdateSoftwareChecker* SoftwareChecker() const { return m_pSoftwareChecker.get(); }
-    CUpdateDownloader* Downloader() const { return m_pDownloader.get(); }
+    CUpdateDownloader* Downloader(int nType) const;
     CUpgradeFirmwareQThread* UpgradeThread() const { return m_pUpgradeFirmware.get(); }
     bool IsStatusTimerActive() const;
 
@@ -102,7 +104,9 @@ private:
     const char* m_szVersion = nullptr;
     std::unique_ptr<CUpdateSoftwareChecker> m_pSoftwareChecker;
     std::unique_ptr<CUpdateFirmwareChecker> m_pFirmwareChecker;
-    std::unique_ptr<CUpdateDownloader> m_pDownloader;
+    // One downloader per flow: the Info page's firmware and the program's installer.
+    std::unique_ptr<CUpdateDownloader> m_pFirmwareDownloader;
+    std::unique_ptr<CUpdateDownloader> m_pSoftwareDownloader;
     std::unique_ptr<CUpgradeFirmwareQThread> m_pUpgradeFirmware;
     // Write threads let go of while still running; each is freed when it ends.
     std::vector<std::unique_ptr<CUpgradeFirmwareQThread>> m_retiredThreads;

@@ -25,16 +25,30 @@ bool CUpgradeFirmwareQThread::Init(const DeviceEntry& entry, const QString& strP
     qDebug() << "CUpgradeFirmwareQThread::Init check device storage...";
     m_nStatus.store(RESULT_IDLE);
     m_nPercent.store(0);
+    m_fault = CFirmwareImage::Fault::None;
 
+    // Where the image goes and what it is for are known from its header: an image
+    // that cannot fit the device is refused before its data is read.
+    const uint32_t u32HeaderAddress = entry.flashInfo.u32HeaderAddress;
     const char* szFailure = nullptr;
-    if (!m_image.ReadFile(QFile::encodeName(strPath).toStdString()))
-        szFailure = "CUpgradeFirmwareQThread::Init readKTF failed!";
+    auto headerCheck = [&](CFirmwareImage& image)
+    {
+        if (!image.CheckPlacement(u32HeaderAddress))
+            szFailure = "CUpgradeFirmwareQThread::Init sections overlap the firmware header!";
+        else if (!image.MatchesDevice(entry.channelInfo))
+            szFailure = "CUpgradeFirmwareQThread::Init check device and firmware match failed!";
+        return szFailure == nullptr;
+    };
+    if (!m_image.ReadFile(QFile::encodeName(strPath).toStdString(), headerCheck))
+    {
+        if (!szFailure)
+            szFailure = "CUpgradeFirmwareQThread::Init readKTF failed!";
+    }
     else if (!m_image.VerifyData())
+    {
         szFailure = "CUpgradeFirmwareQThread::Init verifyData failed!";
-    else if (!m_image.CheckPlacement(entry.flashInfo.u32HeaderAddress))
-        szFailure = "CUpgradeFirmwareQThread::Init sections overlap the firmware header!";
-    else if (!m_image.MatchesDevice(entry.channelInfo))
-        szFailure = "CUpgradeFirmwareQThread::Init check device and firmware match failed!";
+    }
+    m_fault = m_image.LastFault();
     if (szFailure)
     {
         qDebug() << szFailure;

@@ -21,13 +21,16 @@ public:
     // request, and it ends soon once the device stops answering.
     ~CUpgradeFirmwareQThread() override;
 
-    // Reads the image, checks its sums, its placement in the device's flash and
-    // that it is meant for this device. False leaves no buffer behind.
+    // Reads the image, checks its placement in the device's flash and that it is
+    // meant for this device (from its header, before the data is read), then its
+    // sums. The image is held once. False leaves no buffer behind.
     bool Init(const DeviceEntry& entry, const QString& strPath);
     void GetStatus(int* pnStatus, int* pnPercent) const;
     void FreeSections();
 
     const CFirmwareImage& Image() const { return m_image; }
+    // Why the last Init refused the image (None after a successful one).
+    CFirmwareImage::Fault GetFault() const { return m_fault; }
 
 protected:
     void run() override;
@@ -37,4 +40,5 @@ private:
     DeviceEntry m_deviceEntry;
     std::atomic<int> m_nStatus{0};
     std::atomic<int> m_nPercent{0};
+    CFirmwareImage::Fault m_fault = CFirmwareImage::Fault::None;
 };

@@ -75,6 +75,8 @@ void EndPage(QVBoxLayout* pLayout, std::initializer_list<QWidget*> buttons)
 {
     pLayout->addStretch(1);
     auto* pRow = new QHBoxLayout();
+    // A spacing of its own: the page's layout has none, and a row would take that.
+    pRow->setSpacing(20);
     pRow->setAlignment(Qt::AlignHCenter);
     for (QWidget* pButton : buttons)
         pRow->addWidget(pButton);
@@ -165,7 +167,7 @@ DownloadWindow::DownloadWindow(const PackageInfo* pInfo, const QString& strSaveP
 
 DownloadWindow::~DownloadWindow()
 {
-    g_updateManager.StopDownload();
+    g_updateManager.StopDownload(1);
 }
 
 void DownloadWindow::ShowPage(int nPageId)
@@ -183,7 +185,7 @@ void DownloadWindow::onBtnClickedUpgrade()
 
 void DownloadWindow::onBtnClickedCancel()
 {
-    g_updateManager.StopDownload();
+    g_updateManager.StopDownload(1);
     if (m_nPageId != PAGE_INFO)
         ShowPage(PAGE_INFO);
 }

@@ -31,6 +31,8 @@ public:
     QTextEdit* GetNotesView() const { return m_pNotes; }
     WPushButton* GetUpgradeButton() const { return m_pUpgrade; }
     WPushButton* GetCancelButton() const { return m_pCancel; }
+    WPushButton* GetRetryButton() const { return m_pRetry; }
+    WPushButton* GetHelpButton() const { return m_pHelp; }
 
 signals:
     void downloadFinished();

@@ -4,6 +4,7 @@
 #include "update/cupdatemanager.h"
 #include "update/wprogressbar.h"
 #include "update/wprogresscircular.h"
+#include "widgets/csystembutton.h"
 #include "widgets/stylesheetbuilder.h"
 #include "widgets/wpushbutton.h"
 
@@ -15,6 +16,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QStackedLayout>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -109,8 +111,7 @@ WFirmwareUpgradeDlg::WFirmwareUpgradeDlg(const QString& strCurrentVersion, const
     m_pUpdateButton = MakeButton(tr("Update"), QStringLiteral("btn_upgrade"));
     auto* p0 = new QVBoxLayout();
     p0->setContentsMargins(0, 28, 0, 0);
-    p0->addWidget(m_pUpdateButton, 0, Qt::AlignHCenter | Qt::AlignTop);
-    p0->addStretch();
+    p0->addWidget(m_pUpdateButton, 0, Qt::AlignCenter);
     addPage(p0);
     // Page 1: the three steps.
     auto* p1 = new QHBoxLayout();
@@ -148,10 +149,7 @@ WFirmwareUpgradeDlg::WFirmwareUpgradeDlg(const QString& strCurrentVersion, const
     p3->addStretch();
     addPage(p3);
     // Page 4: no image file.
-    auto* p4 = new QVBoxLayout();
-    p4->addWidget(MakePageLabel(tr("Can't find this firmware file. Update failed")), 0, Qt::AlignHCenter);
-    p4->addStretch();
-    addPage(p4);
+    AddMessagePage(tr("Can't find this firmware file. Update failed"));
     // Page 5: device lost.
     m_pLostHelpButton = MakeButton(tr("Help"), QStringLiteral("btn_dialog"));
     auto* p5 = new QVBoxLayout();
@@ -160,10 +158,16 @@ WFirmwareUpgradeDlg::WFirmwareUpgradeDlg(const QString& strCurrentVersion, const
     p5->addWidget(m_pLostHelpButton, 0, Qt::AlignHCenter);
     p5->addStretch();
     addPage(p5);
+    // Pages 6 and 7: an image refused before anything was erased.
+    AddMessagePage(tr("The firmware file is damaged and has been deleted. Update failed"));
+    AddMessagePage(tr("The firmware file is not meant for this device and has been deleted. Update failed"));
     pLayout->addLayout(m_pButtonStack);
     pLayout->addStretch();
 
     ResetSteps();
+    m_pPageTimer = new QTimer(this);
+    m_pPageTimer->setSingleShot(true);
+    connect(m_pPageTimer, &QTimer::timeout, this, [this]() { SetPage(m_nLaterPage); });
     connect(m_pUpdateButton, &QPushButton::clicked, this,
             &WFirmwareUpgradeDlg::updateDlgUpdateButtonClickSignal);
     connect(m_pRetryButton, &QPushButton::clicked, this, &WFirmwareUpgradeDlg::sigRetry);
@@ -172,6 +176,16 @@ WFirmwareUpgradeDlg::WFirmwareUpgradeDlg(const QString& strCurrentVersion, const
     connect(m_pLostHelpButton, &QPushButton::clicked, this, &WFirmwareUpgradeDlg::OnHelpClicked);
     SetContent(pContent, tr("Update"));
     SetPage(PAGE_CONFIRM);
+}
+
+void WFirmwareUpgradeDlg::AddMessagePage(const QString& strText)
+{
+    auto* pPageLayout = new QVBoxLayout();
+    pPageLayout->addWidget(MakePageLabel(strText), 0, Qt::AlignHCenter);
+    pPageLayout->addStretch();
+    auto* pPage = new QWidget();
+    pPage->setLayout(pPageLayout);
+    m_pButtonStack->addWidget(pPage);
 }
 
 QLabel* WFirmwareUpgradeDlg::MakePageLabel(const QString& strText)
@@ -227,10 +241,17 @@ WPushButton* WFirmwareUpgradeDlg::GetPageButton(int nPage) const
     }
 }
 
+void WFirmwareUpgradeDlg::SetPageLater(int nPage, int nMs)
+{
+    m_nLaterPage = nPage;
+    m_pPageTimer->start(nMs);
+}
+
 void WFirmwareUpgradeDlg::SetPage(int nPage)
 {
-    if (nPage < PAGE_CONFIRM || nPage > PAGE_DEVICE_LOST)
+    if (nPage < PAGE_CONFIRM || nPage > PAGE_OTHER_DEVICE)
         return;
+    m_pPageTimer->stop();
     for (WPushButton* pButton :
          {m_pUpdateButton, m_pOkButton, m_pRetryButton, m_pHelpButton, m_pLostHelpButton})
         pButton->setDefault(false);
@@ -314,7 +335,10 @@ void WFirmwareUpgradeDlg::keyPressEvent(QKeyEvent* pEvent)
 
 void WFirmwareUpgradeDlg::closeEvent(QCloseEvent* pEvent)
 {
-    if (g_presenter.IsUpgrading())
+    // The close button stays disabled from the start of a write until its final
+    // status has been shown: between the end of the flash routine and the next poll
+    // the dialog must still be there to show it.
+    if (g_presenter.IsUpgrading() || (GetCloseButton() && !GetCloseButton()->isEnabled()))
     {
         qDebug() << "Firmware is upgrading...";
         pEvent->ignore();

@@ -9,6 +9,7 @@
 
 class QLabel;
 class QStackedLayout;
+class QTimer;
 class WPushButton;
 class WProgressBar;
 class WProgressCircular;
@@ -25,12 +26,16 @@ public:
         PAGE_FAILED = 3,
         PAGE_NO_FILE = 4,
         PAGE_DEVICE_LOST = 5,
+        PAGE_DAMAGED = 6,      // the image failed its checks before anything was erased
+        PAGE_OTHER_DEVICE = 7, // the image is meant for another device
     };
 
     WFirmwareUpgradeDlg(const QString& strCurrentVersion, const QString& strNewVersion,
                         QWidget* pParent = nullptr);
 
     void SetPage(int nPage);
+    // Shows nPage after nMs, unless another page is set first.
+    void SetPageLater(int nPage, int nMs);
     int GetPage() const;
     void SetArrowVisible(bool bVisible);
     void SetStepText(int nStep, const QString& strText, const QColor& colour);
@@ -58,6 +63,7 @@ private:
     QLabel* MakePageLabel(const QString& strText);
     WPushButton* MakeButton(const QString& strText, const QString& strObjectName);
     void ResetSteps();
+    void AddMessagePage(const QString& strText);
 
     QLabel* m_pCurrentVersion = nullptr;
     QLabel* m_pNewVersion = nullptr;
@@ -70,4 +76,6 @@ private:
     WPushButton* m_pRetryButton = nullptr;
     WPushButton* m_pHelpButton = nullptr;
     WPushButton* m_pLostHelpButton = nullptr;
+    QTimer* m_pPageTimer = nullptr;
+    int m_nLaterPage = -1;
 };

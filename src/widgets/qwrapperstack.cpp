@@ -1,11 +1,15 @@
 #include "widgets/qwrapperstack.h"
 
+#include "widgets/qfitlabel.h"
 #include "widgets/wpushbutton.h"
 
+#include <QFontInfo>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QStackedLayout>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 QWrapperStack::QWrapperStack(QWidget* pParent)
     : QWidget(pParent), m_pMainLayout(new QVBoxLayout), m_pButtonLayout(new QHBoxLayout),
@@ -68,10 +72,33 @@ void QWrapperStack::BuildLayout()
         m_pMainLayout->addLayout(m_pendingPageLayout.release());
         setLayout(m_pendingMainLayout.release());
     }
+    FitCaptions();
     m_nCurrentIndex = 0;
     if (!m_pages.empty())
         m_pPageLayout->setCurrentIndex(0);
     CheckOnly(0);
+}
+
+void QWrapperStack::FitCaptions()
+{
+    // Each caption stays inside its tab's 6-pixel border: when one would touch it, the
+    // whole row takes the smaller font that fits them all, so the row keeps one size.
+    constexpr int kBorders = 2 * 6 + 4;
+    if (m_tabButtons.empty())
+        return;
+    const QFont font = m_tabButtons.front()->font();
+    const int nPixelSize = QFontInfo(font).pixelSize();
+    int nFitting = nPixelSize;
+    for (WPushButton* pButton : m_tabButtons)
+        nFitting = std::min(nFitting, QFitLabel::FittingPixelSize(font, pButton->text(),
+                                                                  pButton->minimumWidth() - kBorders,
+                                                                  nPixelSize, QFitLabel::MIN_PIXEL_SIZE));
+    if (nFitting == nPixelSize)
+        return;
+    QFont fitted = font;
+    fitted.setPixelSize(nFitting);
+    for (WPushButton* pButton : m_tabButtons)
+        pButton->setFont(fitted);
 }
 
 void QWrapperStack::CheckOnly(int nIndex)

@@ -37,6 +37,7 @@ protected:
 
 private:
     void CheckOnly(int nIndex);
+    void FitCaptions();
 
     QVBoxLayout* m_pMainLayout;
     QHBoxLayout* m_pButtonLayout;

@@ -21,6 +21,20 @@ void WComboBox::SetFocusItem(const FocusItem* pItem)
         m_focusItem = *pItem;
 }
 
+void WComboBox::hidePopup()
+{
+    QComboBox::hidePopup();
+    // The pointer was over the drop-down, a window of its own, so Qt never tells the list
+    // that the pointer has left it: it would keep its blue hover border, a look of focus,
+    // until the pointer passes over it again. It is taken as not hovered; a pointer that
+    // does rest on it enters it again with its next move.
+    if (testAttribute(Qt::WA_UnderMouse))
+    {
+        setAttribute(Qt::WA_UnderMouse, false);
+        update();
+    }
+}
+
 void WComboBox::focusInEvent(QFocusEvent* pEvent)
 {
     if (!m_focusItem.page)

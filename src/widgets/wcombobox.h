@@ -14,6 +14,7 @@ public:
 
     FocusItem* GetFocusItem() override { return &m_focusItem; }
     void SetFocusItem(const FocusItem* pItem);
+    void hidePopup() override;
 
 protected:
     void focusInEvent(QFocusEvent* pEvent) override;

@@ -7,6 +7,7 @@
 #include "tests/support/recordingnotify.h"
 #include "tests/support/simrig.h"
 #include "tests/support/stdoutcapture.h"
+#include "sim/simhidbackend.h"
 
 #include <QtTest>
 
@@ -434,6 +435,103 @@ private slots:
         rig.Replug(0);
         QTRY_COMPARE_WITH_TIMEOUT(presenter.GetDeviceCount(), 2, 10000);
         QCOMPARE(presenter.GetCurrentIndex(), 0);
+        presenter.StopEnumDeviceThread();
+        presenter.RemoveNotify(&notify);
+    }
+
+    // A backend that tells of changes: a pass opens and asks an interface again
+    // only after one, so a resident program costs the same with one device or many.
+    void passesProbeOnlyAfterAChange()
+    {
+        auto sim = std::make_shared<SimHidBackend>();
+        std::vector<std::shared_ptr<SimFramegateDevice>> devices{
+            sim->AddDevice("H4", "SN-A"), sim->AddDevice("S2", "SN-B"), sim->AddDevice("H3", "SN-C")};
+        FramegatePresenter presenter;
+        PlatformServices services;
+        services.pHidBackend = sim;
+        services.deviceListInterval = std::chrono::hours(1);
+        services.notifyInterval = std::chrono::hours(1);
+        presenter.SetPlatform(services);
+        RecordingNotify notify;
+        presenter.AddNotify(&notify);
+        StdoutCapture out;
+        // Identity reads of each device since the last look.
+        const auto identityReads = [&devices]
+        {
+            QList<int> reads;
+            for (const auto& dev : devices)
+            {
+                int n = 0;
+                for (const auto& frame : dev->Transcript())
+                    n += frame.direction == SimFrameDirection::Get && frame.id == KTCAP_HID_CHANNEL_INFO;
+                dev->ClearTranscript();
+                reads.append(n);
+            }
+            return reads;
+        };
+        const auto pass = [&]
+        {
+            notify.Clear();
+            return presenter.RunDeviceListPass();
+        };
+
+        QVERIFY(pass());
+        QCOMPARE(presenter.GetDeviceCount(), 3);
+        QCOMPARE(identityReads(), (QList<int>{3, 3, 3})); // the probe, then opening and reading the entry
+        for (int i = 0; i < 20; ++i)
+            QVERIFY(pass());
+        QCOMPARE(identityReads(), (QList<int>{0, 0, 0}));
+        QCOMPARE(presenter.GetDeviceCount(), 3);
+
+        // An unplug is a change: the ones still there are asked once more, then left alone.
+        presenter.SetCurrentDevice(1, false);
+        QVERIFY(sim->Unplug("SN-A"));
+        QVERIFY(pass());
+        QCOMPARE(Serials(presenter), (QStringList{"SN-B", "SN-C"}));
+        QCOMPARE(presenter.GetCurrentIndex(), 0);
+        QCOMPARE(notify.Calls(), QStringList{QStringLiteral("Other(1,%1)").arg(ProductName(devices[0]))});
+        QCOMPARE(identityReads(), (QList<int>{0, 1, 1}));
+        QVERIFY(pass());
+        QCOMPARE(identityReads(), (QList<int>{0, 0, 0}));
+
+        // Plugged in again, it arrives in the very next pass.
+        QVERIFY(sim->Replug("SN-A"));
+        QVERIFY(pass());
+        QCOMPARE(Serials(presenter), (QStringList{"SN-B", "SN-C", "SN-A"}));
+        QCOMPARE(identityReads(), (QList<int>{3, 1, 1}));
+
+        // A transfer that found the current device gone: the next pass drops it and
+        // looks at that interface again, although the backend heard of nothing.
+        std::shared_ptr<FramegateDevice> current = presenter.GetCurrentDevice();
+        QVERIFY(current);
+        devices[1]->FailNext(KTCAP_HID_STATUS_IMAGE_MODE, 1, HidError::DeviceLost);
+        uint32_t mode = 0;
+        QTest::ignoreMessage(QtDebugMsg,
+                             "GetData HidD_GetInputReport failed. device is lost. command u8Flag=252");
+        QVERIFY(!current->GetStatusImageMode(&mode));
+        QVERIFY(current->IsLost());
+        identityReads();
+        QVERIFY(pass());
+        QCOMPARE(notify.Calls(), QStringList{"ComeOrLost(0)"});
+        QCOMPARE(identityReads(), (QList<int>{0, 3, 0}));
+        QCOMPARE(Serials(presenter), (QStringList{"SN-C", "SN-A", "SN-B"}));
+        QVERIFY(pass());
+        QCOMPARE(identityReads(), (QList<int>{0, 0, 0}));
+
+        // A device the user may not open is told of; once a rule gives it, it arrives.
+        QVERIFY(sim->Remove("SN-C"));
+        auto d = sim->AddDevice("S4", "SN-D");
+        QVERIFY(sim->SetAccessDenied("SN-D", true));
+        QVERIFY(pass());
+        QCOMPARE(presenter.GetRefusedDevices().size(), size_t(1));
+        QVERIFY(notify.Has("AccessDenied"));
+        QVERIFY(pass());
+        QCOMPARE(presenter.GetRefusedDevices().size(), size_t(1));
+        QVERIFY(sim->SetAccessDenied("SN-D", false));
+        QVERIFY(pass());
+        QVERIFY(presenter.GetRefusedDevices().empty());
+        QCOMPARE(presenter.GetDeviceCount(), 3);
+
         presenter.StopEnumDeviceThread();
         presenter.RemoveNotify(&notify);
     }

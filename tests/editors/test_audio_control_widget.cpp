@@ -2,6 +2,7 @@
 // the boxes following the device's masks, and a click changing only its own node.
 #include "editors/qaudiocontrolwidget.h"
 #include "tests/editors/outputsrig.h"
+#include "tests/support/logcapture.h"
 #include "protocol/kt_report_audio.h"
 #include "widgets/qwrappercheckbox.h"
 #include "widgets/wcheckbox.h"
@@ -87,8 +88,8 @@ private slots:
         QCOMPARE(int(masks[1]), 0x12);
     }
 
-    // A click reads the masks again and changes only its own node's bits: nodes the
-    // panel does not show keep what the device holds.
+    // A click reads the masks again and writes the shown nodes as the boxes say: nodes
+    // the panel does not show keep what the device holds.
     void clickChangesOnlyItsNode_data()
     {
         QTest::addColumn<QString>("model");
@@ -123,6 +124,23 @@ private slots:
         QVERIFY(g_presenter.HasUnsavedChanges());
         QCOMPARE(g_presenter.GetChangeLevel(), 1);
         QCOMPARE(w.GetNodeBox(node)->IsChecked(), bool((enabledAfter >> node) & 1));
+    }
+
+    // Each click writes what ModelToBit makes of the boxes, and leaves its debug line.
+    void clickGoesThroughModelToBit()
+    {
+        QVERIFY(m_rig.Start("H4"));
+        SetMasks(0xFF, 0x00);
+        QAudioControlWidget w;
+        w.InitTree();
+        w.Reload();
+        LogCapture log;
+        w.GetNodeBox(0)->GetCheckBox()->click(); // Mic off; Headphones, HDMI, Computer on
+        QVERIFY2(log.Has(LogLevel_Debug, QStringLiteral("QAudioControlWidget::ModelToBit"),
+                         QStringLiteral("ModelToBit: enbale=01010010, disable=00000001")),
+                 qPrintable(log.Lines().join(QLatin1Char('\n'))));
+        QCOMPARE(int(Masks()[0]), 0xFE);
+        QCOMPARE(int(Masks()[1]), 0x01);
     }
 
     void captionClickActsAsTheBox()

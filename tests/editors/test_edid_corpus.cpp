@@ -4,6 +4,7 @@
 // FG_WRITE_EDID_CORPUS=1 it writes the files instead of comparing them.
 
 #include "editors/cedidfilecheck.h"
+#include "protocol/kt_edid.h"
 #include "protocol/kt_hid_reports.h"
 #include "sim/simedidarea.h"
 
@@ -29,7 +30,12 @@ private slots:
         add("default_h3.bin", SimEdidArea::DefaultEdid(KTCAP_PRODUCT_ID_FRAMEGATE_H3), 256);
         add("default_h4.bin", SimEdidArea::DefaultEdid(KTCAP_PRODUCT_ID_FRAMEGATE_H4), 256);
         add("loop_through_display.bin", SimEdidArea::LoopThroughDisplayEdid(), 256);
-        add("base_block_only.bin", SimEdidArea::DefaultEdid(KTCAP_PRODUCT_ID_FRAMEGATE_H4), 128);
+        // The base block alone, as an EDID of one block: it announces no extension.
+        std::vector<uint8_t> oneBlock = SimEdidArea::DefaultEdid(KTCAP_PRODUCT_ID_FRAMEGATE_H4);
+        oneBlock.resize(KTCAP_EDID_BLOCK_SIZE);
+        oneBlock[EdidBaseBlock::OFF_EXTENSION_COUNT] = 0;
+        KtEdidSetBlockChecksum(oneBlock.data(), oneBlock.size());
+        add("base_block_only.bin", oneBlock, 128);
     }
     void seedsAreTheSimulatorsEdids()
     {

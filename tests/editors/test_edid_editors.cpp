@@ -93,6 +93,26 @@ QByteArray AsBytes(const Bytes& v, size_t n)
     return QByteArray(reinterpret_cast<const char*>(v.data()), int(std::min(n, v.size())));
 }
 
+// The loop-through display's base block as an EDID of its own: no extension announced.
+QByteArray OneBlockEdid()
+{
+    Bytes block = SimEdidArea::LoopThroughDisplayEdid();
+    block.resize(KTCAP_EDID_BLOCK_SIZE);
+    block[EdidBaseBlock::OFF_EXTENSION_COUNT] = 0;
+    KtEdidSetBlockChecksum(block.data(), block.size());
+    return AsBytes(block, block.size());
+}
+
+// A valid EDID of three blocks: the loop-through display's, with its extension twice.
+QByteArray ThreeBlockEdid()
+{
+    Bytes edid = SimEdidArea::LoopThroughDisplayEdid();
+    edid[EdidBaseBlock::OFF_EXTENSION_COUNT] = 2;
+    KtEdidSetBlockChecksum(edid.data(), KTCAP_EDID_BLOCK_SIZE);
+    edid.insert(edid.end(), edid.begin() + KTCAP_EDID_BLOCK_SIZE, edid.begin() + 2 * KTCAP_EDID_BLOCK_SIZE);
+    return AsBytes(edid, edid.size());
+}
+
 QString EdidDecodeCheck(const QByteArray& edid, int* pExitCode)
 {
     QTemporaryDir dir;
@@ -192,54 +212,57 @@ private slots:
         QVERIFY(rig.Writes().empty());
     }
 
-    void importTakesOnlyAWholeValidEdid_data()
+    void importTakesTheFirst256BytesOfAValidEdid_data()
     {
-        QTest::addColumn<int>("size");
-        QTest::addColumn<int>("spoil"); // 0 none, 1 header, 2 base checksum, 3 extension checksum
-        QTest::addColumn<int>("result");
-        const int ok = int(QEDIDInputWidget::ImportResult::Imported);
-        const int bad = int(QEDIDInputWidget::ImportResult::NotEdid);
-        QTest::newRow("256 bytes") << 256 << 0 << ok;
-        QTest::newRow("128 bytes, padded with 0xFF") << 128 << 0 << ok;
-        QTest::newRow("300 bytes") << 300 << 0 << bad;
-        QTest::newRow("100 bytes") << 100 << 0 << bad;
-        QTest::newRow("empty") << 0 << 0 << bad;
-        QTest::newRow("no header") << 256 << 1 << bad;
-        QTest::newRow("base block checksum") << 256 << 2 << bad;
-        QTest::newRow("extension checksum") << 256 << 3 << bad;
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<bool>("taken");
+        // The loop-through display's EDID, so the device changes when it is taken.
+        const Bytes edid = SimEdidArea::LoopThroughDisplayEdid();
+        const QByteArray whole = AsBytes(edid, 256);
+        auto spoilt = [&](int nAt)
+        {
+            QByteArray b = whole;
+            b[nAt] = char(b[nAt] ^ 0x01);
+            return b;
+        };
+        const QByteArray oneBlock = OneBlockEdid();
+        QTest::newRow("256 bytes") << whole << true;
+        QTest::newRow("one block of 128 bytes, padded with 0xFF") << oneBlock << true;
+        QTest::newRow("one block followed by filler") << oneBlock + QByteArray(128, char(0xFF)) << true;
+        QTest::newRow("one block followed by anything") << oneBlock + QByteArray(128, char(0x5A)) << true;
+        QTest::newRow("300 bytes: the first 256") << whole + QByteArray(44, char(0x5A)) << true;
+        QTest::newRow("384 bytes, two extensions") << ThreeBlockEdid() << true;
+        QTest::newRow("128 bytes announcing an extension they lack") << whole.left(128) << false;
+        QTest::newRow("200 bytes, the extension cut") << whole.left(200) << false;
+        QTest::newRow("100 bytes") << whole.left(100) << false;
+        QTest::newRow("empty") << QByteArray() << false;
+        QTest::newRow("no header") << spoilt(1) << false;
+        QTest::newRow("base block checksum") << spoilt(20) << false;
+        QTest::newRow("extension checksum") << spoilt(200) << false;
+        QTest::newRow("extension checksum of a longer file") << spoilt(200) + QByteArray(128, 0) << false;
     }
-    void importTakesOnlyAWholeValidEdid()
+    void importTakesTheFirst256BytesOfAValidEdid()
     {
-        QFETCH(int, size);
-        QFETCH(int, spoil);
-        QFETCH(int, result);
+        QFETCH(QByteArray, file);
+        QFETCH(bool, taken);
         EditorRig rig({"H4"});
         QVERIFY(rig.IsReady());
         BoxAnswerer boxes;
-        // The file holds the loop-through display's EDID, so the device changes when it is taken.
-        Bytes file = SimEdidArea::LoopThroughDisplayEdid();
-        file.resize(std::max<size_t>(file.size(), size_t(size)), 0x5A);
-        if (spoil == 1)
-            file[1] = 0x00;
-        else if (spoil == 2)
-            file[20] ^= 0x01;
-        else if (spoil == 3)
-            file[200] ^= 0x01;
         QTemporaryDir dir;
-        const QString path = WriteFile(dir, "in.bin", AsBytes(file, size_t(size)));
+        const QString path = WriteFile(dir, "in.bin", file);
         QVERIFY(!path.isEmpty());
         const Bytes before = DeviceEdid(rig.Device());
         QEDIDInputWidget panel;
         g_presenter.NotifySettingChanged(false, 0);
         rig.Device().ClearTranscript();
 
-        QCOMPARE(int(panel.ImportFile(path)), result);
-        if (result == int(QEDIDInputWidget::ImportResult::Imported))
+        const auto result = panel.ImportFile(path);
+        if (taken)
         {
-            Bytes expected = file;
-            expected.resize(256);
-            if (size == 128)
-                std::fill(expected.begin() + 128, expected.end(), 0xFF);
+            QCOMPARE(result, QEDIDInputWidget::ImportResult::Imported);
+            Bytes expected(256, 0xFF);
+            std::copy(file.begin(), file.begin() + std::min(file.size(), 256), expected.begin());
+            QCOMPARE(rig.Device().LastSetPayload(KTCAP_HID_EDID), expected);
             QCOMPARE(DeviceEdid(rig.Device()), expected);
             QCOMPARE(panel.GetPane()->toPlainText(), Pane(expected.data()));
             QCOMPARE(g_presenter.GetChangeLevel(), 0);
@@ -247,11 +270,44 @@ private slots:
         }
         else
         {
+            QCOMPARE(result, QEDIDInputWidget::ImportResult::NotEdid);
             QCOMPARE(DeviceEdid(rig.Device()), before);
             QCOMPARE(rig.WriteCount(KTCAP_HID_EDID), size_t(0));
             QTRY_COMPARE(boxes.m_seen.size(), 1);
             QVERIFY(boxes.m_seen.at(0).startsWith(QStringLiteral("The file is not a valid EDID")));
         }
+    }
+
+    // What the program exports it takes again: a one-block EDID comes back from the
+    // device with 128 bytes of filler after it, and that file imports as it is.
+    void anExportedEdidImportsAgain()
+    {
+        EditorRig rig({"H4"});
+        QVERIFY(rig.IsReady());
+        BoxAnswerer boxes;
+        QEDIDInputWidget panel;
+        QTemporaryDir dir;
+        const QString strOneBlock = WriteFile(dir, "one.bin", OneBlockEdid());
+        QCOMPARE(panel.ImportFile(strOneBlock), QEDIDInputWidget::ImportResult::Imported);
+        const Bytes held = DeviceEdid(rig.Device());
+        const QString strExported = dir.filePath("exported.bin");
+        QCOMPARE(CEdidFileExport::SaveTo(&panel, KTCAP_HID_EDID, strExported),
+                 CEdidFileExport::Result::Saved);
+        QFile exported(strExported);
+        QVERIFY(exported.open(QIODevice::ReadOnly));
+        const QByteArray bytes = exported.readAll();
+        QCOMPARE(bytes, OneBlockEdid() + QByteArray(128, char(0xFF)));
+
+        rig.Device().SetSetting(Copy::Current, KTCAP_HID_EDID,
+                                SimEdidArea::DefaultEdid(KTCAP_PRODUCT_ID_FRAMEGATE_H4));
+        QCOMPARE(panel.ImportFile(strExported), QEDIDInputWidget::ImportResult::Imported);
+        QCOMPARE(DeviceEdid(rig.Device()), held);
+        // The same for the device's own two-block EDID.
+        QCOMPARE(CEdidFileExport::SaveTo(&panel, KTCAP_HID_LOOP_THROUGH_EDID, strExported),
+                 CEdidFileExport::Result::Saved);
+        QCOMPARE(panel.ImportFile(strExported), QEDIDInputWidget::ImportResult::Imported);
+        QCOMPARE(DeviceEdid(rig.Device()), SimEdidArea::LoopThroughDisplayEdid());
+        QVERIFY(boxes.m_seen.isEmpty());
     }
 
     void importReportsAnUnreadableFileAndARefusingDevice()

@@ -17,6 +17,8 @@
 #include "widgets/wcombobox.h"
 #include "widgets/wpushbutton.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -326,6 +328,62 @@ private slots:
         m_pPage->GetUsbSpeedCombo()->setCurrentIndex(nSpeed == 0 ? 1 : 0);
         QCOMPARE(m_pPage->GetUsbSpeedCombo()->currentIndex(), nSpeed);
         QCOMPARE(g_presenter.GetChangeLevel(), 0);
+    }
+
+    // Lists picked with the mouse do not stay looking focused or hovered once the pointer
+    // and the focus have moved on: no blue border is left behind on any of them, also
+    // after the page was hidden and shown again (a tab or device switch).
+    void pickedListsDoNotStayBlue()
+    {
+        Switch(0);
+        QApplication::setActiveWindow(m_pPage.get());
+        QVERIFY(QTest::qWaitForWindowActive(m_pPage.get()));
+        const QList<WComboBox*> lists = {m_pPage->GetDeviceNameCombo(), m_pPage->GetStatusImageCombo(),
+                                         m_pPage->GetUsbSpeedCombo()};
+        // The border pixels of a list, as it paints itself now.
+        auto blue = [](QWidget* pList)
+        {
+            const QImage image = pList->grab().toImage();
+            const QColor accent(27, 157, 255);
+            for (const QPoint& at :
+                 {QPoint(image.width() / 2, 0), QPoint(image.width() / 2, image.height() - 1),
+                  QPoint(0, image.height() / 2)})
+                if (QColor(image.pixel(at)) == accent)
+                    return true;
+            return false;
+        };
+        for (WComboBox* pList : lists)
+        {
+            QVERIFY(pList->isVisible());
+            QVERIFY(!blue(pList));
+            QTest::mouseMove(pList);
+            QTest::mouseClick(pList, Qt::LeftButton);
+            QAbstractItemView* pView = pList->view();
+            QTRY_VERIFY(pView->isVisible());
+            // The drop-down takes no release until the double-click time has passed.
+            QTest::qWait(QApplication::doubleClickInterval() + 50);
+            // The entry already chosen, so nothing is written.
+            const QPoint at = pView->visualRect(pView->model()->index(pList->currentIndex(), 0)).center();
+            QTest::mouseMove(pView->viewport(), at);
+            QTest::mouseClick(pView->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+            QTRY_VERIFY(!pView->isVisible());
+        }
+        // The pointer rests on the warning line, the focus on the first sub-tab.
+        QTest::mouseMove(m_pPage.get(), QPoint(4, 4));
+        m_pPage->GetTabStack()->GetTabButton(0)->setFocus(Qt::OtherFocusReason);
+        QCoreApplication::processEvents();
+        for (WComboBox* pList : lists)
+            QVERIFY2(!blue(pList), qPrintable(pList->currentText()));
+        m_pPage->hide();
+        m_pPage->show();
+        QCoreApplication::processEvents();
+        for (WComboBox* pList : lists)
+            QVERIFY2(!blue(pList), qPrintable(pList->currentText()));
+        // The pointer coming back lights a list up again.
+        QTest::mouseMove(lists.at(1));
+        QTRY_VERIFY(blue(lists.at(1)));
+        QVERIFY(!blue(lists.at(0)));
+        QTest::mouseMove(m_pPage.get(), QPoint(4, 4));
     }
 
     void tabsReloadTheirEditor()

@@ -15,6 +15,7 @@ class TestPageInfo : public QObject
     PageRig m_rig;
     std::shared_ptr<SimFramegateDevice> m_pH4;
     std::shared_ptr<SimFramegateDevice> m_pS2;
+    std::shared_ptr<SimFramegateDevice> m_pH2;
     std::unique_ptr<WTabPageInfo> m_pPage;
 
 private slots:
@@ -22,6 +23,7 @@ private slots:
     {
         m_pH4 = m_rig.Add("H4", "SN-H4");
         m_pS2 = m_rig.Add("S2", "SN-S2");
+        m_pH2 = m_rig.Add("H2", "SN-H2");
         QVERIFY(m_rig.Start());
         m_pPage = std::make_unique<WTabPageInfo>();
         m_pPage->show();
@@ -55,9 +57,12 @@ private slots:
         QTest::addColumn<bool>("fanShown");
         QTest::addColumn<int>("height");
         QTest::addColumn<bool>("refresh");
-        QTest::newRow("no sensors") << 1 << 0 << false << false << 355 << false;
-        QTest::newRow("sensors") << 0 << 3200 << true << true << 370 << true;
-        QTest::newRow("fan stopped") << 0 << 0 << true << false << 370 << true;
+        QTest::addColumn<QString>("temperature"); // in the report
+        QTest::newRow("no sensors") << 1 << 0 << false << false << 355 << false << QStringLiteral("N/A");
+        QTest::newRow("H2, no sensors") << 2 << 0 << false << false << 355 << false << QStringLiteral("N/A");
+        QTest::newRow("sensors") << 0 << 3200 << true << true << 370 << true << QStringLiteral("45.2 \u2103");
+        QTest::newRow("fan stopped") << 0 << 0 << true << false << 370 << true
+                                     << QStringLiteral("45.2 \u2103");
     }
 
     void sensorRowsFollowTheProduct()
@@ -68,7 +73,11 @@ private slots:
         QFETCH(bool, fanShown);
         QFETCH(int, height);
         QFETCH(bool, refresh);
-        m_pH4->SetTemperatureFan(452, static_cast<uint16_t>(rpm));
+        QFETCH(QString, temperature);
+        // A product without sensors answers the sensor report too (zeros here, or
+        // whatever it holds); the report does not take that for a reading.
+        for (auto* p : {m_pH4.get(), m_pS2.get(), m_pH2.get()})
+            p->SetTemperatureFan(452, static_cast<uint16_t>(rpm));
         m_rig.MakeCurrent(device);
         m_pPage->InitPage(true);
         QCOMPARE(m_pPage->IsRowShown(WTabPageInfo::ROW_TEMPERATURE), temperatureShown);
@@ -77,7 +86,8 @@ private slots:
         QCOMPARE(m_pPage->IsRefreshTimerActive(), refresh);
         // The report always names both readings; a stopped or absent fan reads "-".
         const QString strReport = m_pPage->GetReportHtml();
-        QVERIFY(strReport.contains(QStringLiteral("<th>Core temperature:</th>")));
+        QVERIFY2(strReport.contains(QStringLiteral("<th>Core temperature:</th><td>%1</td>").arg(temperature)),
+                 qPrintable(strReport));
         QVERIFY(strReport.contains(rpm ? QStringLiteral("<th>Fan speed:</th><td>%1 rpm</td>").arg(rpm)
                                        : QStringLiteral("<th>Fan speed:</th><td>-</td>")));
     }

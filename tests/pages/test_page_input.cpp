@@ -8,11 +8,16 @@
 #include "protocol/kt_report_input.h"
 #include "protocol/kt_report_timing.h"
 #include "widgets/qwrappercheckbox.h"
+#include "widgets/qtablewidgetwrapper.h"
 #include "widgets/qwrapperstack.h"
+#include "widgets/qwrappertablewidget.h"
 #include "widgets/wcheckbox.h"
 #include "widgets/wcombobox.h"
+#include "widgets/wpushbutton.h"
 
+#include <QApplication>
 #include <QSignalSpy>
+#include <qpa/qwindowsysteminterface.h>
 #include <QtTest>
 
 namespace
@@ -289,18 +294,22 @@ private slots:
                     .contains(QStringLiteral("<tr><th>Type:</th><td>%1</td></tr>").arg(report)));
     }
 
-    // One table of timing type names serves every page: 8 and 16 are CVT, 32 FAILSAFE.
+    // One table of timing type names serves every page, in the table and in the report:
+    // 8 is GTF, 16 CVT, 32 reduced-blanking CVT and 0x2000 FAILSAFE.
     void analogTimingTypes_data()
     {
         QTest::addColumn<uint32_t>("type");
         QTest::addColumn<int>("named");
         QTest::addColumn<QString>("name");
         QTest::newRow("none") << 0u << 6 << QStringLiteral("<absent>");
+        QTest::newRow("LEGACY") << 1u << 16 << QStringLiteral("LEGACY");
         QTest::newRow("DMT") << 2u << 16 << QStringLiteral("DMT");
-        QTest::newRow("8") << 8u << 16 << QStringLiteral("CVT");
+        QTest::newRow("CEA") << 4u << 16 << QStringLiteral("CEA");
+        QTest::newRow("8") << 8u << 16 << QStringLiteral("GTF");
         QTest::newRow("16") << 16u << 16 << QStringLiteral("CVT");
-        QTest::newRow("32") << 32u << 16 << QStringLiteral("FAILSAFE");
-        QTest::newRow("0x2000") << 0x2000u << 16 << QString();
+        QTest::newRow("32") << 32u << 16 << QStringLiteral("CVT_RB");
+        QTest::newRow("0x2000") << 0x2000u << 16 << QStringLiteral("FAILSAFE");
+        QTest::newRow("64") << 64u << 16 << QString();
     }
 
     void analogTimingTypes()
@@ -320,6 +329,10 @@ private slots:
         QCOMPARE(RowValue(t, "Timing - Type"), name);
         QCOMPARE(RowValue(t, "Sync type"), QStringLiteral("Embedded sync - Tri Level"));
         QCOMPARE(RowValue(t, "Frame rate"), QStringLiteral("N/A"));
+        const QString strRows = InputStatusRows::InputSpecificReportRows(Locked(), s);
+        QCOMPARE(strRows.contains(QStringLiteral("<tr><th>Timing - Type:</th><td>%1</td></tr>").arg(name)),
+                 type != 0);
+        QCOMPARE(strRows.contains(QStringLiteral("Timing - Type:")), type != 0);
     }
 
     void notLockedOrNotValid()
@@ -385,6 +398,56 @@ private slots:
         VideoSignalStatus rgb = Locked();
         rgb.nColorFormat = KTCAP_COLOR_FORMAT_YUV_BT2020C;
         QCOMPARE(RowValue(InputStatusRows::VideoTable(rgb), "Color format"), QStringLiteral("YUV BT. 2020C"));
+    }
+
+    // A locked progressive HDMI signal gives the input-specific table 20 rows, more than
+    // its sub-tab page holds: the keyboard and the wheel both bring the last one into view.
+    void everyInputSpecificRowCanBeReached()
+    {
+        m_pPage->resize(576, 580);
+        m_pDevice->SetReplyOverride(KTCAP_HID_VIDEO_SIGNAL_STATUS, PayloadOf(Locked()));
+        m_pDevice->SetReplyOverride(KTCAP_HID_INPUT_SPECIFIC_STATUS, PayloadOf(Hdmi(false)));
+        m_pPage->ReloadPage(0, false);
+        QTest::mouseClick(m_pPage->GetStack()->GetTabButton(2), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QTableWidgetWrapper* pTable = m_pPage->GetSpecificTable()->GetTable();
+        QCOMPARE(pTable->rowCount(), 20);
+        QWidget* pFirst = pTable->cellWidget(0, 1);
+        QWidget* pLast = pTable->cellWidget(19, 1);
+        QVERIFY(pFirst && pLast);
+        auto whollyShown = [](QWidget* pCell) { return pCell->visibleRegion() == QRegion(pCell->rect()); };
+        QVERIFY(whollyShown(pFirst));
+        QVERIFY(!whollyShown(pLast)); // the page is too short for all of them
+
+        // By the keyboard: the first row, then down to the last.
+        QTest::mouseClick(pTable->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          pTable->visualRect(pTable->model()->index(0, 1)).center());
+        QCOMPARE(pTable->currentRow(), 0);
+        for (int i = 0; i < 19; ++i)
+            QTest::keyClick(pTable, Qt::Key_Down);
+        QCoreApplication::processEvents();
+        QCOMPARE(pTable->currentRow(), 19);
+        QVERIFY(whollyShown(pLast));
+        QVERIFY(!whollyShown(pFirst));
+
+        // A reload starts at the top again; the wheel over the table scrolls down.
+        m_pPage->ReloadPage(0, false);
+        QTest::mouseClick(m_pPage->GetStack()->GetTabButton(2), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QVERIFY(whollyShown(pFirst));
+        QVERIFY(!whollyShown(pLast));
+        // Ten notches of the wheel over the table, as the window system delivers them.
+        const QPoint at = pTable->viewport()->mapTo(
+            m_pPage.get(), pTable->visualRect(pTable->model()->index(3, 1)).center());
+        for (int i = 0; i < 10; ++i)
+            QWindowSystemInterface::handleWheelEvent(m_pPage->windowHandle(), at, m_pPage->mapToGlobal(at),
+                                                     QPoint(), QPoint(0, -120));
+        QWindowSystemInterface::flushWindowSystemEvents();
+        QCoreApplication::processEvents();
+        QVERIFY(whollyShown(pLast));
+        m_pDevice->ClearReplyOverride(KTCAP_HID_VIDEO_SIGNAL_STATUS);
+        m_pDevice->ClearReplyOverride(KTCAP_HID_INPUT_SPECIFIC_STATUS);
+        m_pPage->ReloadPage(0, false);
     }
 
     void reportNamesTheSelectedSources()

@@ -15,7 +15,9 @@
 #include "widgets/wcheckbox.h"
 #include "widgets/wpushbutton.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QSignalSpy>
 #include <QtTest>
 
 namespace
@@ -296,6 +298,77 @@ private slots:
         m_rig.NoDevice();
         QCOMPARE(m_pPage->GetReportHtml(), QString());
         m_rig.MakeCurrent(0);
+    }
+
+    // The analog signal goes while a control of the page has the keyboard focus: the
+    // page asks its owner to take the focus before the control goes disabled under it
+    // (left alone, Qt would hand it to whatever comes next in the window).
+    void focusIsHandedOnBeforeTheControlsGoDisabled()
+    {
+        QApplication::setActiveWindow(m_pPage.get());
+        QVERIFY(QTest::qWaitForWindowActive(m_pPage.get()));
+        QWidget* pControl = m_pPage->GetAutoPhaseBox()->GetCheckBox();
+        pControl->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(pControl->hasFocus());
+        int nAsked = 0;
+        bool bEnabledWhenAsked = false;
+        const auto connection = connect(m_pPage.get(), &WTabPageTiming::signal_resetFocus, this,
+                                        [&]()
+                                        {
+                                            if (nAsked++ == 0)
+                                                bEnabledWhenAsked =
+                                                    pControl->isEnabled() && pControl->hasFocus();
+                                        });
+        UseInput(kInputHdmi);
+        PageRig::Notify(KTCAP_NOTIFY_INPUT_SPECIFIC_CHANGE);
+        disconnect(connection);
+        QVERIFY(nAsked >= 1);
+        QVERIFY(bEnabledWhenAsked);
+        QVERIFY(!pControl->isEnabled());
+        // Nothing is asked while the focus is elsewhere.
+        UseInput(kInputVga);
+        m_pPage->ReloadPage(0, false);
+        m_pPage->GetAutoAdjustButton()->clearFocus();
+        pControl->clearFocus();
+        QSignalSpy asked(m_pPage.get(), &WTabPageTiming::signal_resetFocus);
+        UseInput(kInputHdmi);
+        PageRig::Notify(KTCAP_NOTIFY_INPUT_SPECIFIC_CHANGE);
+        QCOMPARE(asked.count(), 0);
+    }
+
+    // Each timing type the device measures, by its own name in the adjust panel's title
+    // and in the report's current timing: a GTF timing is not called CVT, nor a
+    // reduced-blanking one FAILSAFE.
+    void timingTypeNames_data()
+    {
+        QTest::addColumn<uint>("type");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("0") << 0u << QStringLiteral("Custom");
+        QTest::newRow("1") << 1u << QStringLiteral("LEGACY");
+        QTest::newRow("2") << 2u << QStringLiteral("DMT");
+        QTest::newRow("4") << 4u << QStringLiteral("CEA");
+        QTest::newRow("8") << 8u << QStringLiteral("GTF");
+        QTest::newRow("16") << 16u << QStringLiteral("CVT");
+        QTest::newRow("32") << 32u << QStringLiteral("CVT_RB");
+        QTest::newRow("0x2000") << 0x2000u << QStringLiteral("FAILSAFE");
+        QTest::newRow("64") << 64u << QString();
+    }
+    void timingTypeNames()
+    {
+        QFETCH(uint, type);
+        QFETCH(QString, name);
+        InputSpecificStatus status = Status();
+        QVERIFY(status.IsAnalogTiming());
+        status.analog.u32TimingType = type;
+        m_pDevice->SetReplyOverride(KTCAP_HID_INPUT_SPECIFIC_STATUS, PayloadOf(status));
+        m_pPage->ReloadPage(0, false);
+        const QString strTitle = m_pPage->GetAdjustWidget()->GetTitleLabel()->text();
+        const QString strReport = m_pPage->GetReportHtml();
+        m_pDevice->ClearReplyOverride(KTCAP_HID_INPUT_SPECIFIC_STATUS);
+        QVERIFY2(strTitle.startsWith(name + QStringLiteral(", ")), qPrintable(strTitle));
+        QVERIFY2(strReport.contains(QStringLiteral("<tr><th>Current Timing:</th><td>") + name +
+                                    QStringLiteral(", ")),
+                 qPrintable(strReport));
     }
 };
 

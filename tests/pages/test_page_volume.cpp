@@ -6,6 +6,8 @@
 #include "tests/support/pagerig.h"
 #include "protocol/kt_report_audio.h"
 #include "protocol/kt_report_identity.h"
+#include "sim/simmodel.h"
+#include "tests/support/stdoutcapture.h"
 #include "widgets/qcustomslider.h"
 #include "widgets/qwrapperslider.h"
 #include "widgets/wpushbutton.h"
@@ -52,6 +54,13 @@ class TestPageVolume : public QObject
         r.Decode(p.data(), p.size());
         return r;
     }
+    static int IndexOf(const std::string& strSerial)
+    {
+        for (int i = 0; i < g_presenter.GetDeviceCount(); ++i)
+            if (g_presenter.GetDeviceEntry(i)->channelInfo.strSerialNumber == strSerial)
+                return i;
+        return -1;
+    }
     void SetCaps(uint32_t u32Mask)
     {
         AudioCaps caps;
@@ -64,8 +73,12 @@ private slots:
     {
         m_pDevice = m_rig.Add("H2-old", "SN-H2");
         QVERIFY(m_pDevice);
+        // Every product with the audio levels it comes with, for Reset to Defaults.
+        for (const std::string& strName : SimModel::Names())
+            QVERIFY(m_rig.Add(strName, "SND-" + strName));
         QVERIFY(m_rig.Start());
-        m_rig.MakeCurrent(0);
+        QVERIFY(IndexOf("SN-H2") >= 0);
+        m_rig.MakeCurrent(IndexOf("SN-H2"));
         m_pPage = std::make_unique<WTabPageVolume>();
         m_pPage->show();
     }
@@ -200,6 +213,60 @@ private slots:
         QCOMPARE(int(Node(0).as16Level[0]), 3750);
         QCOMPARE(Node(0).au8Mute[0], KTCAP_AUDIO_VOLUME_UNMUTED);
         QCOMPARE(int(Node(2).as16Level[0]), 0);
+    }
+
+    // Reset to Defaults on each product, with the levels and ranges the device itself
+    // reports: the microphone ends at the product's default level, never clamped to the
+    // top of a range too small for it.
+    void defaultMicrophoneLevelOnEveryProduct_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<int>("level");
+        for (const std::string& strName : SimModel::Names())
+        {
+            const bool bLoud = strName.rfind("H2", 0) == 0 || strName.rfind("H3", 0) == 0;
+            QTest::newRow(strName.c_str()) << QString::fromStdString(strName) << (bLoud ? 3750 : 0);
+        }
+    }
+    void defaultMicrophoneLevelOnEveryProduct()
+    {
+        QFETCH(QString, model);
+        QFETCH(int, level);
+        const std::string strSerial = "SND-" + model.toStdString();
+        std::shared_ptr<SimFramegateDevice> pDevice;
+        for (const auto& p : m_rig.Backend().Devices())
+            if (p->Serial() == strSerial)
+                pDevice = p;
+        QVERIFY(pDevice);
+        const int nIndex = IndexOf(strSerial);
+        QVERIFY(nIndex >= 0);
+        m_rig.MakeCurrent(nIndex);
+        m_pPage->ReloadPage(-1, false);
+        m_pPage->SetDefaultVolume();
+        AudioVolumeRecord mic;
+        const auto p =
+            pDevice->Setting(SimSettingsCopy::Current, KtcapHidAudioVolumeId(KTCAP_AUDIO_NODE_MICROPHONE));
+        QVERIFY(mic.Decode(p.data(), p.size()));
+        QVERIFY(mic.u8ChannelCount > 0);
+        QVERIFY(mic.s16MinLevel <= level && level <= mic.s16MaxLevel);
+        for (size_t c = 0; c < mic.u8ChannelCount; ++c)
+        {
+            QCOMPARE(int(mic.as16Level[c]), level);
+            QCOMPARE(mic.au8Mute[c], KTCAP_AUDIO_VOLUME_UNMUTED);
+        }
+        QVERIFY(m_pPage->GetSlider(0));
+        QCOMPARE(m_pPage->GetSlider(0)->GetSlider()->value(), level);
+        m_rig.MakeCurrent(IndexOf("SN-H2"));
+        m_pPage->ReloadPage(-1, false);
+    }
+
+    // Loading the page leaves the program's standard output alone.
+    void loadWritesNothingOnStandardOutput()
+    {
+        StdoutCapture capture;
+        m_pPage->ReloadPage(-1, false);
+        QCOMPARE(capture.Lines(), QStringList());
+        QVERIFY(m_pPage->GetSlider(0));
     }
 
     void noticeForTheMicAlsoRefreshesLineOut()

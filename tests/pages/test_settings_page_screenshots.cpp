@@ -1,13 +1,15 @@
 // The HDMI, Timing and Advanced pages of every simulated product (the presets of
 // FRAMEGATE_SIMULATE=1) in the main window on a real X server (Xvfb), in English and in
 // Chinese, into <build>/screenshots/settings_pages/{en,zh}/; the Advanced page of a
-// third-generation product also with its custom name and custom picture controls shown.
+// third-generation product also with its custom name and custom picture controls shown,
+// and its Input page scrolled to the last input-specific row.
 
 #include "core/const_value.h"
 #include "core/framegatepresenter.h"
 #include "pages/allpropertypage.h"
 #include "pages/wtabpageadvanced.h"
 #include "pages/wtabpagehdmi.h"
+#include "pages/wtabpageinput.h"
 #include "pages/wtabpagetiming.h"
 #include "protocol/kt_report_options.h"
 #include "shell/framegateutility.h"
@@ -15,13 +17,18 @@
 #include "sim/simhidbackend.h"
 #include "tests/support/xvfbdisplay.h"
 #include "tests/support/screenshotloop.h"
+#include "widgets/focusstate.h"
+#include "widgets/mainwindowpointer.h"
+#include "widgets/qtablewidgetwrapper.h"
 #include "widgets/qwrapperstack.h"
+#include "widgets/qwrappertablewidget.h"
 #include "widgets/wcombobox.h"
 #include "widgets/wpushbutton.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
 
 using namespace screenshotloop;
@@ -130,6 +137,15 @@ class TestSettingsPageScreenshots : public QObject
             Shoot(window, QStringLiteral("%1/H4_WTabPageAdvanced_custom.png").arg(ShotFolder(strLanguage)));
             pAdvanced->GetDeviceNameCombo()->setCurrentIndex(0);
             pAdvanced->GetStatusImageCombo()->setCurrentIndex(0);
+            // The Input page's input-specific rows, scrolled to the last one.
+            WTabPageInput* pInput = window.GetPropertyPage()->GetInputPage();
+            pTabs->setCurrentWidget(pInput);
+            QTest::mouseClick(pInput->GetStack()->GetTabButton(2), Qt::LeftButton);
+            QTableWidget* pTable = pInput->GetSpecificTable()->GetTable();
+            QVERIFY(pTable->rowCount() > 9);
+            pTable->setCurrentCell(pTable->rowCount() - 1, 1);
+            Shoot(window,
+                  QStringLiteral("%1/H4_WTabPageInput_specific_end.png").arg(ShotFolder(strLanguage)));
             pTabs->setCurrentIndex(0);
         }
     }

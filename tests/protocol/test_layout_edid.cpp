@@ -283,11 +283,13 @@ private slots:
         // A product name and range limits as the E-EDID layout puts them.
         const Bytes name{0x00, 0x00, 0x00, 0xFC, 0x00, 'F',  'r',  'a',  'm',
                          'e',  'g',  'a',  't',  'e',  0x0A, 0x20, 0x20, 0x20};
-        QCOMPARE(ToArray(EncodedBytes(EdidDisplayDescriptor::Text(KTCAP_EDID_TAG_PRODUCT_NAME, "Framegate"), 18)),
-                 ToArray(name));
+        QCOMPARE(
+            ToArray(EncodedBytes(EdidDisplayDescriptor::Text(KTCAP_EDID_TAG_PRODUCT_NAME, "Framegate"), 18)),
+            ToArray(name));
         const Bytes range{0x00, 0x00, 0x00, 0xFD, 0x00, 23,   61,   15,   68,
                           15,   0x00, 0x0A, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20};
-        QCOMPARE(ToArray(EncodedBytes(EdidDisplayDescriptor::RangeLimits(23, 61, 15, 68, 15), 18)), ToArray(range));
+        QCOMPARE(ToArray(EncodedBytes(EdidDisplayDescriptor::RangeLimits(23, 61, 15, 68, 15), 18)),
+                 ToArray(range));
 
         EdidDisplayDescriptor d;
         QVERIFY(d.Decode(name.data(), name.size()));

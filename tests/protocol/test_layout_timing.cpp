@@ -23,7 +23,7 @@ Bytes AnalogStatus(uint32_t inputType = 2)
     Put16(p, 13, 6);     // V sync width
     Put16(p, 15, 1066);  // V total
     Put8(p, 17, 1);      // tri-level
-    Put32(p, 18, 8);     // CVT
+    Put32(p, 18, 8);     // GTF
     Put32(p, 22, 108000000);
     Put16(p, 30, 1280);
     Put16(p, 32, 48);
@@ -66,7 +66,7 @@ private slots:
         QCOMPARE(int(a.u16VSyncWidth), 6);
         QCOMPARE(int(a.u16VTotal), 1066);
         QCOMPARE(int(a.u8TriLevelSync), 1);
-        QCOMPARE(a.u32TimingType, KTCAP_TIMING_TYPE_CVT);
+        QCOMPARE(a.u32TimingType, KTCAP_TIMING_TYPE_GTF);
         QCOMPARE(a.u32PixelClock, 108000000u);
         QCOMPARE(int(a.u16MeasuredHActive), 1280);
         QCOMPARE(int(a.u16MeasuredHFrontPorch), 48);
@@ -196,7 +196,8 @@ private slots:
         QVERIFY(s.Decode(p.data(), p.size()));
         QCOMPARE(s.IsAnalogTiming(), analog);
         if (inputType == 2 || inputType == 8)
-            QCOMPARE(ToArray(EncodedBytes(s, 61)), ToArray(p)); // the analog part covers every byte but 26 to 29
+            QCOMPARE(ToArray(EncodedBytes(s, 61)),
+                     ToArray(p)); // the analog part covers every byte but 26 to 29
     }
 
     void statusEncodesOnlyThePartOfItsInputType()
@@ -239,7 +240,8 @@ private slots:
         blank.u32InputType = KTCAP_INPUT_SPECIFIC_TYPE_COMPONENT;
         r.ApplyTo(blank.analog);
         const Bytes back = EncodedBytes(blank, 61);
-        QCOMPARE(ToArray(Bytes(back.begin() + 5, back.begin() + 17)), ToArray(Bytes(p.begin() + 5, p.begin() + 17)));
+        QCOMPARE(ToArray(Bytes(back.begin() + 5, back.begin() + 17)),
+                 ToArray(Bytes(p.begin() + 5, p.begin() + 17)));
         QCOMPARE(ToArray(Bytes(back.begin() + 46, back.end())), ToArray(Bytes(p.begin() + 46, p.end())));
         QCOMPARE(int(back[17]), 0); // measured fields are not part of the record
         QCOMPARE(int(back[30]), 0);
@@ -328,7 +330,8 @@ private slots:
 
         TimingSelect select;
         select.record = r;
-        QCOMPARE(ToArray(EncodedBytes(select, 28)), ToArray(Bytes(p.begin() + second, p.begin() + second + 28)));
+        QCOMPARE(ToArray(EncodedBytes(select, 28)),
+                 ToArray(Bytes(p.begin() + second, p.begin() + second + 28)));
         TimingSelect back;
         const Bytes sent = EncodedBytes(select, 28);
         QVERIFY(back.Decode(sent.data(), sent.size()));
@@ -459,7 +462,8 @@ private slots:
             decltype(layout) before = layout;
             QVERIFY(!layout.Decode(whole.data(), shortLen));
             QVERIFY(!layout.Decode(nullptr, size_t(length)));
-            QCOMPARE(ToArray(EncodedBytes(layout, size_t(length))), ToArray(EncodedBytes(before, size_t(length))));
+            QCOMPARE(ToArray(EncodedBytes(layout, size_t(length))),
+                     ToArray(EncodedBytes(before, size_t(length))));
             QVERIFY(!layout.Encode(out.data(), shortLen));
             QCOMPARE(ToArray(out), ToArray(untouched));
             QVERIFY(layout.Decode(whole.data(), whole.size()));
@@ -522,9 +526,10 @@ private slots:
         QTest::newRow("1") << 1u << "LEGACY";
         QTest::newRow("2") << 2u << "DMT";
         QTest::newRow("4") << 4u << "CEA";
-        QTest::newRow("8") << 8u << "CVT";
+        QTest::newRow("8") << 8u << "GTF";
         QTest::newRow("16") << 16u << "CVT";
-        QTest::newRow("32") << 32u << "FAILSAFE";
+        QTest::newRow("32") << 32u << "CVT_RB";
+        QTest::newRow("0x2000") << 0x2000u << "FAILSAFE";
         QTest::newRow("3") << 3u << "";
         QTest::newRow("64") << 64u << "";
         QTest::newRow("all bits") << 0xFFFFFFFFu << "";

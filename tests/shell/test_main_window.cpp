@@ -18,7 +18,14 @@
 #include "shell/settingsbar.h"
 #include "sim/simmodel.h"
 #include "shell/titlebar.h"
+#include "pages/wtabpagehdmi.h"
 #include "pages/wtabpageinfo.h"
+#include "pages/wtabpageinput.h"
+#include "editors/qedidinputwidget.h"
+#include "widgets/qwrappercheckbox.h"
+#include "widgets/qwrapperstack.h"
+#include "widgets/wcheckbox.h"
+#include "widgets/wpushbutton.h"
 
 #include <QAction>
 #include <QDir>
@@ -766,13 +773,61 @@ private slots:
         QVERIFY(!m_pWindow->GetTrayMenu()->isEnabled());
         emit pPages->sigUpgradeStatus(2);
         QVERIFY(m_pWindow->GetTrayMenu()->isEnabled());
+    }
 
+    // The HDMI page goes disabled while one of its controls has the keyboard focus (the
+    // input is no longer HDMI): the focus stays with the pages, on the container's tabs,
+    // and neither the title bar, the settings bar nor nothing takes it.
+    void aPageDisabledUnderTheFocusKeepsItInTheContainer_data()
+    {
+        QTest::addColumn<int>("control");
+        QTest::newRow("AutoEDID box") << 0;
+        QTest::newRow("EDID Default button") << 1;
+        QTest::newRow("InfoFrame tab") << 2;
+        QTest::newRow("Limited pixel clock box") << 3;
+    }
+    void aPageDisabledUnderTheFocusKeepsItInTheContainer()
+    {
+        QFETCH(int, control);
+        Select(kRowRev3);
         m_pWindow->showNormal();
         QApplication::setActiveWindow(m_pWindow.get());
         QVERIFY(QTest::qWaitForWindowActive(m_pWindow.get()));
-        Title()->GetCenterWidget()->setFocus(Qt::OtherFocusReason);
-        emit pPages->signal_resetFocus();
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Bar()->GetFirstEnabledButton()));
+        AllPropertyPage* pPages = m_pWindow->GetPropertyPage();
+        auto* pHdmi = pPages->findChild<WTabPageHdmi*>();
+        QVERIFY(pHdmi);
+        pPages->GetTabWidget()->setCurrentWidget(pHdmi);
+        QWidget* pControl = nullptr;
+        switch (control)
+        {
+        case 0:
+            pControl = pHdmi->GetAutoEdidBox()->GetCheckBox();
+            break;
+        case 1:
+            pControl = pHdmi->GetEdidInputWidget()->GetDefaultButton();
+            break;
+        case 2:
+            pControl = pHdmi->GetInfoFrameStack()->GetTabButton(3);
+            break;
+        default:
+            pControl = pHdmi->GetLimitedPixelClockBox()->GetCheckBox();
+            break;
+        }
+        pControl->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), pControl);
+
+        emit pPages->GetInputPage()->inputVideoChanged(false);
+        QCoreApplication::processEvents();
+        QVERIFY(!pHdmi->isEnabled());
+        QWidget* pFocus = QApplication::focusWidget();
+        QVERIFY(pFocus);
+        QVERIFY2(pPages->isAncestorOf(pFocus), pFocus->metaObject()->className());
+        QVERIFY(pFocus->isEnabled() && pFocus->isVisible());
+        QCOMPARE(pPages->GetTabWidget()->currentWidget(), static_cast<QWidget*>(pHdmi));
+
+        emit pPages->GetInputPage()->inputVideoChanged(true);
+        QVERIFY(pHdmi->isEnabled());
+        pPages->GetTabWidget()->setCurrentIndex(0);
     }
 
     void lastDeviceGoneShowsTheEmptyState()

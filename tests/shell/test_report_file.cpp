@@ -2,6 +2,7 @@
 #include "shell/creportfile.h"
 
 #include <QFile>
+#include <QImage>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -57,8 +58,18 @@ private slots:
         QVERIFY(strPage.contains(QStringLiteral("<title>Framegate Utility</title>")));
         QVERIFY(strPage.contains(QStringLiteral("<meta charset=\"UTF-8\">")));
         QVERIFY(strPage.contains(QStringLiteral("<span>Framegate Utility</span>")));
-        QVERIFY(strPage.contains(QRegularExpression(
-            QStringLiteral("<img class=\"logo\" alt=\"\" src=\"data:image/png;base64,[A-Za-z0-9+/=]+\">"))));
+        // The header's logo is the program's own picture, not a stand-in.
+        const QRegularExpressionMatch logo =
+            QRegularExpression(
+                QStringLiteral(
+                    "<img class=\"logo\" alt=\"\" src=\"data:image/png;base64,([A-Za-z0-9+/=]+)\">"))
+                .match(strPage);
+        QVERIFY(logo.hasMatch());
+        const QImage shown = QImage::fromData(QByteArray::fromBase64(logo.captured(1).toLatin1()), "PNG");
+        const QImage program(QStringLiteral(":/Widget/logo"));
+        QVERIFY(!program.isNull());
+        QCOMPARE(shown.convertToFormat(QImage::Format_ARGB32),
+                 program.convertToFormat(QImage::Format_ARGB32));
         // The opener, exactly, right before the body.
         const QString strOpener =
             QStringLiteral("\t\t\t<div class=\"layout-main\" id=\"layout-main\">\r\n\t\t\t\t<div "

@@ -2,11 +2,50 @@
 // made from a FRAMEGATE_SIMULATE value keep only their latest frames, so a resident
 // program does not grow.
 #include "tests/sim/simtestrig.h"
+#include "sim/simtranscript.h"
 
 #include <QtTest>
 
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <random>
+
+// Allocations of this program while counting is on.
 namespace
 {
+std::atomic<bool> g_bCounting{false};
+std::atomic<int> g_nAllocations{0};
+} // namespace
+
+void* operator new(size_t n)
+{
+    if (g_bCounting.load())
+        g_nAllocations.fetch_add(1);
+    if (void* p = std::malloc(n ? n : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, size_t) noexcept
+{
+    std::free(p);
+}
+
+namespace
+{
+// A frame of n bytes whose content tells its number: id byte, then the number's bytes over and over.
+std::vector<uint8_t> NumberedFrame(uint32_t nNumber, size_t n)
+{
+    std::vector<uint8_t> frame(n);
+    for (size_t i = 0; i < n; ++i)
+        frame[i] = i == 0 ? uint8_t(0x30) : uint8_t(nNumber >> (8 * (i % 4)));
+    return frame;
+}
+
 // Writes the notification enable report n times, the low mask counting 0, 1, 2, ...
 bool WriteNumberedFrames(IHidHandle& h, uint32_t n)
 {
@@ -98,6 +137,90 @@ private slots:
         QVERIFY(h);
         QVERIFY(WriteNumberedFrames(*h, 5));
         QCOMPARE(later->Transcript().size(), size_t(2));
+    }
+
+    // A bounded transcript keeps the newest frames, whole and in order, however long
+    // they are and however often its store has wrapped; fewer when they are long.
+    void boundedRingKeepsTheNewestFramesWhole_data()
+    {
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<int>("shortest");
+        QTest::addColumn<int>("longest");
+        QTest::newRow("status polls") << 64 << 9 << 9;
+        QTest::newRow("mixed lengths") << 64 << 1 << 1024;
+        QTest::newRow("longest only") << 16 << 1024 << 1024;
+        QTest::newRow("one frame") << 1 << 1 << 600;
+        QTest::newRow("resident size") << int(SimHidBackend::kResidentTranscriptFrames) << 2 << 300;
+    }
+    void boundedRingKeepsTheNewestFramesWhole()
+    {
+        QFETCH(int, limit);
+        QFETCH(int, shortest);
+        QFETCH(int, longest);
+        SimTranscript transcript;
+        transcript.SetLimit(size_t(limit));
+        std::mt19937 random(uint32_t(limit * 7919 + longest));
+        std::uniform_int_distribution<int> length(shortest, longest);
+        std::vector<size_t> lengths;
+        const uint32_t nFrames = uint32_t(limit) * 5 + 3;
+        for (uint32_t i = 0; i < nFrames; ++i)
+        {
+            const std::vector<uint8_t> frame = NumberedFrame(i, size_t(length(random)));
+            lengths.push_back(frame.size());
+            transcript.Record(SimFrameDirection::Set, frame[0], frame.size(), HidError::None, frame.data(),
+                              frame.size());
+            // Checked along the way, so every state of the wrapped store is seen.
+            if (i % 97 != 0 && i + 1 != nFrames)
+                continue;
+            const auto kept = transcript.Frames();
+            QVERIFY(!kept.empty());
+            QVERIFY(kept.size() <= size_t(limit));
+            size_t nBytes = 0;
+            for (size_t k = 0; k < kept.size(); ++k)
+            {
+                const uint32_t nNumber = i + 1 - uint32_t(kept.size()) + uint32_t(k);
+                QCOMPARE(kept[k].bytes, NumberedFrame(nNumber, lengths[nNumber]));
+                QCOMPARE(kept[k].length, lengths[nNumber]);
+                nBytes += kept[k].bytes.size();
+            }
+            // Only a full store keeps fewer frames than the limit.
+            const size_t nStore =
+                std::max(SimTranscript::kMinBytes, size_t(limit) * SimTranscript::kBytesPerFrame);
+            if (kept.size() < size_t(limit) && kept.size() < i + 1)
+                QVERIFY2(
+                    nBytes + lengths[i - kept.size()] > nStore / 2,
+                    qPrintable(QStringLiteral("%1 frames of %2 bytes kept").arg(kept.size()).arg(nBytes)));
+        }
+        // The last write of the id stays apart from the ring.
+        QCOMPARE(transcript.LastSetPayload(0x30).size(), lengths.back() - 1);
+    }
+
+    void fullRingRecordsWithoutAllocating()
+    {
+        SimTranscript transcript;
+        transcript.SetLimit(SimHidBackend::kResidentTranscriptFrames);
+        std::vector<std::vector<uint8_t>> frames;
+        for (uint32_t i = 0; i < 64; ++i)
+            frames.push_back(NumberedFrame(i, 1 + (i * 37) % 1024));
+        // Until the ring is full it may grow; then not once.
+        for (size_t i = 0; i < SimHidBackend::kResidentTranscriptFrames * 2; ++i)
+        {
+            const auto& frame = frames[i % frames.size()];
+            transcript.Record(SimFrameDirection::Set, frame[0], frame.size(), HidError::None, frame.data(),
+                              frame.size());
+        }
+        g_nAllocations = 0;
+        g_bCounting = true;
+        for (size_t i = 0; i < SimHidBackend::kResidentTranscriptFrames * 3; ++i)
+        {
+            const auto& frame = frames[(i * 5) % frames.size()];
+            const SimFrameDirection dir = i % 3 ? SimFrameDirection::Get : SimFrameDirection::Set;
+            transcript.Record(dir, frame[0], frame.size(), i % 7 ? HidError::None : HidError::GeneralFailure,
+                              frame.data(), i % 11 ? frame.size() : 1);
+        }
+        g_bCounting = false;
+        QCOMPARE(g_nAllocations.load(), 0);
+        QVERIFY(!transcript.Frames().empty());
     }
 };
 

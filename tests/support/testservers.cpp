@@ -214,6 +214,9 @@ bool NginxServer::Start(const std::string& dir, bool bTls, std::string* pError)
                  << "    ssl_certificate_key " << dir << "/server.key;\n";
         conf << "    root " << dir << "/www;\n"
              << "    location = /redirect/Update.json { return 302 /Update/Class/Firmware/Update.json; }\n"
+             // Files in a folder named slow come at 64 KiB/s, so a test can act while a
+             // transfer is under way.
+             << "    location ~ /slow/ { limit_rate 64k; }\n"
              << "  }\n}\n";
         WriteFile(dir + "/nginx.conf", conf.str());
         m_pid = fork();

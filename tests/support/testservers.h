@@ -29,7 +29,7 @@ class NginxServer
 public:
     ~NginxServer() { Stop(); }
     // Serves dir/www; with bTls a throw-away CA signs the server's certificate, and the server
-    // speaks https with HTTP/2.
+    // speaks https with HTTP/2. Files in any folder named slow are sent at 64 KiB/s.
     bool Start(const std::string& dir, bool bTls, std::string* pError);
     void Stop();
     int Port() const { return m_nPort; }

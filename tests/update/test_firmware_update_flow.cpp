@@ -34,22 +34,6 @@ bool IsFinalWrite(int nStatus)
            nStatus == RESULT_VERIFY_END || nStatus == RESULT_VERIFY_FAILED;
 }
 
-struct CheckTexts
-{
-    QByteArray product, firmwareId, hardware, version;
-    KTU_FIRMWARE_CHECK_PARAM Param() const
-    {
-        return {product.constData(), firmwareId.constData(), hardware.constData(), version.constData()};
-    }
-};
-
-CheckTexts TextsOf(const ChannelInfo& info)
-{
-    const uint32_t v = info.u32FirmwareVersion;
-    return {QByteArray::number(info.u16ProductId), QByteArray::number(info.u8FirmwareId),
-            QByteArray(1, info.chHardwareVersion),
-            QStringLiteral("%1.%2.%3").arg(v >> 24).arg((v >> 16) & 0xFF).arg(v & 0xFFFF).toLatin1()};
-}
 // An update manager on the test's server and one simulated device behind a hooked backend.
 struct WriteRig
 {
@@ -125,7 +109,7 @@ private slots:
                  QString::fromStdString(m_server.BaseUrl() + "/fw/fw-3.2.ktf"));
 
         // Download into the private folder, under the program's own name.
-        const QString strImage = CDownloadFolder::FirmwareImagePath();
+        const QString strImage = CDownloadFolder::FirmwareImagePath(package);
         QVERIFY(!strImage.isEmpty());
         QCOMPARE(QFileInfo(QFileInfo(strImage).absolutePath()).permissions() & 0x0077,
                  QFileDevice::Permissions());

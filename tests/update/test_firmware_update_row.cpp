@@ -1,6 +1,7 @@
 // The Info page's firmware update row against nginx and a simulated device that the
 // presenter has made current: check, release notes, download, the stop question,
 // the firmware update dialog fed with the write's progress, and the mark on the entry.
+#include "tests/update/dialogrig.h"
 #include "tests/update/imagebytes.h"
 #include "tests/update/updaterig.h"
 
@@ -27,27 +28,6 @@
 #include <QtTest>
 
 #include <functional>
-
-namespace
-{
-// Runs f on the modal dialog or box of type T once it is shown.
-template <typename T> void WhenShown(std::function<void(T*)> f)
-{
-    auto* pTimer = new QTimer;
-    pTimer->setInterval(10);
-    QObject::connect(pTimer, &QTimer::timeout,
-                     [pTimer, f]()
-                     {
-                         if (auto* p = qobject_cast<T*>(QApplication::activeModalWidget()))
-                         {
-                             pTimer->stop();
-                             pTimer->deleteLater();
-                             f(p);
-                         }
-                     });
-    pTimer->start();
-}
-} // namespace
 
 class TestFirmwareUpdateRow : public QObject
 {
@@ -112,10 +92,14 @@ private slots:
         QTest::addColumn<QString>("centre");
         QTest::addColumn<int>("angle");
         QTest::addColumn<QList<int>>("bars");
-        QTest::newRow("erasing 50") << int(RESULT_ERASING) << 50 << "16%" << 60 << QList<int>{50, 0, 0};
-        QTest::newRow("writing 50") << int(RESULT_WRITTING) << 50 << "49%" << 176 << QList<int>{100, 50, 0};
+        QTest::addColumn<QString>("debugLine");
+        QTest::newRow("erasing 50") << int(RESULT_ERASING) << 50 << "16%" << 60 << QList<int>{50, 0, 0}
+                                    << "WTabPageInfo::UI_OnStatusChangedUpgrade RESULT_ERASING 16%";
+        QTest::newRow("writing 50") << int(RESULT_WRITTING) << 50 << "49%" << 176 << QList<int>{100, 50, 0}
+                                    << "WTabPageInfo::UI_OnStatusChangedUpgrade RESULT_WRITTING 49%";
         QTest::newRow("verifying 99")
-            << int(RESULT_VERIFYING) << 99 << "99%" << 356 << QList<int>{100, 100, 99};
+            << int(RESULT_VERIFYING) << 99 << "99%" << 356 << QList<int>{100, 100, 99}
+            << "WTabPageInfo::UI_OnStatusChangedUpgrade RESULT_VERIFYING 99%";
     }
     void progressShownInTheDialog()
     {
@@ -124,6 +108,8 @@ private slots:
         QFETCH(QString, centre);
         QFETCH(int, angle);
         QFETCH(QList<int>, bars);
+        QFETCH(QString, debugLine);
+        DebugCapture debug;
         CFirmwareUpdateRow row(nullptr);
         row.Reset();
         bool bChecked = false;
@@ -142,6 +128,7 @@ private slots:
         row.onClickFirmwareOption(OPT_UI_UPGRADE);
         QVERIFY(bChecked);
         QVERIFY(!row.GetOpenDialog());
+        QVERIFY2(debug.Has(debugLine), qPrintable(debug.Lines().join('\n')));
     }
 
     void missingImageEndsAtOnce()
@@ -149,19 +136,9 @@ private slots:
         CFirmwareUpdateRow row(nullptr);
         row.Reset();
         QSignalSpy status(&row, &CFirmwareUpdateRow::sigUpgradeStatus);
-        int nPage = -1;
-        bool bClosable = false;
-        WhenShown<WFirmwareUpgradeDlg>(
-            [&](WFirmwareUpgradeDlg* pDlg)
-            {
-                QTest::mouseClick(pDlg->GetPageButton(0), Qt::LeftButton);
-                nPage = pDlg->GetPage();
-                bClosable = pDlg->GetCloseButton()->isEnabled();
-                pDlg->reject();
-            });
-        row.onClickFirmwareOption(OPT_UI_UPGRADE);
-        QCOMPARE(nPage, int(WFirmwareUpgradeDlg::PAGE_NO_FILE));
-        QVERIFY(bClosable);
+        const UpdateOutcome outcome = PressUpdateAndClose(row);
+        QCOMPARE(outcome.nPage, int(WFirmwareUpgradeDlg::PAGE_NO_FILE));
+        QVERIFY(outcome.bClosable);
         QCOMPARE(row.GetState(), int(OPT_UI_CHECK));
         QCOMPARE(status.count(), 2);
         QCOMPARE(status.last().at(0).toInt(), 2);
@@ -177,14 +154,8 @@ private slots:
         // The periodic check stored the device's parameters; the row's check reuses them.
         {
             CKTAutoLock lock(g_presenter.GetLock());
-            const uint32_t v = g_presenter.GetCurrentDeviceEntry()->channelInfo.u32FirmwareVersion;
-            const QByteArray version =
-                QStringLiteral("%1.%2.%3").arg(v >> 24).arg((v >> 16) & 0xFF).arg(v & 0xFFFF).toLatin1();
-            const QByteArray product = QByteArray::number(m_model.u16ProductId);
-            const QByteArray firmwareId = QByteArray::number(m_model.u8FirmwareId);
-            const QByteArray hardware(1, m_model.chHardwareVersion);
-            const KTU_FIRMWARE_CHECK_PARAM param{product.constData(), firmwareId.constData(),
-                                                 hardware.constData(), version.constData()};
+            const CheckTexts texts = TextsOf(g_presenter.GetCurrentDeviceEntry()->channelInfo);
+            const KTU_FIRMWARE_CHECK_PARAM param = texts.Param();
             QVERIFY(g_updateManager.StartRegularCheckFirmware(&param));
         }
         QTRY_COMPARE_WITH_TIMEOUT(row.GetState(), int(OPT_UI_NEWVER), 30000);
@@ -198,7 +169,7 @@ private slots:
         WhenShown<QWrapperMsgBox>([](QWrapperMsgBox* pBox) { pBox->OnOKClicked(); });
         row.onClickFirmwareOption(OPT_UI_DOWNLOADING);
         QCOMPARE(row.GetState(), int(OPT_UI_NEWVER));
-        QVERIFY(!g_updateManager.Downloader());
+        QVERIFY(!g_updateManager.Downloader(0));
         // Answered No, the download starts again and ends with the image prepared.
         WhenShown<QWrapperMsgBox>([](QWrapperMsgBox* pBox) { pBox->OnCancelClicked(); });
         row.onClickFirmwareOption(OPT_UI_DOWNLOADING);

@@ -20,6 +20,8 @@
 #include <QTranslator>
 #include <QtTest>
 
+#include <memory>
+
 class TestInfoPageUpdateRow : public QObject
 {
     Q_OBJECT
@@ -103,6 +105,39 @@ private slots:
         QVERIFY(!QFile::exists(strPrepared));
         if (language == "zh")
             qApp->removeTranslator(&translator);
+        g_updateManager.UnInit();
+    }
+
+    void noDeviceLeavesTheRowUntilTheFullRefresh()
+    {
+        QVERIFY(g_updateManager.Init(WriteIni(m_dir.path(), UpgradeIni(m_server.BaseUrl()))));
+        {
+            const KTU_FIRMWARE_CHECK_PARAM param{"533", "3", "C", "3.1.200"};
+            QVERIFY(g_updateManager.StartRegularCheckFirmware(&param));
+            g_updateManager.StopCheck(0);
+        }
+        auto pPage = std::make_unique<WTabPageInfo>();
+        QWrapperTableWidgetForPageInfo* pTable = pPage->GetTable();
+        QTest::mouseClick(pTable->GetOptButton(), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(pTable->GetOptType(), int(OPT_UI_NEWVER), 30000);
+        QTest::mouseClick(pTable->GetOptButton(), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(pTable->GetOptType(), int(OPT_UI_UPGRADE), 30000);
+        const QString strPrepared = pPage->GetUpdateRow()->GetPreparedPath();
+        QVERIFY(QFile::exists(strPrepared));
+
+        // A status notice while no device is current: the row and the prepared image stay.
+        m_rig.NoDevice();
+        emit pPage->inputStatusChanged(0);
+        QCOMPARE(pTable->GetOptType(), int(OPT_UI_UPGRADE));
+        QVERIFY(QFile::exists(strPrepared));
+        m_rig.MakeCurrent(0);
+        emit pPage->inputStatusChanged(0);
+        QCOMPARE(pTable->GetOptType(), int(OPT_UI_UPGRADE));
+        QVERIFY(QFile::exists(strPrepared));
+
+        // The page going away takes the prepared image with it.
+        pPage.reset();
+        QVERIFY(!QFile::exists(strPrepared));
         g_updateManager.UnInit();
     }
 };

@@ -1,11 +1,15 @@
 // The firmware update dialogs on the offscreen platform: pages, keys, step rows,
 // release notes from the server shown as text, and screenshots of every page in
 // English and Chinese (build/screenshots/<language>/update_*.png).
+#include "update/cupdatedownloader.h"
+#include "update/downloadwindow.h"
+#include "update/packageinfo.h"
 #include "update/releasenotes.h"
 #include "update/wfirmwareinfodlg.h"
 #include "update/wfirmwareupgradedlg.h"
 #include "update/wprogressbar.h"
 #include "update/wprogresscircular.h"
+#include "widgets/csystembutton.h"
 #include "widgets/wpushbutton.h"
 
 #include <QApplication>
@@ -33,7 +37,7 @@ private slots:
         WFirmwareUpgradeDlg dlg("3.1.200", "3.2.0");
         QCOMPARE(dlg.GetPage(), 0);
         QVERIFY(dlg.GetPageButton(0)->isDefault());
-        dlg.SetPage(6);
+        dlg.SetPage(8);
         dlg.SetPage(-1);
         QCOMPARE(dlg.GetPage(), 0);
         QSignalSpy update(&dlg, &WFirmwareUpgradeDlg::updateDlgUpdateButtonClickSignal);
@@ -67,6 +71,62 @@ private slots:
         QVERIFY(!dlg.isVisible());
         QCOMPARE(dlg.result(), int(QDialog::Rejected));
         QCOMPARE(dlg.GetPage(), 4);
+    }
+
+    void pageLayout()
+    {
+        WFirmwareUpgradeDlg dlg("3.1.200", "3.2.0");
+        dlg.show();
+        // The Update button sits in the middle of its page, below the page's top margin.
+        WPushButton* pUpdate = dlg.GetPageButton(WFirmwareUpgradeDlg::PAGE_CONFIRM);
+        QWidget* pPage = pUpdate->parentWidget();
+        const int nAbove = pUpdate->geometry().top() - 28;
+        const int nBelow = pPage->height() - pUpdate->geometry().bottom() - 1;
+        QVERIFY2(nAbove > 0 && qAbs(nAbove - nBelow) <= 1,
+                 qPrintable(QString("%1 %2").arg(nAbove).arg(nBelow)));
+
+        // A page set for later shows after its delay; a page set meanwhile wins.
+        dlg.SetPage(WFirmwareUpgradeDlg::PAGE_WRITING);
+        dlg.SetPageLater(WFirmwareUpgradeDlg::PAGE_SUCCESS, 100);
+        QCOMPARE(dlg.GetPage(), int(WFirmwareUpgradeDlg::PAGE_WRITING));
+        QTRY_COMPARE(dlg.GetPage(), int(WFirmwareUpgradeDlg::PAGE_SUCCESS));
+        dlg.SetPageLater(WFirmwareUpgradeDlg::PAGE_CONFIRM, 100);
+        dlg.SetPage(WFirmwareUpgradeDlg::PAGE_DAMAGED);
+        QTest::qWait(300);
+        QCOMPARE(dlg.GetPage(), int(WFirmwareUpgradeDlg::PAGE_DAMAGED));
+        // The refused-image pages have no button: Return does nothing, Escape rejects.
+        QTest::keyClick(&dlg, Qt::Key_Return);
+        QVERIFY(dlg.isVisible());
+        QTest::keyClick(&dlg, Qt::Key_Escape);
+        QVERIFY(!dlg.isVisible());
+    }
+
+    void closeRefusedWhileTheWriteHasNotEnded()
+    {
+        WFirmwareUpgradeDlg dlg("3.1.200", "3.2.0");
+        dlg.show();
+        dlg.SetPage(WFirmwareUpgradeDlg::PAGE_WRITING);
+        dlg.SetCloseButtonEnabled(false);
+        // The flash routine may have ended already; the final status is still to come.
+        QVERIFY(!dlg.close());
+        QVERIFY(dlg.isVisible());
+        dlg.SetCloseButtonEnabled(true);
+        QVERIFY(dlg.close());
+        QVERIFY(!dlg.isVisible());
+    }
+
+    void downloadFailedButtonsApart()
+    {
+        PackageInfo info;
+        DownloadWindow window(&info, QString());
+        window.resize(380, 400);
+        window.show();
+        window.onStatusChanged(DOWNLOAD_FAILED, -3);
+        QCOMPARE(window.GetPageId(), int(DownloadWindow::PAGE_FAILED));
+        QTRY_VERIFY(window.GetHelpButton()->isVisible());
+        const int nGap =
+            window.GetHelpButton()->geometry().left() - window.GetRetryButton()->geometry().right() - 1;
+        QVERIFY2(nGap >= 20, qPrintable(QString::number(nGap)));
     }
 
     void headColour()
@@ -133,7 +193,7 @@ private slots:
         }
         const QString strDir = qEnvironmentVariable("FG_BINARY_DIR") + "/screenshots/" + language;
         QVERIFY(QDir().mkpath(strDir));
-        for (int nPage = 0; nPage <= 5; ++nPage)
+        for (int nPage = 0; nPage <= WFirmwareUpgradeDlg::PAGE_OTHER_DEVICE; ++nPage)
         {
             WFirmwareUpgradeDlg dlg("3.1.200", "3.2.0");
             dlg.SetPage(nPage);
@@ -148,6 +208,21 @@ private slots:
             }
             dlg.show();
             QVERIFY(dlg.grab().save(strDir + QString("/update_firmware_page%1.png").arg(nPage)));
+        }
+        {
+            // The full ring held after a verified write, before the success page.
+            WFirmwareUpgradeDlg dlg("3.1.200", "3.2.0");
+            dlg.SetPage(WFirmwareUpgradeDlg::PAGE_WRITING);
+            dlg.SetArrowVisible(false);
+            dlg.SetStepText(0, "100%", QColor(188, 188, 188));
+            dlg.SetStepProgress(0, 360);
+            for (int nStep = 1; nStep <= 3; ++nStep)
+                dlg.SetStepProgress(nStep, 100);
+            dlg.SetStepText(1, WFirmwareUpgradeDlg::tr("Erasing"), QColor(27, 157, 255));
+            dlg.SetStepText(2, WFirmwareUpgradeDlg::tr("Writing"), QColor(27, 157, 255));
+            dlg.SetStepText(3, WFirmwareUpgradeDlg::tr("Verifying"), QColor(27, 157, 255));
+            dlg.show();
+            QVERIFY(dlg.grab().save(strDir + "/update_firmware_page1_done.png"));
         }
         WFirmwareInfoDlg info(
             "###Version 3.2.0##Faster start##Fixed audio<b>drop</b>###Version 3.1.0##First release");

@@ -1,6 +1,7 @@
 // The update manager and its checkers and downloader against a real nginx: INI
 // settings, version comparison, the newest of several offers, missing documents,
 // digests that do not match and restarts of failing checks.
+#include "tests/support/logcapture.h"
 #include "tests/update/updaterig.h"
 
 #include "tests/support/logcapture.h"
@@ -15,6 +16,7 @@
 #include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -253,6 +255,18 @@ private slots:
         QVERIFY(manager.GetLanguage().isEmpty());
     }
 
+    void shippedIniMakesNoCheck()
+    {
+        // The INI the program ships with names no update server: nothing is checked, and
+        // a first start reports no failure.
+        LogCapture log;
+        CUpdateManager manager;
+        QVERIFY(!manager.Init(QStringLiteral(FG_SHIPPED_INI)));
+        QVERIFY(!manager.FirmwareChecker() && !manager.SoftwareChecker());
+        const QStringList errors = log.Lines().filter(QRegularExpression(QStringLiteral("^1\\|")));
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join('\n')));
+    }
+
     void helpAddress()
     {
         CUpdateManager manager;
@@ -385,8 +399,8 @@ private slots:
         QCOMPARE(downloads.last().at(0).toInt(), int(DOWNLOAD_FAILED));
         QCOMPARE(downloads.last().at(1).toInt(), -3);
         // The final pair comes once; the poll has stopped and the session is closed.
-        QVERIFY(!manager.Downloader()->IsPolling());
-        QCOMPARE(manager.Downloader()->SessionId(), 0);
+        QVERIFY(!manager.Downloader(0)->IsPolling());
+        QCOMPARE(manager.Downloader(0)->SessionId(), 0);
         const int nCount = downloads.count();
         QTest::qWait(2500);
         QCOMPARE(downloads.count(), nCount);
@@ -400,16 +414,16 @@ private slots:
         PackageInfo info;
         PackageInfo::SetText(info.url, (m_server.BaseUrl() + "/fw/big.bin").c_str());
         QVERIFY(manager.StartDownloadFirmware(&info, m_dir.filePath("one.bin")));
-        const int hFirst = manager.Downloader()->SessionId();
+        const int hFirst = manager.Downloader(0)->SessionId();
         QVERIFY(hFirst != 0);
         QVERIFY(manager.StartDownloadFirmware(&info, m_dir.filePath("two.bin")));
-        QVERIFY(manager.Downloader()->SessionId() != hFirst);
+        QVERIFY(manager.Downloader(0)->SessionId() != hFirst);
         QSignalSpy downloads(&manager, &CUpdateManager::statusChangedDownloadFirmware);
         QVERIFY(WaitForStatus(downloads, [](int s) { return s != DOWNLOAD_RUNNING; }));
         QCOMPARE(downloads.last().at(0).toInt(), int(DOWNLOAD_FINISHED));
         QVERIFY(QFileInfo::exists(m_dir.filePath("two.bin")));
-        manager.StopDownload();
-        QVERIFY(!manager.Downloader());
+        manager.StopDownload(0);
+        QVERIFY(!manager.Downloader(0));
     }
 };
 

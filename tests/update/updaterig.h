@@ -5,6 +5,9 @@
 
 #include "tests/support/testservers.h"
 
+#include "ktupdate/kt_update.h"
+#include "protocol/kt_wire.h"
+
 #include <QFile>
 #include <QSignalSpy>
 #include <QString>
@@ -101,4 +104,22 @@ inline bool ServeFirmwareImage(ktutest::NginxServer& server, uint16_t u16Product
            server.PutFile("/fw/Update.json",
                           FirmwareDocument(std::to_string(u16ProductId), std::string(1, chHardwareVersion),
                                            {{strVersion, strPackage, strDigest, strChangeLog}}));
+}
+
+// The firmware check parameters of a device, as the main window builds them.
+struct CheckTexts
+{
+    QByteArray product, firmwareId, hardware, version;
+    KTU_FIRMWARE_CHECK_PARAM Param() const
+    {
+        return {product.constData(), firmwareId.constData(), hardware.constData(), version.constData()};
+    }
+};
+
+inline CheckTexts TextsOf(const ChannelInfo& info)
+{
+    const uint32_t v = info.u32FirmwareVersion;
+    return {QByteArray::number(info.u16ProductId), QByteArray::number(info.u8FirmwareId),
+            QByteArray(1, info.chHardwareVersion),
+            QStringLiteral("%1.%2.%3").arg(v >> 24).arg((v >> 16) & 0xFF).arg(v & 0xFFFF).toLatin1()};
 }
