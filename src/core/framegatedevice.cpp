@@ -128,6 +128,7 @@ bool FramegateDevice::GetData(uint8_t u8Flag, void* pData, uint32_t cbSize)
     {
         if (cbSize > 0)
             std::memcpy(pData, abyFrame + 1, cbSize);
+        m_displayCache.Store(u8Flag, abyFrame + 1, cbSize);
         return true;
     }
 
@@ -165,6 +166,8 @@ bool FramegateDevice::SetData(uint8_t u8Flag, const void* pData, uint32_t cbSize
         if (cbSize > 0)
             std::memcpy(abyFrame + 1, pData, cbSize);
         const HidError error = pHandle->SetOutputReport(abyFrame, cbSize + 1);
+        // Even a refused write may have changed what the device answers.
+        m_displayCache.Forget();
         if (error == HidError::None)
             return true;
         NoteError(error);
@@ -237,7 +240,7 @@ bool FramegateDevice::SetAudioDeviceDisabled(const uint8_t* pMasks)
 bool FramegateDevice::GetCoreTemperature(int16_t* pTemperature)
 {
     TemperatureFan reading;
-    if (!pTemperature || !ReadReport(KTCAP_HID_TEMPERATURE_FAN, reading))
+    if (!pTemperature || !ReadForDisplay(KTCAP_HID_TEMPERATURE_FAN, reading))
         return false;
     *pTemperature = reading.s16Temperature;
     return true;
@@ -246,7 +249,7 @@ bool FramegateDevice::GetCoreTemperature(int16_t* pTemperature)
 bool FramegateDevice::GetFanSpeed(uint16_t* pSpeed)
 {
     TemperatureFan reading;
-    if (!pSpeed || !ReadReport(KTCAP_HID_TEMPERATURE_FAN, reading))
+    if (!pSpeed || !ReadForDisplay(KTCAP_HID_TEMPERATURE_FAN, reading))
         return false;
     *pSpeed = reading.u16FanRpm;
     return true;
@@ -371,14 +374,15 @@ bool FramegateDevice::IsNewProduct() const
 bool FramegateDevice::GetAudioNodeCaps(uint32_t* pMask)
 {
     AudioCaps caps;
-    if (!pMask || !ReadReport(KTCAP_HID_AUDIO_CAPS, caps))
+    if (!pMask || !ReadForDisplay(KTCAP_HID_AUDIO_CAPS, caps))
         return false;
     uint32_t u32Mask = caps.u32NodeMask;
     if (IsNewProduct())
     {
         uint8_t abyMasks[KTCAP_LEN_AUDIO_DEVICE_DISABLE] = {};
         AudioDeviceDisable masks;
-        if (GetAudioDeviceDisabled(abyMasks) && masks.Decode(abyMasks, sizeof(abyMasks)))
+        if (GetDataForDisplay(KTCAP_HID_AUDIO_DEVICE_DISABLE, abyMasks, sizeof(abyMasks)) &&
+            masks.Decode(abyMasks, sizeof(abyMasks)))
             u32Mask &= ~static_cast<uint32_t>(masks.u8DisabledMask);
     }
     *pMask = u32Mask;

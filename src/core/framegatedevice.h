@@ -3,6 +3,7 @@
 // channel (GetData/SetData) and the typed accessors of the device layer's reports.
 // Safe for concurrent calls: every call builds its frame in its own buffer.
 
+#include "core/displayreadcache.h"
 #include "core/productmodel.h"
 #include "platform/ihidbackend.h"
 #include "platform/ihidhandle.h"
@@ -99,14 +100,20 @@ public:
     // A read only shown, whose failure the caller shows as "N/A" (or leaves the field
     // empty): the layout stays as it was on failure. The form says the result is not
     // needed for any write.
+    // While a DisplaySnapshot lives on the calling thread, a report it read already is
+    // answered from that read.
     template <typename Layout> bool ReadForDisplay(uint8_t u8Flag, Layout& layout)
     {
-        return ReadReport(u8Flag, layout);
+        uint8_t abyData[Layout::LENGTH] = {};
+        return GetDataForDisplay(u8Flag, abyData, sizeof(abyData)) && layout.Decode(abyData, sizeof(abyData));
     }
     bool GetDataForDisplay(uint8_t u8Flag, void* pData, uint32_t cbSize)
     {
-        return GetData(u8Flag, pData, cbSize);
+        return m_displayCache.Find(u8Flag, pData, cbSize) || GetData(u8Flag, pData, cbSize);
     }
+    // Kept answers of one reload of the pages (DisplaySnapshot makes these calls).
+    bool BeginDisplaySnapshot() { return m_displayCache.Begin(); }
+    void EndDisplaySnapshot() { m_displayCache.End(); }
 
     // Identity read at open; it decides the report forms of this device.
     uint32_t GetFirmwareVersion() const { return m_nFirmwareVer; }
@@ -169,6 +176,7 @@ private:
     uint32_t m_nFirmwareVer = 0;
     uint16_t m_u16ProductId = 0;
     std::atomic<bool> m_bLost{false};
+    DisplayReadCache m_displayCache;
 };
 
 // Marks the result of a typed accessor's read that is only shown: the caller's

@@ -33,12 +33,26 @@ void StylePanelLabel(QLabel* pLabel)
 // The analog status, when the read succeeded and it describes a VGA or component signal.
 bool ReadAnalogStatus(FramegateDevice& device, InputSpecificStatus& status, bool* pRead = nullptr)
 {
-    const bool bRead = device.ReadReport(KTCAP_HID_INPUT_SPECIFIC_STATUS, status);
+    const bool bRead = device.ReadForDisplay(KTCAP_HID_INPUT_SPECIFIC_STATUS, status);
     if (pRead)
         *pRead = bRead;
     return bRead && status.IsAnalogTiming();
 }
 } // namespace
+
+bool QAdjustTimingWidget::ReadStatusForAdjustment(FramegateDevice& device, InputSpecificStatus& status)
+{
+    bool bRead = false;
+    if (ReadAnalogStatus(device, status, &bRead))
+        return true;
+    // The adjustment is made on the signal's timing as read now: without it, no
+    // write, and the panel shows the device again.
+    if (!bRead)
+        FramegateDevice::NoteUpdateRefused(KTCAP_HID_INPUT_SPECIFIC_STATUS,
+                                           FramegateDevice::UpdateStep::Read);
+    Reload(false);
+    return false;
+}
 
 QAdjustTimingWidget::QAdjustTimingWidget(QWidget* pParent) : QWidget(pParent)
 {
@@ -240,17 +254,8 @@ void QAdjustTimingWidget::OnSliderValueChanged(int nValue)
     InputSpecificStatus status;
     if (!pDevice)
         return;
-    bool bRead = false;
-    if (!ReadAnalogStatus(*pDevice, status, &bRead))
-    {
-        // The adjustment is made on the signal's timing as read now: without it, no
-        // write, and the panel shows the device again.
-        if (!bRead)
-            FramegateDevice::NoteUpdateRefused(KTCAP_HID_INPUT_SPECIFIC_STATUS,
-                                               FramegateDevice::UpdateStep::Read);
-        Reload(false);
+    if (!ReadStatusForAdjustment(*pDevice, status))
         return;
-    }
     const InputSpecificAnalog& a = status.analog;
     TimingAdjust adjust;
     adjust.record = CustomTimingRecord::FromStatus(a);
@@ -332,17 +337,8 @@ void QAdjustTimingWidget::OnSpinBoxValueChanged(int nValue)
     InputSpecificStatus status;
     if (!pDevice)
         return;
-    bool bRead = false;
-    if (!ReadAnalogStatus(*pDevice, status, &bRead))
-    {
-        // The adjustment is made on the signal's timing as read now: without it, no
-        // write, and the panel shows the device again.
-        if (!bRead)
-            FramegateDevice::NoteUpdateRefused(KTCAP_HID_INPUT_SPECIFIC_STATUS,
-                                               FramegateDevice::UpdateStep::Read);
-        Reload(false);
+    if (!ReadStatusForAdjustment(*pDevice, status))
         return;
-    }
     TimingAdjust adjust;
     adjust.record = CustomTimingRecord::FromStatus(status.analog);
     if (bX)

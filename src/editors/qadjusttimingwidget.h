@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <array>
 
+class FramegateDevice;
 class QAction;
 class QLabel;
 class QMenu;
@@ -61,6 +62,9 @@ public slots:
 private:
     void ConnectValueSignals(bool bConnect);
     void ShowNotAvailable();
+    // Reads the analog status an adjustment is based on; on failure logs, reloads the
+    // panel from the device and returns false.
+    bool ReadStatusForAdjustment(FramegateDevice& device, InputSpecificStatus& status);
     QString ValueText(int nSlider, int nValue) const;
 
     QLabel* m_pTitle = nullptr;

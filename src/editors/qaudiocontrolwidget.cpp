@@ -104,7 +104,7 @@ void QAudioControlWidget::Reload(bool, bool)
 {
     CCurrentDevice pDevice;
     AudioDeviceDisable masks;
-    if (!pDevice || !pDevice->ReadReport(KTCAP_HID_AUDIO_DEVICE_DISABLE, masks))
+    if (!pDevice || !pDevice->ReadForDisplay(KTCAP_HID_AUDIO_DEVICE_DISABLE, masks))
         return;
     for (int n = 0; n < static_cast<int>(m_pNodeItems.size()); ++n)
     {

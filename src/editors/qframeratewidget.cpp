@@ -86,7 +86,7 @@ int QFrameRateWidget::GetLeftCount() const
 bool QFrameRateWidget::ReadFrameIntervals(FramegateDevice& device, VideoOutputFrameIntervals& list)
 {
     uint8_t abyData[VideoOutputFrameIntervals::LENGTH] = {};
-    if (!device.GetData(KTCAP_HID_VIDEO_OUTPUT_FRAME_INTERVAL, abyData, sizeof(abyData)))
+    if (!device.GetDataForDisplay(KTCAP_HID_VIDEO_OUTPUT_FRAME_INTERVAL, abyData, sizeof(abyData)))
         return false;
     FixFrameIntervals(abyData);
     return list.Decode(abyData, sizeof(abyData));

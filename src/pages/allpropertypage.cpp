@@ -3,6 +3,7 @@
 #include "core/ccurrentdevice.h"
 #include "core/applogger.h"
 #include "core/const_value.h"
+#include "core/displaysnapshot.h"
 #include "core/framegatedevice.h"
 #include "core/framegatepresenter.h"
 #include "pages/wtabbar.h"
@@ -109,6 +110,8 @@ void AllPropertyPage::EnsureDevicePages() const
 
     connect(m_pInputPage, &WTabPageInput::inputVideoChanged, m_pHdmiPage, &WTabPageHdmi::videoSignalChanged);
     connect(m_pInputPage, &WTabPageInput::inputVideoChanged, m_pHdmiPage, &WTabPageHdmi::OnVideoChanged);
+    connect(m_pInputPage, &WTabPageInput::inputVideoChanged, pSelf,
+            [pSelf](bool bHDMI) { pSelf->m_bHdmiReloaded = bHDMI; });
     connect(m_pTimingPage, &WTabPageTiming::signal_resetFocus, pSelf, &AllPropertyPage::OnResetFocus);
     connect(m_pHdmiPage, &WTabPageHdmi::signal_resetFocus, pSelf, &AllPropertyPage::OnResetFocus);
 }
@@ -123,7 +126,7 @@ uint32_t AllPropertyPage::ReadFeatures()
 {
     std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
     FeatureBits features;
-    if (!pDevice || !pDevice->ReadReport(KTCAP_HID_FEATURES, features))
+    if (!pDevice || !pDevice->ReadForDisplay(KTCAP_HID_FEATURES, features))
         return 0;
     return features.u32Features;
 }
@@ -143,6 +146,8 @@ void AllPropertyPage::ReloadAllTabPages(bool bResetCurrent)
         return;
     }
     EnsureDevicePages();
+    // The reports several pages show are read from the device once in this reload.
+    const DisplaySnapshot snapshot(g_presenter.GetCurrentDevice());
     const uint32_t u32Features = ReadFeatures();
     m_pTabWidget->addTab(m_pInfoPage, tr("Info"));
     m_pTabWidget->addTab(m_pVideoPage, tr("Video"));
@@ -168,14 +173,18 @@ void AllPropertyPage::ReloadPropertyPage(bool bDefault)
     if (!device)
         return;
     EnsureDevicePages();
+    const DisplaySnapshot snapshot(g_presenter.GetCurrentDevice());
     const uint32_t u32Features = ReadFeatures();
     if (!bDefault)
         m_pInfoPage->InitPage(true);
     m_pVideoPage->ReloadPage(0, false);
     if (u32Features & KTCAP_FEATURE_AUDIO)
         m_pVolumePage->ReloadPage(-1, false);
+    // The Input page tells the HDMI page its video input; on an HDMI input that reloads
+    // the HDMI page, which then is not loaded a second time here.
+    m_bHdmiReloaded = false;
     m_pInputPage->ReloadPage(0, false);
-    if (u32Features & KTCAP_FEATURE_HDMI)
+    if ((u32Features & KTCAP_FEATURE_HDMI) && !m_bHdmiReloaded)
         m_pHdmiPage->ReloadPage(0, false);
     if (u32Features & KTCAP_FEATURE_TIMING)
         m_pTimingPage->ReloadPage(0, bDefault);

@@ -91,6 +91,8 @@ private:
     mutable WTabPageInput* m_pInputPage = nullptr;
     mutable WTabPageHdmi* m_pHdmiPage = nullptr;
     mutable WTabPageTiming* m_pTimingPage = nullptr;
+    // Set when the Input page's notice of an HDMI input reloaded the HDMI page.
+    bool m_bHdmiReloaded = false;
     QWidget* m_pSettingsBar = nullptr;
     QWidget* m_pTitleCenter = nullptr;
 };

@@ -41,7 +41,7 @@ uint16_t ReadProductId(FramegateDevice& device)
 {
     uint8_t abyInfo[KTCAP_LEN_CHANNEL_INFO] = {};
     ChannelInfo info;
-    if (!device.GetData(KTCAP_HID_CHANNEL_INFO, abyInfo, sizeof(abyInfo)) ||
+    if (!device.GetDataForDisplay(KTCAP_HID_CHANNEL_INFO, abyInfo, sizeof(abyInfo)) ||
         !info.Decode(abyInfo, sizeof(abyInfo)))
         return 0;
     return info.u16ProductId;
@@ -50,7 +50,7 @@ uint16_t ReadProductId(FramegateDevice& device)
 bool IsLocked(FramegateDevice& device)
 {
     VideoSignalStatus video;
-    return device.ReadReport(KTCAP_HID_VIDEO_SIGNAL_STATUS, video) && video.IsLocked();
+    return device.ReadForDisplay(KTCAP_HID_VIDEO_SIGNAL_STATUS, video) && video.IsLocked();
 }
 
 // InfoFrame nIndex when the signal is locked, the device marks it present, its read
@@ -60,10 +60,10 @@ bool ReadInfoFrame(FramegateDevice& device, int nIndex, InfoFramePacket& packet)
     if (!IsLocked(device))
         return false;
     InfoFrameValid valid;
-    if (!device.ReadReport(KTCAP_HID_INFOFRAME_VALID, valid) || !valid.Has(static_cast<uint32_t>(nIndex)))
+    if (!device.ReadForDisplay(KTCAP_HID_INFOFRAME_VALID, valid) || !valid.Has(static_cast<uint32_t>(nIndex)))
         return false;
     InfoFrameReport report;
-    if (!device.ReadReport(KtcapHidInfoFrameId(static_cast<uint32_t>(nIndex)), report) ||
+    if (!device.ReadForDisplay(KtcapHidInfoFrameId(static_cast<uint32_t>(nIndex)), report) ||
         !report.IsLengthValid())
         return false;
     packet = report;

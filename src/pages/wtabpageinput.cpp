@@ -348,7 +348,7 @@ void WTabPageInput::UpdateVideoSignalStatus()
     if (!pDevice)
         return;
     VideoSignalStatus video;
-    if (!pDevice->ReadReport(KTCAP_HID_VIDEO_SIGNAL_STATUS, video))
+    if (!pDevice->ReadForDisplay(KTCAP_HID_VIDEO_SIGNAL_STATUS, video))
         return;
     FillTable(m_pVideoTable, InputStatusRows::VideoTable(video));
 }

@@ -49,7 +49,7 @@ struct TimingReadings
 TimingReadings ReadTiming(FramegateDevice& device)
 {
     TimingReadings r;
-    if (!device.ReadReport(KTCAP_HID_INPUT_SPECIFIC_STATUS, r.status))
+    if (!device.ReadForDisplay(KTCAP_HID_INPUT_SPECIFIC_STATUS, r.status))
         r.status = InputSpecificStatus();
     device.ReadForDisplay(KTCAP_HID_AUTO_H_ALIGN, r.hAlign);
     device.ReadForDisplay(KTCAP_HID_AUTO_SAMPLING_PHASE, r.autoPhase);

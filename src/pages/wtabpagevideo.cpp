@@ -52,7 +52,7 @@ struct VideoReadings
 VideoReadings ReadCapture(FramegateDevice& device, bool bProcess = true)
 {
     VideoReadings r;
-    r.bCaps = device.ReadReport(KTCAP_HID_VIDEO_CAPS, r.caps);
+    r.bCaps = device.ReadForDisplay(KTCAP_HID_VIDEO_CAPS, r.caps);
     device.ReadForDisplay(KTCAP_HID_CONNECTION_FORMAT, r.connection);
     if (bProcess)
         device.ReadForDisplay(KTCAP_HID_VIDEO_PROCESS_SETTINGS, r.process);
@@ -356,7 +356,7 @@ void WTabPageVideo::UpdateUI_Input()
         m_c.pInAspect->setEnabled(true);
         m_c.pInAspect->SetChecked(bOn);
     }
-    const bool bCaps = pDevice->ReadReport(KTCAP_HID_VIDEO_CAPS, caps);
+    const bool bCaps = pDevice->ReadForDisplay(KTCAP_HID_VIDEO_CAPS, caps);
     SetSpin(m_c.pInAspectX, 1, CapOr(bCaps, caps.u16MaxInputWidth, kFallbackMax), bOn, shown.nX);
     SetSpin(m_c.pInAspectY, 1, CapOr(bCaps, caps.u16MaxInputHeight, kFallbackMax), bOn, shown.nY);
 }

@@ -52,7 +52,7 @@ const double kDefaultLevels[3][8] = {
 // A read only shown: a failed one leaves the record empty ("Not detected").
 void ReadNodeForDisplay(FramegateDevice& device, int nNode, AudioVolumeRecord& record)
 {
-    DisplayOnly(ReadNode(device, nNode, record));
+    device.ReadForDisplay(KtcapHidAudioVolumeId(static_cast<uint32_t>(nNode)), record);
 }
 
 // The node's record read again for a change; a failed read is logged with the report id.
@@ -154,7 +154,8 @@ void WTabPageVolume::GetNodeScale(int nNode, int& nMin, int& nMax)
     nMax = 100;
     std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
     AudioVolumeRecord record;
-    if (!pDevice || !ReadNode(*pDevice, nNode, record) || record.u8ChannelCount == 0)
+    if (!pDevice || !pDevice->ReadForDisplay(KtcapHidAudioVolumeId(static_cast<uint32_t>(nNode)), record) ||
+        record.u8ChannelCount == 0)
         return;
     nMin = record.s16MinLevel / 100;
     nMax = record.s16MaxLevel / 100;

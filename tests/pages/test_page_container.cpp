@@ -16,6 +16,8 @@
 #include <QTabWidget>
 #include <QtTest>
 
+#include <map>
+
 class TestPageContainer : public QObject
 {
     Q_OBJECT
@@ -24,6 +26,7 @@ class TestPageContainer : public QObject
     std::shared_ptr<SimFramegateDevice> m_pH4;
     std::shared_ptr<SimFramegateDevice> m_pS2;
     std::shared_ptr<SimFramegateDevice> m_pM1;
+    std::shared_ptr<SimFramegateDevice> m_pD2;
     std::unique_ptr<AllPropertyPage> m_pPages;
 
     QStringList TabTitles() const
@@ -69,8 +72,9 @@ private slots:
         m_pH4 = m_rig.Add("H4", "SN-H4");
         m_pS2 = m_rig.Add("S2", "SN-S2");
         m_pM1 = m_rig.Add("M1", "SN-M1");
+        m_pD2 = m_rig.Add("D2", "SN-D2");
         QVERIFY(m_rig.Start());
-        QCOMPARE(g_presenter.GetDeviceCount(), 3);
+        QCOMPARE(g_presenter.GetDeviceCount(), 4);
         m_pPages = std::make_unique<AllPropertyPage>();
         m_pPages->show();
         m_pPages->activateWindow();
@@ -81,7 +85,7 @@ private slots:
 
     void init()
     {
-        for (auto* p : {m_pH4.get(), m_pS2.get(), m_pM1.get()})
+        for (auto* p : {m_pH4.get(), m_pS2.get(), m_pM1.get(), m_pD2.get()})
             p->ClearReplyOverride(KTCAP_HID_FEATURES);
     }
 
@@ -219,6 +223,69 @@ private slots:
         QVERIFY(!g_presenter.HasUnsavedChanges());
         QVERIFY(!pDevice->Transcript().empty());
         pDevice->SetScanning(false);
+    }
+
+    // A device switch reloads every page: each report the pages show is read from the
+    // device once in that reload, however many pages show it.
+    void oneReloadReadsEachReportOnce_data()
+    {
+        QTest::addColumn<int>("device");
+        QTest::addColumn<uint32_t>("features"); // 0: the device's own
+        QTest::addColumn<int>("maxExchanges");
+        QTest::newRow("H4 every page")
+            << 0 << uint32_t(KTCAP_FEATURE_HDMI | KTCAP_FEATURE_TIMING | KTCAP_FEATURE_AUDIO) << 60;
+        QTest::newRow("H4") << 0 << uint32_t(0) << 60;
+        QTest::newRow("S2") << 1 << uint32_t(0) << 60;
+        QTest::newRow("D2 analog") << 3 << uint32_t(0) << 60;
+    }
+
+    void oneReloadReadsEachReportOnce()
+    {
+        QFETCH(int, device);
+        QFETCH(uint32_t, features);
+        QFETCH(int, maxExchanges);
+        SimFramegateDevice* pDevice = (device == 0 ? m_pH4 : device == 1 ? m_pS2 : m_pD2).get();
+        if (features)
+            SetFeatures(*pDevice, features);
+        m_rig.MakeCurrent(device);
+        m_pPages->ReloadAllTabPages(true);
+        pDevice->ClearTranscript();
+        m_pPages->ReloadAllTabPages(true);
+        std::map<int, int> reads;
+        const auto transcript = pDevice->Transcript();
+        for (const auto& frame : transcript)
+            if (frame.direction == SimFrameDirection::Get)
+                ++reads[frame.id];
+        QStringList repeated;
+        for (const auto& entry : reads)
+            if (entry.second > 1)
+                repeated << QStringLiteral("%1 (%2 reads)").arg(entry.first).arg(entry.second);
+        QCOMPARE(repeated, QStringList());
+        QCOMPARE(WriteIds(*pDevice), QList<int>());
+        QVERIFY(reads.size() > 10);
+        QVERIFY2(static_cast<int>(transcript.size()) <= maxExchanges,
+                 qPrintable(QStringLiteral("%1 exchanges").arg(transcript.size())));
+    }
+
+    // What a reload kept is gone with it: the next reload shows what the device
+    // answers then.
+    void theNextReloadReadsTheDeviceAgain()
+    {
+        m_rig.MakeCurrent(0);
+        m_pPages->ReloadAllTabPages(true);
+        m_pH4->ClearTranscript();
+        m_pPages->ReloadAllTabPages(true);
+        std::map<int, int> first;
+        for (const auto& frame : m_pH4->Transcript())
+            if (frame.direction == SimFrameDirection::Get)
+                ++first[frame.id];
+        m_pH4->ClearTranscript();
+        m_pPages->ReloadAllTabPages(true);
+        std::map<int, int> second;
+        for (const auto& frame : m_pH4->Transcript())
+            if (frame.direction == SimFrameDirection::Get)
+                ++second[frame.id];
+        QCOMPARE(second, first);
     }
 };
 
