@@ -86,8 +86,6 @@ void CheckUpdateCallback::GetCheckResult(int, void* user, int* index, KTU_RESULT
     *count = copied;
 }
 
-void CheckUpdateCallback::GetResult(int, void*, void*, void*) {}
-
 void CheckUpdateCallback::GetCount(int, void* user, int* count)
 {
     auto* state = static_cast<CheckSessionState*>(user);

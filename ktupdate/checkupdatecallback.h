@@ -30,7 +30,6 @@ public:
                    size_t length, const std::string& url, void* user) override;
     void OnError(int session, int status, void* user) override;
     void GetCheckResult(int session, void* user, int* index, KTU_RESULT_PAIR* buffer, int* count) override;
-    void GetResult(int session, void* user, void* a, void* b) override;
     void GetCount(int session, void* user, int* count) override;
     void Release(int session, void* user) override;
 };

@@ -47,8 +47,6 @@ void DownloadPackageCallback::OnError(int session, int status, void* user)
         state->callback(session, status, 0, 0, state->user);
 }
 
-void DownloadPackageCallback::GetCheckResult(int, void*, int*, KTU_RESULT_PAIR*, int*) {}
-
 void DownloadPackageCallback::GetResult(int, void* user, void* a, void* b)
 {
     auto* state = static_cast<DownloadSessionState*>(user);
@@ -57,8 +55,6 @@ void DownloadPackageCallback::GetResult(int, void* user, void* a, void* b)
     if (b != nullptr)
         *static_cast<int*>(b) = state->received;
 }
-
-void DownloadPackageCallback::GetCount(int, void*, int*) {}
 
 void DownloadPackageCallback::Release(int, void* user)
 {

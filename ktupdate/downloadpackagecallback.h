@@ -22,10 +22,8 @@ public:
     int OnResponse(int session, int status, const std::vector<std::string>& headers, const uint8_t* body,
                    size_t length, const std::string& url, void* user) override;
     void OnError(int session, int status, void* user) override;
-    void GetCheckResult(int session, void* user, int* index, KTU_RESULT_PAIR* buffer, int* count) override;
     // a: int total, b: int received.
     void GetResult(int session, void* user, void* a, void* b) override;
-    void GetCount(int session, void* user, int* count) override;
     void Release(int session, void* user) override;
 };
 

@@ -36,7 +36,6 @@ public:
 
     int Start(const std::string& name);
     void Stop();
-    bool IsStarted() const { return m_bStarted; }
     Runloop& Loop() { return m_loop; }
 
     // Values below 1 second are taken as 1.

@@ -14,8 +14,6 @@ void RefreshURLCallback::OnStart(int session, void* user)
         state->callback(session, KT_UPDATE_START, nullptr, state->user);
 }
 
-void RefreshURLCallback::OnProgress(int, int, int, void*) {}
-
 int RefreshURLCallback::OnResponse(int session, int status, const std::vector<std::string>&,
                                    const uint8_t* body, size_t length, const std::string&, void* user)
 {
@@ -48,8 +46,6 @@ void RefreshURLCallback::OnError(int session, int status, void* user)
         state->callback(session, status, nullptr, state->user);
 }
 
-void RefreshURLCallback::GetCheckResult(int, void*, int*, KTU_RESULT_PAIR*, int*) {}
-
 void RefreshURLCallback::GetResult(int, void* user, void* a, void* b)
 {
     auto* state = static_cast<RefreshSessionState*>(user);
@@ -70,8 +66,6 @@ void RefreshURLCallback::GetResult(int, void* user, void* a, void* b)
     if (copied < *length)
         buffer[copied] = '\0';
 }
-
-void RefreshURLCallback::GetCount(int, void*, int*) {}
 
 void RefreshURLCallback::Release(int, void* user)
 {

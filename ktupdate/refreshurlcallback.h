@@ -20,14 +20,11 @@ class RefreshURLCallback : public HttpCallback
 {
 public:
     void OnStart(int session, void* user) override;
-    void OnProgress(int session, int now, int total, void* user) override;
     int OnResponse(int session, int status, const std::vector<std::string>& headers, const uint8_t* body,
                    size_t length, const std::string& url, void* user) override;
     void OnError(int session, int status, void* user) override;
-    void GetCheckResult(int session, void* user, int* index, KTU_RESULT_PAIR* buffer, int* count) override;
     // a: char buffer (may be null), b: int length in and out.
     void GetResult(int session, void* user, void* a, void* b) override;
-    void GetCount(int session, void* user, int* count) override;
     void Release(int session, void* user) override;
 };
 

@@ -2,7 +2,7 @@
 // policy's results into name/value pairs, with the package's download address added.
 #pragma once
 
-#include "ktupdate/kt_update.h"
+#include "ktupdate/kt_update_types.h"
 
 #include <cstddef>
 #include <map>

@@ -4,7 +4,7 @@
 // default 0]
 
 #include "core/cflashroutine.h"
-#include "tests/core/flashrig.h"
+#include "tests/support/flashrig.h"
 
 #include <QCoreApplication>
 #include <chrono>

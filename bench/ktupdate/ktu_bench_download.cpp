@@ -3,7 +3,7 @@
 // the MD5 check; then the library's digest against md5sum. Prints medians and ratios.
 #include "ktupdate/kt_update.h"
 #include "ktupdate/md5file.h"
-#include "tests/ktupdate/testservers.h"
+#include "tests/support/testservers.h"
 
 #include <algorithm>
 #include <chrono>

@@ -10,7 +10,7 @@
 //           machine disturbs far less than the wall times.
 // Prints the medians and their ratios to the bare window; asserts nothing.
 // Usage: bench_startup [--runs N] [--quiet-ms N] [--program PATH]
-#include "tests/shell/xvfbdisplay.h"
+#include "tests/support/xvfbdisplay.h"
 
 #include <xcb/xcb.h>
 

@@ -34,7 +34,6 @@ public:
     // Handed over before Init; touches no device. A presenter that already
     // runs its threads ends them first (not to be called under the device lock).
     void SetPlatform(const PlatformServices& services);
-    const PlatformServices& GetPlatform() const { return m_platform; }
 
     // Builds the device list and starts the device-list thread. True when at
     // least one device is in the list; no device is current afterwards.

@@ -25,7 +25,6 @@ public:
     bool OpenLogFile();
     void CheckLogFileRolling();
 
-    QString GetRole() const { return m_strRole; }
     QString GetLogFileName() const { return m_strLogFileName; }
     quint32 GetRotationSize() const { return m_nRotationSize; }
     quint32 GetBackupCount() const { return m_nBackupCount; }

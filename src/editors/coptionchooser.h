@@ -40,7 +40,6 @@ public:
     // Which entries outside the device's list the right list shows (all by default).
     void SetOffered(std::function<bool(const ListOption&)> isOffered);
     bool IsOffered(const ListOption& option) const;
-    int GetMaxCount() const { return m_nMaxCount; }
 
     static int GetLeftCount(const QVector<ListOption>& options);
     // Index into options of the entry at a left or right row, -1 for none.

@@ -8,7 +8,7 @@
 
 namespace
 {
-constexpr int kBoxType = 3;
+constexpr int kBoxType = QWrapperMsgBox::TYPE_NOTICE;
 constexpr int kBoxWidth = 420;
 constexpr int kBoxHeight = 240;
 } // namespace

@@ -33,7 +33,6 @@ public:
     WPushButton* GetMoveDownButton() const { return m_pMoveDownBtn; }
     WPushButton* GetMoveLeftButton() const { return m_pMoveLeftBtn; }
     WPushButton* GetMoveRightButton() const { return m_pMoveRightBtn; }
-    const QVector<std::string>& GetEnabledList() const { return m_vecEnabled; }
     const QVector<std::string>& GetAvailableList() const { return m_vecAvailable; }
 
 private slots:

@@ -29,7 +29,6 @@ public:
 
     // The highest rate the dialog accepts: 240 on Rev3 products, else 120; set by
     // every construction.
-    static int GetMaxFrameRate() { return s_nMaxFrameRate; }
 
 public slots:
     void OnCurrentDeviceLost2() override;

@@ -31,7 +31,6 @@ public:
     // The spin box or line edit that takes the input; null for a label cell.
     QWidget* GetEditor() const;
     QLabel* GetValueLabel() const { return m_pValueLabel; }
-    QLabel* GetUnitLabel() const { return m_pUnitLabel; }
 
 signals:
     void itemFocused();

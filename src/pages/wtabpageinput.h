@@ -45,10 +45,7 @@ public:
     QWrapperCheckBox* GetAutoScanBox() const { return m_pAutoScan; }
     QWrapperCheckBox* GetLinkBox() const { return m_pLink; }
     QWrapperStack* GetStack() const { return m_pStack; }
-    QWrapperTableWidget* GetVideoTable() const { return m_pVideoTable; }
-    QWrapperTableWidget* GetAudioTable() const { return m_pAudioTable; }
     QWrapperTableWidget* GetSpecificTable() const { return m_pSpecificTable; }
-    QTableScrollArea* GetSpecificArea() const { return m_pSpecificArea; }
 
 signals:
     void inputStatusChanged(qulonglong ullStatusBits);

@@ -40,8 +40,6 @@ public:
     WPushButton* GetAutoAdjustButton() const { return m_pAutoAdjustButton; }
     QWrapperStack* GetTimingStack() const { return m_pTimingStack; }
     QAdjustTimingWidget* GetAdjustWidget() const { return m_pAdjust; }
-    QCustomTimingWidget* GetCustomTimingWidget() const { return m_pCustomTimings; }
-    QCustomResolutionsWidget* GetCustomResolutionsWidget() const { return m_pCustomResolutions; }
     QColorPieceWidget* GetAutoPanel() const { return m_pAutoPanel; }
 
 signals:

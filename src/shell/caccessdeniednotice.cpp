@@ -137,8 +137,8 @@ void CAccessDeniedNotice::OnRefusedDevicesChanged()
                 QStringLiteral("<br><br>") +
                 EscapeRichText(strCommand)
                     .replace(QStringLiteral(" &amp;&amp; "), QStringLiteral(" &amp;&amp;<br>"));
-            auto pBox =
-                std::make_unique<QWrapperMsgBox>(3, strText, tr("OK"), kBoxWidth, kBoxHeight, m_pWindow);
+            auto pBox = std::make_unique<QWrapperMsgBox>(QWrapperMsgBox::TYPE_NOTICE, strText, tr("OK"),
+                                                         kBoxWidth, kBoxHeight, m_pWindow);
             pBox->setObjectName(QStringLiteral("msgbox_access_denied"));
             QLabel* pMessage = pBox->GetMessageLabel();
             pMessage->setGeometry(80, 20, kBoxWidth - 110, kBoxHeight - 90 - 30);

@@ -366,7 +366,8 @@ bool FramegateUtility::ConfirmExitWithChanges()
     }
     int nResult = 0;
     {
-        QWrapperMsgBox box(4, strText, tr("Yes"), tr("No"), 420, nHeight, this);
+        QWrapperMsgBox box(QWrapperMsgBox::TYPE_CHANGES_LOST, strText, tr("Yes"), tr("No"), 420, nHeight,
+                           this);
         box.exec();
         nResult = box.GetResult();
     }

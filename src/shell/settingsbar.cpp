@@ -24,6 +24,7 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QTabWidget>
 
 namespace
@@ -49,8 +50,11 @@ SettingsBar::SettingsBar(QWidget* pParent) : QWidget(pParent), m_notify(g_presen
     m_pDefaultBtn = new WSetBtn(tr("Reset to Defaults"), this);
     m_pSaveBtn = new WSetBtn(tr("Save to Device"), this);
     for (WSetBtn* pButton : {m_pReportBtn, m_pDefaultBtn, m_pSaveBtn})
+    {
         connect(pButton, &QPushButton::clicked, this, &SettingsBar::OnButtonClicked);
-    m_pSaveBtn->SetButtonEnabled(false);
+        pButton->installEventFilter(this);
+    }
+    SetButtonEnabled(m_pSaveBtn, false);
 
     auto* pLayout = new QHBoxLayout(this);
     pLayout->setSpacing(12);
@@ -95,7 +99,7 @@ void SettingsBar::OnOtherDeviceChanged(bool bLost, const QString& strProductName
 
 void SettingsBar::OnSettingsModified(bool bModified)
 {
-    m_pSaveBtn->SetButtonEnabled(bModified);
+    SetButtonEnabled(m_pSaveBtn, bModified);
 }
 
 QPushButton* SettingsBar::GetFirstEnabledButton() const
@@ -108,6 +112,33 @@ QPushButton* SettingsBar::GetFirstEnabledButton() const
     return nullptr;
 }
 
+void SettingsBar::SetButtonEnabled(WSetBtn* pButton, bool bEnable)
+{
+    if (!bEnable && pButton->hasFocus() && GetFirstEnabledButton() == pButton && m_pForwardTarget)
+        m_pForwardTarget->setFocus(Qt::OtherFocusReason);
+    pButton->setEnabled(bEnable);
+}
+
+bool SettingsBar::eventFilter(QObject* pWatched, QEvent* pEvent)
+{
+    if (pEvent->type() == QEvent::KeyPress)
+    {
+        const int nKey = static_cast<QKeyEvent*>(pEvent)->key();
+        QPushButton* pFirst = GetFirstEnabledButton();
+        if ((nKey == Qt::Key_Left || nKey == Qt::Key_Up) && pWatched == m_pReportBtn && pFirst)
+        {
+            pFirst->setFocus(Qt::OtherFocusReason);
+            return true;
+        }
+        if ((nKey == Qt::Key_Right || nKey == Qt::Key_Down) && pWatched == pFirst)
+        {
+            m_pReportBtn->setFocus(Qt::OtherFocusReason);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(pWatched, pEvent);
+}
+
 void SettingsBar::OnSettingBarDeviceComeOrLost()
 {
     int nCount = 0;
@@ -117,13 +148,13 @@ void SettingsBar::OnSettingBarDeviceComeOrLost()
     }
     if (nCount > 0)
     {
-        m_pReportBtn->SetButtonEnabled(true);
-        m_pDefaultBtn->SetButtonEnabled(true);
+        SetButtonEnabled(m_pReportBtn, true);
+        SetButtonEnabled(m_pDefaultBtn, true);
         return;
     }
-    m_pReportBtn->SetButtonEnabled(false);
-    m_pDefaultBtn->SetButtonEnabled(false);
-    m_pSaveBtn->SetButtonEnabled(false);
+    SetButtonEnabled(m_pReportBtn, false);
+    SetButtonEnabled(m_pDefaultBtn, false);
+    SetButtonEnabled(m_pSaveBtn, false);
 }
 
 void SettingsBar::OnButtonClicked()
@@ -140,7 +171,7 @@ void SettingsBar::OnButtonClicked()
 void SettingsBar::OnResetClicked()
 {
     {
-        QWrapperMsgBox box(3, ResetText(), tr("Yes"), tr("No"), 420, 260, this);
+        QWrapperMsgBox box(QWrapperMsgBox::TYPE_NOTICE, ResetText(), tr("Yes"), tr("No"), 420, 260, this);
         if (!box.exec())
             return;
     }
@@ -243,8 +274,8 @@ bool SettingsBar::ConfirmSave()
     }
     if (bNameRead && bNameKept && nMode == 2 && strName.size() < 2)
     {
-        QWrapperMsgBox box(3, tr("The device name does not meet the requirements!"), tr("OK"), QString(), 420,
-                           240, this);
+        QWrapperMsgBox box(QWrapperMsgBox::TYPE_NOTICE, tr("The device name does not meet the requirements!"),
+                           tr("OK"), QString(), 420, 240, this);
         box.exec();
         return false;
     }
@@ -255,7 +286,7 @@ bool SettingsBar::ConfirmSave()
     if (nLevel == 1 || nLevel == 2)
         strText = bRev3 ? tr("Now the device is about to reboot.")
                         : tr("Some options will only take effect after reconnecting the device.");
-    QWrapperMsgBox box(3, strText, tr("OK"), QString(), 420, 240, this);
+    QWrapperMsgBox box(QWrapperMsgBox::TYPE_NOTICE, strText, tr("OK"), QString(), 420, 240, this);
     return box.exec() != 0;
 }
 

@@ -32,8 +32,6 @@ public:
 
     void SetForwardTarget(QWidget* pWidget) { m_pForwardTarget = pWidget; }
     void SetBackwardTarget(QWidget* pWidget) { m_pBackwardTarget = pWidget; }
-    QWidget* GetForwardTarget() const { return m_pForwardTarget; }
-    QWidget* GetBackwardTarget() const { return m_pBackwardTarget; }
 
     QPushButton* GetSaveButton() const;
     QPushButton* GetReportButton() const;
@@ -54,10 +52,14 @@ public slots:
 
 protected:
     bool focusNextPrevChild(bool bNext) override;
+    // The arrow keys move between "Save Report..." and the first enabled button.
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
 
 private:
     void OnSaveClicked();
     void OnResetClicked();
+    // Disabling the focused first button first hands the focus on.
+    void SetButtonEnabled(WSetBtn* pButton, bool bEnable);
 
     WSetBtn* m_pSaveBtn = nullptr;
     WSetBtn* m_pReportBtn = nullptr;

@@ -53,7 +53,7 @@ QString Text(ShellMessage message)
 
 void ShowShellMessage(QWidget* pParent, ShellMessage message)
 {
-    QWrapperMsgBox box(3, Text(message),
+    QWrapperMsgBox box(QWrapperMsgBox::TYPE_NOTICE, Text(message),
                        QCoreApplication::translate(kContext, QT_TRANSLATE_NOOP("ShellMessages", "OK")),
                        QString(), 420, 260, pParent);
     box.setObjectName(QStringLiteral("msgbox_shell_failure"));

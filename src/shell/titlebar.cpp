@@ -253,7 +253,8 @@ bool TitleBar::SaveBeforeSwitch()
         nHeight = 260;
     }
     {
-        QWrapperMsgBox box(4, strText, tr("Yes"), tr("No"), 420, nHeight, this);
+        QWrapperMsgBox box(QWrapperMsgBox::TYPE_CHANGES_LOST, strText, tr("Yes"), tr("No"), 420, nHeight,
+                           this);
         box.exec();
         if (box.GetResult() != 1)
             return false;
@@ -333,8 +334,9 @@ void TitleBar::OnTitleBarDeviceComeOrLost(bool bUIChanged)
         APP_LOG(LogLevel_Error, "TitleBar::OnTitleBarDeviceComeOrLost",
                 "TitleBar::OnTitleBarDeviceComeOrLost bUIChanged="
                     << (bUIChanged ? 1 : 0) << " Couldn't detect the device. The changes will be lost.");
-        QWrapperMsgBox box(4, tr("Couldn't detect the device. The changes will be lost."), tr("OK"),
-                           QString(), 420, 240, this);
+        QWrapperMsgBox box(QWrapperMsgBox::TYPE_CHANGES_LOST,
+                           tr("Couldn't detect the device. The changes will be lost."), tr("OK"), QString(),
+                           420, 240, this);
         box.setObjectName(QStringLiteral("msgbox_device_lost"));
         box.exec();
     }

@@ -30,7 +30,6 @@ public:
     QWidget* GetCenterWidget() const;
     QMenu* GetDeviceMenu() const { return m_pMenu; }
     QLabel* GetDeviceLabel() const { return m_pDeviceLabel; }
-    QPushButton* GetDropButton() const { return m_pDropButton; }
     QAction* GetSelectedAction() const { return m_pSelectedAction; }
 
     // "%1 (%2)": product name and serial number of an entry.

@@ -154,19 +154,24 @@ SimHidBackend::Slot* SimHidBackend::FindLocked(const std::string& serial)
     return nullptr;
 }
 
+void SimHidBackend::UnplugLocked(Slot& slot)
+{
+    if (slot.pPlug)
+    {
+        slot.pPlug->bPlugged = false;
+        slot.pPlug.reset();
+        ++m_nChanges;
+    }
+    slot.pDevice->PowerDown();
+}
+
 bool SimHidBackend::Unplug(const std::string& serial)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     Slot* s = FindLocked(serial);
     if (!s)
         return false;
-    if (s->pPlug)
-    {
-        s->pPlug->bPlugged = false;
-        s->pPlug.reset();
-        ++m_nChanges;
-    }
-    s->pDevice->PowerDown();
+    UnplugLocked(*s);
     return true;
 }
 
@@ -176,12 +181,7 @@ bool SimHidBackend::Replug(const std::string& serial)
     Slot* s = FindLocked(serial);
     if (!s)
         return false;
-    if (s->pPlug)
-    {
-        s->pPlug->bPlugged = false;
-        s->pPlug.reset();
-    }
-    s->pDevice->PowerDown();
+    UnplugLocked(*s);
     s->pDevice->PowerUp();
     PlugLocked(*s);
     return true;

@@ -80,6 +80,8 @@ private:
 
     void PlugLocked(Slot& slot);
     void RefreshLocked(Slot& slot);
+    // The plug ends (its handles answer DeviceLost) and the device loses power.
+    void UnplugLocked(Slot& slot);
     HidDeviceInfo InfoLocked(const Slot& slot) const;
     Slot* FindLocked(const std::string& serial);
 

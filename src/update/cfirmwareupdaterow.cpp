@@ -137,9 +137,9 @@ void CFirmwareUpdateRow::onClickFirmwareOption(int nType)
     {
         qDebug() << "OPT_UI_DOWNLOADING";
         g_updateManager.StopDownload(0);
-        auto pBox =
-            std::make_unique<QWrapperMsgBox>(3, tr("Do you really want to stop downloading the new version?"),
-                                             tr("Yes"), tr("No"), 420, 240, m_pDialogParent);
+        auto pBox = std::make_unique<QWrapperMsgBox>(
+            QWrapperMsgBox::TYPE_NOTICE, tr("Do you really want to stop downloading the new version?"),
+            tr("Yes"), tr("No"), 420, 240, m_pDialogParent);
         pBox->setObjectName(QStringLiteral("msgbox_firmware_download"));
         pBox->exec();
         if (pBox->GetResult() == QWrapperMsgBox::RESULT_OK)
@@ -239,7 +239,8 @@ void CFirmwareUpdateRow::onExecFirmwareUpgradeDlg()
     if (nPage == WFirmwareUpgradeDlg::PAGE_FAILED || nPage == WFirmwareUpgradeDlg::PAGE_DEVICE_LOST)
     {
         auto pBox = std::make_unique<QWrapperMsgBox>(
-            3, tr("The device may have been damaged. For further information,click the 'Help' button."),
+            QWrapperMsgBox::TYPE_NOTICE,
+            tr("The device may have been damaged. For further information,click the 'Help' button."),
             tr("OK"), tr("Help"), 420, 240, m_pDialogParent);
         pBox->exec();
         if (pBox->GetResult() != QWrapperMsgBox::RESULT_OK)

@@ -10,7 +10,6 @@ class WFirmwareInfoDlg : public QCustomDialog
     Q_OBJECT
 public:
     WFirmwareInfoDlg(const QString& strReleaseNotes, QWidget* pParent = nullptr);
-    QTextEdit* GetView() const { return m_pView; }
 
 public slots:
     void OnCurrentDeviceLost2() override;

@@ -1,12 +1,7 @@
 #include "widgets/focusitem.h"
 
-#include "widgets/qcustomslider.h"
-#include "widgets/qtablewidgetwrapper.h"
-#include "widgets/qwrapperspinbox.h"
-#include "widgets/wcheckbox.h"
-#include "widgets/wcombobox.h"
+#include "widgets/ifocuscontrol.h"
 #include "widgets/wpagebase.h"
-#include "widgets/wpushbutton.h"
 
 #include <QWidget>
 #include <cstring>
@@ -28,19 +23,8 @@ void InitFocusItem(QWidget* pControl, FocusItem* pItem)
 
 FocusItem* GetFocusItem(QWidget* pControl)
 {
-    if (auto* p = qobject_cast<WPushButton*>(pControl))
-        return p->GetFocusItem();
-    if (auto* p = qobject_cast<WCheckBox*>(pControl))
-        return p->GetFocusItem();
-    if (auto* p = qobject_cast<WComboBox*>(pControl))
-        return p->GetFocusItem();
-    if (auto* p = qobject_cast<QWrapperSpinBox*>(pControl))
-        return p->GetFocusItem();
-    if (auto* p = qobject_cast<QTableWidgetWrapper*>(pControl))
-        return p->GetFocusItem();
-    if (auto* p = qobject_cast<QCustomSlider*>(pControl))
-        return p->GetFocusItem();
-    return nullptr;
+    auto* pFocusControl = dynamic_cast<IFocusControl*>(pControl);
+    return pFocusControl ? pFocusControl->GetFocusItem() : nullptr;
 }
 
 void SetEnabledKeepFocus(QWidget* pControl, bool bEnable)

@@ -4,12 +4,13 @@
 // under the cursor.
 
 #include "widgets/focusitem.h"
+#include "widgets/ifocuscontrol.h"
 
 #include <QSlider>
 
 class QTimer;
 
-class QCustomSlider : public QSlider
+class QCustomSlider : public QSlider, public IFocusControl
 {
     Q_OBJECT
 public:
@@ -17,7 +18,7 @@ public:
 
     void InitFocusItem(FocusItem* pItem);
     void SetFocusItem(const FocusItem* pItem);
-    FocusItem* GetFocusItem() { return &m_focusItem; }
+    FocusItem* GetFocusItem() override { return &m_focusItem; }
     bool IsKeyAdjusting() const { return m_bKeyPressed; }
 
     // The value a click at the given position sets (no clamping to a tick

@@ -11,8 +11,6 @@ class QScaleLine : public QWidget
 public:
     QScaleLine(QCustomSlider* pSlider, int nTop, int nBottom, QWidget* pParent = nullptr);
 
-    int GetTop() const { return m_nTop; }
-    int GetBottom() const { return m_nBottom; }
     void SetScaleEnabled(bool bEnabled) { m_bEnabled = bEnabled; }
     // Values that get a label, top first.
     QList<int> LabelledValues() const;

@@ -3,10 +3,11 @@
 // the signal that makes a cell current, and a place in its page's focus ring.
 
 #include "widgets/focusitem.h"
+#include "widgets/ifocuscontrol.h"
 
 #include <QTableWidget>
 
-class QTableWidgetWrapper : public QTableWidget
+class QTableWidgetWrapper : public QTableWidget, public IFocusControl
 {
     Q_OBJECT
 public:
@@ -14,7 +15,7 @@ public:
 
     void InitFocusItem(FocusItem* pItem);
     void SetFocusItem(const FocusItem* pItem);
-    FocusItem* GetFocusItem() { return &m_focusItem; }
+    FocusItem* GetFocusItem() override { return &m_focusItem; }
 
 signals:
     void sigKeyNextCell(int nRow, int nColumn);

@@ -17,6 +17,14 @@ class QWrapperMsgBox : public QDialog, public IFramegateNotify
 {
     Q_OBJECT
 public:
+    // The type a caller gives is kept with the box (GetType) and changes nothing in its look
+    // or behaviour: a question about changes that would be lost is TYPE_CHANGES_LOST, every
+    // other notice and question TYPE_NOTICE.
+    enum
+    {
+        TYPE_NOTICE = 3,
+        TYPE_CHANGES_LOST = 4
+    };
     enum
     {
         RESULT_NONE = 0,

@@ -3,16 +3,17 @@
 // keys, the arrow buttons and the wheel.
 
 #include "widgets/focusitem.h"
+#include "widgets/ifocuscontrol.h"
 
 #include <QSpinBox>
 
-class QWrapperSpinBox : public QSpinBox
+class QWrapperSpinBox : public QSpinBox, public IFocusControl
 {
     Q_OBJECT
 public:
     explicit QWrapperSpinBox(QWidget* pParent = nullptr);
 
-    FocusItem* GetFocusItem() { return &m_focusItem; }
+    FocusItem* GetFocusItem() override { return &m_focusItem; }
     void SetFocusItem(const FocusItem* pItem);
 
 signals:

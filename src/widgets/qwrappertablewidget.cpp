@@ -100,7 +100,7 @@ QWrapperTableWidget::QWrapperTableWidget(bool bNoOptRow, int nHeaderHeight, int 
         SetUpdateButtonImages(m_pInfoButton, QStringLiteral("info"));
         connect(m_pInfoButton, &QPushButton::clicked, this, &QWrapperTableWidget::sigUpgradeInfo);
         m_pOptButton = new WPushButton;
-        SetOptButton(0, QString());
+        SetOptButton(OPT_BUTTON_CHECK, QString());
         connect(m_pOptButton, &QPushButton::clicked, this, &QWrapperTableWidget::OnOptBtnClicked);
 
         auto* pRow = new QHBoxLayout;
@@ -277,37 +277,37 @@ void QWrapperTableWidget::SetUpdateButtonImages(QPushButton* pButton, QString st
                        "\t\t\tborder: 1px solid white;\t\t\tborder-radius: 4px;\t\t}"));
 }
 
-void QWrapperTableWidget::SetOptButton(int nKind, QString strExtra)
+void QWrapperTableWidget::SetOptButton(OptButton button, QString strExtra)
 {
     if (!m_pOptButton)
         return;
     QString strTip;
     QString strImage;
-    switch (nKind)
+    switch (button)
     {
-    case 0:
+    case OPT_BUTTON_CHECK:
         strTip = tr("Check for updates");
         strImage = QStringLiteral("check");
         break;
-    case 1:
+    case OPT_BUTTON_DOWNLOAD:
         strTip = tr("Download");
         if (!strExtra.isEmpty())
             strTip += QStringLiteral("(") + strExtra + QStringLiteral(")");
         strImage = QStringLiteral("download");
         break;
-    case 2:
+    case OPT_BUTTON_CANCEL:
         strTip = tr("Cancel downloading");
         strImage = QStringLiteral("cancel");
         break;
-    case 3:
+    case OPT_BUTTON_UPDATE:
         strTip = tr("Update");
         strImage = QStringLiteral("update");
         break;
-    case 4:
+    case OPT_BUTTON_RETRY:
         strTip = tr("Retry");
         strImage = QStringLiteral("retry");
         break;
-    case 5:
+    case OPT_BUTTON_HELP:
         strTip = tr("Help");
         strImage = QStringLiteral("help");
         break;
@@ -322,37 +322,35 @@ void QWrapperTableWidget::SetOptButton(int nKind, QString strExtra)
     m_pOptButton->setFixedSize(16, 16);
 }
 
-void QWrapperTableWidget::ShowOptControls(bool bInfo, int nOptButton, const QString& strExtra, bool bProgress)
+void QWrapperTableWidget::ShowOptControls(const OptLook& look)
 {
-    m_pInfoButton->setVisible(bInfo);
-    // A negative kind means the row offers no action in this state.
-    if (nOptButton >= 0)
+    m_pInfoButton->setVisible(look.bInfo);
+    if (look.optButton != OPT_BUTTON_NONE)
     {
         m_pOptButton->show();
-        SetOptButton(nOptButton, strExtra);
+        SetOptButton(look.optButton, look.strExtra);
     }
     else
     {
         m_pOptButton->hide();
     }
-    m_pProgressBar->setVisible(bProgress);
+    m_pProgressBar->setVisible(look.bProgress);
 }
 
-void QWrapperTableWidget::ShowOptState(const QString& strText, QColor colour, bool bInfo, int nOptButton,
-                                       const QString& strExtra, bool bProgress)
+void QWrapperTableWidget::ShowOptState(const OptLook& look)
 {
-    m_pStateText->setText(strText);
-    SetStateTextColor(colour);
-    ShowOptControls(bInfo, nOptButton, strExtra, bProgress);
+    m_pStateText->setText(look.strText);
+    SetStateTextColor(look.colour);
+    ShowOptControls(look);
 }
 
-void QWrapperTableWidget::ShowOptValue(const QString& strText, QColor colour, int nOptButton)
+void QWrapperTableWidget::ShowOptValue(const OptLook& look)
 {
     // The outcome of an update replaces the version in the value column; the state text goes away.
     m_pStateText->hide();
-    m_pValueText->setText(strText);
-    SetValueTextColor(colour);
-    ShowOptControls(false, nOptButton, QString(), false);
+    m_pValueText->setText(look.strText);
+    SetValueTextColor(look.colour);
+    ShowOptControls(look);
 }
 
 void QWrapperTableWidget::SetOptState(int nState, QString strVersion, QString strExtra, bool bQuiet)
@@ -372,11 +370,10 @@ void QWrapperTableWidget::SetOptState(int nState, QString strVersion, QString st
     switch (nState)
     {
     case OPT_UI_CHECK:
-        ShowOptState(QString(), kLightGrey, false, 0, QString(), false);
+        ShowOptState({QString(), kLightGrey, OPT_BUTTON_CHECK});
         break;
     case OPT_UI_CHECKING:
-        ShowOptState(bQuiet ? QString() : tr("Checking for updates"), kLightGrey, false, -1, QString(),
-                     false);
+        ShowOptState({bQuiet ? QString() : tr("Checking for updates"), kLightGrey});
         m_pMovieLabel->show();
         m_pMovie->start();
         break;
@@ -389,44 +386,43 @@ void QWrapperTableWidget::SetOptState(int nState, QString strVersion, QString st
             strText = QStringLiteral("<font color=") + kLightGrey.name() + QStringLiteral(">") +
                       tr("New version available") + QStringLiteral("</font><font color=") + kBlue.name() +
                       QStringLiteral("> (") + strSafeVersion + QStringLiteral(")</font>");
-        ShowOptState(strText, kLightGrey, true, 1, strExtra, false);
+        ShowOptState({strText, kLightGrey, OPT_BUTTON_DOWNLOAD, true, strExtra});
         m_pInfoButton->setToolTip(bQuiet ? PlainToolTip(tr("Release notes") + QStringLiteral(" (") +
                                                         strVersion + QStringLiteral(")"))
                                          : tr("Release notes"));
         break;
     }
     case OPT_UI_NEWEST:
-        ShowOptState(bQuiet ? QString() : tr("It is the latest version."), kLightGrey, false, 0, QString(),
-                     false);
+        ShowOptState({bQuiet ? QString() : tr("It is the latest version."), kLightGrey, OPT_BUTTON_CHECK});
         break;
     case OPT_UI_RETRY:
-        ShowOptState(tr("Connection failed, please try again"), kLightGrey, false, 4, QString(), false);
+        ShowOptState({tr("Connection failed, please try again"), kLightGrey, OPT_BUTTON_RETRY});
         break;
     case OPT_UI_DOWNLOADING:
-        ShowOptState(QStringLiteral("0.00%"), kBlue, false, 2, QString(), true);
+        ShowOptState({QStringLiteral("0.00%"), kBlue, OPT_BUTTON_CANCEL, false, QString(), true});
         m_pProgressBar->setValue(0);
         break;
     case OPT_UI_DOWNFAILED:
-        ShowOptState(tr("Download failed, please try again"), kRed, false, 4, QString(), false);
+        ShowOptState({tr("Download failed, please try again"), kRed, OPT_BUTTON_RETRY});
         break;
     case OPT_UI_UPGRADE:
         if (strVersion.isEmpty())
-            ShowOptState(tr("New version prepared"), kBlue, false, 3, QString(), false);
+            ShowOptState({tr("New version prepared"), kBlue, OPT_BUTTON_UPDATE});
         else
-            ShowOptState(QStringLiteral("<font color=") + kBlue.name() + QStringLiteral(">") +
-                             tr("New version prepared") + QStringLiteral("</font><font color=") +
-                             kLightGrey.name() + QStringLiteral("> (") + strSafeVersion +
-                             QStringLiteral(")</font>"),
-                         kBlue, false, 3, QString(), false);
+            ShowOptState({QStringLiteral("<font color=") + kBlue.name() + QStringLiteral(">") +
+                              tr("New version prepared") + QStringLiteral("</font><font color=") +
+                              kLightGrey.name() + QStringLiteral("> (") + strSafeVersion +
+                              QStringLiteral(")</font>"),
+                          kBlue, OPT_BUTTON_UPDATE});
         break;
     case OPT_UI_UPFAILED:
-        ShowOptValue(tr("The device may have been damaged"), kRed, 5);
+        ShowOptValue({tr("The device may have been damaged"), kRed, OPT_BUTTON_HELP});
         break;
     case OPT_UI_UPSUCCESS:
-        ShowOptValue(tr("Update succeed, unplug and replug the device"), kBlue, -1);
+        ShowOptValue({tr("Update succeed, unplug and replug the device"), kBlue});
         break;
     default:
-        ShowOptState(QString(), kLightGrey, false, -1, QString(), false);
+        ShowOptState({QString(), kLightGrey});
         break;
     }
     m_nOptType = nState;

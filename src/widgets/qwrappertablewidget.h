@@ -3,6 +3,7 @@
 // Info page its fourth VALUE cell is the firmware option row, which shows the
 // state of a firmware update with a progress bar, an animation and two buttons.
 
+#include <QColor>
 #include <QStringList>
 #include <QWidget>
 
@@ -53,7 +54,6 @@ public:
     int GetLastRow() const { return m_nLastRow; }
     QLabel* GetValueText() const { return m_pValueText; }
     QLabel* GetStateText() const { return m_pStateText; }
-    QLabel* GetMovieLabel() const { return m_pMovieLabel; }
     QMovie* GetMovie() const { return m_pMovie; }
     QProgressBar* GetProgressBar() const { return m_pProgressBar; }
     WPushButton* GetInfoButton() const { return m_pInfoButton; }
@@ -71,17 +71,38 @@ public slots:
     void OnHeaderViewClicked(int nSection);
 
 private:
+    // The option button by what it does (its picture and tool tip); none hides it.
+    enum OptButton
+    {
+        OPT_BUTTON_NONE = -1,
+        OPT_BUTTON_CHECK = 0,
+        OPT_BUTTON_DOWNLOAD = 1,
+        OPT_BUTTON_CANCEL = 2,
+        OPT_BUTTON_UPDATE = 3,
+        OPT_BUTTON_RETRY = 4,
+        OPT_BUTTON_HELP = 5
+    };
+    // What one option-row state shows.
+    struct OptLook
+    {
+        QString strText{}; // rich text
+        QColor colour{};
+        OptButton optButton = OPT_BUTTON_NONE;
+        bool bInfo = false; // the release-notes button
+        QString strExtra{}; // added to the download button's tool tip
+        bool bProgress = false;
+    };
+
     bool IsOptCell(int nRow, int nColumn) const;
     static void SetCellLabelStyle(QWidget* pLabel, bool bNameColumn, bool bLastRow);
     void SetStateTextColor(QColor colour);
     void SetValueTextColor(QColor colour);
-    void SetOptButton(int nKind, QString strExtra);
-    // One option-row state: its text and colour, which controls it shows, and the option button's kind
-    // (negative: hidden).
-    void ShowOptControls(bool bInfo, int nOptButton, const QString& strExtra, bool bProgress);
-    void ShowOptState(const QString& strText, QColor colour, bool bInfo, int nOptButton,
-                      const QString& strExtra, bool bProgress);
-    void ShowOptValue(const QString& strText, QColor colour, int nOptButton);
+    void SetOptButton(OptButton button, QString strExtra);
+    void ShowOptControls(const OptLook& look);
+    // A state shown in the state text, beside the version.
+    void ShowOptState(const OptLook& look);
+    // An outcome shown in place of the version.
+    void ShowOptValue(const OptLook& look);
     static void SetUpdateButtonImages(QPushButton* pButton, QString strName);
 
     QTableWidgetWrapper* m_pTable = nullptr;

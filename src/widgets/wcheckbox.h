@@ -2,16 +2,17 @@
 // Check box tied to its page's focus ring; the box part of QWrapperCheckBox.
 
 #include "widgets/focusitem.h"
+#include "widgets/ifocuscontrol.h"
 
 #include <QCheckBox>
 
-class WCheckBox : public QCheckBox
+class WCheckBox : public QCheckBox, public IFocusControl
 {
     Q_OBJECT
 public:
     explicit WCheckBox(QWidget* pParent = nullptr);
 
-    FocusItem* GetFocusItem() { return &m_focusItem; }
+    FocusItem* GetFocusItem() override { return &m_focusItem; }
     void SetFocusItem(const FocusItem* pItem);
 
 protected:

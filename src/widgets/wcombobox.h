@@ -2,16 +2,17 @@
 // Combo box tied to its page's focus ring.
 
 #include "widgets/focusitem.h"
+#include "widgets/ifocuscontrol.h"
 
 #include <QComboBox>
 
-class WComboBox : public QComboBox
+class WComboBox : public QComboBox, public IFocusControl
 {
     Q_OBJECT
 public:
     explicit WComboBox(QWidget* pParent = nullptr);
 
-    FocusItem* GetFocusItem() { return &m_focusItem; }
+    FocusItem* GetFocusItem() override { return &m_focusItem; }
     void SetFocusItem(const FocusItem* pItem);
     void hidePopup() override;
 

@@ -4,17 +4,18 @@
 // focus picture through the "mouse" property.
 
 #include "widgets/focusitem.h"
+#include "widgets/ifocuscontrol.h"
 
 #include <QPushButton>
 
-class WPushButton : public QPushButton
+class WPushButton : public QPushButton, public IFocusControl
 {
     Q_OBJECT
 public:
     WPushButton(const QString& strText, QWidget* pParent = nullptr);
     explicit WPushButton(QWidget* pParent = nullptr);
 
-    FocusItem* GetFocusItem() { return &m_focusItem; }
+    FocusItem* GetFocusItem() override { return &m_focusItem; }
     void SetFocusItem(const FocusItem* pItem);
     void SetTabButton(bool bTab) { m_bTabButton = bTab; }
     bool IsTabButton() const { return m_bTabButton; }

@@ -6,7 +6,7 @@
 #include "platform/nullaudioendpoints.h"
 #include "platform/pulseaudioendpoints.h"
 
-#include "tests/platform/pulseaudioserver.h"
+#include "tests/support/pulseaudioserver.h"
 
 #include <QtTest>
 #include <iostream>

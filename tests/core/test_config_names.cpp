@@ -4,7 +4,7 @@
 #include "core/cinifile.h"
 #include "core/config.h"
 #include "core/const_value.h"
-#include "tests/core/logcapture.h"
+#include "tests/support/logcapture.h"
 
 #include <QSettings>
 #include <QtTest>

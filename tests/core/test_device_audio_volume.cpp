@@ -7,9 +7,9 @@
 #include "protocol/kt_report_audio.h"
 #include "platform/nullaudioendpoints.h"
 #include "platform/pulseaudioendpoints.h"
-#include "tests/platform/pulseaudioserver.h"
-#include "simrig.h"
-#include "stdoutcapture.h"
+#include "tests/support/pulseaudioserver.h"
+#include "tests/support/simrig.h"
+#include "tests/support/stdoutcapture.h"
 
 #include <QtTest>
 

@@ -5,9 +5,9 @@
 #include "protocol/kt_hid_reports.h"
 #include "protocol/kt_report_identity.h"
 #include "protocol/kt_wire.h"
-#include "logcapture.h"
-#include "simrig.h"
-#include "stdoutcapture.h"
+#include "tests/support/logcapture.h"
+#include "tests/support/simrig.h"
+#include "tests/support/stdoutcapture.h"
 
 #include <QtTest>
 #include <thread>

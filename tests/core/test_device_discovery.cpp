@@ -3,7 +3,7 @@
 #include "core/devicediscovery.h"
 #include "protocol/kt_firmware_header.h"
 #include "protocol/kt_hid_reports.h"
-#include "simrig.h"
+#include "tests/support/simrig.h"
 
 #include <QtTest>
 

@@ -5,8 +5,8 @@
 #include "protocol/kt_report_audio.h"
 #include "protocol/kt_report_options.h"
 #include "protocol/kt_wire.h"
-#include "simrig.h"
-#include "stdoutcapture.h"
+#include "tests/support/simrig.h"
+#include "tests/support/stdoutcapture.h"
 
 #include <QtTest>
 

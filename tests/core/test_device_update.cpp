@@ -6,9 +6,9 @@
 #include "core/framegatedevice.h"
 #include "protocol/kt_hid_reports.h"
 #include "protocol/kt_report_input.h"
-#include "logcapture.h"
-#include "simrig.h"
-#include "stdoutcapture.h"
+#include "tests/support/logcapture.h"
+#include "tests/support/simrig.h"
+#include "tests/support/stdoutcapture.h"
 
 #include <QtTest>
 #include <future>

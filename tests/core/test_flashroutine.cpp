@@ -4,7 +4,7 @@
 // single exchange of a flash write.
 
 #include "core/cflashroutine.h"
-#include "flashrig.h"
+#include "tests/support/flashrig.h"
 #include "protocol/kt_report_flash.h"
 
 #include <QtTest>

@@ -1,8 +1,8 @@
 // How one notification status word turns into listener calls: the groups, their
 // order across listeners, the log lines of the later groups.
 #include "core/framegatepresenter.h"
-#include "logcapture.h"
-#include "recordingnotify.h"
+#include "tests/support/logcapture.h"
+#include "tests/support/recordingnotify.h"
 
 #include <QtTest>
 

@@ -3,9 +3,9 @@
 #include "core/cktautolock.h"
 #include "core/framegatepresenter.h"
 #include "protocol/kt_hid_reports.h"
-#include "recordingnotify.h"
-#include "simrig.h"
-#include "stdoutcapture.h"
+#include "tests/support/recordingnotify.h"
+#include "tests/support/simrig.h"
+#include "tests/support/stdoutcapture.h"
 
 #include <QtTest>
 

@@ -3,11 +3,11 @@
 #include "core/cktautolock.h"
 #include "core/framegatepresenter.h"
 #include "protocol/kt_hid_reports.h"
-#include "logcapture.h"
-#include "recordingnotify.h"
-#include "simrig.h"
+#include "tests/support/logcapture.h"
+#include "tests/support/recordingnotify.h"
+#include "tests/support/simrig.h"
+#include "tests/support/stdoutcapture.h"
 #include "sim/simhidbackend.h"
-#include "stdoutcapture.h"
 
 #include <QtTest>
 

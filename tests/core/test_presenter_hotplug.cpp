@@ -3,11 +3,11 @@
 // out and plugged in again shows in the passes those events start.
 #include "core/cktautolock.h"
 #include "core/framegatepresenter.h"
-#include "framedeviceadapter.h"
+#include "tests/support/framedeviceadapter.h"
 #include "platform/hidrawbackend.h"
 #include "sim/simframegatedevice.h"
 #include "sim/simmodel.h"
-#include "umockdevhidrig.h"
+#include "tests/support/umockdevhidrig.h"
 
 #include <QtTest>
 

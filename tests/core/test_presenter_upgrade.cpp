@@ -1,7 +1,7 @@
 // The presenter's flash routine entry: the upgrading flag holds for the whole run
 // and is clear on every way out, and the result says whether the image is in.
 #include "core/cflashroutine.h"
-#include "flashrig.h"
+#include "tests/support/flashrig.h"
 #include "core/framegatepresenter.h"
 
 #include <QtTest>

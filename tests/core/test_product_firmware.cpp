@@ -3,10 +3,10 @@
 #include "core/const_value.h"
 #include "core/framegatepresenter.h"
 #include "protocol/kt_hid_reports.h"
-#include "logcapture.h"
+#include "tests/support/logcapture.h"
 #include "core/productfirmware.h"
 #include "core/productmodel.h"
-#include "simrig.h"
+#include "tests/support/simrig.h"
 
 #include <QtTest>
 

@@ -5,8 +5,8 @@
 #include "core/cscopednotify.h"
 #include "core/framegatepresenter.h"
 #include "protocol/kt_hid_reports.h"
-#include "simrig.h"
-#include "stdoutcapture.h"
+#include "tests/support/simrig.h"
+#include "tests/support/stdoutcapture.h"
 
 #include <QtTest>
 #include <atomic>

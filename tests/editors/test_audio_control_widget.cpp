@@ -1,8 +1,8 @@
 // The audio endpoint panel against a simulated device: the rows of each product,
 // the boxes following the device's masks, and a click changing only its own node.
 #include "editors/qaudiocontrolwidget.h"
-#include "outputsrig.h"
-#include "tests/core/logcapture.h"
+#include "tests/editors/outputsrig.h"
+#include "tests/support/logcapture.h"
 #include "protocol/kt_report_audio.h"
 #include "widgets/qwrappercheckbox.h"
 #include "widgets/wcheckbox.h"

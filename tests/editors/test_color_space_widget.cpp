@@ -2,7 +2,7 @@
 // offer, moves and the priority order written, and nothing written after a failed
 // read or when nothing changes.
 #include "editors/qcolorspacewidget.h"
-#include "outputsrig.h"
+#include "tests/editors/outputsrig.h"
 #include "protocol/kt_report_formats.h"
 #include "widgets/qtablewidgetwrapper.h"
 #include "widgets/wpushbutton.h"

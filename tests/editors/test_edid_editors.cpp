@@ -3,7 +3,7 @@
 // panes and report rows show, EDID files in and out, and edid-decode's view of an EDID
 // the editor wrote.
 
-#include "editorrig.h"
+#include "tests/support/editorrig.h"
 
 #include "editors/cedidfileexport.h"
 #include "editors/cgtfcalculator.h"

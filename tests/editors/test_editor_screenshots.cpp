@@ -3,7 +3,7 @@
 // <build>/screenshots/editors/<language>/. Each picture must be dark with light text,
 // and the Chinese ones must show the translation.
 
-#include "editorrig.h"
+#include "tests/support/editorrig.h"
 
 #include "editors/qadjusttimingwidget.h"
 #include "editors/qcustomresolutionswidget.h"

@@ -3,9 +3,9 @@
 // read it depends on failed or nothing changed.
 #include "editors/qcustomfpsdialog.h"
 #include "editors/qframeratewidget.h"
-#include "intervallists.h"
-#include "listcells.h"
-#include "outputsrig.h"
+#include "tests/editors/intervallists.h"
+#include "tests/editors/listcells.h"
+#include "tests/editors/outputsrig.h"
 #include "protocol/kt_report_formats.h"
 #include "widgets/wpushbutton.h"
 

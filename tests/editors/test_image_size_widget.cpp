@@ -3,8 +3,8 @@
 // the device keeps its own order, and nothing is written after a failed read.
 #include "editors/qcustomsizedialog.h"
 #include "editors/qimagesizewidget.h"
-#include "listcells.h"
-#include "outputsrig.h"
+#include "tests/editors/listcells.h"
+#include "tests/editors/outputsrig.h"
 #include "protocol/kt_report_formats.h"
 #include "widgets/wpushbutton.h"
 

@@ -1,7 +1,7 @@
 // Changes to the device's frame-interval and image-size lists: where the default
 // goes, what a full list, an unknown value or the last entry do.
 #include "editors/coutputlistedits.h"
-#include "intervallists.h"
+#include "tests/editors/intervallists.h"
 
 #include <QtTest>
 

@@ -9,8 +9,8 @@
 #include "editors/qcustomsizedialog.h"
 #include "editors/qframeratewidget.h"
 #include "editors/qimagesizewidget.h"
-#include "listcells.h"
-#include "outputsrig.h"
+#include "tests/editors/listcells.h"
+#include "tests/editors/outputsrig.h"
 #include "widgets/mainwindowpointer.h"
 #include "widgets/wpushbutton.h"
 

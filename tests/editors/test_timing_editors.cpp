@@ -3,7 +3,7 @@
 // each action writes (and, after a failed read, that it writes nothing), what the
 // panels show and how the selections move.
 
-#include "editorrig.h"
+#include "tests/support/editorrig.h"
 
 #include "editors/qadjusttimingwidget.h"
 #include "editors/qcustomresolutionswidget.h"

@@ -5,7 +5,7 @@
 #include "protocol/kt_hid_reports.h"
 #include "protocol/kt_wire.h"
 #include "sim/simhidbackend.h"
-#include "quietdevicelayer.h"
+#include "tests/fuzz/quietdevicelayer.h"
 #include "sim/simmodel.h"
 
 #include <cstdint>

@@ -6,7 +6,7 @@
 #include "core/framegatedevice.h"
 #include "protocol/kt_hid_reports.h"
 #include "sim/simhidbackend.h"
-#include "quietdevicelayer.h"
+#include "tests/fuzz/quietdevicelayer.h"
 #include "sim/simmodel.h"
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 // each outcome, against nginx and scripted servers.
 #pragma once
 
-#include "testservers.h"
+#include "tests/support/testservers.h"
 
 #include <QObject>
 #include <memory>

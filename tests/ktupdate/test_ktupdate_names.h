@@ -2,7 +2,7 @@
 // thread, and https checks the name against the certificate.
 #pragma once
 
-#include "testservers.h"
+#include "tests/support/testservers.h"
 
 #include <QObject>
 #include <memory>

@@ -1,7 +1,7 @@
-#include "test_ktupdate_sessions.h"
+#include "tests/ktupdate/test_ktupdate_sessions.h"
 
 #include "ktupdate/kt_update.h"
-#include "ktutesthelpers.h"
+#include "tests/ktupdate/ktutesthelpers.h"
 
 #include <QtTest>
 

@@ -1,7 +1,7 @@
 // Update checks and mirror lists through the library against nginx and scripted servers.
 #pragma once
 
-#include "testservers.h"
+#include "tests/support/testservers.h"
 
 #include <QObject>
 #include <memory>

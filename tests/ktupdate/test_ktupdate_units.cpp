@@ -6,11 +6,11 @@
 #include "ktupdate/kt_update.h"
 #include "ktupdate/md5file.h"
 #include "ktupdate/runloop.h"
-#include "testservers.h"
-#include "tests/core/stdoutcapture.h"
+#include "tests/support/testservers.h"
+#include "tests/support/stdoutcapture.h"
 #include "ktupdate/updatedocument.h"
 #include "ktupdate/urlparser.h"
-#include "test_ktupdate_units.h"
+#include "tests/ktupdate/test_ktupdate_units.h"
 
 #include <QtTest>
 

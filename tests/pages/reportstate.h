@@ -3,7 +3,7 @@
 // screenshots describe: a locked 1080p60 HDMI signal with 24-bit LPCM audio, a capture
 // connection, some video processing and some volume levels.
 
-#include "pagerig.h"
+#include "tests/support/pagerig.h"
 #include "protocol/kt_report_audio.h"
 #include "protocol/kt_report_formats.h"
 #include "protocol/kt_report_input.h"

@@ -5,8 +5,6 @@
 // (after a failed read), nothing counts as unsaved, and the page shows the device's
 // state again. A sequence that changed the device before it failed counts as unsaved.
 
-#include "pagerig.h"
-
 #include "core/framegatepresenter.h"
 #include "editors/qaudiocontrolwidget.h"
 #include "editors/qcolorspacewidget.h"
@@ -25,6 +23,7 @@
 #include "protocol/kt_report_input.h"
 #include "protocol/kt_report_options.h"
 #include "protocol/kt_report_timing.h"
+#include "tests/support/pagerig.h"
 #include "widgets/qwrappercheckbox.h"
 #include "widgets/qwrapperslider.h"
 #include "widgets/qwrapperspinbox.h"

@@ -2,7 +2,7 @@
 // only reads, what the user's choices write (device name, custom name, picture mode, USB
 // speed), refused writes, the report section, and the no-signal picture upload with its
 // messages.
-#include "pagerig.h"
+#include "tests/support/pagerig.h"
 
 #include "core/framegatepresenter.h"
 #include "editors/qaudiocontrolwidget.h"
@@ -11,7 +11,7 @@
 #include "protocol/kt_report_flash.h"
 #include "protocol/kt_report_formats.h"
 #include "protocol/kt_report_options.h"
-#include "tests/editors/editorrig.h"
+#include "tests/support/editorrig.h"
 #include "widgets/focusitem.h"
 #include "widgets/qwrapperstack.h"
 #include "widgets/wcombobox.h"

@@ -8,7 +8,7 @@
 #include "pages/wtabpageinput.h"
 #include "pages/wtabpagevideo.h"
 #include "pages/wtabpagevolume.h"
-#include "pagerig.h"
+#include "tests/support/pagerig.h"
 #include "protocol/kt_report_identity.h"
 #include "protocol/kt_report_input.h"
 

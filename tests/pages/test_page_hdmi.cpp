@@ -2,7 +2,7 @@
 // their clicks write, the EDID tabs with and without a loop-through output, the nine
 // InfoFrame views (locked signal only, checksum, data lines, failed reads, impossible
 // lengths), notices, the video-input switch and the report section.
-#include "pagerig.h"
+#include "tests/support/pagerig.h"
 
 #include "core/framegatepresenter.h"
 #include "editors/qedidinputwidget.h"

@@ -2,7 +2,7 @@
 // the signal texts, the temperature and fan texts, USB speed, pictures and the empty form.
 
 #include "pages/wtabpageinfo.h"
-#include "pagerig.h"
+#include "tests/support/pagerig.h"
 #include "protocol/kt_report_identity.h"
 #include "protocol/kt_report_input.h"
 

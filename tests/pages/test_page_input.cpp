@@ -4,7 +4,7 @@
 #include "core/framegatepresenter.h"
 #include "pages/inputstatusrows.h"
 #include "pages/wtabpageinput.h"
-#include "pagerig.h"
+#include "tests/support/pagerig.h"
 #include "protocol/kt_report_input.h"
 #include "protocol/kt_report_timing.h"
 #include "widgets/qwrappercheckbox.h"

@@ -6,7 +6,7 @@
 #include "pages/wtabpageinput.h"
 #include "pages/wtabpagevideo.h"
 #include "pages/wtabpagevolume.h"
-#include "reportstate.h"
+#include "tests/pages/reportstate.h"
 
 #include <QtTest>
 

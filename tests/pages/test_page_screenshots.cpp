@@ -2,50 +2,20 @@
 // script changes their signal: every page of each device pictured in English and in
 // Chinese into <build>/screenshots/pages/{en,zh}/, and again after the demo moved on.
 
-#include "core/cktautolock.h"
 #include "core/const_value.h"
 #include "core/framegatepresenter.h"
 #include "pages/allpropertypage.h"
 #include "pages/wtabpageinfo.h"
 #include "shell/framegateutility.h"
-#include "shell/titlebar.h"
 #include "sim/simhidbackend.h"
-#include "tests/shell/xvfbdisplay.h"
-#include "widgets/focusstate.h"
-#include "widgets/mainwindowpointer.h"
+#include "tests/support/xvfbdisplay.h"
+#include "tests/support/screenshotloop.h"
 
-#include <QAction>
 #include <QApplication>
-#include <QFile>
-#include <QFont>
-#include <QMenu>
-#include <QDir>
-#include <QImage>
-#include <QLabel>
-#include <QSet>
 #include <QTabWidget>
 #include <QTest>
-#include <QTranslator>
 
-namespace
-{
-QString ShotFolder(const QString& strLanguage)
-{
-    const QString strDir =
-        qEnvironmentVariable("FG_BINARY_DIR") + QStringLiteral("/screenshots/pages/") + strLanguage;
-    QDir().mkpath(strDir);
-    return strDir;
-}
-
-int Colours(const QImage& image)
-{
-    QSet<QRgb> colours;
-    for (int y = 0; y < image.height(); y += 4)
-        for (int x = 0; x < image.width(); x += 4)
-            colours.insert(image.pixel(x, y));
-    return colours.size();
-}
-} // namespace
+using namespace screenshotloop;
 
 class TestPageScreenshots : public QObject
 {
@@ -62,13 +32,11 @@ class TestPageScreenshots : public QObject
         {
             pTabs->setCurrentIndex(i);
             QTest::qWait(150);
-            const QImage image = window.grab().toImage();
-            QVERIFY(Colours(image) > 8);
-            const QString strName =
-                QStringLiteral("%1/%2_%3_%4.png")
-                    .arg(ShotFolder(strLanguage), strPrefix, QString::number(i),
-                         QString::fromLatin1(pTabs->widget(i)->metaObject()->className()));
-            QVERIFY(image.save(strName));
+            SaveWindowShot(window,
+                           QStringLiteral("%1/%2_%3_%4.png")
+                               .arg(ShotFolder(QStringLiteral("pages"), strLanguage), strPrefix,
+                                    QString::number(i),
+                                    QString::fromLatin1(pTabs->widget(i)->metaObject()->className())));
         }
         pTabs->setCurrentIndex(0);
     }
@@ -76,20 +44,13 @@ class TestPageScreenshots : public QObject
     void ShootLanguage(const QString& strLanguage)
     {
         FramegateUtility window;
-        g_pMainWindow = &window;
-        FocusState::SetMainWidget(&window);
-        window.move(20, 20);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QTRY_VERIFY_WITH_TIMEOUT(!window.GetTitleBar()->GetDeviceLabel()->text().isEmpty(), 10000);
+        ShownMainWindow shown(window);
+        shown.WaitForDevice();
+        if (QTest::currentTestFailed())
+            return;
         for (int nDevice = 0; nDevice < 2; ++nDevice)
         {
-            // Chosen from the title bar's device menu, as a user does.
-            QAction* pAction = window.GetTitleBar()->GetDeviceMenu()->actions().value(nDevice);
-            QVERIFY(pAction);
-            if (pAction != window.GetTitleBar()->GetSelectedAction())
-                window.GetTitleBar()->OnSelectMenuItem(pAction);
-            QCoreApplication::processEvents();
+            ChooseDevice(window, nDevice);
             const DeviceEntry* pEntry = g_presenter.GetCurrentDeviceEntry();
             QVERIFY(pEntry);
             const QString strSerial = QString::fromStdString(pEntry->channelInfo.strSerialNumber);
@@ -106,8 +67,6 @@ class TestPageScreenshots : public QObject
                 15000);
             ShootTabs(window, strLanguage, strSerial + QStringLiteral("_later"));
         }
-        g_pMainWindow = nullptr;
-        FocusState::SetMainWidget(nullptr);
     }
 
 private slots:
@@ -122,13 +81,7 @@ private slots:
         g_presenter.SetPlatform(services);
         QVERIFY(g_presenter.Init());
         InitTranslatedNames();
-        // The program's own look: its style sheet and font, as the start-up applies them.
-        QFile sheet(QStringLiteral(":/framegateutility.qss"));
-        QVERIFY(sheet.open(QIODevice::ReadOnly));
-        qApp->setStyleSheet(QString::fromUtf8(sheet.readAll()));
-        QFont font(QStringLiteral("Arial"));
-        font.setPixelSize(14);
-        QApplication::setFont(font);
+        ApplyProgramLook();
     }
 
     void cleanupTestCase() { g_presenter.StopEnumDeviceThread(); }
@@ -137,12 +90,7 @@ private slots:
 
     void chinese()
     {
-        QTranslator translator;
-        QVERIFY(translator.load(QStringLiteral(":/Trans/trans_zh")));
-        qApp->installTranslator(&translator);
-        InitTranslatedNames();
-        ShootLanguage(QStringLiteral("zh"));
-        qApp->removeTranslator(&translator);
+        InChinese([this] { ShootLanguage(QStringLiteral("zh")); });
     }
 };
 

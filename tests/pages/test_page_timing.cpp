@@ -2,7 +2,7 @@
 // condition enables, what the AUTO controls write (and what loading never writes), the
 // phase range the device takes, the hold of a reload while an aspect-ratio spin box is
 // pressed, the sampling-phase notice, and the report section.
-#include "pagerig.h"
+#include "tests/support/pagerig.h"
 
 #include "core/framegatepresenter.h"
 #include "editors/qadjusttimingwidget.h"

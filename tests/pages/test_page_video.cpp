@@ -3,7 +3,7 @@
 
 #include "core/framegatepresenter.h"
 #include "pages/wtabpagevideo.h"
-#include "pagerig.h"
+#include "tests/support/pagerig.h"
 #include "protocol/kt_report_formats.h"
 #include "protocol/kt_report_identity.h"
 #include "protocol/kt_report_input.h"

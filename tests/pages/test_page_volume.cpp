@@ -3,11 +3,11 @@
 
 #include "core/framegatepresenter.h"
 #include "pages/wtabpagevolume.h"
-#include "pagerig.h"
+#include "tests/support/pagerig.h"
 #include "protocol/kt_report_audio.h"
 #include "protocol/kt_report_identity.h"
 #include "sim/simmodel.h"
-#include "tests/core/stdoutcapture.h"
+#include "tests/support/stdoutcapture.h"
 #include "widgets/qcustomslider.h"
 #include "widgets/qwrapperslider.h"
 #include "widgets/wpushbutton.h"

@@ -4,7 +4,7 @@
 // must be there with the side bar's links leading to them.
 
 #include "pages/allpropertypage.h"
-#include "reportstate.h"
+#include "tests/pages/reportstate.h"
 #include "shell/creportfile.h"
 
 #include <QDateTime>

@@ -15,7 +15,8 @@
 #include "shell/framegateutility.h"
 #include "shell/titlebar.h"
 #include "sim/simhidbackend.h"
-#include "tests/shell/xvfbdisplay.h"
+#include "tests/support/xvfbdisplay.h"
+#include "tests/support/screenshotloop.h"
 #include "widgets/focusstate.h"
 #include "widgets/mainwindowpointer.h"
 #include "widgets/qtablewidgetwrapper.h"
@@ -24,38 +25,19 @@
 #include "widgets/wcombobox.h"
 #include "widgets/wpushbutton.h"
 
-#include <QAction>
 #include <QApplication>
-#include <QFile>
-#include <QFont>
-#include <QDir>
-#include <QImage>
-#include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
-#include <QSet>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
-#include <QTranslator>
+
+using namespace screenshotloop;
 
 namespace
 {
 QString ShotFolder(const QString& strLanguage)
 {
-    const QString strDir =
-        qEnvironmentVariable("FG_BINARY_DIR") + QStringLiteral("/screenshots/settings_pages/") + strLanguage;
-    QDir().mkpath(strDir);
-    return strDir;
-}
-
-int Colours(const QImage& image)
-{
-    QSet<QRgb> colours;
-    for (int y = 0; y < image.height(); y += 4)
-        for (int x = 0; x < image.width(); x += 4)
-            colours.insert(image.pixel(x, y));
-    return colours.size();
+    return screenshotloop::ShotFolder(QStringLiteral("settings_pages"), strLanguage);
 }
 
 // Video input source codes of the simulated products.
@@ -78,9 +60,7 @@ class TestSettingsPageScreenshots : public QObject
     void Shoot(FramegateUtility& window, const QString& strFile)
     {
         QTest::qWait(100);
-        const QImage image = window.grab().toImage();
-        QVERIFY(Colours(image) > 8);
-        QVERIFY(image.save(strFile));
+        SaveWindowShot(window, strFile);
     }
 
     // The settings pages of the current device; returns how many it showed.
@@ -106,20 +86,14 @@ class TestSettingsPageScreenshots : public QObject
     void ShootLanguage(const QString& strLanguage)
     {
         FramegateUtility window;
-        g_pMainWindow = &window;
-        FocusState::SetMainWidget(&window);
-        window.move(20, 20);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QTRY_VERIFY_WITH_TIMEOUT(!window.GetTitleBar()->GetDeviceLabel()->text().isEmpty(), 10000);
+        ShownMainWindow shown(window);
+        shown.WaitForDevice();
+        if (QTest::currentTestFailed())
+            return;
         const auto devices = m_pBackend->Devices();
         for (size_t n = 0; n < devices.size(); ++n)
         {
-            QAction* pAction = window.GetTitleBar()->GetDeviceMenu()->actions().value(static_cast<int>(n));
-            QVERIFY(pAction);
-            if (pAction != window.GetTitleBar()->GetSelectedAction())
-                window.GetTitleBar()->OnSelectMenuItem(pAction);
-            QCoreApplication::processEvents();
+            ChooseDevice(window, static_cast<int>(n));
             const DeviceEntry* pEntry = g_presenter.GetCurrentDeviceEntry();
             QVERIFY(pEntry);
             const QString strModel = QString::fromStdString(devices[n]->Model().strName);
@@ -174,8 +148,6 @@ class TestSettingsPageScreenshots : public QObject
                   QStringLiteral("%1/H4_WTabPageInput_specific_end.png").arg(ShotFolder(strLanguage)));
             pTabs->setCurrentIndex(0);
         }
-        g_pMainWindow = nullptr;
-        FocusState::SetMainWidget(nullptr);
     }
 
 private slots:
@@ -188,13 +160,7 @@ private slots:
         g_presenter.SetPlatform(services);
         QVERIFY(g_presenter.Init());
         InitTranslatedNames();
-        // The program's own look: its style sheet and font, as the start-up applies them.
-        QFile sheet(QStringLiteral(":/framegateutility.qss"));
-        QVERIFY(sheet.open(QIODevice::ReadOnly));
-        qApp->setStyleSheet(QString::fromUtf8(sheet.readAll()));
-        QFont font(QStringLiteral("Arial"));
-        font.setPixelSize(14);
-        QApplication::setFont(font);
+        ApplyProgramLook();
     }
 
     void cleanupTestCase() { g_presenter.StopEnumDeviceThread(); }
@@ -203,12 +169,7 @@ private slots:
 
     void chinese()
     {
-        QTranslator translator;
-        QVERIFY(translator.load(QStringLiteral(":/Trans/trans_zh")));
-        qApp->installTranslator(&translator);
-        InitTranslatedNames();
-        ShootLanguage(QStringLiteral("zh"));
-        qApp->removeTranslator(&translator);
+        InChinese([this] { ShootLanguage(QStringLiteral("zh")); });
     }
 };
 

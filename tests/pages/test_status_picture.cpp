@@ -2,7 +2,7 @@
 // vectors and at its room, picture files turned into the device's RGB picture (formats
 // by content, sizes checked before decoding), and the upload in pieces as the simulated
 // device receives and keeps them.
-#include "pagerig.h"
+#include "tests/support/pagerig.h"
 
 #include "core/framegatedevice.h"
 #include "pages/cstatuspicture.h"

@@ -1,4 +1,4 @@
-#include "channelrig.h"
+#include "tests/platform/channelrig.h"
 
 std::unique_ptr<IChannelRig> MakeHidrawChannelRig();
 std::unique_ptr<IChannelRig> MakeSimChannelRig();

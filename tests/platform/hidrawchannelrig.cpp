@@ -1,12 +1,12 @@
 // The channel rig of HidrawBackend: a fake hidraw node under umockdev whose
 // report ioctls the simulated device answers.
 
-#include "channelrig.h"
-#include "framedeviceadapter.h"
+#include "tests/platform/channelrig.h"
+#include "tests/support/framedeviceadapter.h"
 #include "platform/hidrawbackend.h"
 #include "sim/simframegatedevice.h"
 #include "sim/simmodel.h"
-#include "umockdevhidrig.h"
+#include "tests/support/umockdevhidrig.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 // The channel rig of SimHidBackend: the simulated device straight behind the
 // HID interfaces, no operating system in between.
 
-#include "channelrig.h"
+#include "tests/platform/channelrig.h"
 #include "sim/simhidbackend.h"
 
 namespace

@@ -2,7 +2,7 @@
 // write read back, refused and lost transfers, an unplugged device, and
 // several threads on one handle.
 
-#include "channelrig.h"
+#include "tests/platform/channelrig.h"
 #include "protocol/kt_hid_reports.h"
 #include "sim/simframegatedevice.h"
 

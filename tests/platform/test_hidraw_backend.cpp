@@ -1,7 +1,7 @@
 // HidrawBackend against fake sysfs trees and hidraw nodes: what the
 // enumeration finds, the requests it sends and how failures come back.
 
-#include "framedeviceadapter.h"
+#include "tests/support/framedeviceadapter.h"
 #include "platform/hidrawbackend.h"
 #include "platform/hidrawhandle.h"
 #include "protocol/kt_hid_reports.h"
@@ -9,7 +9,7 @@
 #include "protocol/kt_wire.h"
 #include "sim/simframegatedevice.h"
 #include "sim/simmodel.h"
-#include "umockdevhidrig.h"
+#include "tests/support/umockdevhidrig.h"
 
 #include <QtTest>
 

@@ -4,7 +4,7 @@
 #include "platform/audioendpointmatch.h"
 #include "platform/nullaudioendpoints.h"
 #include "platform/pulseaudioendpoints.h"
-#include "pulseaudioserver.h"
+#include "tests/support/pulseaudioserver.h"
 
 #include <QtTest>
 

@@ -1,77 +1,11 @@
 #pragma once
-// Helpers of the layout tests: payloads built byte by byte at hand-written offsets (the
-// oracle the layouts are checked against), and the framing checks every fixed-length
-// layout must pass.
+// The framing checks every fixed-length layout must pass, on payloads built byte by byte
+// at hand-written offsets (tests/support/bytes.h), the oracle the layouts are checked
+// against.
+
+#include "tests/support/bytes.h"
 
 #include <QtTest>
-
-#include <cstdint>
-#include <vector>
-
-using Bytes = std::vector<uint8_t>;
-
-// A payload written byte by byte, little-endian, at explicit offsets.
-class HandPayload
-{
-public:
-    explicit HandPayload(size_t n, uint8_t fill = 0) : m_bytes(n, fill) {}
-
-    HandPayload& U8(size_t off, uint8_t v)
-    {
-        m_bytes.at(off) = v;
-        return *this;
-    }
-    HandPayload& U16(size_t off, uint16_t v) { return Le(off, v, 2); }
-    HandPayload& U32(size_t off, uint32_t v) { return Le(off, v, 4); }
-    HandPayload& U64(size_t off, uint64_t v) { return Le(off, v, 8); }
-    HandPayload& Text(size_t off, const char* text)
-    {
-        for (size_t i = 0; text[i] != 0; ++i)
-            m_bytes.at(off + i) = uint8_t(text[i]);
-        return *this;
-    }
-    HandPayload& Fill(size_t off, size_t n, uint8_t v)
-    {
-        for (size_t i = 0; i < n; ++i)
-            m_bytes.at(off + i) = v;
-        return *this;
-    }
-
-    const Bytes& bytes() const { return m_bytes; }
-    operator QByteArray() const
-    {
-        return QByteArray(reinterpret_cast<const char*>(m_bytes.data()), int(m_bytes.size()));
-    }
-
-private:
-    HandPayload& Le(size_t off, uint64_t v, size_t width)
-    {
-        for (size_t i = 0; i < width; ++i)
-            m_bytes.at(off + i) = uint8_t(v >> (8 * i));
-        return *this;
-    }
-
-    Bytes m_bytes;
-};
-
-inline Bytes ToBytes(const QByteArray& a)
-{
-    return Bytes(a.begin(), a.end());
-}
-
-inline QByteArray ToArray(const Bytes& b)
-{
-    return QByteArray(reinterpret_cast<const char*>(b.data()), int(b.size()));
-}
-
-// The payload a layout writes for its fields.
-template <typename Layout> QByteArray Encoded(const Layout& layout, size_t n = Layout::LENGTH)
-{
-    Bytes out(n, 0xEE);
-    if (!layout.Encode(out.data(), out.size()))
-        return QByteArray("refused");
-    return ToArray(out);
-}
 
 // The framing every fixed-length layout keeps, checked on a layout decoded from a
 // valid payload: shorter payloads are refused with every field untouched, Encode writes

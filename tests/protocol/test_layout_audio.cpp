@@ -1,7 +1,7 @@
 // Layouts of the audio node masks and of a node's volume record, written byte by byte at
 // the offsets the device uses, decoded and encoded again; short payloads and channel
 // counts beyond the record are checked.
-#include "layoutpayloads.h"
+#include "tests/support/bytes.h"
 
 #include "protocol/kt_report_audio.h"
 

@@ -5,7 +5,7 @@
 #include "protocol/kt_infoframe.h"
 #include "protocol/kt_report_edid.h"
 
-#include "tests/protocol/layoutbytes.h"
+#include "tests/support/bytes.h"
 
 #include <QtTest>
 
@@ -82,7 +82,7 @@ private slots:
         QCOMPARE(int(d.u16VImageSize), 0x18E);
         QCOMPARE(int(d.u8Flags), 0x1E);
         QVERIFY(d.IsTiming());
-        QCOMPARE(Q(Encoded(d, 18)), Q(kDtd1080p));
+        QCOMPARE(ToArray(EncodedBytes(d, 18)), ToArray(kDtd1080p));
     }
 
     void descriptorSplitsWideValuesOverTheirBytes()
@@ -105,10 +105,10 @@ private slots:
         d.u8Flags = 0x9E;
         const Bytes expected{0xEF, 0xBE, 0xBC, 0x23, 0xA1, 0x56, 0x89, 0x47, 0xAB,
                              0xCD, 0xA5, 0x99, 0xEF, 0x21, 0xD3, 0x07, 0x08, 0x9E};
-        QCOMPARE(Q(Encoded(d, 18)), Q(expected));
+        QCOMPARE(ToArray(EncodedBytes(d, 18)), ToArray(expected));
         DetailedTimingDescriptor back;
         QVERIFY(back.Decode(expected.data(), expected.size()));
-        QCOMPARE(Q(Encoded(back, 18)), Q(expected));
+        QCOMPARE(ToArray(EncodedBytes(back, 18)), ToArray(expected));
         QCOMPARE(int(back.u16HFrontPorch), 0x2AB);
         QCOMPARE(int(back.u8VFrontPorch), 0x2A);
         QCOMPARE(int(back.u8VSyncWidth), 0x15);
@@ -169,12 +169,12 @@ private slots:
         QCOMPARE(d.Encode(out.data(), out.size()), fits);
         if (!fits)
         {
-            QCOMPARE(Q(out), Q(kDtd1080p)); // nothing written
+            QCOMPARE(ToArray(out), ToArray(kDtd1080p)); // nothing written
             return;
         }
         DetailedTimingDescriptor back;
         QVERIFY(back.Decode(out.data(), out.size()));
-        QCOMPARE(Q(Encoded(back, 18)), Q(out));
+        QCOMPARE(ToArray(EncodedBytes(back, 18)), ToArray(out));
     }
 
     void blockChecksum_data()
@@ -236,7 +236,7 @@ private slots:
         QVERIFY(b.GetDetailedTiming(0, first));
         QCOMPARE(int(first.u16HActive), 1920);
         QVERIFY(!b.GetDetailedTiming(4, first));
-        QCOMPARE(Q(Encoded(b, 128)), Q(raw));
+        QCOMPARE(ToArray(EncodedBytes(b, 128)), ToArray(raw));
 
         Bytes bad = raw;
         bad[7] = 0xFF;
@@ -264,7 +264,7 @@ private slots:
         d.u8VSyncWidth = 5;
         QVERIFY(b.SetDetailedTiming(0, d));
         b.UpdateChecksum();
-        const Bytes out = Encoded(b, 128);
+        const Bytes out = EncodedBytes(b, 128);
         QCOMPARE(Sum(out, 0, 128) % 256, 0);
         for (size_t i = 0; i < 127; ++i)
             if (i < 54 || i > 65)
@@ -275,7 +275,7 @@ private slots:
         d.u16HActive = 4096; // refused: the block keeps the timing it had
         QVERIFY(!b.SetDetailedTiming(0, d));
         QVERIFY(!b.SetDetailedTiming(4, d));
-        QCOMPARE(Q(Encoded(b, 128)), Q(out));
+        QCOMPARE(ToArray(EncodedBytes(b, 128)), ToArray(out));
     }
 
     void displayDescriptors()
@@ -283,11 +283,13 @@ private slots:
         // A product name and range limits as the E-EDID layout puts them.
         const Bytes name{0x00, 0x00, 0x00, 0xFC, 0x00, 'F',  'r',  'a',  'm',
                          'e',  'g',  'a',  't',  'e',  0x0A, 0x20, 0x20, 0x20};
-        QCOMPARE(Q(Encoded(EdidDisplayDescriptor::Text(KTCAP_EDID_TAG_PRODUCT_NAME, "Framegate"), 18)),
-                 Q(name));
+        QCOMPARE(
+            ToArray(EncodedBytes(EdidDisplayDescriptor::Text(KTCAP_EDID_TAG_PRODUCT_NAME, "Framegate"), 18)),
+            ToArray(name));
         const Bytes range{0x00, 0x00, 0x00, 0xFD, 0x00, 23,   61,   15,   68,
                           15,   0x00, 0x0A, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20};
-        QCOMPARE(Q(Encoded(EdidDisplayDescriptor::RangeLimits(23, 61, 15, 68, 15), 18)), Q(range));
+        QCOMPARE(ToArray(EncodedBytes(EdidDisplayDescriptor::RangeLimits(23, 61, 15, 68, 15), 18)),
+                 ToArray(range));
 
         EdidDisplayDescriptor d;
         QVERIFY(d.Decode(name.data(), name.size()));
@@ -297,7 +299,7 @@ private slots:
         const EdidDisplayDescriptor full =
             EdidDisplayDescriptor::Text(KTCAP_EDID_TAG_TEXT, "ABCDEFGHIJKLMNOP");
         QCOMPARE(QString::fromStdString(full.TextValue()), QString("ABCDEFGHIJKLM"));
-        QCOMPARE(int(Encoded(full, 18)[17]), int('M'));
+        QCOMPARE(int(EncodedBytes(full, 18)[17]), int('M'));
 
         // A detailed timing is no display descriptor; a refused read keeps the fields.
         QVERIFY(!d.Decode(kDtd1080p.data(), kDtd1080p.size()));
@@ -347,26 +349,26 @@ private slots:
         EdidBaseBlock b;
         QVERIFY(in.DecodeBaseBlock(b));
         QVERIFY(b.ChecksumOk());
-        QCOMPARE(Q(Encoded(in, 256)), Q(p));
+        QCOMPARE(ToArray(EncodedBytes(in, 256)), ToArray(p));
         LoopThroughEdid loop;
         QVERIFY(loop.Decode(p.data(), p.size()));
-        QCOMPARE(Q(Encoded(loop, 256)), Q(p));
+        QCOMPARE(ToArray(EncodedBytes(loop, 256)), ToArray(p));
 
         QVERIFY(!in.Decode(p.data(), 255));
         QVERIFY(!in.Encode(p.data(), 255));
         QVERIFY(in.Decode(Bytes(256, 0).data(), 256));
         QVERIFY(in.IsDefaultRequest());
         QVERIFY(!loop.Decode(nullptr, 256));
-        QCOMPARE(Q(Encoded(loop, 256)), Q(p)); // the refused read kept the bytes
+        QCOMPARE(ToArray(EncodedBytes(loop, 256)), ToArray(p)); // the refused read kept the bytes
 
         // The base block written back into the report lands on bytes 0 to 127.
         b.u8Week = 40;
         b.UpdateChecksum();
         QVERIFY(loop.EncodeBaseBlock(b));
-        const Bytes out = Encoded(loop, 256);
+        const Bytes out = EncodedBytes(loop, 256);
         QCOMPARE(int(out[16]), 40);
         QCOMPARE(Sum(out, 0, 128) % 256, 0);
-        QCOMPARE(Q(Bytes(out.begin() + 128, out.end())), Q(Bytes(p.begin() + 128, p.end())));
+        QCOMPARE(ToArray(Bytes(out.begin() + 128, out.end())), ToArray(Bytes(p.begin() + 128, p.end())));
     }
 
     void edidModeBits_data()
@@ -398,9 +400,9 @@ private slots:
         QCOMPARE(m.Has(KTCAP_EDID_MODE_LIMITED_PIXEL_CLOCK), limited);
         // Switching automatic EDID off and on leaves every other bit as the device had it.
         m.Set(KTCAP_EDID_MODE_AUTO_OFF, true);
-        QCOMPARE(int(Encoded(m, 1)[0]), byte | 0x01);
+        QCOMPARE(int(EncodedBytes(m, 1)[0]), byte | 0x01);
         m.Set(KTCAP_EDID_MODE_AUTO_OFF, false);
-        QCOMPARE(int(Encoded(m, 1)[0]), byte & 0xFE);
+        QCOMPARE(int(EncodedBytes(m, 1)[0]), byte & 0xFE);
         QVERIFY(!m.Decode(p.data(), 0));
     }
 
@@ -424,7 +426,7 @@ private slots:
         m.Set(2, false);
         m.Set(4, true);
         m.Set(12, true); // no InfoFrame 12: the mask stays
-        QCOMPARE(Q(Encoded(m, 4)), Q(Bytes{0x11, 0x03, 0x00, 0x80}));
+        QCOMPARE(ToArray(EncodedBytes(m, 4)), ToArray(Bytes{0x11, 0x03, 0x00, 0x80}));
         QVERIFY(!m.Decode(mask.data(), 3));
         QVERIFY(!m.Encode(Bytes(3).data(), 3));
     }
@@ -478,7 +480,7 @@ private slots:
         QCOMPARE(int(f.arPayload[26]), 0x10 + 26);
         QCOMPARE(f.IsChecksumValid(), valid);
         QCOMPARE(KtInfoFrameChecksumValid(raw.data(), raw.size()), valid);
-        QCOMPARE(Q(Encoded(f, 31)), Q(raw));
+        QCOMPARE(ToArray(EncodedBytes(f, 31)), ToArray(raw));
 
         // A recomputed checksum makes a packet with a length it can hold valid.
         InfoFramePacket fixed = f;
@@ -499,7 +501,7 @@ private slots:
         QVERIFY(!KtInfoFrameChecksumValid(nullptr, 31));
         Bytes out(30, 0x77);
         QVERIFY(!f.Encode(out.data(), out.size()));
-        QCOMPARE(Q(out), Q(Bytes(30, 0x77)));
+        QCOMPARE(ToArray(out), ToArray(Bytes(30, 0x77)));
     }
 
     void infoFrameIndexTypes_data()

@@ -1,7 +1,7 @@
 // Layouts of the flash reports and the no-signal picture upload, written byte by byte at
 // the offsets the device uses, decoded and encoded again; short payloads, lengths beyond
 // the data fields, and the picture's run records.
-#include "layoutpayloads.h"
+#include "tests/support/bytes.h"
 
 #include "protocol/kt_report_flash.h"
 

@@ -1,7 +1,7 @@
 // Layouts of the capture output choices: colour formats, image sizes and frame intervals.
 // Payloads are written byte by byte at the offsets the device uses, decoded, and encoded
 // again; short payloads, out-of-range counts and default indexes are checked.
-#include "layoutpayloads.h"
+#include "tests/support/bytes.h"
 
 #include "protocol/kt_report_formats.h"
 

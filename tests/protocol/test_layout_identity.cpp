@@ -2,7 +2,7 @@
 // capabilities, temperature and fan, capture frame rate, feature bits. Payloads are
 // written byte by byte at the report offsets and must decode to the fields and encode
 // back to the same bytes (unused bytes zero).
-#include "layoutcheck.h"
+#include "tests/protocol/layoutcheck.h"
 
 #include "protocol/kt_report_identity.h"
 

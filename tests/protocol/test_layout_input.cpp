@@ -1,7 +1,7 @@
 // Layouts of the inputs and their signal: source lists (count bounded), scan, scanning
 // and link, selected sources, video and audio signal status (fields at odd offsets),
 // input overrides, capture connection format and capture processing.
-#include "layoutcheck.h"
+#include "tests/protocol/layoutcheck.h"
 
 #include "protocol/kt_report_input.h"
 

@@ -1,7 +1,7 @@
 // Layouts of the settings commands and of the settings that change how the device
 // presents itself: options, post-reconfiguration, notification enable and status, USB
 // speed, no-signal picture mode and the two forms of the device name.
-#include "layoutcheck.h"
+#include "tests/protocol/layoutcheck.h"
 
 #include "protocol/kt_report_options.h"
 

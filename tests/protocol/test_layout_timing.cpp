@@ -3,7 +3,7 @@
 // it, exact round trips, short payloads refused, counts held to the list's room.
 #include "protocol/kt_report_timing.h"
 
-#include "tests/protocol/layoutbytes.h"
+#include "tests/support/bytes.h"
 
 #include <QtTest>
 
@@ -139,7 +139,7 @@ private slots:
             QCOMPARE(h.arFields[f].u16Total, field[f][4]);
         }
         QVERIFY(!s.IsAnalogTiming());
-        QCOMPARE(Q(Encoded(s, 61)), Q(p));
+        QCOMPARE(ToArray(EncodedBytes(s, 61)), ToArray(p));
     }
 
     void sdiAndTvStatusFieldsAtTheirOffsets()
@@ -157,7 +157,7 @@ private slots:
         QCOMPARE(s.sdi.u32ScanningFormat, KTCAP_SDI_SCANNING_SEGMENTED_FRAME);
         QCOMPARE(s.sdi.u32BitDepth, KTCAP_SDI_BIT_DEPTH_12);
         QCOMPARE(s.sdi.u32SamplingStructure, KTCAP_SDI_SAMPLING_XYZ_444);
-        QCOMPARE(Q(Encoded(s, 61)), Q(sdi));
+        QCOMPARE(ToArray(EncodedBytes(s, 61)), ToArray(sdi));
 
         for (uint32_t type : {16u, 32u})
         {
@@ -169,7 +169,7 @@ private slots:
             QVERIFY(s.Decode(tv.data(), tv.size()));
             QCOMPARE(s.tv.u32TvStandard, KTCAP_TV_STANDARD_PAL);
             QCOMPARE(int(s.tv.u8FieldRate50Hz), 1);
-            QCOMPARE(Q(Encoded(s, 61)), Q(tv));
+            QCOMPARE(ToArray(EncodedBytes(s, 61)), ToArray(tv));
         }
     }
 
@@ -196,7 +196,8 @@ private slots:
         QVERIFY(s.Decode(p.data(), p.size()));
         QCOMPARE(s.IsAnalogTiming(), analog);
         if (inputType == 2 || inputType == 8)
-            QCOMPARE(Q(Encoded(s, 61)), Q(p)); // the analog part covers every byte but 26 to 29
+            QCOMPARE(ToArray(EncodedBytes(s, 61)),
+                     ToArray(p)); // the analog part covers every byte but 26 to 29
     }
 
     void statusEncodesOnlyThePartOfItsInputType()
@@ -231,16 +232,17 @@ private slots:
         InputSpecificStatus s;
         QVERIFY(s.Decode(p.data(), p.size()));
         const CustomTimingRecord r = CustomTimingRecord::FromStatus(s.analog);
-        QCOMPARE(Q(Encoded(r, 27)), Q(expected));
+        QCOMPARE(ToArray(EncodedBytes(r, 27)), ToArray(expected));
 
         // Put back into a status, the record lands on the same bytes.
         InputSpecificStatus blank;
         blank.u8Valid = 1;
         blank.u32InputType = KTCAP_INPUT_SPECIFIC_TYPE_COMPONENT;
         r.ApplyTo(blank.analog);
-        const Bytes back = Encoded(blank, 61);
-        QCOMPARE(Q(Bytes(back.begin() + 5, back.begin() + 17)), Q(Bytes(p.begin() + 5, p.begin() + 17)));
-        QCOMPARE(Q(Bytes(back.begin() + 46, back.end())), Q(Bytes(p.begin() + 46, p.end())));
+        const Bytes back = EncodedBytes(blank, 61);
+        QCOMPARE(ToArray(Bytes(back.begin() + 5, back.begin() + 17)),
+                 ToArray(Bytes(p.begin() + 5, p.begin() + 17)));
+        QCOMPARE(ToArray(Bytes(back.begin() + 46, back.end())), ToArray(Bytes(p.begin() + 46, p.end())));
         QCOMPARE(int(back[17]), 0); // measured fields are not part of the record
         QCOMPARE(int(back[30]), 0);
     }
@@ -298,7 +300,7 @@ private slots:
         TimingAdjust adjust;
         QVERIFY(adjust.Decode(rec.data(), rec.size()));
         QVERIFY(!adjust.IsReset());
-        QCOMPARE(Q(Encoded(adjust, 27)), Q(rec));
+        QCOMPARE(ToArray(EncodedBytes(adjust, 27)), ToArray(rec));
         const Bytes zeros(27, 0);
         QVERIFY(adjust.Decode(zeros.data(), zeros.size()));
         QVERIFY(adjust.IsReset());
@@ -324,15 +326,16 @@ private slots:
         QCOMPARE(int(r.u8Interlaced), 1);
         QCOMPARE(int(r.u16ActiveWidth), 1920);
         QCOMPARE(int(r.u16ActiveHeight), 540);
-        QCOMPARE(Q(Encoded(list, 225)), Q(p));
+        QCOMPARE(ToArray(EncodedBytes(list, 225)), ToArray(p));
 
         TimingSelect select;
         select.record = r;
-        QCOMPARE(Q(Encoded(select, 28)), Q(Bytes(p.begin() + second, p.begin() + second + 28)));
+        QCOMPARE(ToArray(EncodedBytes(select, 28)),
+                 ToArray(Bytes(p.begin() + second, p.begin() + second + 28)));
         TimingSelect back;
-        const Bytes sent = Encoded(select, 28);
+        const Bytes sent = EncodedBytes(select, 28);
         QVERIFY(back.Decode(sent.data(), sent.size()));
-        QCOMPARE(Q(Encoded(back, 28)), Q(sent));
+        QCOMPARE(ToArray(EncodedBytes(back, 28)), ToArray(sent));
     }
 
     void customTimingsAtTheirOffsets()
@@ -354,7 +357,7 @@ private slots:
             QCOMPARE(int(list.arRecords[i].u16HTotal), int(800 + i));
             QCOMPARE(list.arRecords[i].u32FrameDuration, uint32_t(400000 + i));
         }
-        QCOMPARE(Q(Encoded(list, 217)), Q(p));
+        QCOMPARE(ToArray(EncodedBytes(list, 217)), ToArray(p));
     }
 
     void customResolutionsAtTheirOffsets()
@@ -373,7 +376,7 @@ private slots:
         QCOMPARE(int(list.arEntries[0].u16Height), 4096);
         QCOMPARE(int(list.arEntries[15].u16Width), 143);
         QCOMPARE(int(list.arEntries[15].u16Height), 4081);
-        QCOMPARE(Q(Encoded(list, 65)), Q(p));
+        QCOMPARE(ToArray(EncodedBytes(list, 65)), ToArray(p));
     }
 
     void listCountsAreHeldToTheirRoom_data()
@@ -409,7 +412,7 @@ private slots:
             QVERIFY(l.Decode(p.data(), p.size()));
             count = l.u8Count;
             l.u8Count = uint8_t(countByte); // a count set past the room is not written either
-            out = Encoded(l, n);
+            out = EncodedBytes(l, n);
         }
         else if (report == 150)
         {
@@ -417,7 +420,7 @@ private slots:
             QVERIFY(l.Decode(p.data(), p.size()));
             count = l.u8Count;
             l.u8Count = uint8_t(countByte);
-            out = Encoded(l, n);
+            out = EncodedBytes(l, n);
         }
         else
         {
@@ -425,7 +428,7 @@ private slots:
             QVERIFY(l.Decode(p.data(), p.size()));
             count = l.u8Count;
             l.u8Count = uint8_t(countByte);
-            out = Encoded(l, n);
+            out = EncodedBytes(l, n);
         }
         QCOMPARE(int(count), expected);
         QCOMPARE(int(out.at(0)), expected);
@@ -459,9 +462,10 @@ private slots:
             decltype(layout) before = layout;
             QVERIFY(!layout.Decode(whole.data(), shortLen));
             QVERIFY(!layout.Decode(nullptr, size_t(length)));
-            QCOMPARE(Q(Encoded(layout, size_t(length))), Q(Encoded(before, size_t(length))));
+            QCOMPARE(ToArray(EncodedBytes(layout, size_t(length))),
+                     ToArray(EncodedBytes(before, size_t(length))));
             QVERIFY(!layout.Encode(out.data(), shortLen));
-            QCOMPARE(Q(out), Q(untouched));
+            QCOMPARE(ToArray(out), ToArray(untouched));
             QVERIFY(layout.Decode(whole.data(), whole.size()));
         };
         switch (report)
@@ -508,7 +512,7 @@ private slots:
         QCOMPARE(int(phase.u8Value), 255);
         AutoHAlign align;
         align.u8Value = 1;
-        QCOMPARE(Q(Encoded(align, 1)), Q(Bytes{1}));
+        QCOMPARE(ToArray(EncodedBytes(align, 1)), ToArray(Bytes{1}));
         AutoSamplingPhase autoPhase;
         QVERIFY(!autoPhase.Decode(p.data(), 0));
         QCOMPARE(int(autoPhase.u8Value), 0);

@@ -4,8 +4,8 @@
 // access fault.
 #include "core/framegatepresenter.h"
 #include "shell/caccessdeniednotice.h"
-#include "shellfixture.h"
-#include "tests/core/logcapture.h"
+#include "tests/shell/shellfixture.h"
+#include "tests/support/logcapture.h"
 #include "widgets/mainwindowpointer.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
 // The shell over simulated devices: device menu, switching with unsaved
 // changes, save and reset on Rev3 and other products, the exit flow, the report
 // and the tray options.
-#include "shellfixture.h"
-#include "tests/widgets/focusborder.h"
+#include "tests/shell/shellfixture.h"
+#include "tests/support/focusborder.h"
 
 #include "shell/aboutdialog.h"
 #include "pages/allpropertypage.h"

@@ -1,8 +1,8 @@
 // The program on a real X server (Xvfb on a free display): the built program
 // started with simulated devices, and the device menu and a message box of the
 // same window classes, each saved as a screenshot in the build folder.
-#include "shellfixture.h"
-#include "xvfbdisplay.h"
+#include "tests/shell/shellfixture.h"
+#include "tests/support/xvfbdisplay.h"
 
 #include "core/cktautolock.h"
 #include "widgets/focusstate.h"

@@ -3,8 +3,8 @@
 // each row is its action's text and check state, not its row widget. Runs on a
 // private X server and a private session bus, with a small StatusNotifierWatcher
 // that says a tray host is there, registered before the tray icon is made.
-#include "shellfixture.h"
-#include "xvfbdisplay.h"
+#include "tests/shell/shellfixture.h"
+#include "tests/support/xvfbdisplay.h"
 
 #include "core/framegatepresenter.h"
 #include "shell/customactionwidget.h"

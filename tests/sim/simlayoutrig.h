@@ -2,7 +2,7 @@
 // Report exchanges of the simulator tests through the src/protocol layouts, so a test
 // reads and writes fields by name.
 
-#include "simtestrig.h"
+#include "tests/sim/simtestrig.h"
 
 // The whole payload of report id; empty when the read fails.
 inline Bytes ReadReport(IHidHandle& h, uint8_t id)

@@ -8,14 +8,13 @@
 #include "protocol/kt_wire.h"
 #include "sim/simhidbackend.h"
 #include "sim/simmanualclock.h"
+#include "tests/support/bytes.h"
 
 #include <QtTest>
 
 #include <memory>
 #include <string>
 #include <vector>
-
-using Bytes = std::vector<uint8_t>;
 
 struct SimTestRig
 {
@@ -72,19 +71,6 @@ template <typename Layout> HidError GetLayout(IHidHandle& h, uint8_t id, Layout&
 template <typename Layout> HidError SetLayout(IHidHandle& h, uint8_t id, const Layout& layout)
 {
     return SetReport(h, id, layout.ToBytes());
-}
-
-inline Bytes Le32(uint32_t v)
-{
-    // A little-endian 32-bit value on its own, the payload of the four-byte reports.
-    return Bytes{uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
-}
-
-inline uint32_t U32At(const Bytes& b, size_t off)
-{
-    uint32_t v = 0;
-    GetLE32(b.data(), b.size(), off, v);
-    return v;
 }
 
 inline uint64_t ReadNotify(IHidHandle& h)

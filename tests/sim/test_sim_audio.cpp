@@ -1,7 +1,7 @@
 // Audio of the simulated device through SimHidBackend: node masks and volume records that
 // follow the model's audio nodes, volume writes held to the device's own channels and
 // range, the volume notification of a change made at the device, and the settings copies.
-#include "simtestrig.h"
+#include "tests/sim/simtestrig.h"
 
 #include "protocol/kt_report_audio.h"
 

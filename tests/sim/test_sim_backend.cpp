@@ -1,6 +1,6 @@
 // SimHidBackend: enumeration records, unplug and re-plug, the post-reconfiguration
 // reboot on a manual clock, FRAMEGATE_SIMULATE values, concurrent use.
-#include "simtestrig.h"
+#include "tests/sim/simtestrig.h"
 
 #include <QtTest>
 

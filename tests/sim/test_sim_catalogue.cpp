@@ -2,7 +2,7 @@
 // or write of a report's own length and direction succeeds, a wrong length, the wrong
 // direction or an unused id answers a general failure, and the device-name report comes
 // only in its product's form.
-#include "simtestrig.h"
+#include "tests/sim/simtestrig.h"
 
 #include <QtTest>
 

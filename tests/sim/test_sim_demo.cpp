@@ -1,7 +1,7 @@
 // The demo script of the simulated devices, stepped with the manual clock: every few
 // seconds the signal changes, each change raising its notification bits and showing in
 // the status reports; without the script the devices stay still.
-#include "simtestrig.h"
+#include "tests/sim/simtestrig.h"
 
 #include "protocol/kt_report_identity.h"
 #include "protocol/kt_report_input.h"

@@ -1,6 +1,6 @@
 // The simulated device seen through SimHidBackend's handle: strict frames, every report
 // of the catalogue, the three settings copies, notification bits, faults, transcript.
-#include "simtestrig.h"
+#include "tests/sim/simtestrig.h"
 
 #include "protocol/kt_firmware_header.h"
 #include "protocol/kt_report_edid.h"

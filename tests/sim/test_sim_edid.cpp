@@ -1,7 +1,7 @@
 // The simulated device's EDID and InfoFrames through SimHidBackend: a valid default EDID
 // (checked by edid-decode as well) that "Default" brings back, the loop-through EDID on
 // the products that have the output, and the nine InfoFrames of a locked HDMI signal.
-#include "simlayoutrig.h"
+#include "tests/sim/simlayoutrig.h"
 
 #include "protocol/kt_report_edid.h"
 
@@ -243,7 +243,7 @@ private slots:
         SimTestRig rig(model.toStdString());
         IHidHandle& h = *rig.handle;
         if (source)
-            QCOMPARE(SetReport(h, KTCAP_HID_VIDEO_INPUT_SOURCE, Le32(source)), HidError::None);
+            QCOMPARE(SetReport(h, KTCAP_HID_VIDEO_INPUT_SOURCE, Le32Bytes(source)), HidError::None);
         QCOMPARE(ReadLayout<InfoFrameValid>(h, KTCAP_HID_INFOFRAME_VALID).u32Mask, 0u);
         QCOMPARE(ReadReport(h, KtcapHidInfoFrameId(KTCAP_INFOFRAME_AVI)), Bytes(KTCAP_LEN_INFOFRAME, 0));
     }

@@ -1,7 +1,7 @@
 // Faults the simulated device plays on demand, through SimHidBackend's handle: failed
 // exchanges of any report (lost or general failure), corrupted bytes, counts beyond their
 // bounds and texts without their terminator.
-#include "simtestrig.h"
+#include "tests/sim/simtestrig.h"
 
 #include "protocol/kt_infoframe.h"
 #include "protocol/kt_report_timing.h"

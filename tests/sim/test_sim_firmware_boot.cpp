@@ -2,7 +2,7 @@
 // host wrote, from its next boot, when the copy and its sections check out against the
 // flash; a write cut off before its header, a spoiled section or a header for another
 // product leave it on the firmware it ran. With the demo on, it restarts by itself.
-#include "simtestrig.h"
+#include "tests/sim/simtestrig.h"
 
 #include "protocol/kt_firmware_header.h"
 #include "protocol/kt_report_flash.h"

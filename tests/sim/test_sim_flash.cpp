@@ -1,7 +1,7 @@
 // Flash of the simulated device through the flash reports: geometry, the factory header,
 // erase, AND-writes, reads through the read address, the busy flag, the memory a flash
 // costs; and the no-signal picture upload the device keeps.
-#include "simtestrig.h"
+#include "tests/sim/simtestrig.h"
 
 #include "protocol/kt_firmware_header.h"
 #include "protocol/kt_report_flash.h"

@@ -1,7 +1,7 @@
 // Output formats of the simulated device through SimHidBackend: the lists it comes with,
 // the device's own order it keeps them in (smallest first, 59.94 Hz as 166834), the lists
 // it refuses, the settings copies they live in, and counts beyond their room on demand.
-#include "simtestrig.h"
+#include "tests/sim/simtestrig.h"
 
 #include "protocol/kt_report_formats.h"
 

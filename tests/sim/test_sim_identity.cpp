@@ -1,7 +1,7 @@
 // The simulated device's identity and status reports seen through SimHidBackend: the
 // capture frame rate it counts from the signal, its sensors, and capabilities that agree
 // with the model's other reports.
-#include "simtestrig.h"
+#include "tests/sim/simtestrig.h"
 
 #include "protocol/kt_report_identity.h"
 

@@ -1,7 +1,7 @@
 // The simulated device's inputs seen through SimHidBackend: source lists in the device's
 // own order, source choice, scan, the signal status it reports, the notification bits
 // its status changes raise, and counts beyond their bounds on demand.
-#include "simtestrig.h"
+#include "tests/sim/simtestrig.h"
 
 #include "protocol/kt_report_input.h"
 #include "protocol/kt_signal_status.h"

@@ -2,7 +2,7 @@
 // moving settings between the current, stored and factory copies, the device-name report
 // in each product's form as the program's device layer uses it, the USB speed, the
 // no-signal picture mode and the notification enable and status mechanics.
-#include "simtestrig.h"
+#include "tests/sim/simtestrig.h"
 
 #include "core/framegatedevice.h"
 #include "core/productmodel.h"

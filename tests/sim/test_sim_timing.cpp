@@ -1,7 +1,7 @@
 // The simulated device's timings through SimHidBackend: the analog status follows a
 // chosen preferred timing and an adjustment and announces each change, a new signal
 // starts afresh, and the stored lists live in the settings copies.
-#include "simlayoutrig.h"
+#include "tests/sim/simlayoutrig.h"
 
 #include "protocol/kt_report_timing.h"
 
@@ -58,7 +58,7 @@ private slots:
         SimTestRig rig("D2");
         IHidHandle& h = *rig.handle;
         QCOMPARE(EnableNotify(h), HidError::None);
-        QCOMPARE(SetReport(h, KTCAP_HID_VIDEO_INPUT_SOURCE, Le32(source)), HidError::None);
+        QCOMPARE(SetReport(h, KTCAP_HID_VIDEO_INPUT_SOURCE, Le32Bytes(source)), HidError::None);
         ReadNotify(h);
 
         // What the device measures on the default 1080p60 signal.
@@ -126,7 +126,7 @@ private slots:
     {
         SimTestRig rig("M1");
         IHidHandle& h = *rig.handle;
-        QCOMPARE(SetReport(h, KTCAP_HID_VIDEO_INPUT_SOURCE, Le32(kVga)), HidError::None);
+        QCOMPARE(SetReport(h, KTCAP_HID_VIDEO_INPUT_SOURCE, Le32Bytes(kVga)), HidError::None);
         QCOMPARE(Select(h, ReadPreferred(h).arRecords[1]), HidError::None);
         CustomTimingRecord r = CustomTimingRecord::FromStatus(ReadStatus(h).analog);
         r.u16VOffset = 20;
@@ -148,8 +148,8 @@ private slots:
 
         // So does another input: back on VGA the adjustment made before is gone.
         QCOMPARE(Adjust(h, r), HidError::None);
-        QCOMPARE(SetReport(h, KTCAP_HID_VIDEO_INPUT_SOURCE, Le32(kComponent)), HidError::None);
-        QCOMPARE(SetReport(h, KTCAP_HID_VIDEO_INPUT_SOURCE, Le32(kVga)), HidError::None);
+        QCOMPARE(SetReport(h, KTCAP_HID_VIDEO_INPUT_SOURCE, Le32Bytes(kComponent)), HidError::None);
+        QCOMPARE(SetReport(h, KTCAP_HID_VIDEO_INPUT_SOURCE, Le32Bytes(kVga)), HidError::None);
         QCOMPARE(int(ReadStatus(h).analog.u16VOffset), 0);
     }
 
@@ -157,7 +157,7 @@ private slots:
     {
         SimTestRig rig("D2");
         IHidHandle& h = *rig.handle;
-        QCOMPARE(SetReport(h, KTCAP_HID_VIDEO_INPUT_SOURCE, Le32(kHdmi)), HidError::None);
+        QCOMPARE(SetReport(h, KTCAP_HID_VIDEO_INPUT_SOURCE, Le32Bytes(kHdmi)), HidError::None);
         QCOMPARE(EnableNotify(h), HidError::None);
         ReadNotify(h);
         const InputSpecificStatus before = ReadStatus(h);
@@ -263,7 +263,7 @@ private slots:
         interlaced.arRecords[0].u16ActiveHeight = 540;
         rig.dev->SetSetting(SimFramegateDevice::SettingsCopy::Current, KTCAP_HID_PREFERRED_TIMINGS,
                             LayoutPayload(interlaced, KTCAP_LEN_PREFERRED_TIMINGS));
-        QCOMPARE(SetReport(h, KTCAP_HID_VIDEO_INPUT_SOURCE, Le32(kVga)), HidError::None);
+        QCOMPARE(SetReport(h, KTCAP_HID_VIDEO_INPUT_SOURCE, Le32Bytes(kVga)), HidError::None);
         QCOMPARE(Select(h, ReadPreferred(h).arRecords[0]), HidError::None);
         const InputSpecificStatus s = ReadStatus(h);
         QCOMPARE(s.analog.u32TimingType, KTCAP_TIMING_TYPE_CEA);

@@ -1,7 +1,7 @@
 // The transcript of the simulated devices: a test's device keeps every frame, devices
 // made from a FRAMEGATE_SIMULATE value keep only their latest frames, so a resident
 // program does not grow.
-#include "simtestrig.h"
+#include "tests/sim/simtestrig.h"
 #include "sim/simtranscript.h"
 
 #include <QtTest>

@@ -1,6 +1,6 @@
 // Firmware image files are outside input: every way a file can be wrong is refused
 // before anything is erased, and a good one is kept byte for byte.
-#include "imagebytes.h"
+#include "tests/update/imagebytes.h"
 #include "update/cfirmwareimage.h"
 
 #include <QTemporaryDir>

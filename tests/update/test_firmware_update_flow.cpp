@@ -3,9 +3,9 @@
 // with the device pulled out in the middle fails and leaves the device running what
 // it ran; the full write brings the device back on the new version, and the next
 // check finds nothing newer.
-#include "imagebytes.h"
-#include "tests/core/flashrig.h"
-#include "updaterig.h"
+#include "tests/update/imagebytes.h"
+#include "tests/support/flashrig.h"
+#include "tests/update/updaterig.h"
 
 #include "core/cflashroutine.h"
 #include "core/framegatepresenter.h"

@@ -1,9 +1,9 @@
 // The Info page's firmware update row against nginx and a simulated device that the
 // presenter has made current: check, release notes, download, the stop question,
 // the firmware update dialog fed with the write's progress, and the mark on the entry.
-#include "dialogrig.h"
-#include "imagebytes.h"
-#include "updaterig.h"
+#include "tests/update/dialogrig.h"
+#include "tests/update/imagebytes.h"
+#include "tests/update/updaterig.h"
 
 #include "core/cflashroutine.h"
 #include "core/cktautolock.h"

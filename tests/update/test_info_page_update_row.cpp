@@ -2,9 +2,9 @@
 // states as the update manager reports them against nginx, its option button drives
 // the row, and a page without the update service shows no row. Screenshots of the page
 // with a newer version found and with it prepared, in English and Chinese.
-#include "imagebytes.h"
-#include "tests/pages/pagerig.h"
-#include "updaterig.h"
+#include "tests/update/imagebytes.h"
+#include "tests/support/pagerig.h"
+#include "tests/update/updaterig.h"
 
 #include "pages/wtabpageinfo.h"
 #include "update/cfirmwareupdaterow.h"

@@ -2,8 +2,9 @@
 // checks, shows the new version, downloads the installer into the private folder,
 // and the hand-off starts it (here a script that records its arguments) only while
 // its digest still matches. Screenshots of every state in English and Chinese.
-#include "updaterig.h"
+#include "tests/update/updaterig.h"
 
+#include "core/fgversion.h"
 #include "shell/cinstallerhandoff.h"
 #include "update/appupgradedialog.h"
 #include "update/cdownloadfolder.h"
@@ -170,7 +171,7 @@ private slots:
             dlg.show();
             QTRY_COMPARE_WITH_TIMEOUT(dlg.GetCheckWindow()->GetCheckState(), int(CheckWindow::STATE_LATEST),
                                       30000);
-            QVERIFY(dlg.GetCheckWindow()->GetTextLabel()->text().contains(FG_VERSION_STRING_TEST));
+            QVERIFY(dlg.GetCheckWindow()->GetTextLabel()->text().contains(QLatin1String(FG_VERSION_STRING)));
             Shoot(&dlg, "program_update_latest");
             // Still running changes nothing, a repeated "latest" neither.
             dlg.GetCheckWindow()->onStatusChanged(UPDATE_CHECK_RUNNING);

@@ -1,10 +1,10 @@
 // The update manager and its checkers and downloader against a real nginx: INI
 // settings, version comparison, the newest of several offers, missing documents,
 // digests that do not match and restarts of failing checks.
-#include "tests/core/logcapture.h"
-#include "updaterig.h"
+#include "tests/support/logcapture.h"
+#include "tests/update/updaterig.h"
 
-#include "tests/core/logcapture.h"
+#include "tests/support/logcapture.h"
 
 #include "update/cconfigfile.h"
 #include "update/cupdatechecker.h"

@@ -3,9 +3,9 @@
 // current: the firmware and program downloads side by side, a device lost during a
 // write, the end of a write whose dialog has gone, a partial download of another
 // package, damaged images, and the progress of a small write.
-#include "dialogrig.h"
-#include "imagebytes.h"
-#include "updaterig.h"
+#include "tests/update/dialogrig.h"
+#include "tests/update/imagebytes.h"
+#include "tests/update/updaterig.h"
 
 #include "core/cflashroutine.h"
 #include "core/cktautolock.h"

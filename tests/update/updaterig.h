@@ -3,7 +3,7 @@
 // nginx on 127.0.0.1, update documents the tests write, and waits on the manager's
 // signals with deadlines.
 
-#include "testservers.h"
+#include "tests/support/testservers.h"
 
 #include "ktupdate/kt_update.h"
 #include "protocol/kt_wire.h"

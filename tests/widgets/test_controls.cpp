@@ -9,7 +9,7 @@
 #include "widgets/qwrappercheckbox.h"
 #include "widgets/qwrapperslider.h"
 #include "widgets/qwrapperspinbox.h"
-#include "ringfixture.h"
+#include "tests/widgets/ringfixture.h"
 #include "widgets/wcheckbox.h"
 #include "widgets/wcombobox.h"
 
@@ -21,7 +21,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include "stylecheck.h"
+#include "tests/support/stylecheck.h"
 #include "widgets/stylesheetbuilder.h"
 
 class TestControls : public QObject

@@ -1,7 +1,7 @@
 // Every kit control that gets a focus border from the style sheet paints it:
 // the keyboard focus is visible on each of them.
-#include "focusborder.h"
-#include "ringfixture.h"
+#include "tests/support/focusborder.h"
+#include "tests/widgets/ringfixture.h"
 #include "widgets/qcustomslider.h"
 #include "widgets/qtablewidgetwrapper.h"
 #include "widgets/qwrapperslider.h"

@@ -3,7 +3,7 @@
 
 #include "widgets/focusstate.h"
 #include "widgets/qcellwidget.h"
-#include "ringfixture.h"
+#include "tests/widgets/ringfixture.h"
 #include "widgets/wcheckbox.h"
 
 #include <QApplication>

@@ -6,7 +6,7 @@
 #include "widgets/qtablewidgetwrapper.h"
 #include "widgets/qwrappercheckbox.h"
 #include "widgets/qwrappertablewidget.h"
-#include "stylecheck.h"
+#include "tests/support/stylecheck.h"
 #include "widgets/stylesheetbuilder.h"
 #include "widgets/wpushbutton.h"
 

@@ -18,7 +18,7 @@
 #include "widgets/stylesheetbuilder.h"
 #include "widgets/wcombobox.h"
 #include "widgets/wpushbutton.h"
-#include "ringfixture.h"
+#include "tests/widgets/ringfixture.h"
 #include "widgets/qcustomslider.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 // takes each of them without a parse warning.
 
 #include "widgets/qcolorpiecewidget.h"
-#include "stylecheck.h"
+#include "tests/support/stylecheck.h"
 #include "widgets/stylesheetbuilder.h"
 
 #include <QComboBox>

@@ -18,7 +18,7 @@
 #include <QTextStream>
 #include <QtTest>
 
-#include "stylecheck.h"
+#include "tests/support/stylecheck.h"
 
 namespace
 {

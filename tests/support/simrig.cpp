@@ -1,4 +1,4 @@
-#include "simrig.h"
+#include "tests/support/simrig.h"
 
 namespace
 {

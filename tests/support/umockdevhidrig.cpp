@@ -1,4 +1,4 @@
-#include "umockdevhidrig.h"
+#include "tests/support/umockdevhidrig.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,7 +1,7 @@
 #pragma once
 // Puts any device with the frame-level entry points behind the rig's ioctl handler.
 
-#include "umockdevhidrig.h"
+#include "tests/support/umockdevhidrig.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "stylecheck.h"
+#include "tests/support/stylecheck.h"
 
 #include <QMutex>
 
