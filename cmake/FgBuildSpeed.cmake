@@ -8,8 +8,8 @@
 #                  -gline-tables-only), enough for the stack traces of the sanitizers,
 #                  of a crash and of gdb's "bt", at a fraction of the compile and link
 #                  time; "none": no debug information.
-#   FG_PCH         ON (GCC): every test program of the tree (a target that uses Qt's
-#                  test library) reuses one of two precompiled headers made once per
+#   FG_PCH         ON (GCC): every test program of the tree (fg_add_test) reuses
+#                  one of two precompiled headers made once per
 #                  tree: the whole of QtCore that <QtTest> brings, QtTest's core, the
 #                  standard headers and, for tests of widgets, the common widget
 #                  headers (see fg_use_precompiled_headers below). The libraries
@@ -17,8 +17,21 @@
 #                  precompiled header costs them more than it saves (measured).
 #                  A target opts out with set_target_properties(<t> PROPERTIES FG_NO_PCH ON).
 #                  Clang builds (the fuzz tree) go without.
+#   FG_TEST_OPT    "-O0" (default): the optimisation of the test programs' own files;
+#                  the libraries they test keep the build type's. Test code compiles in
+#                  two thirds of the time at -O0 and runs about as fast (it waits on the
+#                  simulated devices, servers and event loops); empty for the build type's.
+#                  The test programs' precompiled headers are made with the same option.
+#   FG_UNITY       OFF: every source its own translation unit, so an edit recompiles
+#                  that file alone (a developer's tree). ON (scripts/test's trees): the
+#                  program's libraries (src/, ktupdate/) compile in batches of
+#                  FG_UNITY_BATCH sources, each batch one translation unit, which
+#                  parses Qt's headers once per batch instead of once per file
+#                  (measured: the libraries of a plain tree in a third of the time).
+#                  A library opts out with set_target_properties(<t> PROPERTIES FG_NO_UNITY ON).
 #
-# ccache stays on: the precompiled headers need its "pch_defines,time_macros" sloppiness.
+# ccache stays on, in depend mode: the precompiled headers need its "pch_defines,time_macros"
+# sloppiness.
 
 include(CheckCXXSourceCompiles)
 
@@ -30,6 +43,10 @@ else()
   set(fg_pch_default OFF)
 endif()
 option(FG_PCH "Precompiled Qt and standard headers shared by the targets of the tree" ${fg_pch_default})
+
+set(FG_TEST_OPT "-O0" CACHE STRING "Optimisation of the test programs' own files (empty: the build type's)")
+option(FG_UNITY "Compile the program's libraries in batches of sources (one translation unit each)" OFF)
+set(FG_UNITY_BATCH 8 CACHE STRING "Sources per translation unit when FG_UNITY is on")
 
 # --- linker ---
 function(fg_linker_works name out)
@@ -76,10 +93,12 @@ endif()
 # --- ccache ---
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
+  # Depend mode: ccache takes the included files from the compiler's own -MD list
+  # instead of running the preprocessor a second time on each miss.
   if(FG_PCH)
-    set(fg_launcher env CCACHE_SLOPPINESS=pch_defines,time_macros ${CCACHE_PROGRAM})
+    set(fg_launcher env CCACHE_DEPEND=1 CCACHE_SLOPPINESS=pch_defines,time_macros ${CCACHE_PROGRAM})
   else()
-    set(fg_launcher ${CCACHE_PROGRAM})
+    set(fg_launcher env CCACHE_DEPEND=1 ${CCACHE_PROGRAM})
   endif()
   set(CMAKE_C_COMPILER_LAUNCHER ${fg_launcher})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${fg_launcher})
@@ -201,7 +220,7 @@ function(_fg_pch_host kind out)
   file(CONFIGURE OUTPUT ${source} CONTENT "// The precompiled header's own translation unit.\n")
   add_library(${host} OBJECT ${source})
   set_target_properties(${host} PROPERTIES AUTOMOC OFF AUTORCC OFF AUTOUIC OFF)
-  target_compile_options(${host} PRIVATE -fPIC)
+  target_compile_options(${host} PRIVATE -fPIC ${FG_TEST_OPT})
   foreach(m ${modules})
     get_target_property(dirs Qt5::${m} INTERFACE_INCLUDE_DIRECTORIES)
     target_include_directories(${host} SYSTEM PRIVATE ${dirs})
@@ -236,6 +255,11 @@ function(fg_use_precompiled_headers)
       continue()
     endif()
     if(t MATCHES "^fg_pch_")
+      continue()
+    endif()
+    # Only the test programs: the header is made with their options (FG_TEST_OPT).
+    get_target_property(test_program ${t} FG_TEST_PROGRAM)
+    if(NOT test_program)
       continue()
     endif()
     get_target_property(skip ${t} FG_NO_PCH)
@@ -295,5 +319,27 @@ function(fg_use_precompiled_headers)
     endif()
     _fg_pch_host(${kind} host)
     target_precompile_headers(${t} REUSE_FROM ${host})
+  endforeach()
+endfunction()
+
+# Called once at the end of the top-level CMakeLists.txt, when every target exists.
+# Names at file scope must then differ between the sources of one library, as they
+# would in one file.
+function(fg_use_unity_builds)
+  if(NOT FG_UNITY)
+    return()
+  endif()
+  foreach(dir ${FG_FOLDERS})
+    if(NOT dir MATCHES "^(src/|ktupdate$)" OR NOT EXISTS ${CMAKE_SOURCE_DIR}/${dir}/CMakeLists.txt)
+      continue()
+    endif()
+    _fg_targets_below(${CMAKE_SOURCE_DIR}/${dir} targets)
+    foreach(t ${targets})
+      get_target_property(type ${t} TYPE)
+      get_target_property(skip ${t} FG_NO_UNITY)
+      if(type STREQUAL "STATIC_LIBRARY" AND NOT skip)
+        set_target_properties(${t} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${FG_UNITY_BATCH})
+      endif()
+    endforeach()
   endforeach()
 endfunction()

@@ -14,6 +14,12 @@ function(fg_add_test name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} Qt5::Test)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  # The test's own files (cmake/FgBuildSpeed.cmake: FG_TEST_OPT); what it links keeps the
+  # build type's optimisation.
+  if(FG_TEST_OPT)
+    target_compile_options(${name} PRIVATE ${FG_TEST_OPT})
+  endif()
+  set_target_properties(${name} PROPERTIES FG_TEST_PROGRAM ON)
   set(cmd ${CMAKE_SOURCE_DIR}/scripts/run-isolated)
   if(T_UMOCKDEV)
     list(APPEND cmd umockdev-wrapper)

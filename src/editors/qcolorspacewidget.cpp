@@ -24,7 +24,7 @@
 
 namespace
 {
-constexpr int kRows = 8;
+constexpr int kColorSpaceRows = 8;
 constexpr int kMaxEnabled = KTCAP_VIDEO_OUTPUT_FOURCC_MAX;
 
 void RemoveName(QVector<std::string>& names, const char* pszName)
@@ -80,7 +80,7 @@ QColorSpaceWidget::QColorSpaceWidget(QWidget* pParent) : QWidget(pParent)
 
 QTableWidgetWrapper* QColorSpaceWidget::CreateTable()
 {
-    auto* pTable = new QTableWidgetWrapper(kRows, 1);
+    auto* pTable = new QTableWidgetWrapper(kColorSpaceRows, 1);
     pTable->setFixedSize(188, 214);
     pTable->setColumnWidth(0, 184);
     pTable->horizontalHeader()->hide();
@@ -93,7 +93,7 @@ QTableWidgetWrapper* QColorSpaceWidget::CreateTable()
     pTable->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     pTable->setObjectName(QStringLiteral("tablewidget_pane"));
     SetScrollBarStyle(pTable->verticalScrollBar(), 0);
-    for (int r = 0; r < kRows; ++r)
+    for (int r = 0; r < kColorSpaceRows; ++r)
     {
         auto* pLabel = new QCellLabel(QString(), nullptr, false);
         pLabel->setStyleSheet(
@@ -154,7 +154,7 @@ void QColorSpaceWidget::FillTables()
     const QVector<std::string>* lists[] = {&m_vecEnabled, &m_vecAvailable};
     QTableWidgetWrapper* tables[] = {m_pLeftTable, m_pRightTable};
     for (int t = 0; t < 2; ++t)
-        for (int r = 0; r < lists[t]->size() && r < kRows; ++r)
+        for (int r = 0; r < lists[t]->size() && r < kColorSpaceRows; ++r)
             if (auto* pLabel = qobject_cast<QLabel*>(tables[t]->cellWidget(r, 0)))
                 pLabel->setText(QString::fromStdString(lists[t]->at(r)));
 }

@@ -20,8 +20,8 @@
 
 namespace
 {
-constexpr int kRows = 8;
-constexpr int kCellHeight = 26;
+constexpr int kFrameRateRows = 8;
+constexpr int kFrameRateCellHeight = 26;
 // Intervals the program adds from a device's list: 120 down to 5 frames per second.
 constexpr uint32_t kShortestInterval = 83333;
 constexpr uint32_t kLongestInterval = 2000000;
@@ -47,7 +47,7 @@ QFrameRateWidget::QFrameRateWidget(QWidget* pParent)
     m_pCustomBtn = new WPushButton(tr("Custom..."));
     connect(m_pCustomBtn, &QPushButton::clicked, this, &QFrameRateWidget::OnInsertCustomValue);
     m_chooser.BuildPanel(this,
-                         tr("Options in the left list (%1 options at most) will take effect.").arg(kRows),
+                         tr("Options in the left list (%1 options at most) will take effect.").arg(kFrameRateRows),
                          m_pCustomBtn, 16);
 }
 
@@ -69,7 +69,7 @@ QString QFrameRateWidget::RateText(uint32_t u32Interval)
 
 QTableWidgetWrapper* QFrameRateWidget::CreateOptionTable(bool bLeft)
 {
-    QTableWidgetWrapper* pTable = COptionChooser::CreateTable(bLeft, kRows, 188, 212, kCellHeight);
+    QTableWidgetWrapper* pTable = COptionChooser::CreateTable(bLeft, kFrameRateRows, 188, 212, kFrameRateCellHeight);
     connect(pTable, &QTableWidget::cellPressed, this, &QFrameRateWidget::OnCellPressed);
     connect(pTable, &QTableWidget::cellClicked, this, &QFrameRateWidget::OnCellClicked);
     connect(pTable, &QTableWidgetWrapper::sigKeyNextCell, this, &QFrameRateWidget::OnCellClicked);
@@ -151,10 +151,10 @@ void QFrameRateWidget::Reload(bool bRebuild, bool bResetSelection)
         else
             right.push_back({RateText(option.value), false, option.isStandard == 0});
     }
-    left.resize(std::min(left.size(), kRows));
-    COptionChooser::FillTable(m_pLeftTable, true, kRows, kCellHeight, left, this,
+    left.resize(std::min(left.size(), kFrameRateRows));
+    COptionChooser::FillTable(m_pLeftTable, true, kFrameRateRows, kFrameRateCellHeight, left, this,
                               SLOT(OnDefaultValueChanged()));
-    COptionChooser::FillTable(m_pRightTable, false, std::max(right.size(), kRows), kCellHeight, right, this,
+    COptionChooser::FillTable(m_pRightTable, false, std::max(right.size(), kFrameRateRows), kFrameRateCellHeight, right, this,
                               SLOT(OnRemoveCustomValue()));
     m_pRightTable->setFixedHeight(212);
     if (bRebuild)

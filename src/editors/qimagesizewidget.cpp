@@ -22,8 +22,8 @@
 
 namespace
 {
-constexpr int kRows = 7;
-constexpr int kCellHeight = 30;
+constexpr int kImageSizeRows = 7;
+constexpr int kImageSizeCellHeight = 30;
 
 uint16_t Width(uint32_t u32Value)
 {
@@ -101,7 +101,7 @@ bool QImageSizeWidget::ImageSizeLessThan(const ListOption& a, const ListOption& 
 
 QTableWidgetWrapper* QImageSizeWidget::CreateOptionTable(bool bLeft)
 {
-    QTableWidgetWrapper* pTable = COptionChooser::CreateTable(bLeft, kRows, 188, 214, kCellHeight);
+    QTableWidgetWrapper* pTable = COptionChooser::CreateTable(bLeft, kImageSizeRows, 188, 214, kImageSizeCellHeight);
     connect(pTable, &QTableWidget::cellPressed, this, &QImageSizeWidget::OnCellPressed);
     connect(pTable, &QTableWidget::cellClicked, this, &QImageSizeWidget::OnCellClicked);
     connect(pTable, &QTableWidgetWrapper::sigKeyNextCell, this, &QImageSizeWidget::OnCellClicked);
@@ -172,9 +172,9 @@ void QImageSizeWidget::Reload(bool bRebuild, bool bResetSelection)
         else if (m_chooser.IsOffered(option))
             right.push_back({SizeText(option.value), false, option.isStandard == 0});
     }
-    COptionChooser::FillTable(m_pLeftTable, true, std::max(left.size(), kRows), kCellHeight, left, this,
+    COptionChooser::FillTable(m_pLeftTable, true, std::max(left.size(), kImageSizeRows), kImageSizeCellHeight, left, this,
                               SLOT(OnDefaultValueChanged()));
-    COptionChooser::FillTable(m_pRightTable, false, std::max(right.size(), kRows), kCellHeight, right, this,
+    COptionChooser::FillTable(m_pRightTable, false, std::max(right.size(), kImageSizeRows), kImageSizeCellHeight, right, this,
                               SLOT(OnRemoveCustomValue()));
     if (bRebuild)
     {
