@@ -46,9 +46,9 @@ QFrameRateWidget::QFrameRateWidget(QWidget* pParent)
 
     m_pCustomBtn = new WPushButton(tr("Custom..."));
     connect(m_pCustomBtn, &QPushButton::clicked, this, &QFrameRateWidget::OnInsertCustomValue);
-    m_chooser.BuildPanel(this,
-                         tr("Options in the left list (%1 options at most) will take effect.").arg(kFrameRateRows),
-                         m_pCustomBtn, 16);
+    m_chooser.BuildPanel(
+        this, tr("Options in the left list (%1 options at most) will take effect.").arg(kFrameRateRows),
+        m_pCustomBtn, 16);
 }
 
 QFrameRateWidget::~QFrameRateWidget() = default;
@@ -69,7 +69,8 @@ QString QFrameRateWidget::RateText(uint32_t u32Interval)
 
 QTableWidgetWrapper* QFrameRateWidget::CreateOptionTable(bool bLeft)
 {
-    QTableWidgetWrapper* pTable = COptionChooser::CreateTable(bLeft, kFrameRateRows, 188, 212, kFrameRateCellHeight);
+    QTableWidgetWrapper* pTable =
+        COptionChooser::CreateTable(bLeft, kFrameRateRows, 188, 212, kFrameRateCellHeight);
     connect(pTable, &QTableWidget::cellPressed, this, &QFrameRateWidget::OnCellPressed);
     connect(pTable, &QTableWidget::cellClicked, this, &QFrameRateWidget::OnCellClicked);
     connect(pTable, &QTableWidgetWrapper::sigKeyNextCell, this, &QFrameRateWidget::OnCellClicked);
@@ -154,8 +155,8 @@ void QFrameRateWidget::Reload(bool bRebuild, bool bResetSelection)
     left.resize(std::min(left.size(), kFrameRateRows));
     COptionChooser::FillTable(m_pLeftTable, true, kFrameRateRows, kFrameRateCellHeight, left, this,
                               SLOT(OnDefaultValueChanged()));
-    COptionChooser::FillTable(m_pRightTable, false, std::max(right.size(), kFrameRateRows), kFrameRateCellHeight, right, this,
-                              SLOT(OnRemoveCustomValue()));
+    COptionChooser::FillTable(m_pRightTable, false, std::max(right.size(), kFrameRateRows),
+                              kFrameRateCellHeight, right, this, SLOT(OnRemoveCustomValue()));
     m_pRightTable->setFixedHeight(212);
     if (bRebuild)
     {

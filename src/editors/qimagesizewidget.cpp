@@ -101,7 +101,8 @@ bool QImageSizeWidget::ImageSizeLessThan(const ListOption& a, const ListOption& 
 
 QTableWidgetWrapper* QImageSizeWidget::CreateOptionTable(bool bLeft)
 {
-    QTableWidgetWrapper* pTable = COptionChooser::CreateTable(bLeft, kImageSizeRows, 188, 214, kImageSizeCellHeight);
+    QTableWidgetWrapper* pTable =
+        COptionChooser::CreateTable(bLeft, kImageSizeRows, 188, 214, kImageSizeCellHeight);
     connect(pTable, &QTableWidget::cellPressed, this, &QImageSizeWidget::OnCellPressed);
     connect(pTable, &QTableWidget::cellClicked, this, &QImageSizeWidget::OnCellClicked);
     connect(pTable, &QTableWidgetWrapper::sigKeyNextCell, this, &QImageSizeWidget::OnCellClicked);
@@ -172,10 +173,10 @@ void QImageSizeWidget::Reload(bool bRebuild, bool bResetSelection)
         else if (m_chooser.IsOffered(option))
             right.push_back({SizeText(option.value), false, option.isStandard == 0});
     }
-    COptionChooser::FillTable(m_pLeftTable, true, std::max(left.size(), kImageSizeRows), kImageSizeCellHeight, left, this,
-                              SLOT(OnDefaultValueChanged()));
-    COptionChooser::FillTable(m_pRightTable, false, std::max(right.size(), kImageSizeRows), kImageSizeCellHeight, right, this,
-                              SLOT(OnRemoveCustomValue()));
+    COptionChooser::FillTable(m_pLeftTable, true, std::max(left.size(), kImageSizeRows), kImageSizeCellHeight,
+                              left, this, SLOT(OnDefaultValueChanged()));
+    COptionChooser::FillTable(m_pRightTable, false, std::max(right.size(), kImageSizeRows),
+                              kImageSizeCellHeight, right, this, SLOT(OnRemoveCustomValue()));
     if (bRebuild)
     {
         for (QTableWidgetWrapper* pTable : {m_pLeftTable, m_pRightTable})
