@@ -40,9 +40,7 @@ QWrapperTableWidget::QWrapperTableWidget(bool bNoOptRow, int nHeaderHeight, int 
                                          QStringList names, int nMargin, QWidget* pParent)
     : QWidget(pParent), m_nRowCount(names.size()), m_nRowHeight(nRowHeight), m_bNoOptRow(bNoOptRow)
 {
-    // Made in place, as the row widgets below: a finished widget moved under a new
-    // parent is styled again.
-    m_pTable = new QTableWidgetWrapper(m_nRowCount, 2, this);
+    m_pTable = new QTableWidgetWrapper(m_nRowCount, 2);
     m_pTable->setFixedHeight(nTableHeight);
     m_pTable->setColumnWidth(0, 180);
     m_pTable->setFocusPolicy(Qt::StrongFocus);
@@ -79,30 +77,29 @@ QWrapperTableWidget::QWrapperTableWidget(bool bNoOptRow, int nHeaderHeight, int 
 
     if (!m_bNoOptRow && m_nRowCount > OPT_ROW)
     {
-        auto* pContainer = new QWidget;
-        m_pValueText = new QLabel(pContainer);
+        m_pValueText = new QLabel;
         m_pValueText->setTextFormat(Qt::PlainText);
         SetValueTextColor(QColor("#A0A0A0"));
-        m_pProgressBar = new QProgressBar(pContainer);
+        m_pProgressBar = new QProgressBar;
         m_pProgressBar->setFocusPolicy(Qt::NoFocus);
         m_pProgressBar->setFixedSize(72, 4);
         SetProgressBarStyle(m_pProgressBar, 2);
         m_pProgressBar->setTextVisible(false);
         m_pProgressBar->setRange(0, 100);
         m_pProgressBar->setValue(0);
-        m_pStateText = new QLabel(pContainer);
+        m_pStateText = new QLabel;
         SetStateTextColor(kBlue);
-        m_pMovieLabel = new QLabel(pContainer);
+        m_pMovieLabel = new QLabel;
         m_pMovieLabel->setFixedSize(20, 20);
         m_pMovieLabel->setStyleSheet(QStringLiteral("QLabel{border: 0px;}"));
         m_pMovie = new QMovie(QStringLiteral(":/Widget/update_checking"), QByteArray(), this);
         m_pMovieLabel->setMovie(m_pMovie);
-        m_pInfoButton = new WPushButton(pContainer);
+        m_pInfoButton = new WPushButton;
         m_pInfoButton->setToolTip(tr("Release notes"));
         m_pInfoButton->setFixedSize(16, 16);
         SetUpdateButtonImages(m_pInfoButton, QStringLiteral("info"));
         connect(m_pInfoButton, &QPushButton::clicked, this, &QWrapperTableWidget::sigUpgradeInfo);
-        m_pOptButton = new WPushButton(pContainer);
+        m_pOptButton = new WPushButton;
         SetOptButton(OPT_BUTTON_CHECK, QString());
         connect(m_pOptButton, &QPushButton::clicked, this, &QWrapperTableWidget::OnOptBtnClicked);
 
@@ -116,6 +113,7 @@ QWrapperTableWidget::QWrapperTableWidget(bool bNoOptRow, int nHeaderHeight, int 
         pRow->addWidget(m_pMovieLabel);
         pRow->addWidget(m_pInfoButton);
         pRow->addWidget(m_pOptButton);
+        auto* pContainer = new QWidget;
         pContainer->setObjectName(QStringLiteral("widget_optrow"));
         pContainer->setStyleSheet(QStringLiteral(
             "QWidget#widget_optrow{\t\t\tbackground: transparent;\t\t\tborder-left: 2px solid #2a2a2a;"
