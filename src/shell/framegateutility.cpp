@@ -82,8 +82,7 @@ FramegateUtility::FramegateUtility(QWidget* pParent) : QDialog(pParent)
     connect(m_pTitleBar, &TitleBar::restoreMainWindow, this, &FramegateUtility::OnRestoreMainWindow);
     connect(m_pTitleBar, &TitleBar::trayMenuRequested, this, &FramegateUtility::OnTrayMenuRequested);
 
-    // Made in place: a finished page tree moved under the window would be styled again.
-    m_pPropertyPage = new AllPropertyPage(this);
+    m_pPropertyPage = new AllPropertyPage();
     connect(m_pPropertyPage, &AllPropertyPage::sigUpgradeStatus, this,
             &FramegateUtility::OnUpgradeFirmwareStatus);
     // Direct: the title bar emits under the device lock, before it has the pages reloaded.
