@@ -147,12 +147,12 @@ QWidget* AllPropertyPage::EnsurePage(PageKind kind)
     {
         const bool bCurrent = m_pTabWidget->currentIndex() == nIndex;
         const QString strTitle = m_pTabWidget->tabText(nIndex);
-        m_bSwapping = true;
+        m_bTabsChanging = true;
         m_pTabWidget->insertTab(nIndex, pPage, strTitle);
         m_pTabWidget->removeTab(nIndex + 1);
         if (bCurrent)
             m_pTabWidget->setCurrentIndex(nIndex);
-        m_bSwapping = false;
+        m_bTabsChanging = false;
     }
     LoadNewPage(kind);
     return pPage;
@@ -236,7 +236,7 @@ void AllPropertyPage::LoadNewPage(PageKind kind)
 
 void AllPropertyPage::OnCurrentTabChanged(int nIndex)
 {
-    if (m_bSwapping)
+    if (m_bTabsChanging)
         return;
     QWidget* pCurrent = m_pTabWidget->widget(nIndex);
     for (int k = 0; k < kPageKinds; ++k)
@@ -302,11 +302,15 @@ void AllPropertyPage::ReloadAllTabPages(bool bResetCurrent)
 {
     (void)bResetCurrent; // every caller rebuilds from the first tab
     CCurrentDevice pDevice;
+    // While the tabs are taken away and added, the current tab passes over stand-ins:
+    // that makes no page.
+    m_bTabsChanging = true;
     m_pTabWidget->clear();
     if (!pDevice)
     {
         m_pTabWidget->addTab(m_pInfoPage, tr("Info"));
         m_pTabWidget->setCurrentIndex(0);
+        m_bTabsChanging = false;
         m_pTabWidget->setEnabled(false);
         m_pInfoPage->InitPage(true);
         g_presenter.NotifySettingChanged(false, 0);
@@ -329,6 +333,7 @@ void AllPropertyPage::ReloadAllTabPages(bool bResetCurrent)
     if (m_pHdmiPage)
         m_pHdmiPage->SetListening((u32Features & KTCAP_FEATURE_HDMI) != 0);
     m_pTabWidget->setCurrentIndex(0);
+    m_bTabsChanging = false;
     m_pTabWidget->setEnabled(true);
     ReloadPropertyPage(false);
 }

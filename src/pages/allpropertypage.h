@@ -103,8 +103,9 @@ private:
     WTabPageHdmi* m_pHdmiPage = nullptr;
     WTabPageTiming* m_pTimingPage = nullptr;
     QWidget* m_apStandIns[kPageKinds] = {};
-    // A stand-in is being exchanged for its page: the tab changes this makes build nothing.
-    bool m_bSwapping = false;
+    // The tabs are being rebuilt, or a stand-in exchanged for its page: the tab changes
+    // this makes build nothing.
+    bool m_bTabsChanging = false;
     // Set when the Input page's notice of an HDMI input reloaded the HDMI page.
     bool m_bHdmiReloaded = false;
     QWidget* m_pSettingsBar = nullptr;

@@ -369,6 +369,37 @@ private slots:
         QCOMPARE(pages.ExportHtml(), strReport);
     }
 
+    // A device switch makes no page whose tab was not opened, whichever tab was current.
+    void aDeviceSwitchMakesNoPageNotOpened_data()
+    {
+        QTest::addColumn<bool>("fromLastTab");
+        QTest::newRow("from Info") << false;
+        QTest::newRow("from the last tab") << true;
+    }
+
+    void aDeviceSwitchMakesNoPageNotOpened()
+    {
+        QFETCH(bool, fromLastTab);
+        SetFeatures(*m_pH4, KTCAP_FEATURE_HDMI | KTCAP_FEATURE_TIMING | KTCAP_FEATURE_AUDIO);
+        m_rig.MakeCurrent(0);
+        AllPropertyPage pages;
+        QTabWidget* pTabs = pages.GetTabWidget();
+        if (fromLastTab)
+            pTabs->setCurrentIndex(pTabs->count() - 1);
+        const QString strOpened = fromLastTab ? pTabs->tabText(pTabs->count() - 1) : QString();
+        for (int nDevice : {1, 0})
+        {
+            m_rig.MakeCurrent(nDevice);
+            pages.ReloadAllTabPages(true);
+            QStringList made;
+            for (int i = 1; i < pTabs->count(); ++i)
+                if (dynamic_cast<WPageBase*>(pTabs->widget(i)))
+                    made << pTabs->tabText(i);
+            QCOMPARE(made, strOpened.isEmpty() ? QStringList() : QStringList{strOpened});
+            QCOMPARE(pTabs->currentIndex(), 0);
+        }
+    }
+
     // The HDMI page opened before the Input page still follows the video input: it
     // is usable on an HDMI input only.
     void hdmiPageOpenedFirstFollowsTheVideoInput_data()
