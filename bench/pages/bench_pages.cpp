@@ -1,8 +1,8 @@
-// Switching to a device reloads every page. This measures one full reload of the seven
-// pages on a simulated device without device latency: the host time, and the number of
-// exchanges it makes, naming each report read more than once. On real hardware every
-// exchange is a USB control transfer of about a millisecond, so the count is what a
-// user feels.
+// Switching to a device reloads every page. This measures the first showing of each tab
+// (its page is made then), and one full reload of the seven pages on a simulated device
+// without device latency: the host time, and the number of exchanges it makes, naming
+// each report read more than once. On real hardware every exchange is a USB control
+// transfer of about a millisecond, so the count is what a user feels.
 //
 //     bench_pages [reloads]    (default 50; the time printed is the median)
 
@@ -60,6 +60,18 @@ int main(int argc, char** argv)
     }
 
     AllPropertyPage pages;
+    // A page besides Info is made when its tab is first shown: the wait for that,
+    // per tab, and then every page is there for the reloads.
+    std::vector<std::pair<QString, double>> firstShown;
+    QTabWidget* pTabs = pages.GetTabWidget();
+    for (int i = 1; i < pTabs->count(); ++i)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        pTabs->setCurrentIndex(i);
+        const auto end = std::chrono::steady_clock::now();
+        firstShown.emplace_back(pTabs->tabText(i),
+                                std::chrono::duration<double, std::milli>(end - start).count());
+    }
     pages.ReloadAllTabPages(true); // warm-up
     std::vector<double> times;
     size_t nExchanges = 0;
@@ -86,6 +98,10 @@ int main(int argc, char** argv)
     std::printf("  host time: median %.3f ms, fastest %.3f ms, slowest %.3f ms over %d reloads\n",
                 times[times.size() / 2], times.front(), times.back(), nReloads);
     std::printf("  exchanges: %zu (about %zu ms on a device at 1 ms a transfer)\n", nExchanges, nExchanges);
+    std::printf("  first showing of a tab (the page is made and loaded):");
+    for (const auto& tab : firstShown)
+        std::printf(" %s %.1f ms;", qPrintable(tab.first), tab.second);
+    std::printf("\n");
     std::printf("  reports read more than once:\n");
     for (const auto& entry : reads)
         if (entry.second > 1)

@@ -60,11 +60,14 @@ AllPropertyPage::AllPropertyPage(QWidget* pParent) : QWidget(pParent)
     tabFont.setWeight(63);
     m_pTabWidget->GetTabBar()->setFont(tabFont);
     m_pTabWidget->setFocusPolicy(Qt::TabFocus);
+    // The page of a tab shown for the first time is made before the focus is settled.
+    connect(m_pTabWidget, &QTabWidget::currentChanged, this, &AllPropertyPage::OnCurrentTabChanged);
     connect(m_pTabWidget, &QTabWidget::currentChanged, this, &AllPropertyPage::OnTabCurChanged);
     m_pTabWidget->setStyleSheet(QString::fromLatin1(kTabStyle));
 
-    // Without a device only the Info page shows; the others are made with the
-    // first device (EnsureDevicePages), so a start without one does not wait for them.
+    // Only the Info page is made up front; each other page when its tab is first shown
+    // (or something asks for it), so neither a start nor a device switch waits for pages
+    // the user has not opened.
     m_pInfoPage = new WTabPageInfo(PageParent());
     m_pInfoPage->hide();
     connect(m_pInfoPage, &WTabPageInfo::sigUpgradeStatus, this, &AllPropertyPage::sigUpgradeStatus);
@@ -89,31 +92,195 @@ QWidget* AllPropertyPage::PageParent() const
     return pStack ? static_cast<QWidget*>(pStack) : const_cast<AllPropertyPage*>(this);
 }
 
-void AllPropertyPage::EnsureDevicePages() const
+QWidget* AllPropertyPage::Page(PageKind kind) const
 {
-    if (m_pVideoPage)
-        return;
-    auto* pSelf = const_cast<AllPropertyPage*>(this);
-    QWidget* pParent = PageParent();
-    // The pages listen in the order they are made: Info (made first), Video, Input,
-    // Volume, HDMI, Timing (Advanced does not listen).
-    m_pVideoPage = new WTabPageVideo(pParent);
-    m_pInputPage = new WTabPageInput(pParent);
-    m_pVolumePage = new WTabPageVolume(pParent);
-    m_pHdmiPage = new WTabPageHdmi(pParent);
-    m_pTimingPage = new WTabPageTiming(pParent);
-    m_pAdvancedPage = new WTabPageAdvanced(pParent);
-    for (QWidget* pPage : {static_cast<QWidget*>(m_pVideoPage), static_cast<QWidget*>(m_pInputPage),
-                           static_cast<QWidget*>(m_pVolumePage), static_cast<QWidget*>(m_pHdmiPage),
-                           static_cast<QWidget*>(m_pTimingPage), static_cast<QWidget*>(m_pAdvancedPage)})
-        pPage->hide();
+    switch (kind)
+    {
+    case kVideo:
+        return m_pVideoPage;
+    case kInput:
+        return m_pInputPage;
+    case kVolume:
+        return m_pVolumePage;
+    case kHdmi:
+        return m_pHdmiPage;
+    case kTiming:
+        return m_pTimingPage;
+    case kAdvanced:
+        return m_pAdvancedPage;
+    case kPageKinds:
+        break;
+    }
+    return nullptr;
+}
 
-    connect(m_pInputPage, &WTabPageInput::inputVideoChanged, m_pHdmiPage, &WTabPageHdmi::videoSignalChanged);
-    connect(m_pInputPage, &WTabPageInput::inputVideoChanged, m_pHdmiPage, &WTabPageHdmi::OnVideoChanged);
-    connect(m_pInputPage, &WTabPageInput::inputVideoChanged, pSelf,
-            [pSelf](bool bHDMI) { pSelf->m_bHdmiReloaded = bHDMI; });
-    connect(m_pTimingPage, &WTabPageTiming::signal_resetFocus, pSelf, &AllPropertyPage::OnResetFocus);
-    connect(m_pHdmiPage, &WTabPageHdmi::signal_resetFocus, pSelf, &AllPropertyPage::OnResetFocus);
+QWidget* AllPropertyPage::TabContent(PageKind kind)
+{
+    if (QWidget* pPage = Page(kind))
+        return pPage;
+    if (!m_apStandIns[kind])
+    {
+        m_apStandIns[kind] = new QWidget(PageParent());
+        m_apStandIns[kind]->hide();
+    }
+    return m_apStandIns[kind];
+}
+
+bool AllPropertyPage::HasTab(PageKind kind) const
+{
+    QWidget* pContent = Page(kind) ? Page(kind) : m_apStandIns[kind];
+    return pContent && m_pTabWidget->indexOf(pContent) >= 0;
+}
+
+QWidget* AllPropertyPage::EnsurePage(PageKind kind)
+{
+    if (QWidget* pPage = Page(kind))
+        return pPage;
+    // The HDMI page learns from the Input page whether the video input is HDMI.
+    if (kind == kHdmi)
+        EnsurePage(kInput);
+    MakePage(kind);
+    QWidget* pPage = Page(kind);
+    QWidget* pStandIn = m_apStandIns[kind];
+    const int nIndex = pStandIn ? m_pTabWidget->indexOf(pStandIn) : -1;
+    if (nIndex >= 0)
+    {
+        const bool bCurrent = m_pTabWidget->currentIndex() == nIndex;
+        const QString strTitle = m_pTabWidget->tabText(nIndex);
+        m_bTabsChanging = true;
+        m_pTabWidget->insertTab(nIndex, pPage, strTitle);
+        m_pTabWidget->removeTab(nIndex + 1);
+        if (bCurrent)
+            m_pTabWidget->setCurrentIndex(nIndex);
+        m_bTabsChanging = false;
+    }
+    LoadNewPage(kind);
+    return pPage;
+}
+
+void AllPropertyPage::MakePage(PageKind kind)
+{
+    QWidget* pParent = PageParent();
+    QWidget* pPage = nullptr;
+    switch (kind)
+    {
+    case kVideo:
+        pPage = m_pVideoPage = new WTabPageVideo(pParent);
+        break;
+    case kInput:
+        pPage = m_pInputPage = new WTabPageInput(pParent);
+        connect(m_pInputPage, &WTabPageInput::inputVideoChanged, this,
+                [this](bool bHDMI) { m_bHdmiReloaded = bHDMI && m_pHdmiPage; });
+        break;
+    case kVolume:
+        pPage = m_pVolumePage = new WTabPageVolume(pParent);
+        break;
+    case kHdmi:
+        pPage = m_pHdmiPage = new WTabPageHdmi(pParent);
+        connect(m_pInputPage, &WTabPageInput::inputVideoChanged, m_pHdmiPage,
+                &WTabPageHdmi::videoSignalChanged);
+        connect(m_pInputPage, &WTabPageInput::inputVideoChanged, m_pHdmiPage, &WTabPageHdmi::OnVideoChanged);
+        connect(m_pHdmiPage, &WTabPageHdmi::signal_resetFocus, this, &AllPropertyPage::OnResetFocus);
+        // Only a device with the HDMI page sends it InfoFrame and loop-through notices.
+        m_pHdmiPage->SetListening(HasTab(kHdmi));
+        break;
+    case kTiming:
+        pPage = m_pTimingPage = new WTabPageTiming(pParent);
+        connect(m_pTimingPage, &WTabPageTiming::signal_resetFocus, this, &AllPropertyPage::OnResetFocus);
+        break;
+    case kAdvanced:
+        pPage = m_pAdvancedPage = new WTabPageAdvanced(pParent);
+        break;
+    case kPageKinds:
+        return;
+    }
+    pPage->hide();
+}
+
+void AllPropertyPage::LoadNewPage(PageKind kind)
+{
+    const CCurrentDevice device;
+    if (!device || !HasTab(kind))
+        return;
+    const DisplaySnapshot snapshot(g_presenter.GetCurrentDevice());
+    switch (kind)
+    {
+    case kVideo:
+        m_pVideoPage->ReloadPage(0, false);
+        break;
+    case kInput:
+        m_pInputPage->ReloadPage(0, false);
+        break;
+    case kVolume:
+        m_pVolumePage->ReloadPage(-1, false);
+        break;
+    case kHdmi:
+        // The Input page tells the new HDMI page the video input, which on an HDMI
+        // input also loads it.
+        m_bHdmiReloaded = false;
+        m_pInputPage->ReloadPage(0, false);
+        if (!m_bHdmiReloaded)
+            m_pHdmiPage->ReloadPage(0, false);
+        break;
+    case kTiming:
+        m_pTimingPage->ReloadPage(0, false);
+        break;
+    case kAdvanced:
+        m_pAdvancedPage->UpdateUI_ByProduct();
+        m_pAdvancedPage->ReloadPage(0, false);
+        break;
+    case kPageKinds:
+        break;
+    }
+}
+
+void AllPropertyPage::OnCurrentTabChanged(int nIndex)
+{
+    if (m_bTabsChanging)
+        return;
+    QWidget* pCurrent = m_pTabWidget->widget(nIndex);
+    for (int k = 0; k < kPageKinds; ++k)
+        if (pCurrent && pCurrent == m_apStandIns[k] && !Page(static_cast<PageKind>(k)))
+        {
+            EnsurePage(static_cast<PageKind>(k));
+            return;
+        }
+}
+
+WTabPageVideo* AllPropertyPage::GetVideoPage()
+{
+    EnsurePage(kVideo);
+    return m_pVideoPage;
+}
+
+WTabPageInput* AllPropertyPage::GetInputPage()
+{
+    EnsurePage(kInput);
+    return m_pInputPage;
+}
+
+WTabPageVolume* AllPropertyPage::GetVolumePage()
+{
+    EnsurePage(kVolume);
+    return m_pVolumePage;
+}
+
+WTabPageHdmi* AllPropertyPage::GetHdmiPage()
+{
+    EnsurePage(kHdmi);
+    return m_pHdmiPage;
+}
+
+WTabPageTiming* AllPropertyPage::GetTimingPage()
+{
+    EnsurePage(kTiming);
+    return m_pTimingPage;
+}
+
+WTabPageAdvanced* AllPropertyPage::GetAdvancedPage()
+{
+    EnsurePage(kAdvanced);
+    return m_pAdvancedPage;
 }
 
 void AllPropertyPage::OnResetFocus()
@@ -135,33 +302,38 @@ void AllPropertyPage::ReloadAllTabPages(bool bResetCurrent)
 {
     (void)bResetCurrent; // every caller rebuilds from the first tab
     CCurrentDevice pDevice;
+    // While the tabs are taken away and added, the current tab passes over stand-ins:
+    // that makes no page.
+    m_bTabsChanging = true;
     m_pTabWidget->clear();
     if (!pDevice)
     {
         m_pTabWidget->addTab(m_pInfoPage, tr("Info"));
         m_pTabWidget->setCurrentIndex(0);
+        m_bTabsChanging = false;
         m_pTabWidget->setEnabled(false);
         m_pInfoPage->InitPage(true);
         g_presenter.NotifySettingChanged(false, 0);
         return;
     }
-    EnsureDevicePages();
     // The reports several pages show are read from the device once in this reload.
     const DisplaySnapshot snapshot(g_presenter.GetCurrentDevice());
     const uint32_t u32Features = ReadFeatures();
     m_pTabWidget->addTab(m_pInfoPage, tr("Info"));
-    m_pTabWidget->addTab(m_pVideoPage, tr("Video"));
+    m_pTabWidget->addTab(TabContent(kVideo), tr("Video"));
     if (u32Features & KTCAP_FEATURE_AUDIO)
-        m_pTabWidget->addTab(m_pVolumePage, tr("Volume"));
-    m_pTabWidget->addTab(m_pInputPage, tr("Input"));
+        m_pTabWidget->addTab(TabContent(kVolume), tr("Volume"));
+    m_pTabWidget->addTab(TabContent(kInput), tr("Input"));
     if (u32Features & KTCAP_FEATURE_HDMI)
-        m_pTabWidget->addTab(m_pHdmiPage, g_strHDMI);
+        m_pTabWidget->addTab(TabContent(kHdmi), g_strHDMI);
     if (u32Features & KTCAP_FEATURE_TIMING)
-        m_pTabWidget->addTab(m_pTimingPage, tr("Timing"));
-    m_pTabWidget->addTab(m_pAdvancedPage, tr("Advanced"));
+        m_pTabWidget->addTab(TabContent(kTiming), tr("Timing"));
+    m_pTabWidget->addTab(TabContent(kAdvanced), tr("Advanced"));
     // A device without the HDMI page gets no InfoFrame or loop-through notices there.
-    m_pHdmiPage->SetListening((u32Features & KTCAP_FEATURE_HDMI) != 0);
+    if (m_pHdmiPage)
+        m_pHdmiPage->SetListening((u32Features & KTCAP_FEATURE_HDMI) != 0);
     m_pTabWidget->setCurrentIndex(0);
+    m_bTabsChanging = false;
     m_pTabWidget->setEnabled(true);
     ReloadPropertyPage(false);
 }
@@ -172,23 +344,26 @@ void AllPropertyPage::ReloadPropertyPage(bool bDefault)
     const CCurrentDevice device;
     if (!device)
         return;
-    EnsureDevicePages();
     const DisplaySnapshot snapshot(g_presenter.GetCurrentDevice());
     const uint32_t u32Features = ReadFeatures();
     if (!bDefault)
         m_pInfoPage->InitPage(true);
-    m_pVideoPage->ReloadPage(0, false);
-    if (u32Features & KTCAP_FEATURE_AUDIO)
+    // A page not made yet is loaded when it is made.
+    if (m_pVideoPage)
+        m_pVideoPage->ReloadPage(0, false);
+    if ((u32Features & KTCAP_FEATURE_AUDIO) && m_pVolumePage)
         m_pVolumePage->ReloadPage(-1, false);
     // The Input page tells the HDMI page its video input; on an HDMI input that reloads
     // the HDMI page, which then is not loaded a second time here.
     m_bHdmiReloaded = false;
-    m_pInputPage->ReloadPage(0, false);
-    if ((u32Features & KTCAP_FEATURE_HDMI) && !m_bHdmiReloaded)
+    if (m_pInputPage)
+        m_pInputPage->ReloadPage(0, false);
+    if ((u32Features & KTCAP_FEATURE_HDMI) && m_pHdmiPage && !m_bHdmiReloaded)
         m_pHdmiPage->ReloadPage(0, false);
-    if (u32Features & KTCAP_FEATURE_TIMING)
+    if ((u32Features & KTCAP_FEATURE_TIMING) && m_pTimingPage)
         m_pTimingPage->ReloadPage(0, bDefault);
-    m_pAdvancedPage->ReloadPage(0, bDefault);
+    if (m_pAdvancedPage)
+        m_pAdvancedPage->ReloadPage(0, bDefault);
     if (!bDefault)
         g_presenter.NotifySettingChanged(false, 0);
     repaint();
@@ -196,7 +371,7 @@ void AllPropertyPage::ReloadPropertyPage(bool bDefault)
 
 bool AllPropertyPage::HasVolumePage() const
 {
-    return m_pVolumePage && m_pTabWidget->indexOf(m_pVolumePage) >= 0;
+    return HasTab(kVolume);
 }
 
 void AllPropertyPage::SetFocusTargets(QWidget* pSettingsBar, QWidget* pTitleCenter)
@@ -207,14 +382,16 @@ void AllPropertyPage::SetFocusTargets(QWidget* pSettingsBar, QWidget* pTitleCent
 
 void AllPropertyPage::UpdateUI_ByProduct()
 {
-    EnsureDevicePages();
-    m_pAdvancedPage->UpdateUI_ByProduct();
+    // An Advanced page made later adapts to the device then.
+    if (m_pAdvancedPage)
+        m_pAdvancedPage->UpdateUI_ByProduct();
 }
 
 void AllPropertyPage::SetDefaultVolume()
 {
+    // The default volumes go to the device even when the Volume tab was never opened.
     if (HasVolumePage())
-        m_pVolumePage->SetDefaultVolume();
+        GetVolumePage()->SetDefaultVolume();
 }
 
 void AllPropertyPage::StopRefreshTimers()
@@ -232,19 +409,19 @@ QString AllPropertyPage::ExportHtml()
     const CCurrentDevice device;
     if (!device)
         return QString();
-    EnsureDevicePages();
     const uint32_t u32Features = ReadFeatures();
+    // The report has every page of the device, also those whose tab was never opened.
     std::vector<ReportPage> pages;
     pages.push_back({m_pInfoPage, tr("Info")});
-    pages.push_back({m_pVideoPage, tr("Video")});
+    pages.push_back({GetVideoPage(), tr("Video")});
     if (u32Features & KTCAP_FEATURE_AUDIO)
-        pages.push_back({m_pVolumePage, tr("Volume")});
-    pages.push_back({m_pInputPage, tr("Input")});
+        pages.push_back({GetVolumePage(), tr("Volume")});
+    pages.push_back({GetInputPage(), tr("Input")});
     if (u32Features & KTCAP_FEATURE_HDMI)
-        pages.push_back({m_pHdmiPage, g_strHDMI});
+        pages.push_back({GetHdmiPage(), g_strHDMI});
     if (u32Features & KTCAP_FEATURE_TIMING)
-        pages.push_back({m_pTimingPage, tr("Timing")});
-    pages.push_back({m_pAdvancedPage, tr("Advanced")});
+        pages.push_back({GetTimingPage(), tr("Timing")});
+    pages.push_back({GetAdvancedPage(), tr("Advanced")});
 
     QString strBody;
     QString strNav = QStringLiteral("<div class=\"siderBar\" id=\"siderBar\">\r\n<ul id=\"nav\">\r\n");

@@ -36,23 +36,15 @@ public:
     QTabWidget* GetTabWidget() const;
     // Whether the current device has a Volume page.
     bool HasVolumePage() const;
-    // The pages, to read what they show (a page not made yet is made here).
+    // The pages. A page besides Info is made, and loaded from the current device when
+    // its tab is shown, the first time its tab is shown or it is asked for here.
     const WTabPageInfo* GetInfoPage() const { return m_pInfoPage; }
-    WTabPageVideo* GetVideoPage() const
-    {
-        EnsureDevicePages();
-        return m_pVideoPage;
-    }
-    WTabPageInput* GetInputPage() const
-    {
-        EnsureDevicePages();
-        return m_pInputPage;
-    }
-    WTabPageVolume* GetVolumePage() const
-    {
-        EnsureDevicePages();
-        return m_pVolumePage;
-    }
+    WTabPageVideo* GetVideoPage();
+    WTabPageInput* GetInputPage();
+    WTabPageVolume* GetVolumePage();
+    WTabPageHdmi* GetHdmiPage();
+    WTabPageTiming* GetTimingPage();
+    WTabPageAdvanced* GetAdvancedPage();
     // Targets of keyboard focus, set by the main window after it built its bars.
     void SetFocusTargets(QWidget* pSettingsBar, QWidget* pTitleCenter);
 
@@ -75,22 +67,45 @@ public slots:
     void StartRefreshTimers();
 
 private:
+    // The pages besides Info, in the order they listen to the device when all are made.
+    enum PageKind
+    {
+        kVideo,
+        kInput,
+        kVolume,
+        kHdmi,
+        kTiming,
+        kAdvanced,
+        kPageKinds
+    };
+
     // The feature bits of the current device; 0 when the read fails.
     static uint32_t ReadFeatures();
-    // Makes the pages besides Info, once, when a device first needs them; they then
-    // live as long as the container.
-    void EnsureDevicePages() const;
     QWidget* PageParent() const;
+    QWidget* Page(PageKind kind) const;
+    // What the page's tab holds: the page, or until it is made an empty stand-in.
+    QWidget* TabContent(PageKind kind);
+    bool HasTab(PageKind kind) const;
+    // Makes the page once (the HDMI page after the Input page, which tells it the
+    // video input), puts it in its tab in place of the stand-in and, when its tab
+    // shows for the current device, loads it from the device.
+    QWidget* EnsurePage(PageKind kind);
+    void MakePage(PageKind kind);
+    void LoadNewPage(PageKind kind);
+    void OnCurrentTabChanged(int nIndex);
 
-    // Made when first needed, hence mutable.
-    mutable WTabPageAdvanced* m_pAdvancedPage = nullptr;
+    WTabPageAdvanced* m_pAdvancedPage = nullptr;
     WTabPageInfo* m_pInfoPage = nullptr;
     WTabWidget* m_pTabWidget = nullptr;
-    mutable WTabPageVideo* m_pVideoPage = nullptr;
-    mutable WTabPageVolume* m_pVolumePage = nullptr;
-    mutable WTabPageInput* m_pInputPage = nullptr;
-    mutable WTabPageHdmi* m_pHdmiPage = nullptr;
-    mutable WTabPageTiming* m_pTimingPage = nullptr;
+    WTabPageVideo* m_pVideoPage = nullptr;
+    WTabPageVolume* m_pVolumePage = nullptr;
+    WTabPageInput* m_pInputPage = nullptr;
+    WTabPageHdmi* m_pHdmiPage = nullptr;
+    WTabPageTiming* m_pTimingPage = nullptr;
+    QWidget* m_apStandIns[kPageKinds] = {};
+    // The tabs are being rebuilt, or a stand-in exchanged for its page: the tab changes
+    // this makes build nothing.
+    bool m_bTabsChanging = false;
     // Set when the Input page's notice of an HDMI input reloaded the HDMI page.
     bool m_bHdmiReloaded = false;
     QWidget* m_pSettingsBar = nullptr;

@@ -1,17 +1,21 @@
 // The page container on the offscreen platform against simulated devices: which tabs a
-// device gets, the report body and its side bar, the empty state, Ctrl+Tab, and the
-// rule that loading pages never writes to the device.
+// device gets, the report body and its side bar, the empty state, Ctrl+Tab, the rule
+// that loading pages never writes to the device, and pages made only when first needed.
 
 #include "core/framegatepresenter.h"
 #include "pages/allpropertypage.h"
 #include "pages/wtabbar.h"
+#include "pages/wtabpagehdmi.h"
 #include "pages/wtabpageinput.h"
 #include "pages/wtabpagevideo.h"
 #include "pages/wtabpagevolume.h"
 #include "tests/support/pagerig.h"
+#include "protocol/kt_report_audio.h"
 #include "protocol/kt_report_identity.h"
 #include "protocol/kt_report_input.h"
+#include "widgets/wpagebase.h"
 
+#include <QImage>
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QtTest>
@@ -64,6 +68,34 @@ class TestPageContainer : public QObject
                 titles << match.captured(1);
         }
         return titles;
+    }
+
+    // What every tab shows, each tab shown in turn: its picture and its report section.
+    struct Shown
+    {
+        QList<QImage> pictures;
+        QStringList sections;
+    };
+    static Shown OpenEveryTab(AllPropertyPage& pages)
+    {
+        Shown shown;
+        QTabWidget* pTabs = pages.GetTabWidget();
+        for (int i = 0; i < pTabs->count(); ++i)
+        {
+            pTabs->setCurrentIndex(i);
+            QTest::qWait(10); // the page's layout settles before it is drawn
+            QWidget* pWidget = pTabs->currentWidget();
+            auto* pPage = dynamic_cast<WPageBase*>(pWidget);
+            shown.pictures << pWidget->grab().toImage();
+            shown.sections << (pPage ? pPage->GetReportHtml() : QStringLiteral("no page in tab %1").arg(i));
+        }
+        pTabs->setCurrentIndex(0);
+        return shown;
+    }
+
+    SimFramegateDevice* DeviceAt(int n) const
+    {
+        return (n == 0 ? m_pH4 : n == 1 ? m_pS2 : n == 2 ? m_pM1 : m_pD2).get();
     }
 
 private slots:
@@ -286,6 +318,166 @@ private slots:
             if (frame.direction == SimFrameDirection::Get)
                 ++second[frame.id];
         QCOMPARE(second, first);
+    }
+    // A page is made when its tab is first shown: it then shows what a full reload
+    // shows, reads without writing, and leaves nothing unsaved; and the report holds
+    // every page of the device, opened or not, as it would be once opened.
+    void pagesMadeOnFirstShowMatchAFullReload_data()
+    {
+        QTest::addColumn<int>("device");
+        QTest::addColumn<uint32_t>("features"); // 0: the device's own
+        QTest::newRow("H4 every page")
+            << 0 << uint32_t(KTCAP_FEATURE_HDMI | KTCAP_FEATURE_TIMING | KTCAP_FEATURE_AUDIO);
+        QTest::newRow("S2") << 1 << uint32_t(0);
+        QTest::newRow("M1") << 2 << uint32_t(0);
+        QTest::newRow("D2 analog") << 3 << uint32_t(0);
+    }
+
+    void pagesMadeOnFirstShowMatchAFullReload()
+    {
+        QFETCH(int, device);
+        QFETCH(uint32_t, features);
+        SimFramegateDevice* pDevice = DeviceAt(device);
+        if (features)
+            SetFeatures(*pDevice, features);
+        m_rig.MakeCurrent(device);
+        g_presenter.NotifySettingChanged(false, 0);
+
+        AllPropertyPage unopened;
+        const QString strReport = unopened.ExportHtml();
+        QStringList titles;
+        for (int i = 0; i < unopened.GetTabWidget()->count(); ++i)
+            titles << unopened.GetTabWidget()->tabText(i);
+        QCOMPARE(SectionTitles(strReport), titles);
+        QCOMPARE(NavTitles(strReport), titles);
+
+        AllPropertyPage pages;
+        pages.setFixedSize(592, 640); // as in the main window, whatever the pages made so far ask
+        pages.show();
+        pDevice->ClearTranscript();
+        const Shown firstShown = OpenEveryTab(pages);
+        QCOMPARE(WriteIds(*pDevice), QList<int>());
+        QVERIFY(!g_presenter.HasUnsavedChanges());
+        pages.ReloadPropertyPage(false);
+        const Shown reloaded = OpenEveryTab(pages);
+        QCOMPARE(firstShown.sections, reloaded.sections);
+        QCOMPARE(firstShown.pictures.size(), reloaded.pictures.size());
+        // The Info page (tab 0) is made up front and refreshes itself on a timer.
+        for (int i = 1; i < firstShown.pictures.size(); ++i)
+            QVERIFY2(firstShown.pictures[i] == reloaded.pictures[i],
+                     qPrintable(pages.GetTabWidget()->tabText(i)));
+        QCOMPARE(pages.ExportHtml(), strReport);
+    }
+
+    // A device switch makes no page whose tab was not opened, whichever tab was current.
+    void aDeviceSwitchMakesNoPageNotOpened_data()
+    {
+        QTest::addColumn<bool>("fromLastTab");
+        QTest::newRow("from Info") << false;
+        QTest::newRow("from the last tab") << true;
+    }
+
+    void aDeviceSwitchMakesNoPageNotOpened()
+    {
+        QFETCH(bool, fromLastTab);
+        SetFeatures(*m_pH4, KTCAP_FEATURE_HDMI | KTCAP_FEATURE_TIMING | KTCAP_FEATURE_AUDIO);
+        m_rig.MakeCurrent(0);
+        AllPropertyPage pages;
+        QTabWidget* pTabs = pages.GetTabWidget();
+        if (fromLastTab)
+            pTabs->setCurrentIndex(pTabs->count() - 1);
+        const QString strOpened = fromLastTab ? pTabs->tabText(pTabs->count() - 1) : QString();
+        for (int nDevice : {1, 0})
+        {
+            m_rig.MakeCurrent(nDevice);
+            pages.ReloadAllTabPages(true);
+            QStringList made;
+            for (int i = 1; i < pTabs->count(); ++i)
+                if (dynamic_cast<WPageBase*>(pTabs->widget(i)))
+                    made << pTabs->tabText(i);
+            QCOMPARE(made, strOpened.isEmpty() ? QStringList() : QStringList{strOpened});
+            QCOMPARE(pTabs->currentIndex(), 0);
+        }
+    }
+
+    // The HDMI page opened before the Input page still follows the video input: it
+    // is usable on an HDMI input only.
+    void hdmiPageOpenedFirstFollowsTheVideoInput_data()
+    {
+        QTest::addColumn<uint32_t>("source");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("HDMI input") << (1u << 8) << true;
+        QTest::newRow("VGA input") << (2u << 8) << false;
+    }
+
+    void hdmiPageOpenedFirstFollowsTheVideoInput()
+    {
+        QFETCH(uint32_t, source);
+        QFETCH(bool, enabled);
+        SetFeatures(*m_pD2, KTCAP_FEATURE_HDMI | KTCAP_FEATURE_TIMING);
+        m_pD2->SetVideoInputSource(source);
+        m_rig.MakeCurrent(3);
+        AllPropertyPage pages;
+        QTabWidget* pTabs = pages.GetTabWidget();
+        int nHdmi = -1;
+        for (int i = 0; i < pTabs->count(); ++i)
+            if (pTabs->tabText(i) == QStringLiteral("HDMI"))
+                nHdmi = i;
+        QVERIFY(nHdmi > 0);
+        pTabs->setCurrentIndex(nHdmi);
+        auto* pHdmi = qobject_cast<WTabPageHdmi*>(pTabs->currentWidget());
+        QVERIFY(pHdmi);
+        QCOMPARE(pHdmi->isEnabled(), enabled);
+        m_pD2->SetVideoInputSource(1u << 8);
+    }
+
+    // "Reset to Defaults" puts the default volumes into the device whether or not the
+    // Volume tab was ever opened, and the same ones.
+    void defaultVolumesReachTheDeviceWithoutTheTabOpened()
+    {
+        SetFeatures(*m_pH4, KTCAP_FEATURE_AUDIO);
+        m_rig.MakeCurrent(0);
+        // Every node muted at its lowest level, so that the defaults differ.
+        std::vector<std::vector<uint8_t>> before;
+        for (uint32_t n = 0; n < KTCAP_AUDIO_NODE_COUNT; ++n)
+        {
+            AudioVolumeRecord record;
+            const auto payload = m_pH4->Setting(SimSettingsCopy::Current, KtcapHidAudioVolumeId(n));
+            if (record.Decode(payload.data(), payload.size()) && record.u8ChannelCount)
+            {
+                for (uint8_t c = 0; c < record.u8ChannelCount; ++c)
+                {
+                    record.au8Mute[c] = 1;
+                    record.as16Level[c] = record.s16MinLevel;
+                }
+                m_pH4->SetDeviceVolume(n, PayloadOf(record));
+            }
+            before.push_back(m_pH4->Setting(SimSettingsCopy::Current, KtcapHidAudioVolumeId(n)));
+        }
+        const auto volumes = [this]()
+        {
+            std::vector<std::vector<uint8_t>> now;
+            for (uint32_t n = 0; n < KTCAP_AUDIO_NODE_COUNT; ++n)
+                now.push_back(m_pH4->Setting(SimSettingsCopy::Current, KtcapHidAudioVolumeId(n)));
+            return now;
+        };
+
+        std::vector<std::vector<uint8_t>> unopened;
+        {
+            AllPropertyPage pages;
+            QVERIFY(pages.HasVolumePage());
+            pages.SetDefaultVolume();
+            unopened = volumes();
+        }
+        QVERIFY(unopened != before);
+        for (uint32_t n = 0; n < KTCAP_AUDIO_NODE_COUNT; ++n)
+            m_pH4->SetDeviceVolume(n, before[n]);
+        {
+            AllPropertyPage pages;
+            pages.GetTabWidget()->setCurrentWidget(pages.GetVolumePage());
+            pages.SetDefaultVolume();
+            QVERIFY(volumes() == unopened);
+        }
     }
 };
 

@@ -70,10 +70,11 @@ class TestSettingsPageScreenshots : public QObject
         int nShot = 0;
         for (int i = 0; i < pTabs->count(); ++i)
         {
+            // A page is made when its tab is first shown.
+            pTabs->setCurrentIndex(i);
             QWidget* pPage = pTabs->widget(i);
             if (!IsSettingsPage(pPage))
                 continue;
-            pTabs->setCurrentIndex(i);
             Shoot(window, QStringLiteral("%1/%2_%3.png")
                               .arg(ShotFolder(strLanguage), strModel,
                                    QString::fromLatin1(pPage->metaObject()->className())));
@@ -112,7 +113,7 @@ class TestSettingsPageScreenshots : public QObject
                 window.GetTitleBar()->OnSelectMenuItem(
                     window.GetTitleBar()->GetDeviceMenu()->actions().value(static_cast<int>(n)));
                 QCoreApplication::processEvents();
-                WTabPageTiming* pTiming = window.GetPropertyPage()->findChild<WTabPageTiming*>();
+                WTabPageTiming* pTiming = window.GetPropertyPage()->GetTimingPage();
                 QVERIFY(pTiming);
                 pTiming->ReloadPage(0, false);
                 window.GetPropertyPage()->GetTabWidget()->setCurrentWidget(pTiming);
@@ -126,7 +127,7 @@ class TestSettingsPageScreenshots : public QObject
             window.GetTitleBar()->OnSelectMenuItem(
                 window.GetTitleBar()->GetDeviceMenu()->actions().value(static_cast<int>(n)));
             QCoreApplication::processEvents();
-            WTabPageAdvanced* pAdvanced = window.GetPropertyPage()->findChild<WTabPageAdvanced*>();
+            WTabPageAdvanced* pAdvanced = window.GetPropertyPage()->GetAdvancedPage();
             QVERIFY(pAdvanced);
             QTabWidget* pTabs = window.GetPropertyPage()->GetTabWidget();
             pTabs->setCurrentWidget(pAdvanced);

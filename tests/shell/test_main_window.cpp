@@ -794,7 +794,7 @@ private slots:
         QApplication::setActiveWindow(m_pWindow.get());
         QVERIFY(QTest::qWaitForWindowActive(m_pWindow.get()));
         AllPropertyPage* pPages = m_pWindow->GetPropertyPage();
-        auto* pHdmi = pPages->findChild<WTabPageHdmi*>();
+        auto* pHdmi = pPages->GetHdmiPage();
         QVERIFY(pHdmi);
         pPages->GetTabWidget()->setCurrentWidget(pHdmi);
         QWidget* pControl = nullptr;
