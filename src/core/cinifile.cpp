@@ -132,7 +132,10 @@ void CIniFile::Parse(const QByteArray& bytes)
         TrimBlanks(pKey, pKeyEnd);
         if (pKey == pKeyEnd)
             continue;
+        // A key of only a byte-order mark decodes to nothing: no key at all.
         const QString strKey = QString::fromUtf8(pKey, static_cast<int>(pKeyEnd - pKey));
+        if (strKey.isEmpty())
+            continue;
         m_values.insert(strSection.isEmpty() ? strKey : strSection + QLatin1Char('/') + strKey,
                         ValueText(pEquals + 1, pLineEnd));
     }

@@ -252,6 +252,10 @@ private slots:
                                         << "open;end";
         QTest::newRow("zero byte") << QByteArray("[S]\nK=a\0b\n", 10) << "S/K"
                                    << QString::fromLatin1("a\0b", 3);
+        QTest::newRow("key of a byte-order mark alone")
+            << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF=4\n") << "" << QString();
+        QTest::newRow("key of a byte-order mark in a section")
+            << QByteArray("[S]\n\xEF\xBB\xBF=4\n") << "S/" << QString();
         QTest::newRow("case matters") << QByteArray("[s]\nk=1\n") << "S/K" << QString();
     }
     void fileRules()
