@@ -5,6 +5,9 @@
 
 int main(int argc, char** argv)
 {
+    // FG_BARE_RASTER=1: without OpenGL, as the program paints.
+    if (qgetenv("FG_BARE_RASTER") == "1")
+        QCoreApplication::setAttribute(Qt::AA_ForceRasterWidgets);
     QApplication app(argc, argv);
     QWidget window;
     window.setWindowFlags(Qt::FramelessWindowHint);

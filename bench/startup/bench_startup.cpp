@@ -8,7 +8,8 @@
 //           (from /proc/<pid>/task/<pid>/schedstat): the time of its last run,
 //   cpu     and the CPU time all its threads had used by then, which a loaded
 //           machine disturbs far less than the wall times.
-// Prints the medians and their ratios to the bare window; asserts nothing.
+// Prints the medians and their ratios to the bare window, and to the same bare window
+// painting without OpenGL as the program does (FG_BARE_RASTER=1); asserts nothing.
 // Usage: bench_startup [--runs N] [--quiet-ms N] [--program PATH]
 #include "tests/support/xvfbdisplay.h"
 
@@ -49,6 +50,7 @@ struct Config
     const char* pszName;
     bool bBare;
     const char* pszSimulate; // null: no device (the real HID backend)
+    bool bRaster = false;    // the bare window without OpenGL, as the program paints
 };
 
 const char kTwelve[] = "H4,S4,H3,S3,H2,S2,M1,D2,H4,S4,H3,S3";
@@ -199,6 +201,10 @@ pid_t Launch(const std::string& strProgram, const Config& config, int nDisplay,
     setenv("QT_QPA_PLATFORM", "xcb", 1);
     unsetenv("FRAMEGATE_SIMULATE_DEMO");
     unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    if (config.bRaster)
+        setenv("FG_BARE_RASTER", "1", 1);
+    else
+        unsetenv("FG_BARE_RASTER");
     if (config.pszSimulate)
         setenv("FRAMEGATE_SIMULATE", config.pszSimulate, 1);
     else
@@ -331,6 +337,7 @@ int main(int argc, char** argv)
         {"bare Qt window", true, nullptr},
         {"no device", false, nullptr},
         {"12 simulated devices", false, kTwelve},
+        {"bare raster window", true, nullptr, true},
     };
     constexpr size_t kConfigs = sizeof(configs) / sizeof(configs[0]);
     std::vector<double> mapped[kConfigs];
@@ -373,6 +380,15 @@ int main(int argc, char** argv)
                     dMapped, dIdle, dCpu, ratio(dMapped, dBareMapped), ratio(dIdle, dBareIdle),
                     ratio(dCpu, dBareCpu));
     }
+    // The program paints without OpenGL (Qt::AA_ForceRasterWidgets), so it loads no GL driver
+    // where the bare window does; the same ratios against a bare window that also does not.
+    constexpr size_t kRaster = kConfigs - 1;
+    std::printf("  against the bare raster window:  x mapped   x idle    x cpu\n");
+    for (size_t c = 1; c < kRaster; ++c)
+        std::printf("  %-30s %8.2f %8.2f %8.2f\n", configs[c].pszName,
+                    ratio(Median(mapped[c]), Median(mapped[kRaster])),
+                    ratio(Median(idle[c]), Median(idle[kRaster])),
+                    ratio(Median(cpu[c]), Median(cpu[kRaster])));
     if (nFailed)
         std::printf("  %d starts did not map a window or settle within 30 s\n", nFailed);
     std::printf("  load after: %s\n", LoadAverage().c_str());

@@ -80,6 +80,10 @@ int main(int argc, char** argv)
     if (args.bForceQuitAll)
         return -1; // nobody to ask to quit
 
+    // Every widget paints with the raster engine and no view draws with OpenGL: without
+    // this the xcb platform loads the GL driver for the first window, the larger part of
+    // the start on a machine without a GPU and a good part on one with.
+    QCoreApplication::setAttribute(Qt::AA_ForceRasterWidgets);
     QApplication app(argc, argv);
     if (!instance.Listen())
     {

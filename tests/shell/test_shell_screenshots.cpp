@@ -178,6 +178,14 @@ private slots:
         const QString strShot = ShotFolder() + QStringLiteral("/main_window.png");
         QVERIFY(ImportRoot(strShot));
         QVERIFY(ShowsSomething(strShot));
+        // The window paints without OpenGL, so the start loaded neither the xcb platform's GL
+        // integration nor a GL driver (QtGui itself links the GL dispatcher, libGLX.so).
+        QFile maps(QStringLiteral("/proc/%1/maps").arg(program.processId()));
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        const QByteArray mapped = maps.readAll();
+        QVERIFY(mapped.contains("libqxcb.so"));
+        QVERIFY2(!mapped.contains("xcbglintegrations") && !mapped.contains("_dri.so"),
+                 "the program loaded the GL integration of the xcb platform");
 
         // A second start with FORCE_QUIT_ALL ends it the normal way.
         QProcess quit;
