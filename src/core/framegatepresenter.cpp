@@ -224,14 +224,28 @@ bool FramegatePresenter::RunDeviceListPass()
             const DeviceEntry& entry = m_devices[i];
             // A device whose exchanges reported it lost is gone, whatever the
             // enumeration says: a quick re-plug must never keep a dead handle.
+            const auto same = [&entry](const HidDeviceRecord& record)
+            {
+                return record.strDevicePath == entry.record.strDevicePath &&
+                       record.strSerialNumber == entry.record.strSerialNumber;
+            };
             if (entry.pDevice && !entry.pDevice->IsLost())
-                for (size_t r = 0; r < records.size(); ++r)
-                    if (records[r].strSerialNumber == entry.record.strSerialNumber &&
-                        records[r].strDevicePath == entry.record.strDevicePath)
-                    {
-                        marks[r] = 1;
-                        stays[i] = 1;
-                    }
+            {
+                // The backend lists its interfaces in a steady order, so a device that
+                // stays is mostly found at its own place; only the others are looked for.
+                if (i < records.size() && same(records[i]))
+                {
+                    marks[i] = 1;
+                    stays[i] = 1;
+                }
+                else
+                    for (size_t r = 0; r < records.size(); ++r)
+                        if (same(records[r]))
+                        {
+                            marks[r] = 1;
+                            stays[i] = 1;
+                        }
+            }
             bChanged = bChanged || !stays[i];
         }
         bChanged = bChanged || std::find(marks.begin(), marks.end(), 0) != marks.end();
