@@ -11,7 +11,7 @@
 // Usage: bench_background [--seconds N] [--warmup N] [--long] [--program PATH]
 //                         [--configs none,1,8,32]
 // --long measures ten minutes per configuration, to see whether RSS stays flat.
-#include "procsample.h"
+#include "bench/background/procsample.h"
 
 #include <chrono>
 #include <csignal>

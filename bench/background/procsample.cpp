@@ -1,4 +1,4 @@
-#include "procsample.h"
+#include "bench/background/procsample.h"
 
 #include <cstdio>
 #include <cstring>
