@@ -3,6 +3,7 @@
 // <build>/screenshots/editors/<language>/. Each picture must be dark with light text,
 // and the Chinese ones must show the translation.
 
+#include "tests/support/programlook.h"
 #include "tests/support/editorrig.h"
 
 #include "editors/qadjusttimingwidget.h"
@@ -68,12 +69,9 @@ class TestEditorScreenshots : public QObject
 private slots:
     void initTestCase()
     {
-        QFile sheet(QStringLiteral(":/framegateutility.qss"));
-        QVERIFY(sheet.open(QIODevice::ReadOnly));
-        qApp->setStyleSheet(QString::fromUtf8(sheet.readAll()));
-        QFont font(QStringLiteral("Arial"));
-        font.setPixelSize(14);
-        QApplication::setFont(font);
+        programlook::ApplyProgramLook();
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(!qEnvironmentVariableIsEmpty("FG_BINARY_DIR"));
         m_strOutDir = qEnvironmentVariable("FG_BINARY_DIR") + QStringLiteral("/screenshots/editors");
     }

@@ -9,6 +9,7 @@
 #include "editors/qcustomsizedialog.h"
 #include "editors/qframeratewidget.h"
 #include "editors/qimagesizewidget.h"
+#include "tests/support/programlook.h"
 #include "tests/editors/listcells.h"
 #include "tests/editors/outputsrig.h"
 #include "widgets/mainwindowpointer.h"
@@ -75,12 +76,9 @@ class TestOutputsScreenshots : public QObject
 private slots:
     void initTestCase()
     {
-        QFile sheet(QStringLiteral(":/framegateutility.qss"));
-        QVERIFY(sheet.open(QIODevice::ReadOnly));
-        qApp->setStyleSheet(QString::fromUtf8(sheet.readAll()));
-        QFont font(QStringLiteral("Arial"));
-        font.setPixelSize(14);
-        QApplication::setFont(font);
+        programlook::ApplyProgramLook();
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(!qEnvironmentVariableIsEmpty("FG_BINARY_DIR"));
         m_strOutDir = qEnvironmentVariable("FG_BINARY_DIR") + QStringLiteral("/screenshots");
     }

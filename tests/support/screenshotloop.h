@@ -4,6 +4,8 @@
 // from the title bar's device menu as a user does, each picture checked for content and
 // saved under <build>/screenshots/<folder>/<language>/, and the run in Chinese.
 
+#include "tests/support/programlook.h"
+
 #include "core/const_value.h"
 #include "shell/framegateutility.h"
 #include "shell/titlebar.h"
@@ -50,16 +52,7 @@ inline void SaveWindowShot(QWidget& window, const QString& strFile)
     QVERIFY(image.save(strFile));
 }
 
-// The program's own look: its style sheet and font, as the start-up applies them.
-inline void ApplyProgramLook()
-{
-    QFile sheet(QStringLiteral(":/framegateutility.qss"));
-    QVERIFY(sheet.open(QIODevice::ReadOnly));
-    qApp->setStyleSheet(QString::fromUtf8(sheet.readAll()));
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(14);
-    QApplication::setFont(font);
-}
+using programlook::ApplyProgramLook;
 
 // The window shown as the program's main window for the scope's life.
 class ShownMainWindow

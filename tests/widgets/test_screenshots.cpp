@@ -18,6 +18,7 @@
 #include "widgets/stylesheetbuilder.h"
 #include "widgets/wcombobox.h"
 #include "widgets/wpushbutton.h"
+#include "tests/support/programlook.h"
 #include "tests/widgets/ringfixture.h"
 #include "widgets/qcustomslider.h"
 
@@ -591,12 +592,9 @@ void KeyboardFocus(QImage& image)
 
 void WidgetGallery::initTestCase()
 {
-    QFile sheet(QStringLiteral(":/framegateutility.qss"));
-    QVERIFY(sheet.open(QIODevice::ReadOnly));
-    qApp->setStyleSheet(QString::fromUtf8(sheet.readAll()));
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(14);
-    QApplication::setFont(font);
+    programlook::ApplyProgramLook();
+    if (QTest::currentTestFailed())
+        return;
     m_strOutDir = qEnvironmentVariable("FG_BINARY_DIR") + QStringLiteral("/screenshots");
     QVERIFY(!qEnvironmentVariableIsEmpty("FG_BINARY_DIR"));
 }
