@@ -4,6 +4,7 @@
 #include "core/cktautolock.h"
 #include "core/framegatepresenter.h"
 #include "editors/editormessage.h"
+#include "platform/cuserfile.h"
 #include "protocol/kt_hid_reports.h"
 #include "protocol/kt_report_edid.h"
 
@@ -12,6 +13,12 @@
 #include <QFileDialog>
 #include <QSaveFile>
 #include <QStandardPaths>
+
+void CEdidFileExport::ShowWriteFailed(QWidget* pParent)
+{
+    ShowEditorNotice(pParent,
+                     QCoreApplication::translate("CEdidFileExport", "Couldn't write the EDID file."));
+}
 
 QString CEdidFileExport::DefaultPath()
 {
@@ -41,6 +48,12 @@ void CEdidFileExport::Run(QWidget* pParent, uint8_t u8ReportId)
 
 CEdidFileExport::Result CEdidFileExport::SaveTo(QWidget* pParent, uint8_t u8ReportId, const QString& strPath)
 {
+    // A pipe, device node or folder chosen as the file is never replaced or written.
+    if (!CUserFile::IsWritableTarget(strPath))
+    {
+        ShowWriteFailed(pParent);
+        return Result::WriteFailed;
+    }
     InputEdid edid; // the loop-through EDID has the same 256-byte shape
     bool bRead = false;
     {
@@ -60,8 +73,7 @@ CEdidFileExport::Result CEdidFileExport::SaveTo(QWidget* pParent, uint8_t u8Repo
     const QByteArray bytes(reinterpret_cast<const char*>(edid.arBytes.data()), int(edid.arBytes.size()));
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
     {
-        ShowEditorNotice(pParent,
-                         QCoreApplication::translate("CEdidFileExport", "Couldn't write the EDID file."));
+        ShowWriteFailed(pParent);
         return Result::WriteFailed;
     }
     return Result::Saved;

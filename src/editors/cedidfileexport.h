@@ -3,7 +3,8 @@
 // to a file: proposes "<product name> (<serial>).bin" in the Documents folder, reads
 // the report under the device lock and writes it through a save that replaces the
 // file only when all 256 bytes are written. A failed read or write is shown to the
-// user; no file of zeros is ever left behind.
+// user; no file of zeros is ever left behind, and a chosen name that is a pipe, device
+// node or folder is refused before the device is asked.
 
 #include <QString>
 #include <cstdint>
@@ -27,4 +28,7 @@ public:
     static void Run(QWidget* pParent, uint8_t u8ReportId);
     // Saves report u8ReportId to strPath and tells the user about a failure.
     static Result SaveTo(QWidget* pParent, uint8_t u8ReportId, const QString& strPath);
+
+private:
+    static void ShowWriteFailed(QWidget* pParent);
 };

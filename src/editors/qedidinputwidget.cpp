@@ -7,6 +7,7 @@
 #include "editors/edidpane.h"
 #include "editors/editormessage.h"
 #include "editors/qcustomtimingdialog.h"
+#include "platform/cuserfile.h"
 #include "protocol/kt_hid_reports.h"
 #include "protocol/kt_report_edid.h"
 #include "protocol/kt_wire.h"
@@ -161,10 +162,10 @@ void QEDIDInputWidget::OnEDIDDefault()
 QEDIDInputWidget::ImportResult QEDIDInputWidget::ImportFile(const QString& strPath)
 {
     // The first 256 bytes of the file, all of a shorter one; a read shorter than that
-    // is a failed read.
-    QFile file(strPath);
+    // is a failed read. Only a regular file is opened: a pipe would hold the window.
+    QFile file;
     QByteArray bytes;
-    bool bRead = file.open(QIODevice::ReadOnly);
+    bool bRead = CUserFile::OpenForReading(strPath, file);
     if (bRead)
     {
         const qint64 nSize = file.size();

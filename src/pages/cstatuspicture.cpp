@@ -1,6 +1,7 @@
 #include "pages/cstatuspicture.h"
 
 #include "pages/statusimagerle.h"
+#include "platform/cuserfile.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -11,7 +12,14 @@ namespace
 {
 bool IsAcceptedFormat(const QByteArray& format)
 {
-    return format == "png" || format == "bmp";
+    return format == "png" || format == "bmp" || format == "jpeg";
+}
+
+// A JPEG is decoded straight at the device's size (the decoder scales while it reads),
+// so a phone's photo costs a fraction of its full decoding; other formats decode whole.
+bool ScalesWhileReading(const QByteArray& format)
+{
+    return format == "jpeg";
 }
 } // namespace
 
@@ -44,8 +52,8 @@ bool CStatusPicture::FitsLimits(const QSize& size, QImage::Format format)
 CStatusPicture::Result CStatusPicture::LoadFile(const QString& strPath, std::vector<uint8_t>& rgb)
 {
     rgb.clear();
-    QFile file(strPath);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!CUserFile::OpenForReading(strPath, file))
         return Result::InvalidFormat;
     // One byte more than allowed tells a file that is too large, whatever its size claims.
     const QByteArray bytes = file.read(MAX_FILE_BYTES + 1);
@@ -69,6 +77,9 @@ CStatusPicture::Result CStatusPicture::LoadBytes(const QByteArray& bytes, std::v
     // decoding would pass the limits is refused before any of it is decoded.
     if (!IsAcceptedFormat(reader.format()) || !FitsLimits(reader.size(), reader.imageFormat()))
         return Result::InvalidFormat;
+    if (ScalesWhileReading(reader.format()))
+        reader.setScaledSize(
+            QSize(static_cast<int>(KTCAP_STATUS_IMAGE_WIDTH), static_cast<int>(KTCAP_STATUS_IMAGE_HEIGHT)));
     QImage image;
     if (!reader.read(&image) || image.isNull() || !FitsLimits(image.size(), image.format()))
         return Result::InvalidFormat;

@@ -1,8 +1,9 @@
 #pragma once
-// A picture file turned into the device's no-signal picture: a PNG or BMP file (told by
-// its content) of bounded size, checked from its header before anything is decoded,
-// stretched to 720 x 576 with nearest-pixel scaling, as red, green, blue bytes, and
-// encoded. Picture files are outside input: nothing here trusts what a file claims.
+// A picture file turned into the device's no-signal picture: a PNG, BMP or JPEG file
+// (told by its content) of bounded size, checked from its header before anything is
+// decoded, stretched to 720 x 576 (nearest-pixel; a JPEG by its decoder while it reads),
+// as red, green, blue bytes, and encoded. Picture files are outside input: nothing here
+// trusts what a file claims, and only a regular file is opened.
 
 #include <QByteArray>
 #include <QImage>
@@ -25,7 +26,7 @@ public:
     enum class Result
     {
         Ok,
-        InvalidFormat, // not a PNG or BMP, too large, or it does not decode
+        InvalidFormat, // not a regular file, not a PNG, BMP or JPEG, too large, or it does not decode
         TooComplex     // the encoding needs more than the device takes
     };
 
@@ -36,7 +37,7 @@ public:
     // -1 for a format of unknown depth.
     static qint64 DecodedBytes(const QSize& size, QImage::Format format);
 
-    // Reads the file (at most MAX_FILE_BYTES) and decodes it into RGB bytes.
+    // Reads the file (a regular file, at most MAX_FILE_BYTES) and decodes it into RGB bytes.
     static Result LoadFile(const QString& strPath, std::vector<uint8_t>& rgb);
     // The same for bytes already read.
     static Result LoadBytes(const QByteArray& bytes, std::vector<uint8_t>& rgb);

@@ -13,6 +13,7 @@
 #include "editors/qframeratewidget.h"
 #include "editors/qimagesizewidget.h"
 #include "pages/cstatuspicture.h"
+#include "pages/cstatuspictureloader.h"
 #include "pages/pagefocus.h"
 #include "pages/reporthtml.h"
 #include "pages/statusimagerle.h"
@@ -27,6 +28,7 @@
 #include "widgets/wcombobox.h"
 #include "widgets/wpushbutton.h"
 
+#include <QApplication>
 #include <QDebug>
 #include <QEvent>
 #include <QFileDialog>
@@ -249,6 +251,8 @@ WTabPageAdvanced::WTabPageAdvanced(QWidget* pParent) : QWidget(pParent)
     connect(m_pCustomNameEdit, &QLineEdit::textChanged, this, &WTabPageAdvanced::OnDeviceNameChanged);
     m_pCustomNameEdit->installEventFilter(this);
     connect(m_pBrowseButton, &QPushButton::clicked, this, &WTabPageAdvanced::OnChangeImageButton);
+    m_pPictureLoader = new CStatusPictureLoader(this);
+    connect(m_pPictureLoader, &CStatusPictureLoader::finished, this, &WTabPageAdvanced::OnPictureReady);
 
     auto* pLayout = new QVBoxLayout(this);
     pLayout->setContentsMargins(16, 16, 16, 16);
@@ -266,6 +270,9 @@ WTabPageAdvanced::WTabPageAdvanced(QWidget* pParent) : QWidget(pParent)
 
 WTabPageAdvanced::~WTabPageAdvanced()
 {
+    // A picture still being prepared is dropped with the page; so is its busy cursor.
+    if (m_pPictureLoader->IsBusy())
+        QApplication::restoreOverrideCursor();
     ClearFocusItems();
 }
 
@@ -453,7 +460,8 @@ void WTabPageAdvanced::SetCustomNameText(const std::string& strName)
 
 void WTabPageAdvanced::ShowImageBrowse(bool bShow)
 {
-    m_pBrowseButton->setEnabled(bShow);
+    m_bBrowseShown = bShow;
+    m_pBrowseButton->setEnabled(bShow && !IsPictureBusy());
     m_pBrowseButton->setVisible(bShow);
     m_pPictureHint->setText(bShow ? tr("No signal image up to %1x%2 (png/bmp).")
                                         .arg(KTCAP_STATUS_IMAGE_WIDTH)
@@ -619,10 +627,36 @@ void WTabPageAdvanced::ShowNotice(const QString& strText)
     ShowEditorNotice(this, strText);
 }
 
+bool WTabPageAdvanced::IsPictureBusy() const
+{
+    return m_bPictureBusy;
+}
+
 void WTabPageAdvanced::ChangeImageFile(const QString& strFile)
 {
-    std::vector<uint8_t> rgb;
-    if (CStatusPicture::LoadFile(strFile, rgb) != CStatusPicture::Result::Ok)
+    if (m_bPictureBusy || !m_pPictureLoader->Start(strFile))
+        return; // the Browse button is off while a picture is prepared
+    m_bPictureBusy = true;
+    m_pBrowseButton->setEnabled(false);
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+}
+
+void WTabPageAdvanced::OnPictureReady()
+{
+    QApplication::restoreOverrideCursor();
+    const CStatusPictureLoader::Outcome outcome = m_pPictureLoader->GetOutcome();
+    // Busy until the picture is sent or its message is closed; then Browse works again.
+    struct Done
+    {
+        WTabPageAdvanced* pPage;
+        ~Done()
+        {
+            pPage->m_bPictureBusy = false;
+            pPage->m_pBrowseButton->setEnabled(pPage->m_bBrowseShown);
+        }
+    } done{this};
+    const QString& strFile = outcome.strFile;
+    if (outcome.load != CStatusPicture::Result::Ok)
     {
         ShowNotice(tr("Invalid file format."));
         APP_LOG(LogLevel_Error, "WTabPageAdvanced::OnChangeImageButton",
@@ -630,9 +664,9 @@ void WTabPageAdvanced::ChangeImageFile(const QString& strFile)
         return;
     }
     qDebug() << "QImage load [" + strFile + "] success.";
-    std::vector<uint8_t> encoded;
-    int nSize = 0;
-    const bool bEncoded = CStatusPicture::Encode(rgb, encoded, nSize) == CStatusPicture::Result::Ok;
+    const std::vector<uint8_t>& encoded = outcome.encoded;
+    const int nSize = outcome.nSize;
+    const bool bEncoded = outcome.encode == CStatusPicture::Result::Ok;
     APP_LOG(LogLevel_Info, "WTabPageAdvanced::OnChangeImageButton",
             strFile << " convert success ? " << (nSize <= STATUS_IMAGE_RGB_SIZE ? 1 : 0) << ", from rgb size="
                     << STATUS_IMAGE_RGB_SIZE << " = " << STATUS_IMAGE_RGB_SIZE / 1024 << "KB"

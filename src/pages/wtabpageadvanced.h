@@ -28,6 +28,8 @@ struct DeviceNameMode
     std::string name;
 };
 
+class CStatusPictureLoader;
+
 class WTabPageAdvanced : public QWidget, public WPageBase
 {
     Q_OBJECT
@@ -41,8 +43,11 @@ public:
     // Adapts the product-dependent parts to the device that just became current.
     void UpdateUI_ByProduct();
     // Turns a picture file into the device's no-signal picture and sends it; what the
-    // Browse button does once a file is chosen.
+    // Browse button does once a file is chosen. The picture is prepared off the GUI
+    // thread under a busy cursor, and sent when it is ready.
     void ChangeImageFile(const QString& strFile);
+    // A chosen picture is still being prepared, sent or refused.
+    bool IsPictureBusy() const;
 
     QWrapperStack* GetTabStack() const { return m_pTabStack; }
     QAudioControlWidget* GetAudioWidget() const { return m_pAudioWidget; }
@@ -69,6 +74,7 @@ private slots:
     void OnDeviceNameComboBoxIndexChanged(int nIndex);
     void OnDeviceNameChanged();
     void OnChangeImageButton();
+    void OnPictureReady();
 
 private:
     DeviceNameMode GetDeviceNameMode();
@@ -100,6 +106,9 @@ private:
     WComboBox* m_pStatusImageCombo = nullptr;
     WPushButton* m_pBrowseButton = nullptr;
     QLabel* m_pPictureHint = nullptr;
+    CStatusPictureLoader* m_pPictureLoader = nullptr;
+    bool m_bBrowseShown = false;
+    bool m_bPictureBusy = false; // from the choice until it is sent or refused
     QLabel* m_pUsbSpeedLabel = nullptr;
     WComboBox* m_pUsbSpeedCombo = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "shell/creportfile.h"
 
+#include "platform/cuserfile.h"
+
 #include <QFile>
 #include <QSaveFile>
 
@@ -233,6 +235,13 @@ QString CReportFile::Compose(const QString& strBody, const QDateTime& now)
 bool CReportFile::Write(const QString& strPath, const QString& strBody, const QDateTime& now,
                         QString* pStrError)
 {
+    // A pipe, device node or folder chosen as the file is never replaced or written.
+    if (!CUserFile::IsWritableTarget(strPath))
+    {
+        if (pStrError)
+            *pStrError = QStringLiteral("not a regular file");
+        return false;
+    }
     QSaveFile file(strPath);
     if (!file.open(QIODevice::WriteOnly))
     {

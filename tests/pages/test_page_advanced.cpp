@@ -473,8 +473,8 @@ private slots:
             << QStringLiteral("The picture is too complex to compress. Current "
                               "size 1215KB, Max size 368KB.")
             << 0;
-        QTest::newRow("a JPEG") << Save(one, "photo.jpg", "JPG") << QStringLiteral("Invalid file format.")
-                                << 0;
+        // A photo is taken too (scaled while it is decoded); one colour stays one colour.
+        QTest::newRow("a JPEG") << Save(one, "photo.jpg", "JPG") << QString() << 1;
         QTest::newRow("no file") << m_dir.filePath(QStringLiteral("none.png"))
                                  << QStringLiteral("Invalid file format.") << 0;
     }
@@ -489,6 +489,7 @@ private slots:
         Device(0).ClearTranscript();
         BoxAnswerer boxes;
         m_pPage->ChangeImageFile(file);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_pPage->IsPictureBusy(), 20000);
         QCOMPARE(boxes.m_seen, message.isEmpty() ? QStringList() : QStringList{message});
         const QList<int> ids = WriteIds(Device(0));
         QCOMPARE(ids.size(), 2 * pieces);
@@ -520,6 +521,7 @@ private slots:
         Device(0).ClearTranscript();
         BoxAnswerer boxes;
         m_pPage->ChangeImageFile(strFile);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_pPage->IsPictureBusy(), 20000);
         QCOMPARE(boxes.m_seen, QStringList{QStringLiteral("Set picture failed.")});
         QCOMPARE(WriteIds(Device(0)), (QList<int>{KTCAP_HID_STATUS_IMAGE_ADDR, KTCAP_HID_STATUS_IMAGE_DATA}));
         QCOMPARE(g_presenter.GetChangeLevel(), 0);

@@ -3,6 +3,8 @@
 // and the tray options.
 #include "tests/shell/shellfixture.h"
 #include "tests/support/focusborder.h"
+#include "tests/support/namedpipe.h"
+#include "tests/support/windowwatchdog.h"
 
 #include "shell/aboutdialog.h"
 #include "pages/allpropertypage.h"
@@ -621,6 +623,46 @@ private slots:
         m_pWindow->m_fnAskReportPath = nullptr;
         QCOMPARE(m_pBoxes->m_seen.size(), 1);
         QCOMPARE(m_pBoxes->m_seen.at(0).strObjectName, QStringLiteral("msgbox_shell_failure"));
+    }
+
+    // A pipe or a folder chosen as the report file is refused before anything opens or
+    // replaces it, with the failure notice, and the window keeps answering.
+    void reportToAPipeOrFolderIsRefused_data()
+    {
+        QTest::addColumn<bool>("pipe");
+        QTest::newRow("pipe") << true;
+        QTest::newRow("folder") << false;
+    }
+    void reportToAPipeOrFolderIsRefused()
+    {
+        QFETCH(bool, pipe);
+        QTemporaryDir dir;
+        std::unique_ptr<NamedPipe> pPipe;
+        QString strPath = dir.filePath(QStringLiteral("report.htm"));
+        if (pipe)
+        {
+            pPipe = std::make_unique<NamedPipe>(strPath);
+            QVERIFY(pPipe->IsMade());
+        }
+        else
+            QVERIFY(QDir().mkpath(strPath));
+        m_pWindow->m_fnAskReportPath = [&](const QString&) { return strPath; };
+        m_pBoxes->Queue({Answer::Ok});
+        WindowWatchdog watchdog;
+        Bar()->GetReportButton()->click();
+        m_pWindow->m_fnAskReportPath = nullptr;
+        watchdog.Stop();
+        QVERIFY2(watchdog.LongestWait() < std::chrono::milliseconds(2000),
+                 qPrintable(QStringLiteral("the window waited %1 ms").arg(watchdog.LongestWait().count())));
+        QCOMPARE(m_pBoxes->m_seen.size(), 1);
+        QCOMPARE(m_pBoxes->m_seen.at(0).strObjectName, QStringLiteral("msgbox_shell_failure"));
+        if (pPipe)
+        {
+            QVERIFY(pPipe->IsStillPipe());
+            QVERIFY(!pPipe->WasOpened());
+        }
+        else
+            QVERIFY(QFileInfo(strPath).isDir());
     }
 
     void deviceStringsAreEscapedAndSanitised()
