@@ -280,6 +280,10 @@ of %2. The height is in 64 ~ %3 and in multiples of 2.</source>
         <translation>设备的 EDID 无效，因此无法编辑其时序。</translation>
     </message>
     <message>
+        <source>Interlaced (lines per field): the formulas do not apply.</source>
+        <translation>隔行扫描（每场行数）：公式不适用。</translation>
+    </message>
+    <message>
         <source>No device is connected.</source>
         <translation>未连接设备。</translation>
     </message>
@@ -392,6 +396,10 @@ of %2. The height is in 64 ~ %3 and in multiples of 2.</source>
     <message>
         <source>The device did not take the EDID.</source>
         <translation>设备未接受该 EDID。</translation>
+    </message>
+    <message>
+        <source>The file holds more than one extension block. The device takes the EDID with its first extension only; the later blocks were left out.</source>
+        <translation>该文件包含多个扩展块。设备只接受带第一个扩展块的 EDID，其后的扩展块已被略去。</translation>
     </message>
     <message>
         <source>Import</source>

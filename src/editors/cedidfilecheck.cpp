@@ -5,7 +5,7 @@
 #include <algorithm>
 
 EdidFileResult CEdidFileCheck::Check(const uint8_t* pData, size_t nSize,
-                                     std::array<uint8_t, EDID_SIZE>& arEdid)
+                                     std::array<uint8_t, EDID_SIZE>& arEdid, bool* pbLaterBlocksLeftOut)
 {
     if (!pData || nSize < BLOCK_SIZE)
         return EdidFileResult::TooShort;
@@ -20,6 +20,15 @@ EdidFileResult CEdidFileCheck::Check(const uint8_t* pData, size_t nSize,
     if (edid[EdidBaseBlock::OFF_EXTENSION_COUNT] != 0 &&
         !KtEdidBlockChecksumOk(edid.data() + BLOCK_SIZE, BLOCK_SIZE))
         return EdidFileResult::BadChecksum;
+    // A source that trusts byte 126 would ask for blocks the device does not hold.
+    const bool bLeftOut = edid[EdidBaseBlock::OFF_EXTENSION_COUNT] > 1;
+    if (bLeftOut)
+    {
+        edid[EdidBaseBlock::OFF_EXTENSION_COUNT] = 1;
+        KtEdidSetBlockChecksum(edid.data(), BLOCK_SIZE);
+    }
     arEdid = edid;
+    if (pbLaterBlocksLeftOut)
+        *pbLaterBlocksLeftOut = bLeftOut;
     return EdidFileResult::Ok;
 }

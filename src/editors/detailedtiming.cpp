@@ -24,6 +24,12 @@ bool ToField(int nValue, int nMax, uint16_t& u16Out)
     return true;
 }
 
+// The formulas give MHz; the descriptor holds 10 kHz, the rest of a step dropped.
+bool FormulaClock(double dMHz, int& nClock)
+{
+    return TimingTrunc(dMHz * 100, nClock);
+}
+
 bool DecodeFirst(const uint8_t* pEdid, size_t nSize, DetailedTimingDescriptor& d)
 {
     EdidBaseBlock block;
@@ -31,6 +37,23 @@ bool DecodeFirst(const uint8_t* pEdid, size_t nSize, DetailedTimingDescriptor& d
            block.GetDetailedTiming(0, d);
 }
 } // namespace
+
+bool DetailedTiming::SetClockFromRate(double dRate)
+{
+    int nClock = 0;
+    if (!TimingRound(double(HTotal()) * VTotal() * dRate / 10000, nClock))
+        return false;
+    nPixelClock = nClock;
+    return true;
+}
+
+bool DetailedTiming::SameAs(const DetailedTiming& o) const
+{
+    return nPixelClock == o.nPixelClock && nHActive == o.nHActive && nHBlank == o.nHBlank &&
+           nHFrontPorch == o.nHFrontPorch && nHSyncWidth == o.nHSyncWidth && nVActive == o.nVActive &&
+           nVBlank == o.nVBlank && nVFrontPorch == o.nVFrontPorch && nVSyncWidth == o.nVSyncWidth &&
+           bInterlaced == o.bInterlaced;
+}
 
 bool CDetailedTimingCodec::ParseDetailedTiming(const uint8_t* pEdid, size_t nSize, DetailedTiming& t,
                                                TimingFormulaInput& input)
@@ -40,7 +63,7 @@ bool CDetailedTimingCodec::ParseDetailedTiming(const uint8_t* pEdid, size_t nSiz
         return false;
     if (!d.IsTiming())
         d = DetailedTimingDescriptor();
-    t.dPixelClock = d.u16PixelClock / 100.0;
+    t.nPixelClock = d.u16PixelClock;
     t.nHActive = d.u16HActive;
     t.nHBlank = d.u16HBlank;
     t.nHFrontPorch = d.u16HFrontPorch;
@@ -49,10 +72,11 @@ bool CDetailedTimingCodec::ParseDetailedTiming(const uint8_t* pEdid, size_t nSiz
     t.nVBlank = d.u16VBlank;
     t.nVFrontPorch = d.u8VFrontPorch;
     t.nVSyncWidth = d.u8VSyncWidth;
+    t.bInterlaced = (d.u8Flags & DTD_FLAG_INTERLACED) != 0;
     input.nHActive = t.nHActive;
     input.nVActive = t.nVActive;
     const double dTotals = double(t.HTotal()) * t.VTotal();
-    input.dRefreshRate = dTotals > 0 ? t.dPixelClock * 1000000 / dTotals : 0;
+    input.dRefreshRate = dTotals > 0 ? t.PixelClockMHz() * 1000000 / dTotals : 0;
     return true;
 }
 
@@ -71,11 +95,7 @@ bool CDetailedTimingCodec::FormulaRate(double dRate, int& nRate)
 
 bool CDetailedTimingCodec::IsSameTiming(const DetailedTiming& c, const DetailedTiming& t)
 {
-    int nCurrent = 0;
-    int nCandidate = 0;
-    if (!TimingRound(t.dPixelClock * 100, nCurrent) || !TimingTrunc(c.dPixelClock * 100, nCandidate))
-        return false;
-    return nCurrent == nCandidate && c.nHActive == t.nHActive && c.nHBlank == t.nHBlank &&
+    return c.nPixelClock == t.nPixelClock && c.nHActive == t.nHActive && c.nHBlank == t.nHBlank &&
            c.nHFrontPorch == t.nHFrontPorch && c.nHSyncWidth == t.nHSyncWidth && c.nVActive == t.nVActive &&
            c.nVBlank == t.nVBlank && c.nVFrontPorch == t.nVFrontPorch && c.nVSyncWidth == t.nVSyncWidth;
 }
@@ -83,7 +103,7 @@ bool CDetailedTimingCodec::IsSameTiming(const DetailedTiming& c, const DetailedT
 int CDetailedTimingCodec::DetectTimingMode(const DetailedTiming& current, const TimingFormulaInput& input)
 {
     int nRate = 0;
-    if (!FormulaRate(input.dRefreshRate, nRate))
+    if (current.bInterlaced || !FormulaRate(input.dRefreshRate, nRate))
         return TIMING_MODE_CUSTOM;
     for (int nMode : {TIMING_MODE_CVT, TIMING_MODE_CVT_RB, TIMING_MODE_GTF})
     {
@@ -117,7 +137,7 @@ void CDetailedTimingCodec::CalculateTiming(int nMode, const TimingFormulaInput& 
         return;
     }
     int nRate = 0;
-    if (!FormulaRate(in.dRefreshRate, nRate))
+    if (t.bInterlaced || !FormulaRate(in.dRefreshRate, nRate))
         return;
     if (nMode == TIMING_MODE_CVT || nMode == TIMING_MODE_CVT_RB)
     {
@@ -128,9 +148,10 @@ void CDetailedTimingCodec::CalculateTiming(int nMode, const TimingFormulaInput& 
         cvt.u8ReducedBlanking = nMode == TIMING_MODE_CVT_RB ? 1 : 0;
         CCVTCalculator calculator;
         const CVTTiming r = calculator.Calculate(cvt);
-        if (!r.bValid)
+        int nClock = 0;
+        if (!r.bValid || !FormulaClock(r.dPixelClock, nClock))
             return;
-        t.dPixelClock = r.dPixelClock;
+        t.nPixelClock = nClock;
         t.nHActive = in.nHActive;
         t.nVActive = in.nVActive;
         t.nHBlank = r.nHBlank;
@@ -149,9 +170,10 @@ void CDetailedTimingCodec::CalculateTiming(int nMode, const TimingFormulaInput& 
         gtf.nInputValue = nRate;
         CGTFCalculator calculator;
         const GTFTiming r = calculator.Calculate(gtf);
-        if (!r.bValid)
+        int nClock = 0;
+        if (!r.bValid || !FormulaClock(r.dPixelClock, nClock))
             return;
-        t.dPixelClock = r.dPixelClock;
+        t.nPixelClock = nClock;
         t.nHActive = in.nHActive;
         t.nVActive = in.nVActive;
         t.nHBlank = r.nHBlank;
@@ -172,10 +194,10 @@ bool CDetailedTimingCodec::WriteDetailedTiming(const DetailedTiming& t, int nMod
         return false;
     if (!d.IsTiming())
         d = DetailedTimingDescriptor(); // a display descriptor gives way to a whole timing
-    int nClock = 0;
+    const int nClock = t.nPixelClock;
     uint16_t u16VFront = 0;
     uint16_t u16VSync = 0;
-    if (!TimingTrunc(t.dPixelClock * 100, nClock) || nClock < 1 || nClock > 0xFFFF ||
+    if (nClock < 1 || nClock > 0xFFFF ||
         !ToField(t.nHActive, DetailedTimingDescriptor::MAX_12BIT, d.u16HActive) ||
         !ToField(t.nHBlank, DetailedTimingDescriptor::MAX_12BIT, d.u16HBlank) ||
         !ToField(t.nHFrontPorch, DetailedTimingDescriptor::MAX_10BIT, d.u16HFrontPorch) ||
@@ -189,12 +211,16 @@ bool CDetailedTimingCodec::WriteDetailedTiming(const DetailedTiming& t, int nMod
     d.u16PixelClock = uint16_t(nClock);
     d.u8VFrontPorch = uint8_t(u16VFront);
     d.u8VSyncWidth = uint8_t(u16VSync);
-    if (nMode != TIMING_MODE_CUSTOM)
+    // No formula is applied to an interlaced descriptor: it is written as a custom one.
+    if (nMode != TIMING_MODE_CUSTOM && !(d.u8Flags & DTD_FLAG_INTERLACED))
     {
         // CVT and GTF: negative H and positive V sync; reduced blanking the other way.
         const uint8_t u8Polarity = nMode == TIMING_MODE_CVT_RB ? DTD_FLAG_H_POSITIVE : DTD_FLAG_V_POSITIVE;
-        d.u8Flags = uint8_t((d.u8Flags & ~(DTD_FLAG_INTERLACED | DTD_FLAG_SYNC_MASK)) |
-                            DTD_FLAG_DIGITAL_SEPARATE | u8Polarity);
+        d.u8Flags = uint8_t((d.u8Flags & ~DTD_FLAG_SYNC_MASK) | DTD_FLAG_DIGITAL_SEPARATE | u8Polarity);
+        // The formula's blanking has no room for borders: kept, they would come out of
+        // its porches.
+        d.u8HBorder = 0;
+        d.u8VBorder = 0;
     }
     if (!block.SetDetailedTiming(0, d))
         return false;

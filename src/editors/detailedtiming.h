@@ -15,7 +15,7 @@ constexpr int TIMING_MODE_CUSTOM = 3;
 
 struct DetailedTiming
 {
-    double dPixelClock = 0; // MHz
+    int nPixelClock = 0; // in 10 kHz, the descriptor's own unit, so a timing kept is kept exactly
     int nHActive = 0;
     int nHBlank = 0;
     int nHFrontPorch = 0;
@@ -24,6 +24,16 @@ struct DetailedTiming
     int nVBlank = 0;
     int nVFrontPorch = 0;
     int nVSyncWidth = 0;
+    // The descriptor's interlace flag: the vertical values are those of one field. The
+    // formulas make progressive timings only, so none is applied to such a timing.
+    bool bInterlaced = false;
+
+    double PixelClockMHz() const { return nPixelClock / 100.0; }
+    // The clock of these totals at this frame rate, rounded to the nearest 10 kHz; false
+    // when it does not fit an int.
+    bool SetClockFromRate(double dRate);
+    // Every value of the descriptor the editor shows is the same.
+    bool SameAs(const DetailedTiming& other) const;
 
     int HBackPorch() const { return nHBlank - nHFrontPorch - nHSyncWidth; }
     int VBackPorch() const { return nVBlank - nVFrontPorch - nVSyncWidth; }
@@ -58,20 +68,23 @@ public:
     static bool FormulaRate(double dRate, int& nRate);
 
     // The mode whose formula gives exactly this timing for its size and rate, else
-    // TIMING_MODE_CUSTOM.
+    // TIMING_MODE_CUSTOM (always for an interlaced timing).
     static int DetectTimingMode(const DetailedTiming& current, const TimingFormulaInput& input);
     static bool IsSameTiming(const DetailedTiming& candidate, const DetailedTiming& current);
-    // Fills the timing by the mode's formula. A rate the formulas cannot take, or a
-    // formula that finds no timing, leaves it as it was. The custom mode only turns a
-    // negative porch or sync width into 0 and widens the blanking by its magnitude.
+    // Fills the timing by the mode's formula (its clock truncated to 10 kHz). A rate the
+    // formulas cannot take, a formula that finds no timing, or an interlaced timing
+    // leaves it as it was. The custom mode only turns a negative porch or sync width
+    // into 0 and widens the blanking by its magnitude.
     static void CalculateTiming(int nMode, const TimingFormulaInput& input, DetailedTiming& timing);
 
-    // Encodes the timing into the first descriptor (clock truncated to 10 kHz) and sets
-    // the base block's checksum. A formula mode also sets digital separate sync with
-    // the formula's polarities and clears the interlace flag. Over a display descriptor
-    // the whole descriptor becomes the timing (no size, borders or flags of the old
-    // descriptor left in it). False, with the bytes untouched, for a short buffer or a
-    // value that is negative or too wide for its field.
+    // Encodes the timing into the first descriptor and sets the base block's checksum.
+    // A formula mode over a progressive descriptor also sets digital separate sync with
+    // the formula's polarities and clears the borders (the formulas make none, and kept
+    // borders would eat into the porches); over an interlaced one it writes as the
+    // custom mode, which keeps bytes 66 to 71. Over a display descriptor the whole
+    // descriptor becomes the timing (no size, borders or flags of the old descriptor
+    // left in it). False, with the bytes untouched, for a short buffer or a value that
+    // is negative or too wide for its field.
     static bool WriteDetailedTiming(const DetailedTiming& timing, int nMode, uint8_t* pEdid, size_t nSize);
     // Byte 127 makes the base block sum to 0 modulo 256.
     static void UpdateChecksum(uint8_t* pEdid, size_t nSize);

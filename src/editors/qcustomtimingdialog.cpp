@@ -164,6 +164,8 @@ void QCustomTimingDialog::CreateContent()
                 m_bEditable = true;
                 ParseDetailedTiming();
                 m_nMode = DetectTimingMode();
+                m_original = m_timing;
+                m_nOriginalMode = m_nMode;
             }
         }
         else
@@ -185,6 +187,10 @@ void QCustomTimingDialog::CreateContent()
     m_pTable = CreateTimingTable();
     m_pTable->setParent(pBody);
     m_pClockLine = new QWarningWidget(0, m_dMaxPixelClock, pBody);
+    m_pInterlaceNote = new QLabel(tr("Interlaced (lines per field): the formulas do not apply."), pBody);
+    m_pInterlaceNote->setWordWrap(true);
+    m_pInterlaceNote->setStyleSheet(QStringLiteral("color:#A0A0A0;background:transparent;padding-left:8px;"));
+    m_pInterlaceNote->setVisible(m_timing.bInterlaced);
 
     CreateDialogButtons(pBody, tr("OK"), tr("Cancel"), m_pOkButton, m_pCancelButton);
     connect(m_pOkButton, &QPushButton::clicked, this, &QCustomTimingDialog::OnOKBtnClicked);
@@ -204,8 +210,11 @@ void QCustomTimingDialog::CreateContent()
     pLayout->addWidget(m_pTable);
     pLayout->addSpacing(12);
     pLayout->addWidget(m_pClockLine);
+    pLayout->addSpacing(4);
+    pLayout->addWidget(m_pInterlaceNote);
     pLayout->addStretch(10);
-    pLayout->addSpacing(32);
+    // The note takes its room from the space above the buttons.
+    pLayout->addSpacing(m_timing.bInterlaced ? 12 : 32);
     pLayout->addLayout(pButtonRow);
     SetContent(pBody, tr("EDID Detailed Timing"));
 }
@@ -317,9 +326,11 @@ void QCustomTimingDialog::ReadCellsIntoTiming()
     m_timing.nVFrontPorch = int(value(10));
     m_timing.nVSyncWidth = int(value(11));
     m_timing.nVBlank = int(value(10) + value(11) + value(12));
-    // An emptied rate field leaves the clock as it was; the cell itself is not valid.
+    // An emptied rate field leaves the clock as it was; the cell itself is not valid. The
+    // clock is rounded to the descriptor's 10 kHz, so a rate read back from a clock gives
+    // that clock again.
     if (m_input.dRefreshRate >= 1)
-        m_timing.dPixelClock = double(m_timing.HTotal()) * m_timing.VTotal() * m_input.dRefreshRate / 1000000;
+        m_timing.SetClockFromRate(m_input.dRefreshRate);
 }
 
 void QCustomTimingDialog::RefreshCells(bool bAll)
@@ -335,7 +346,7 @@ void QCustomTimingDialog::RefreshCells(bool bAll)
             pCell->SetValue(values[size_t(nRow)]);
         bAllValid = bAllValid && pCell->IsValid();
     }
-    const bool bClockOk = m_pClockLine->SetPixelClock(m_timing.dPixelClock);
+    const bool bClockOk = m_pClockLine->SetPixelClock(m_timing.PixelClockMHz());
     // Only a timing that the descriptor can hold is offered for writing.
     std::array<uint8_t, CDetailedTimingCodec::EDID_SIZE> arTrial = m_arEdid;
     const bool bFits =
@@ -348,9 +359,18 @@ bool QCustomTimingDialog::WriteDetailedTiming()
     return CDetailedTimingCodec::WriteDetailedTiming(m_timing, m_nMode, m_arEdid.data(), m_arEdid.size());
 }
 
+bool QCustomTimingDialog::IsUnchanged() const
+{
+    return m_nMode == m_nOriginalMode && m_timing.SameAs(m_original);
+}
+
 void QCustomTimingDialog::OnOKBtnClicked()
 {
-    if (!m_bEditable || !m_pOkButton->isEnabled() || !WriteDetailedTiming())
+    if (!m_bEditable || !m_pOkButton->isEnabled())
+        return;
+    // A timing the user left as it was keeps its bytes: its sync type, polarities,
+    // interlace flag and borders are not the formula's to set.
+    if (!IsUnchanged() && !WriteDetailedTiming())
         return;
     accept();
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 class QComboBox;
+class QLabel;
 class QTimingCellWidget;
 class QTimingsDetailList;
 class QWarningWidget;
@@ -43,6 +44,8 @@ public:
     QTimingsDetailList* GetTable() const { return m_pTable; }
     QTimingCellWidget* GetCell(int nRow) const;
     QWarningWidget* GetClockLine() const { return m_pClockLine; }
+    // Shown for an interlaced timing: why no formula is applied to it.
+    QLabel* GetInterlaceNote() const { return m_pInterlaceNote; }
     WPushButton* GetOkButton() const { return m_pOkButton; }
     WPushButton* GetCancelButton() const { return m_pCancelButton; }
 
@@ -65,6 +68,8 @@ private:
     void ReadCellsIntoTiming();
     void RefreshCells(bool bAll);
     bool WriteDetailedTiming();
+    // The mode and the timing are those the dialog opened with.
+    bool IsUnchanged() const;
     std::vector<double> RowValues() const;
 
     int m_nMode = TIMING_MODE_CUSTOM;
@@ -74,12 +79,15 @@ private:
     std::array<uint8_t, CDetailedTimingCodec::EDID_SIZE> m_arEdid{};
     TimingFormulaInput m_input;
     DetailedTiming m_timing;
+    DetailedTiming m_original; // as read from the device
+    int m_nOriginalMode = TIMING_MODE_CUSTOM;
     bool m_bEditable = false;
     QString m_strRefusal;
 
     QComboBox* m_pModeCombo = nullptr;
     QTimingsDetailList* m_pTable = nullptr;
     QWarningWidget* m_pClockLine = nullptr;
+    QLabel* m_pInterlaceNote = nullptr;
     WPushButton* m_pOkButton = nullptr;
     WPushButton* m_pCancelButton = nullptr;
 };

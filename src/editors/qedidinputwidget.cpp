@@ -180,8 +180,9 @@ QEDIDInputWidget::ImportResult QEDIDInputWidget::ImportFile(const QString& strPa
         return ImportResult::Unreadable;
     }
     std::array<uint8_t, CEdidFileCheck::EDID_SIZE> arEdid{};
+    bool bLaterBlocksLeftOut = false;
     if (CEdidFileCheck::Check(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()),
-                              arEdid) != EdidFileResult::Ok)
+                              arEdid, &bLaterBlocksLeftOut) != EdidFileResult::Ok)
     {
         ShowEditorNotice(this, tr("The file is not a valid EDID: it must hold at least 128 bytes, start with "
                                   "the EDID header and have right checksums."));
@@ -207,6 +208,9 @@ QEDIDInputWidget::ImportResult QEDIDInputWidget::ImportFile(const QString& strPa
         return ImportResult::Refused;
     }
     g_presenter.NotifySettingChanged(true, 0);
+    if (bLaterBlocksLeftOut)
+        ShowEditorNotice(this, tr("The file holds more than one extension block. The device takes the EDID "
+                                  "with its first extension only; the later blocks were left out."));
     return ImportResult::Imported;
 }
 

@@ -5,6 +5,7 @@
 
 #include "tests/support/editorrig.h"
 
+#include "editors/ccvtcalculator.h"
 #include "editors/cedidfileexport.h"
 #include "editors/cgtfcalculator.h"
 #include "editors/detailedtiming.h"
@@ -111,6 +112,39 @@ QByteArray ThreeBlockEdid()
     KtEdidSetBlockChecksum(edid.data(), KTCAP_EDID_BLOCK_SIZE);
     edid.insert(edid.end(), edid.begin() + KTCAP_EDID_BLOCK_SIZE, edid.begin() + 2 * KTCAP_EDID_BLOCK_SIZE);
     return AsBytes(edid, edid.size());
+}
+
+// 1920x1080i at 74.25 MHz as TVs announce it: 540 lines a field, interlaced, digital
+// separate sync, both polarities positive.
+DetailedTimingDescriptor Interlaced1080()
+{
+    DetailedTimingDescriptor d = Dtd(74.25, 1920, 280, 88, 44, 540, 22, 2, 5);
+    d.u16HImageSize = 800; // the display size the base block gives
+    d.u16VImageSize = 450;
+    d.u8Flags = 0x9E;
+    return d;
+}
+
+// 800x480 at 33.30 MHz, a clock whose field (3330) divided by 100 is no exact double.
+DetailedTimingDescriptor Clock3330()
+{
+    DetailedTimingDescriptor d = Dtd(33.30, 800, 256, 40, 128, 480, 45, 13, 3);
+    d.u16HImageSize = 800; // the display size the base block gives
+    d.u16VImageSize = 450;
+    return d;
+}
+
+// 640x480 at 60 Hz with an 8-pixel border all round, as old VGA monitors announce it: the
+// blanking holds both borders of its direction.
+DetailedTimingDescriptor BorderedVga()
+{
+    DetailedTimingDescriptor d = Dtd(25.20, 640, 160, 8, 96, 480, 45, 2, 2);
+    d.u16HImageSize = 800; // the display size the base block gives
+    d.u16VImageSize = 450;
+    d.u8HBorder = 8;
+    d.u8VBorder = 8;
+    d.u8Flags = 0x18;
+    return d;
 }
 
 QString EdidDecodeCheck(const QByteArray& edid, int* pExitCode)
@@ -262,11 +296,26 @@ private slots:
             QCOMPARE(result, QEDIDInputWidget::ImportResult::Imported);
             Bytes expected(256, 0xFF);
             std::copy(file.begin(), file.begin() + std::min(file.size(), 256), expected.begin());
+            // A file announcing more extensions than the one the device holds: the device
+            // gets the count 1, and the checksum rises by what the count fell.
+            const int nAnnounced = expected[126];
+            if (nAnnounced > 1)
+            {
+                expected[126] = 1;
+                expected[127] = uint8_t(expected[127] + nAnnounced - 1);
+            }
             QCOMPARE(rig.Device().LastSetPayload(KTCAP_HID_EDID), expected);
             QCOMPARE(DeviceEdid(rig.Device()), expected);
             QCOMPARE(panel.GetPane()->toPlainText(), Pane(expected.data()));
             QCOMPARE(g_presenter.GetChangeLevel(), 0);
-            QVERIFY(boxes.m_seen.isEmpty());
+            if (nAnnounced > 1)
+            {
+                QTRY_COMPARE(boxes.m_seen.size(), 1);
+                QVERIFY(boxes.m_seen.at(0).startsWith(
+                    QStringLiteral("The file holds more than one extension block.")));
+            }
+            else
+                QVERIFY(boxes.m_seen.isEmpty());
         }
         else
         {
@@ -499,6 +548,185 @@ private slots:
         QVERIFY2(!out.contains(QStringLiteral("should be")), qPrintable(out));
     }
 
+    // EDIDs shaped as they come from the field. OK in the timing editor without any
+    // change leaves every byte as it was, whatever mode the editor recognised.
+    void okWithoutAChangeKeepsTheBytes_data()
+    {
+        QTest::addColumn<Bytes>("edid");
+        QTest::addColumn<int>("mode");
+        const uint16_t h4 = KTCAP_PRODUCT_ID_FRAMEGATE_H4;
+        DetailedTimingDescriptor composite = Dtd(173.00, 1920, 656, 128, 200, 1080, 40, 3, 5);
+        composite.u8Flags = 0x14; // digital composite sync, serrate
+        QTest::newRow("CVT timing with composite sync") << EdidWithTiming(h4, composite) << TIMING_MODE_CVT;
+        QTest::newRow("1920x1080i") << EdidWithTiming(h4, Interlaced1080()) << TIMING_MODE_CUSTOM;
+        QTest::newRow("clock field 3330") << EdidWithTiming(h4, Clock3330()) << TIMING_MODE_CUSTOM;
+        QTest::newRow("VGA with borders") << EdidWithTiming(h4, BorderedVga()) << TIMING_MODE_CUSTOM;
+    }
+    void okWithoutAChangeKeepsTheBytes()
+    {
+        QFETCH(Bytes, edid);
+        QFETCH(int, mode);
+        EditorRig rig({"H4"});
+        QVERIFY(rig.IsReady());
+        rig.Device().SetSetting(Copy::Current, KTCAP_HID_EDID, edid);
+        QCustomTimingDialog dialog;
+        QCOMPARE(dialog.GetMode(), mode);
+        // Walking through the cells is no change either.
+        for (int nRow = 0; nRow < QCustomTimingDialog::ROW_COUNT; ++nRow)
+            if (QWidget* pEditor = dialog.GetCell(nRow)->GetEditor())
+            {
+                pEditor->setFocus();
+                QCoreApplication::sendEvent(pEditor, new QFocusEvent(QEvent::FocusOut));
+            }
+        QVERIFY(dialog.GetOkButton()->isEnabled());
+        dialog.OnOKBtnClicked();
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(Bytes(dialog.GetEdid().begin(), dialog.GetEdid().end()), edid);
+    }
+
+    // The clock is the descriptor's 10 kHz field throughout; one computed from a typed
+    // rate is rounded to the nearest 10 kHz.
+    void aTypedRateGivesTheNearestClock()
+    {
+        EditorRig rig({"H4"});
+        QVERIFY(rig.IsReady());
+        rig.Device().SetSetting(Copy::Current, KTCAP_HID_EDID,
+                                EdidWithTiming(KTCAP_PRODUCT_ID_FRAMEGATE_H4, Clock3330()));
+        QCustomTimingDialog dialog;
+        QCOMPARE(dialog.GetTiming().nPixelClock, 3330);
+        auto* pRate = qobject_cast<QLineEdit*>(dialog.GetCell(2)->GetEditor());
+        QVERIFY(pRate);
+        // 1056 x 525 x 60.01 Hz = 33.2695 MHz.
+        pRate->selectAll();
+        QTest::keyClicks(pRate, QStringLiteral("60.01"));
+        QCOMPARE(dialog.GetTiming().nPixelClock, 3327);
+        dialog.OnOKBtnClicked();
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        DetailedTimingDescriptor d;
+        QVERIFY(d.Decode(dialog.GetEdid().data() + 54, 18));
+        QCOMPARE(int(d.u16PixelClock), 3327);
+        QVERIFY(KtEdidBlockChecksumOk(dialog.GetEdid().data(), 128));
+    }
+
+    // A file of three blocks leaves a valid two-block EDID in the device, and the panel
+    // says once that the third was left out; the export of it is valid as well.
+    void aFileWithTwoExtensionsLeavesAValidEdid()
+    {
+        EditorRig rig({"H4"});
+        QVERIFY(rig.IsReady());
+        BoxAnswerer boxes;
+        QTemporaryDir dir;
+        const QByteArray file = ThreeBlockEdid();
+        QCOMPARE(file.size(), 384);
+        QCOMPARE(int(file[126]), 2);
+        QEDIDInputWidget panel;
+        QCOMPARE(panel.ImportFile(WriteFile(dir, "three.bin", file)),
+                 QEDIDInputWidget::ImportResult::Imported);
+        const Bytes held = DeviceEdid(rig.Device());
+        QCOMPARE(int(held[126]), 1);
+        QVERIFY(KtEdidBlockChecksumOk(held.data(), 128));
+        QCOMPARE(AsBytes(held, 256).mid(128), file.mid(128, 128));
+        QTRY_COMPARE(boxes.m_seen.size(), 1);
+        QCOMPARE(boxes.m_seen.at(0),
+                 QStringLiteral("The file holds more than one extension block. The device "
+                                "takes the EDID with its first extension only; the later "
+                                "blocks were left out."));
+        const QString strExported = dir.filePath("exported.bin");
+        QCOMPARE(CEdidFileExport::SaveTo(&panel, KTCAP_HID_EDID, strExported),
+                 CEdidFileExport::Result::Saved);
+        QFile exported(strExported);
+        QVERIFY(exported.open(QIODevice::ReadOnly));
+        for (const QByteArray& bytes : {AsBytes(held, 256), exported.readAll()})
+        {
+            int nExit = -1;
+            const QString out = EdidDecodeCheck(bytes, &nExit);
+            QVERIFY2(nExit == 0, qPrintable(out.right(1500)));
+            QVERIFY2(!out.contains(QStringLiteral("but found")), qPrintable(out));
+        }
+        QCOMPARE(boxes.m_seen.size(), 1);
+    }
+
+    // A formula written over a timing with borders gives the formula's porches, which
+    // edid-decode takes as it took the timing before.
+    void aFormulaOverBordersIsAValidTiming()
+    {
+        EditorRig rig({"H4"});
+        QVERIFY(rig.IsReady());
+        const Bytes edid = EdidWithTiming(KTCAP_PRODUCT_ID_FRAMEGATE_H4, BorderedVga());
+        int nExit = -1;
+        QString out = EdidDecodeCheck(AsBytes(edid, 256), &nExit);
+        QVERIFY2(nExit == 0, qPrintable(out.right(1500))); // the timing as it came is valid
+        rig.Device().SetSetting(Copy::Current, KTCAP_HID_EDID, edid);
+        QCustomTimingDialog dialog;
+        QCOMPARE(dialog.GetMode(), TIMING_MODE_CUSTOM);
+        dialog.GetModeComboBox()->setCurrentIndex(TIMING_MODE_CVT);
+        QVERIFY(dialog.GetOkButton()->isEnabled());
+        dialog.OnOKBtnClicked();
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        const QByteArray written = AsBytes(Bytes(dialog.GetEdid().begin(), dialog.GetEdid().end()), 256);
+        out = EdidDecodeCheck(written, &nExit);
+        QVERIFY2(nExit == 0, qPrintable(out.right(1500)));
+        QVERIFY2(!out.contains(QStringLiteral("porch")), qPrintable(out));
+        CVTInput in;
+        in.nHActive = 640;
+        in.nVActive = 480;
+        in.dRefreshRate = 60;
+        CCVTCalculator cvt;
+        const CVTTiming c = cvt.Calculate(in);
+        const QString vLine = QStringLiteral("Vfront +%1 +Vsync +%2 +Vback +%3")
+                                  .arg(c.nVFrontPorch)
+                                  .arg(c.nVSync)
+                                  .arg(c.nVBackPorch);
+        QVERIFY2(QRegularExpression(vLine).match(out).hasMatch(),
+                 qPrintable(out.mid(out.indexOf(QStringLiteral("DTD 1")), 300)));
+    }
+
+    // An interlaced timing stays interlaced: the editor says why no formula is applied,
+    // a formula mode changes none of it, and a custom edit keeps the flag.
+    void anInterlacedTimingStaysInterlaced()
+    {
+        EditorRig rig({"H4"});
+        QVERIFY(rig.IsReady());
+        const Bytes edid = EdidWithTiming(KTCAP_PRODUCT_ID_FRAMEGATE_H4, Interlaced1080());
+        rig.Device().SetSetting(Copy::Current, KTCAP_HID_EDID, edid);
+        for (int nMode : {TIMING_MODE_CVT, TIMING_MODE_CVT_RB, TIMING_MODE_GTF})
+        {
+            QCustomTimingDialog dialog;
+            QCOMPARE(dialog.GetMode(), TIMING_MODE_CUSTOM);
+            QVERIFY(dialog.GetInterlaceNote()->isVisibleTo(&dialog));
+            QVERIFY(dialog.GetInterlaceNote()->text().contains(QStringLiteral("interlaced"),
+                                                               Qt::CaseInsensitive));
+            dialog.GetModeComboBox()->setCurrentIndex(nMode);
+            QCOMPARE(dialog.GetTiming().nVActive, 540);
+            QCOMPARE(dialog.GetTiming().nVBlank, 22);
+            QCOMPARE(dialog.GetTiming().nPixelClock, 7425);
+            QVERIFY(dialog.GetOkButton()->isEnabled());
+            dialog.OnOKBtnClicked();
+            QCOMPARE(dialog.result(), int(QDialog::Accepted));
+            QCOMPARE(Bytes(dialog.GetEdid().begin(), dialog.GetEdid().end()), edid);
+        }
+        QCustomTimingDialog dialog;
+        qobject_cast<QSpinBox*>(dialog.GetCell(6)->GetEditor())->setValue(40); // H sync
+        dialog.OnOKBtnClicked();
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        const Bytes written(dialog.GetEdid().begin(), dialog.GetEdid().end());
+        QCOMPARE(int(written[71]), int(edid[71]));
+        DetailedTimingDescriptor d;
+        QVERIFY(d.Decode(written.data() + 54, 18));
+        QCOMPARE(int(d.u16HSyncWidth), 40);
+        QCOMPARE(int(d.u16VActive), 540);
+        int nExit = -1;
+        const QString out = EdidDecodeCheck(AsBytes(written, 256), &nExit);
+        QVERIFY2(nExit == 0, qPrintable(out.right(1500)));
+        QVERIFY2(QRegularExpression(QStringLiteral("DTD 1: +1920x1080i")).match(out).hasMatch(),
+                 qPrintable(out.mid(out.indexOf(QStringLiteral("DTD 1")), 300)));
+        // A progressive timing is not marked.
+        rig.Device().SetSetting(Copy::Current, KTCAP_HID_EDID,
+                                EdidWithTiming(KTCAP_PRODUCT_ID_FRAMEGATE_H4, Clock3330()));
+        QCustomTimingDialog progressive;
+        QVERIFY(!progressive.GetInterlaceNote()->isVisibleTo(&progressive));
+    }
+
     void okWritesThroughThePanel()
     {
         EditorRig rig({"H4"});
@@ -606,7 +834,7 @@ private slots:
         auto* pFront = qobject_cast<QSpinBox*>(dialog.GetCell(5)->GetEditor());
         QVERIFY(pFront);
         pFront->setValue(9);
-        QVERIFY(dialog.GetTiming().dPixelClock > 165.0);
+        QVERIFY(dialog.GetTiming().PixelClockMHz() > 165.0);
         QVERIFY(!dialog.GetOkButton()->isEnabled());
         pFront->setValue(8);
         QVERIFY(dialog.GetOkButton()->isEnabled());
@@ -658,7 +886,7 @@ private slots:
         auto* pSync = qobject_cast<QSpinBox*>(dialog.GetCell(6)->GetEditor());
         pSync->setValue(40);
         pSync->setValue(44);
-        QVERIFY(std::fabs(dialog.GetTiming().dPixelClock - 148.35) < 0.01);
+        QVERIFY(std::fabs(dialog.GetTiming().PixelClockMHz() - 148.35) < 0.01);
         // A rate above 256 puts the last accepted text back; an empty field is not valid.
         pRate->setText(QString());
         QTest::keyClicks(pRate, QStringLiteral("300"));
@@ -667,7 +895,7 @@ private slots:
         QTest::keyClick(pRate, Qt::Key_Backspace);
         QVERIFY(!dialog.GetCell(2)->IsValid());
         QVERIFY(!dialog.GetOkButton()->isEnabled());
-        QVERIFY(dialog.GetTiming().dPixelClock > 0);
+        QVERIFY(dialog.GetTiming().PixelClockMHz() > 0);
     }
 
     void customModeTurnsNegativePorchesIntoBlanking()

@@ -15,6 +15,7 @@
 #include "editors/qinfoframewidget.h"
 #include "editors/qresolutiondialog.h"
 #include "editors/qtimingcellwidget.h"
+#include "protocol/kt_edid.h"
 #include "protocol/kt_hid_reports.h"
 #include "protocol/kt_report_timing.h"
 #include "protocol/kt_signal_status.h"
@@ -194,6 +195,32 @@ private slots:
             Shoot(pDialog, QStringLiteral("timing_dialog_clock_limit"));
         }
         {
+            // An interlaced first timing: the note says why no formula is applied.
+            const std::vector<uint8_t> before = rig.Device(1).Setting(Copy::Current, KTCAP_HID_EDID);
+            std::vector<uint8_t> edid = before;
+            EdidBaseBlock block;
+            DetailedTimingDescriptor d;
+            QVERIFY(block.Decode(edid.data(), edid.size()) && block.GetDetailedTiming(0, d));
+            d.u16PixelClock = 7425;
+            d.u16HActive = 1920;
+            d.u16HBlank = 280;
+            d.u16HFrontPorch = 88;
+            d.u16HSyncWidth = 44;
+            d.u16VActive = 540;
+            d.u16VBlank = 22;
+            d.u8VFrontPorch = 2;
+            d.u8VSyncWidth = 5;
+            d.u8Flags = 0x9E;
+            QVERIFY(block.SetDetailedTiming(0, d));
+            block.UpdateChecksum();
+            QVERIFY(block.Encode(edid.data(), edid.size()));
+            rig.Device(1).SetSetting(Copy::Current, KTCAP_HID_EDID, edid);
+            auto* pDialog = new QCustomTimingDialog;
+            QVERIFY(pDialog->GetInterlaceNote()->isVisibleTo(pDialog));
+            Shoot(pDialog, QStringLiteral("timing_dialog_interlaced"));
+            rig.Device(1).SetSetting(Copy::Current, KTCAP_HID_EDID, before);
+        }
+        {
             auto* pPanel = new QEDIDInputWidget;
             pPanel->Reload();
             Shoot(Page(pPanel, QSize(584, 460)), QStringLiteral("edid_input"));
@@ -226,6 +253,16 @@ private slots:
                 3, QCoreApplication::translate("QEDIDInputWidget", "The device did not take the EDID."),
                 QCoreApplication::translate("EditorMessage", "OK"), QString(), 420, 240);
             Shoot(pBox, QStringLiteral("message_edid_refused"));
+        }
+        {
+            auto* pBox =
+                new QWrapperMsgBox(3,
+                                   QCoreApplication::translate(
+                                       "QEDIDInputWidget",
+                                       "The file holds more than one extension block. The device takes the "
+                                       "EDID with its first extension only; the later blocks were left out."),
+                                   QCoreApplication::translate("EditorMessage", "OK"), QString(), 420, 240);
+            Shoot(pBox, QStringLiteral("message_edid_blocks_left_out"));
         }
         {
             auto* pBox =

@@ -24,7 +24,7 @@ void Check(bool bOk)
 
 bool Finite(const DetailedTiming& t)
 {
-    return std::isfinite(t.dPixelClock);
+    return std::isfinite(t.PixelClockMHz());
 }
 
 template <typename T> T Take(const uint8_t*& p, size_t& n)
@@ -74,6 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (CEdidFileCheck::Check(data, size, edid) == EdidFileResult::Ok)
         Check(
             KtEdidHeaderOk(edid.data(), edid.size()) && KtEdidBlockChecksumOk(edid.data(), 128) &&
+            edid[EdidBaseBlock::OFF_EXTENSION_COUNT] <= 1 &&
             (edid[EdidBaseBlock::OFF_EXTENSION_COUNT] == 0 || KtEdidBlockChecksumOk(edid.data() + 128, 128)));
 
     // Whatever the file holds, as the device would hand it back: 0xFF beyond its end.
