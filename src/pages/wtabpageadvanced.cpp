@@ -271,7 +271,7 @@ WTabPageAdvanced::WTabPageAdvanced(QWidget* pParent) : QWidget(pParent)
 WTabPageAdvanced::~WTabPageAdvanced()
 {
     // A picture still being prepared is dropped with the page; so is its busy cursor.
-    if (m_pPictureLoader->IsBusy())
+    if (m_bBusyCursor)
         QApplication::restoreOverrideCursor();
     ClearFocusItems();
 }
@@ -639,11 +639,14 @@ void WTabPageAdvanced::ChangeImageFile(const QString& strFile)
     m_bPictureBusy = true;
     m_pBrowseButton->setEnabled(false);
     QApplication::setOverrideCursor(Qt::BusyCursor);
+    m_bBusyCursor = true;
 }
 
 void WTabPageAdvanced::OnPictureReady()
 {
-    QApplication::restoreOverrideCursor();
+    if (m_bBusyCursor)
+        QApplication::restoreOverrideCursor();
+    m_bBusyCursor = false;
     const CStatusPictureLoader::Outcome outcome = m_pPictureLoader->GetOutcome();
     // Busy until the picture is sent or its message is closed; then Browse works again.
     struct Done

@@ -109,6 +109,7 @@ private:
     CStatusPictureLoader* m_pPictureLoader = nullptr;
     bool m_bBrowseShown = false;
     bool m_bPictureBusy = false; // from the choice until it is sent or refused
+    bool m_bBusyCursor = false;  // while the picture is prepared
     QLabel* m_pUsbSpeedLabel = nullptr;
     WComboBox* m_pUsbSpeedCombo = nullptr;
 };
