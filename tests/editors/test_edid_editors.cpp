@@ -576,7 +576,8 @@ private slots:
             if (QWidget* pEditor = dialog.GetCell(nRow)->GetEditor())
             {
                 pEditor->setFocus();
-                QCoreApplication::sendEvent(pEditor, new QFocusEvent(QEvent::FocusOut));
+                QFocusEvent focusOut(QEvent::FocusOut);
+                QCoreApplication::sendEvent(pEditor, &focusOut);
             }
         QVERIFY(dialog.GetOkButton()->isEnabled());
         dialog.OnOKBtnClicked();
