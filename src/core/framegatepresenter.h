@@ -120,6 +120,9 @@ protected:
     void EndDeviceListThread();
     // Starts the next device-list pass now rather than after the interval.
     void WakeDeviceListThread();
+    // Tells the listeners when the current device stops answering, once, and when
+    // it answers again (pass lock held).
+    void TellAnswering(const std::shared_ptr<FramegateDevice>& pCurrent);
     // Keeps the refused interfaces of a pass; true when one of them is new.
     bool KeepRefused(std::vector<HidDeviceInfo> refused);
 
@@ -154,6 +157,8 @@ protected:
     DeviceProbeCache m_probeCache; // what the looks at the interfaces found
     std::vector<uint8_t> m_passMarks;
     std::vector<uint8_t> m_passStays;
+    std::vector<HidDeviceRecord> m_passHeld;            // records of devices that do not answer
+    std::weak_ptr<FramegateDevice> m_pToldNotAnswering; // the current device the listeners were told of
 
     // Notification thread and its exit event.
     std::mutex m_notifyThreadLock; // serialises starting and stopping it
