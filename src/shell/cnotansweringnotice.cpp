@@ -12,7 +12,8 @@ constexpr int kBoxWidth = 420;
 constexpr int kBoxHeight = 240;
 } // namespace
 
-CNotAnsweringNotice::CNotAnsweringNotice(QWidget* pWindow) : m_pWindow(pWindow), m_notify(g_presenter, this)
+CNotAnsweringNotice::CNotAnsweringNotice(QWidget* pWindow)
+    : QObject(pWindow), m_pWindow(pWindow), m_notify(g_presenter, this)
 {
     connect(this, &CNotAnsweringNotice::answeringChanged, this, &CNotAnsweringNotice::OnAnsweringChanged,
             Qt::QueuedConnection);
@@ -55,7 +56,7 @@ void CNotAnsweringNotice::OnAnsweringChanged(bool bAnswering)
             "the Framegate device " << strDevice << " does not answer");
     m_pBox =
         new QWrapperMsgBox(QWrapperMsgBox::TYPE_NOTICE,
-                           tr("The Framegate device %1 does not answer. Its settings cannot be read or "
+                           tr("The device %1 does not answer. Its settings cannot be read or "
                               "changed until it answers again. If it stays silent, unplug it and plug it "
                               "in again.")
                                .arg(EscapeRichText(strDevice)),

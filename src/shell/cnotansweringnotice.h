@@ -17,7 +17,7 @@ class CNotAnsweringNotice : public QObject, public IFramegateNotify
 {
     Q_OBJECT
 public:
-    // pWindow is the parent of the notice (the main window).
+    // pWindow (the main window) owns it and is the parent of the notice.
     explicit CNotAnsweringNotice(QWidget* pWindow);
     ~CNotAnsweringNotice() override;
 
