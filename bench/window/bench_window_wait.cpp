@@ -45,7 +45,7 @@
 
 namespace
 {
-const QString kRowMain = QStringLiteral("Framegate H4 (SN-H4)");
+const QString kRowMain = QStringLiteral("Framegate H3 (SN-H3)");
 const QString kRowOther = QStringLiteral("Framegate H2 (SN-H2)");
 
 void Wait(int nMs)
@@ -75,7 +75,7 @@ enum class Link
 struct Bench
 {
     std::shared_ptr<SimHidBackend> pBackend = std::make_shared<SimHidBackend>();
-    std::shared_ptr<SimFramegateDevice> pMain = pBackend->AddDevice("H4", "SN-H4");
+    std::shared_ptr<SimFramegateDevice> pMain = pBackend->AddDevice("H3", "SN-H3");
     std::shared_ptr<SimFramegateDevice> pOther = pBackend->AddDevice("H2", "SN-H2");
     std::unique_ptr<FramegateUtility> pWindow;
     QTemporaryDir dir;
@@ -91,7 +91,7 @@ struct Bench
     {
         CKTAutoLock lock(g_presenter.GetLock());
         for (int i = 0; i < g_presenter.GetDeviceCount(); ++i)
-            if (g_presenter.GetDeviceEntry(i)->channelInfo.strSerialNumber == "SN-H4")
+            if (g_presenter.GetDeviceEntry(i)->channelInfo.strSerialNumber == "SN-H3")
                 return g_presenter.GetDeviceEntry(i)->pDevice;
         return nullptr;
     }
@@ -166,8 +166,7 @@ int main(int argc, char** argv)
     const int nRounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1;
 
     Bench bench;
-    // A restart after a save would take the device away for the rest of the run.
-    bench.pMain->SetRebootDownTimeMs(600000);
+    // Not a Rev3 product: a reset or save restarts none, so the device stays for the run.
     PlatformServices services;
     services.pHidBackend = bench.pBackend;
     g_presenter.SetPlatform(services);
