@@ -9,6 +9,7 @@ namespace
 {
 constexpr size_t FRAME_SIZE = 1024;
 thread_local int t_nPatientScopes = 0;
+thread_local int t_nOwnThreadScopes = 0;
 } // namespace
 
 struct CExchangeThread::Job
@@ -126,6 +127,34 @@ CExchangeThread::Result CExchangeThread::Exchange(const std::shared_ptr<Job>& pJ
     return {Outcome::Missed, HidError::GeneralFailure};
 }
 
+CExchangeThread::Result CExchangeThread::ExchangeOnThisThread(const std::shared_ptr<IHidHandle>& pHandle,
+                                                              uint8_t* pInFrame, const uint8_t* pOutFrame,
+                                                              size_t nLength)
+{
+    Shared& shared = *m_pShared;
+    {
+        std::lock_guard<std::mutex> guard(shared.lock);
+        if (shared.bNotAnswering)
+            return {Outcome::NotAnswering, HidError::GeneralFailure};
+    }
+    const auto start = std::chrono::steady_clock::now();
+    const HidError error =
+        pOutFrame ? pHandle->SetOutputReport(pOutFrame, nLength) : pHandle->GetInputReport(pInFrame, nLength);
+    const bool bLate = std::chrono::steady_clock::now() - start > shared.answerWait;
+    std::lock_guard<std::mutex> guard(shared.lock);
+    if (error == HidError::DeviceLost)
+        shared.bLost = true;
+    if (error == HidError::None || !bLate)
+        return {Outcome::Answered, error};
+    // A failure that took the kernel's time-out: the device stopped answering. Callers
+    // waiting on the exchange thread meanwhile give up with this one.
+    if (shared.bNotAnswering)
+        return {Outcome::NotAnswering, error};
+    shared.bNotAnswering = true;
+    shared.answerWake.notify_all();
+    return {Outcome::Missed, error};
+}
+
 CExchangeThread::Result CExchangeThread::GetInputReport(const std::shared_ptr<IHidHandle>& pHandle,
                                                         uint8_t* pFrame, size_t nLength)
 {
@@ -133,6 +162,8 @@ CExchangeThread::Result CExchangeThread::GetInputReport(const std::shared_ptr<IH
         return {Outcome::Answered, HidError::Other};
     if (IsPatientThread())
         return {Outcome::Answered, pHandle->GetInputReport(pFrame, nLength)};
+    if (IsOwnThread())
+        return ExchangeOnThisThread(pHandle, pFrame, nullptr, nLength);
     auto pJob = std::make_shared<Job>();
     pJob->pHandle = pHandle;
     pJob->nLength = nLength;
@@ -154,6 +185,8 @@ CExchangeThread::Result CExchangeThread::SetOutputReport(const std::shared_ptr<I
         return {Outcome::Answered, HidError::Other};
     if (IsPatientThread())
         return {Outcome::Answered, pHandle->SetOutputReport(pFrame, nLength)};
+    if (IsOwnThread())
+        return ExchangeOnThisThread(pHandle, nullptr, pFrame, nLength);
     auto pJob = std::make_shared<Job>();
     pJob->bSet = true;
     pJob->pHandle = pHandle;
@@ -207,4 +240,19 @@ CExchangeThread::PatientScope::~PatientScope()
 bool CExchangeThread::IsPatientThread()
 {
     return t_nPatientScopes > 0;
+}
+
+CExchangeThread::OwnThreadScope::OwnThreadScope()
+{
+    ++t_nOwnThreadScopes;
+}
+
+CExchangeThread::OwnThreadScope::~OwnThreadScope()
+{
+    --t_nOwnThreadScopes;
+}
+
+bool CExchangeThread::IsOwnThread()
+{
+    return t_nOwnThreadScopes > 0;
 }

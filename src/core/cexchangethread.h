@@ -67,11 +67,28 @@ public:
     };
     static bool IsPatientThread();
 
+    // While one lives, the calling thread's exchanges run on that thread itself, but the
+    // mark holds for them: they fail at once while the device does not answer, and one
+    // that fails after more than the answer wait marks it. For a background thread that
+    // holds no lock a window waits for (the notification thread): it saves the two
+    // thread hops of every poll of a resident program.
+    class OwnThreadScope
+    {
+    public:
+        OwnThreadScope();
+        ~OwnThreadScope();
+        OwnThreadScope(const OwnThreadScope&) = delete;
+        OwnThreadScope& operator=(const OwnThreadScope&) = delete;
+    };
+    static bool IsOwnThread();
+
 private:
     struct Job;
     struct Shared;
     static void Run(std::shared_ptr<Shared> pShared);
     Result Exchange(const std::shared_ptr<Job>& pJob);
+    Result ExchangeOnThisThread(const std::shared_ptr<IHidHandle>& pHandle, uint8_t* pInFrame,
+                                const uint8_t* pOutFrame, size_t nLength);
 
     const std::shared_ptr<Shared> m_pShared;
     std::thread m_thread; // started by the first exchange, under the shared lock

@@ -162,6 +162,7 @@ void FramegatePresenter::StopThreadsQuietly()
         else
             m_notifyThread.join();
     }
+    JoinRetiredNotifyThreads(true);
 }
 
 void FramegatePresenter::FramegateEnumInternalThreadFun()
@@ -464,9 +465,31 @@ bool FramegatePresenter::StartNotifyThread()
         std::lock_guard<std::mutex> wait(m_notifyWaitLock);
         nGeneration = ++m_nNotifyThreadGeneration;
     }
-    m_notifyThread = std::thread(&FramegatePresenter::FramegateNotifyInternalThreadFun, this,
-                                 std::move(pDevice), nGeneration);
+    JoinRetiredNotifyThreads(false);
+    auto pEnded = std::make_shared<std::atomic<bool>>(false);
+    m_pNotifyThreadEnded = pEnded;
+    m_notifyThread = std::thread(
+        [this, pDevice = std::move(pDevice), nGeneration, pEnded]() mutable
+        {
+            FramegateNotifyInternalThreadFun(std::move(pDevice), nGeneration);
+            pEnded->store(true);
+        });
     return true;
+}
+
+void FramegatePresenter::JoinRetiredNotifyThreads(bool bAll)
+{
+    auto it = m_retiredNotifyThreads.begin();
+    while (it != m_retiredNotifyThreads.end())
+    {
+        if (bAll || it->pEnded->load())
+        {
+            it->thread.join();
+            it = m_retiredNotifyThreads.erase(it);
+        }
+        else
+            ++it;
+    }
 }
 
 void FramegatePresenter::StopNotifyThread()
@@ -475,15 +498,20 @@ void FramegatePresenter::StopNotifyThread()
     if (!m_notifyThread.joinable())
         return;
     WriteConsoleLine(QStringLiteral(" SetEvent(m_hExitNotifyThreadEvent)"));
+    bool bAtDevice = false;
     {
         std::lock_guard<std::mutex> wait(m_notifyWaitLock);
         m_nExitNotifyThreadEvent = m_nNotifyThreadGeneration;
+        bAtDevice = m_nPollingGeneration == m_nNotifyThreadGeneration;
     }
     m_notifyWake.notify_all();
     if (m_notifyThread.get_id() == std::this_thread::get_id())
         m_notifyThread.detach(); // a listener on this very thread asked: it ends after this poll
+    else if (bAtDevice)
+        m_retiredNotifyThreads.push_back({std::move(m_notifyThread), m_pNotifyThreadEnded});
     else
         m_notifyThread.join();
+    JoinRetiredNotifyThreads(false);
 }
 
 void FramegatePresenter::FramegateNotifyInternalThreadFun(std::shared_ptr<FramegateDevice> pDevice,
@@ -511,7 +539,29 @@ void FramegatePresenter::FramegateNotifyInternalThreadFun(std::shared_ptr<Frameg
         if (m_nCurrentIndex.load() < 0 || pDevice->IsLost() || pDevice->IsNotAnswering())
             continue;
         NotifyStatus status;
-        if (!pDevice->ReadReport(KTCAP_HID_NOTIFY_STATUS, status))
+        bool bRead = false;
+        {
+            std::lock_guard<std::mutex> wait(m_notifyWaitLock);
+            if (exitRequested())
+                break;
+            m_nPollingGeneration = nGeneration;
+        }
+        {
+            // The poll takes the device on this thread: it holds no lock the window
+            // waits for, and a poll stuck at a silent device marks it for every other
+            // caller. What the listeners do with the answer goes the usual way.
+            const CExchangeThread::OwnThreadScope ownThread;
+            bRead = pDevice->ReadReport(KTCAP_HID_NOTIFY_STATUS, status);
+        }
+        {
+            // Asked to end while at the device: what it read is no longer wanted.
+            std::lock_guard<std::mutex> wait(m_notifyWaitLock);
+            if (m_nPollingGeneration == nGeneration)
+                m_nPollingGeneration = 0;
+            if (exitRequested())
+                break;
+        }
+        if (!bRead)
         {
             if (!bFailureReported)
                 qDebug().noquote() << "pDevice->GetNotifyStatus return false.";

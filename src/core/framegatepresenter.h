@@ -169,6 +169,21 @@ protected:
     // and the generation up to which threads are asked to end.
     uint64_t m_nNotifyThreadGeneration = 0;
     uint64_t m_nExitNotifyThreadEvent = 0;
+    // Under m_notifyWaitLock: the generation of the thread that is at its device for a
+    // poll now (0: none). A device that stopped answering may hold a poll for the
+    // kernel's whole time-out.
+    uint64_t m_nPollingGeneration = 0;
+    // Under m_notifyThreadLock: threads asked to end while stuck in a poll, joined once
+    // they have ended (or when the threads end for good), so stopping never waits for a
+    // silent device; each ends after its poll without passing on what it read.
+    struct RetiredNotifyThread
+    {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> pEnded;
+    };
+    std::vector<RetiredNotifyThread> m_retiredNotifyThreads;
+    std::shared_ptr<std::atomic<bool>> m_pNotifyThreadEnded;
+    void JoinRetiredNotifyThreads(bool bAll);
     std::atomic<uint64_t> m_nNotifyPolls{0};
 };
 

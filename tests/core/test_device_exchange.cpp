@@ -2,7 +2,8 @@
 // and the presenter: a caller waits at most the answer wait once, every other caller
 // gives up with it, later exchanges fail without a transfer, a write whose caller gave
 // up is never sent, a probe clears the mark, the flash write thread keeps its patience,
-// a device destroyed while its exchange is stuck does not hold its owner, and the
+// the notification thread polls on its own thread but obeys and sets the mark, a device
+// destroyed while its exchange is stuck does not hold its owner, and the
 // device-list pass keeps the silent device and tells its listeners once.
 
 #include "core/cexchangethread.h"
@@ -219,6 +220,47 @@ private slots:
                 QVERIFY(ReadTemperature(*o.pDevice));
             });
         patient.join();
+    }
+
+    // The notification thread's polls run on that thread: an answer, late or not, is an
+    // answer; a poll that fails after the kernel's wait marks the device; while it is
+    // marked a poll fails without reaching the device.
+    void ownThreadPollMarksAndIsRefusedWhileMarked()
+    {
+        Opened o;
+        Open(o);
+        bool bLateRead = false;
+        bool bSilentRead = true;
+        qint64 nSilentMs = 0;
+        bool bMarked = false;
+        bool bRefusedRead = true;
+        size_t nFramesWhileMarked = 1;
+        std::thread poller(
+            [&]
+            {
+                const CExchangeThread::OwnThreadScope ownThread;
+                o.pSim->SetLateAnswers(20);
+                bLateRead = ReadTemperature(*o.pDevice);
+                o.pSim->SetLateAnswers(0);
+                o.pSim->SetSilent(1500);
+                QElapsedTimer timer;
+                timer.start();
+                bSilentRead = ReadTemperature(*o.pDevice);
+                nSilentMs = timer.elapsed();
+                bMarked = o.pDevice->IsNotAnswering();
+                o.pSim->ClearTranscript();
+                bRefusedRead = ReadTemperature(*o.pDevice);
+                nFramesWhileMarked = o.pSim->Transcript().size();
+            });
+        poller.join();
+        o.pSim->SetSilent(0);
+        QVERIFY(bLateRead);
+        QVERIFY(!bSilentRead);
+        // The poll itself waited at the device, not a bounded wait for another thread.
+        QVERIFY2(nSilentMs >= 1400, qPrintable(QString::number(nSilentMs)));
+        QVERIFY(bMarked);
+        QVERIFY(!bRefusedRead);
+        QCOMPARE(nFramesWhileMarked, size_t(0));
     }
 
     void deviceDestroyedWhileItsExchangeIsStuck()
