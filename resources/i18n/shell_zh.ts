@@ -28,6 +28,17 @@
     </message>
 </context>
 <context>
+    <name>CNotAnsweringNotice</name>
+    <message>
+        <source>The device %1 does not answer. Its settings cannot be read or changed until it answers again. If it stays silent, unplug it and plug it in again.</source>
+        <translation>设备 %1 没有响应。在它重新响应之前，无法读取或更改它的设置。如果它一直没有响应，请拔下设备再重新插入。</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+</context>
+<context>
     <name>FramegateUtility</name>
     <message>
         <source>Open main window</source>

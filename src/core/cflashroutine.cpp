@@ -113,6 +113,9 @@ int CFlashRoutine::Upgrade(const DeviceEntry& entry, const std::vector<uint8_t>&
     qDebug().nospace() << "FramegatePresenter::Upgrade pnResult " << nResult.load() << ", pnPercent "
                        << nPercent.load();
     UpgradingFlag upgrading(m_bUpgrading);
+    // The flash reports wait as long as the device and the kernel take (an erase may
+    // take long), on this thread, and never count the device as not answering.
+    const CExchangeThread::PatientScope patient;
 
     Plan plan;
     FramegateDevice* pDevice = entry.pDevice.get();

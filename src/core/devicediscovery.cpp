@@ -86,7 +86,7 @@ DeviceProbeCache::Finding Probe(IHidBackend& backend, const HidDeviceInfo& info,
 } // namespace
 
 bool EnumHidDevices(IHidBackend& backend, std::vector<HidDeviceRecord>& records, DeviceProbeCache& cache,
-                    std::vector<HidDeviceInfo>* pRefused)
+                    std::vector<HidDeviceInfo>* pRefused, const std::vector<HidDeviceRecord>* pHeld)
 {
     using Finding = DeviceProbeCache::Finding;
     std::vector<HidDeviceInfo>& infos = cache.Infos();
@@ -115,7 +115,18 @@ bool EnumHidDevices(IHidBackend& backend, std::vector<HidDeviceRecord>& records,
 
         Finding finding = Finding::Failed;
         const HidDeviceRecord* pKnown = nullptr;
-        if (cache.Find(i, finding, pKnown))
+        const auto held = pHeld ? std::find_if(pHeld->begin(), pHeld->end(),
+                                               [&info](const HidDeviceRecord& kept)
+                                               { return kept.strDevicePath == info.devicePath; })
+                                : std::vector<HidDeviceRecord>::const_iterator();
+        if (pHeld && held != pHeld->end())
+        {
+            // Asked again once it answers: what is kept of it does not stand.
+            record = *held;
+            finding = Finding::Record;
+            cache.Keep(i, info, Finding::Failed, nullptr);
+        }
+        else if (cache.Find(i, finding, pKnown))
         {
             if (finding == Finding::Record)
                 record = *pKnown;

@@ -27,8 +27,12 @@ bool EnumHidDevices(IHidBackend& backend, std::vector<HidDeviceRecord>& records,
 // after cache.Forget; otherwise what was found stands. The storage of the
 // records and of the cache lasts from pass to pass, so a pass whose devices
 // did not change allocates no text.
+// pHeld: the records of devices that do not answer at the moment; an interface on
+// the path of one of them is not asked (the ask would wait for the kernel's
+// time-out and fail), its record stands, since the device is still plugged.
 bool EnumHidDevices(IHidBackend& backend, std::vector<HidDeviceRecord>& records, DeviceProbeCache& cache,
-                    std::vector<HidDeviceInfo>* pRefused);
+                    std::vector<HidDeviceInfo>* pRefused,
+                    const std::vector<HidDeviceRecord>* pHeld = nullptr);
 
 // Opens the device and reads its identity, flash information and stored firmware
 // header. False, with nothing kept open, when any step fails. The caller copies

@@ -123,7 +123,13 @@ bool FramegateDevice::GetData(uint8_t u8Flag, void* pData, uint32_t cbSize)
 
     uint8_t abyFrame[FRAME_SIZE] = {};
     abyFrame[0] = u8Flag;
-    const HidError error = pHandle->GetInputReport(abyFrame, cbSize + 1);
+    const CExchangeThread::Result result = m_exchange.GetInputReport(pHandle, abyFrame, cbSize + 1);
+    if (result.outcome != CExchangeThread::Outcome::Answered)
+    {
+        NoteNoAnswer(result, u8Flag);
+        return false;
+    }
+    const HidError error = result.error;
     if (error == HidError::None)
     {
         if (cbSize > 0)
@@ -165,9 +171,15 @@ bool FramegateDevice::SetData(uint8_t u8Flag, const void* pData, uint32_t cbSize
         abyFrame[0] = u8Flag;
         if (cbSize > 0)
             std::memcpy(abyFrame + 1, pData, cbSize);
-        const HidError error = pHandle->SetOutputReport(abyFrame, cbSize + 1);
+        const CExchangeThread::Result result = m_exchange.SetOutputReport(pHandle, abyFrame, cbSize + 1);
         // Even a refused write may have changed what the device answers.
         m_displayCache.Forget();
+        if (result.outcome != CExchangeThread::Outcome::Answered)
+        {
+            NoteNoAnswer(result, u8Flag);
+            return false;
+        }
+        const HidError error = result.error;
         if (error == HidError::None)
             return true;
         NoteError(error);
@@ -177,6 +189,23 @@ bool FramegateDevice::SetData(uint8_t u8Flag, const void* pData, uint32_t cbSize
     WriteConsoleLine(strLine);
     APP_LOG(LogLevel_Error, "FramegateDevice::SetData", strLine);
     return false;
+}
+
+void FramegateDevice::NoteNoAnswer(const CExchangeThread::Result& result, uint8_t u8Flag)
+{
+    // Once per silence: the exchanges refused while it lasts write nothing.
+    if (result.outcome == CExchangeThread::Outcome::Missed)
+        APP_LOG(LogLevel_Error, "FramegateDevice::NoteNoAnswer",
+                "the device did not answer report "
+                    << unsigned(u8Flag) << " within "
+                    << static_cast<qint64>(CExchangeThread::kAnswerWait.count())
+                    << " ms; its exchanges fail until it answers again");
+}
+
+void FramegateDevice::AskIfAnswering()
+{
+    if (std::shared_ptr<IHidHandle> pHandle = Handle())
+        m_exchange.RequestProbe(pHandle, KTCAP_HID_CHANNEL_INFO, KTCAP_LEN_CHANNEL_INFO + 1);
 }
 
 void FramegateDevice::NoteUpdateRefused(uint8_t u8Flag, UpdateStep step)

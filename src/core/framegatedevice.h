@@ -1,8 +1,12 @@
 #pragma once
 // One opened Framegate device seen through its vendor HID interface: the report
 // channel (GetData/SetData) and the typed accessors of the device layer's reports.
-// Safe for concurrent calls: every call builds its frame in its own buffer.
+// Safe for concurrent calls: every call builds its frame in its own buffer. The
+// exchanges run on the device's exchange thread: a caller waits at most the answer
+// wait, and a device that misses it fails every exchange at once until it answers
+// again (the device-list pass asks it with AskIfAnswering).
 
+#include "core/cexchangethread.h"
 #include "core/displayreadcache.h"
 #include "core/productmodel.h"
 #include "platform/ihidbackend.h"
@@ -46,7 +50,13 @@ public:
     bool IsOpen() const;
     // True once any transfer reported that the device is gone; a device object
     // never comes back (a re-plugged device is a new object).
-    bool IsLost() const { return m_bLost.load(); }
+    bool IsLost() const { return m_bLost.load() || m_exchange.SawDeviceLost(); }
+    // True from an exchange that got no answer within the answer wait until a probe
+    // found the device answering again; meanwhile exchanges fail without a transfer.
+    bool IsNotAnswering() const { return m_exchange.IsNotAnswering(); }
+    // For a device that does not answer: queues one read of its channel information
+    // (at most one at a time) whose answer clears the mark. Returns at once.
+    void AskIfAnswering();
 
     [[nodiscard]] bool GetData(uint8_t u8Flag, void* pData, uint32_t cbSize);
     [[nodiscard]] bool SetData(uint8_t u8Flag, const void* pData, uint32_t cbSize);
@@ -164,6 +174,7 @@ public:
 private:
     std::shared_ptr<IHidHandle> Handle() const;
     void NoteError(HidError error);
+    void NoteNoAnswer(const CExchangeThread::Result& result, uint8_t u8Flag);
     static uint32_t ErrorCode(HidError error);
     bool IsNewProduct() const;
     bool SendOptionsCommand(uint8_t u8Option);
@@ -177,6 +188,8 @@ private:
     uint16_t m_u16ProductId = 0;
     std::atomic<bool> m_bLost{false};
     DisplayReadCache m_displayCache;
+    // Last: it ends (or lets its stuck exchange end alone) before the rest goes.
+    CExchangeThread m_exchange;
 };
 
 // Marks the result of a typed accessor's read that is only shown: the caller's

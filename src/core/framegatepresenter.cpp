@@ -162,6 +162,7 @@ void FramegatePresenter::StopThreadsQuietly()
         else
             m_notifyThread.join();
     }
+    JoinRetiredNotifyThreads(true);
 }
 
 void FramegatePresenter::FramegateEnumInternalThreadFun()
@@ -190,15 +191,34 @@ bool FramegatePresenter::RunDeviceListPass()
     std::lock_guard<std::mutex> passGuard(m_passLock);
     std::vector<HidDeviceRecord>& records = m_passRecords;
     std::vector<HidDeviceInfo> refused;
+    std::vector<HidDeviceRecord>& held = m_passHeld;
+    held.clear();
+    std::shared_ptr<FramegateDevice> pCurrent;
     {
         // A device whose transfer found it gone is looked at again, whatever
         // the backend heard: it may be back, or another device on its path.
+        // One that does not answer is still plugged: it keeps its record and is
+        // asked, behind what it still works on, whether it answers again.
         CKTAutoLock lock(m_deviceLock);
         for (const DeviceEntry& entry : m_devices)
-            if (entry.pDevice && entry.pDevice->IsLost())
+        {
+            if (!entry.pDevice)
+                continue;
+            if (entry.pDevice->IsLost())
                 m_probeCache.Forget(entry.record.strDevicePath);
+            else if (entry.pDevice->IsNotAnswering())
+            {
+                held.push_back(entry.record);
+                entry.pDevice->AskIfAnswering();
+            }
+        }
+        const int nIndex = m_nCurrentIndex.load();
+        if (nIndex >= 0 && nIndex < static_cast<int>(m_devices.size()))
+            pCurrent = m_devices[static_cast<size_t>(nIndex)].pDevice;
     }
-    if (!m_platform.pHidBackend || !EnumHidDevices(*m_platform.pHidBackend, records, m_probeCache, &refused))
+    TellAnswering(pCurrent);
+    if (!m_platform.pHidBackend || !EnumHidDevices(*m_platform.pHidBackend, records, m_probeCache, &refused,
+                                                   held.empty() ? nullptr : &held))
     {
         m_nPassCount.fetch_add(1);
         return false;
@@ -337,6 +357,30 @@ bool FramegatePresenter::RunDeviceListPass()
     return true;
 }
 
+void FramegatePresenter::TellAnswering(const std::shared_ptr<FramegateDevice>& pCurrent)
+{
+    const std::shared_ptr<FramegateDevice> pTold = m_pToldNotAnswering.lock();
+    if (pCurrent && pCurrent->IsNotAnswering())
+    {
+        if (pTold == pCurrent)
+            return;
+        m_pToldNotAnswering = pCurrent;
+        APP_LOG(LogLevel_Error, "FramegatePresenter::FramegateEnumInternalThreadFun",
+                "the current device does not answer");
+        ForEachNotify([](IFramegateNotify* pNotify) { pNotify->OnDeviceAnswering(false); });
+        return;
+    }
+    if (!pTold)
+        return;
+    m_pToldNotAnswering.reset();
+    // Another device became current meanwhile: its pages were read when it did.
+    if (pTold != pCurrent)
+        return;
+    APP_LOG(LogLevel_Info, "FramegatePresenter::FramegateEnumInternalThreadFun",
+            "the current device answers again");
+    ForEachNotify([](IFramegateNotify* pNotify) { pNotify->OnDeviceAnswering(true); });
+}
+
 bool FramegatePresenter::KeepRefused(std::vector<HidDeviceInfo> refused)
 {
     std::lock_guard<std::mutex> guard(m_refusedLock);
@@ -421,9 +465,31 @@ bool FramegatePresenter::StartNotifyThread()
         std::lock_guard<std::mutex> wait(m_notifyWaitLock);
         nGeneration = ++m_nNotifyThreadGeneration;
     }
-    m_notifyThread = std::thread(&FramegatePresenter::FramegateNotifyInternalThreadFun, this,
-                                 std::move(pDevice), nGeneration);
+    JoinRetiredNotifyThreads(false);
+    auto pEnded = std::make_shared<std::atomic<bool>>(false);
+    m_pNotifyThreadEnded = pEnded;
+    m_notifyThread = std::thread(
+        [this, pDevice = std::move(pDevice), nGeneration, pEnded]() mutable
+        {
+            FramegateNotifyInternalThreadFun(std::move(pDevice), nGeneration);
+            pEnded->store(true);
+        });
     return true;
+}
+
+void FramegatePresenter::JoinRetiredNotifyThreads(bool bAll)
+{
+    auto it = m_retiredNotifyThreads.begin();
+    while (it != m_retiredNotifyThreads.end())
+    {
+        if (bAll || it->pEnded->load())
+        {
+            it->thread.join();
+            it = m_retiredNotifyThreads.erase(it);
+        }
+        else
+            ++it;
+    }
 }
 
 void FramegatePresenter::StopNotifyThread()
@@ -432,15 +498,20 @@ void FramegatePresenter::StopNotifyThread()
     if (!m_notifyThread.joinable())
         return;
     WriteConsoleLine(QStringLiteral(" SetEvent(m_hExitNotifyThreadEvent)"));
+    bool bAtDevice = false;
     {
         std::lock_guard<std::mutex> wait(m_notifyWaitLock);
         m_nExitNotifyThreadEvent = m_nNotifyThreadGeneration;
+        bAtDevice = m_nPollingGeneration == m_nNotifyThreadGeneration;
     }
     m_notifyWake.notify_all();
     if (m_notifyThread.get_id() == std::this_thread::get_id())
         m_notifyThread.detach(); // a listener on this very thread asked: it ends after this poll
+    else if (bAtDevice)
+        m_retiredNotifyThreads.push_back({std::move(m_notifyThread), m_pNotifyThreadEnded});
     else
         m_notifyThread.join();
+    JoinRetiredNotifyThreads(false);
 }
 
 void FramegatePresenter::FramegateNotifyInternalThreadFun(std::shared_ptr<FramegateDevice> pDevice,
@@ -463,12 +534,34 @@ void FramegatePresenter::FramegateNotifyInternalThreadFun(std::shared_ptr<Frameg
             }
         }
         // A device that reported itself lost is gone for good; the device-list
-        // thread drops it. Any other failed read is tried again at the next tick,
-        // so a passing fault does not end the notices of a present device.
-        if (m_nCurrentIndex.load() < 0 || pDevice->IsLost())
+        // thread drops it. One that does not answer is not asked until it does. Any other failed read is
+        // tried again at the next tick, so a passing fault does not end the notices of a present device.
+        if (m_nCurrentIndex.load() < 0 || pDevice->IsLost() || pDevice->IsNotAnswering())
             continue;
         NotifyStatus status;
-        if (!pDevice->ReadReport(KTCAP_HID_NOTIFY_STATUS, status))
+        bool bRead = false;
+        {
+            std::lock_guard<std::mutex> wait(m_notifyWaitLock);
+            if (exitRequested())
+                break;
+            m_nPollingGeneration = nGeneration;
+        }
+        {
+            // The poll takes the device on this thread: it holds no lock the window
+            // waits for, and a poll stuck at a silent device marks it for every other
+            // caller. What the listeners do with the answer goes the usual way.
+            const CExchangeThread::OwnThreadScope ownThread;
+            bRead = pDevice->ReadReport(KTCAP_HID_NOTIFY_STATUS, status);
+        }
+        {
+            // Asked to end while at the device: what it read is no longer wanted.
+            std::lock_guard<std::mutex> wait(m_notifyWaitLock);
+            if (m_nPollingGeneration == nGeneration)
+                m_nPollingGeneration = 0;
+            if (exitRequested())
+                break;
+        }
+        if (!bRead)
         {
             if (!bFailureReported)
                 qDebug().noquote() << "pDevice->GetNotifyStatus return false.";

@@ -120,6 +120,9 @@ protected:
     void EndDeviceListThread();
     // Starts the next device-list pass now rather than after the interval.
     void WakeDeviceListThread();
+    // Tells the listeners when the current device stops answering, once, and when
+    // it answers again (pass lock held).
+    void TellAnswering(const std::shared_ptr<FramegateDevice>& pCurrent);
     // Keeps the refused interfaces of a pass; true when one of them is new.
     bool KeepRefused(std::vector<HidDeviceInfo> refused);
 
@@ -154,6 +157,8 @@ protected:
     DeviceProbeCache m_probeCache; // what the looks at the interfaces found
     std::vector<uint8_t> m_passMarks;
     std::vector<uint8_t> m_passStays;
+    std::vector<HidDeviceRecord> m_passHeld;            // records of devices that do not answer
+    std::weak_ptr<FramegateDevice> m_pToldNotAnswering; // the current device the listeners were told of
 
     // Notification thread and its exit event.
     std::mutex m_notifyThreadLock; // serialises starting and stopping it
@@ -164,6 +169,21 @@ protected:
     // and the generation up to which threads are asked to end.
     uint64_t m_nNotifyThreadGeneration = 0;
     uint64_t m_nExitNotifyThreadEvent = 0;
+    // Under m_notifyWaitLock: the generation of the thread that is at its device for a
+    // poll now (0: none). A device that stopped answering may hold a poll for the
+    // kernel's whole time-out.
+    uint64_t m_nPollingGeneration = 0;
+    // Under m_notifyThreadLock: threads asked to end while stuck in a poll, joined once
+    // they have ended (or when the threads end for good), so stopping never waits for a
+    // silent device; each ends after its poll without passing on what it read.
+    struct RetiredNotifyThread
+    {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> pEnded;
+    };
+    std::vector<RetiredNotifyThread> m_retiredNotifyThreads;
+    std::shared_ptr<std::atomic<bool>> m_pNotifyThreadEnded;
+    void JoinRetiredNotifyThreads(bool bAll);
     std::atomic<uint64_t> m_nNotifyPolls{0};
 };
 

@@ -19,6 +19,9 @@ public:
     // A Framegate interface is present that this user may not open (see the
     // presenter's GetRefusedDevices).
     virtual void OnDeviceAccessDenied() {}
+    // The current device stopped answering (false: its exchanges fail at once until
+    // it answers again) or answers again (true: what the pages show may be stale).
+    virtual void OnDeviceAnswering(bool bAnswering) { (void)bAnswering; }
     virtual void OnInputStatusChanged(uint64_t ullStatusBits) { (void)ullStatusBits; }
     virtual void OnConnectionFormatChanged() {}
     virtual void OnTimingStatusChanged(uint64_t ullStatusBits) { (void)ullStatusBits; }

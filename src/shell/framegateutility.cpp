@@ -4,6 +4,7 @@
 #include "pages/allpropertypage.h"
 #include "core/applogger.h"
 #include "shell/cinstallerhandoff.h"
+#include "shell/cnotansweringnotice.h"
 #include "core/cktautolock.h"
 #include "shell/creportfile.h"
 #include "platform/cscreenfacts.h"
@@ -98,6 +99,10 @@ FramegateUtility::FramegateUtility(QWidget* pParent) : QDialog(pParent)
             &AllPropertyPage::StartRefreshTimers);
 
     BuildTray();
+
+    m_pNotAnswering = new CNotAnsweringNotice(this);
+    connect(m_pNotAnswering, &CNotAnsweringNotice::deviceAnswersAgain, this,
+            &FramegateUtility::OnCurrentDeviceAnswersAgain);
 
     m_pPropertyPage->SetFocusTargets(m_pSettingsBar, m_pTitleBar->GetCenterWidget());
     m_pSettingsBar->SetForwardTarget(m_pTitleBar->GetCenterWidget());
@@ -329,6 +334,20 @@ void FramegateUtility::OnReloadAllTabPages()
                 g_updateManager.StartRegularCheckFirmware(&param);
             }
         }
+    }
+    m_pPropertyPage->ReloadAllTabPages(true);
+}
+
+void FramegateUtility::OnCurrentDeviceAnswersAgain()
+{
+    {
+        CKTAutoLock lock(g_presenter.GetLock());
+        const int nIndex = g_presenter.GetCurrentIndex();
+        if (nIndex < 0)
+            return;
+        // Its notification thread found no answer either: it starts anew.
+        g_presenter.SetCurrentDevice(nIndex, true);
+        m_pPropertyPage->UpdateUI_ByProduct();
     }
     m_pPropertyPage->ReloadAllTabPages(true);
 }

@@ -10,6 +10,7 @@
 #include <functional>
 
 class AllPropertyPage;
+class CNotAnsweringNotice;
 class CustomActionWidget;
 class QMenu;
 class QWidgetAction;
@@ -26,6 +27,7 @@ public:
     AllPropertyPage* GetPropertyPage() const { return m_pPropertyPage; }
     SettingsBar* GetSettingsBar() const { return m_pSettingsBar; }
     TitleBar* GetTitleBar() const { return m_pTitleBar; }
+    CNotAnsweringNotice* GetNotAnsweringNotice() const { return m_pNotAnswering; }
     QSystemTrayIcon* GetTrayIcon() const { return m_pTrayIcon; }
     QMenu* GetTrayMenu() const { return m_pTrayMenu; }
     RegistrySettings& GetSettings() { return m_settings; }
@@ -52,6 +54,9 @@ public slots:
     void OnShowMainWindow();
     void OnExitClicked();
     void OnReloadAllTabPages();
+    // The current device answers again after a silence: its notices start again and
+    // the pages show what it holds now.
+    void OnCurrentDeviceAnswersAgain();
     void OnShowAboutDialog();
     // Tray.
     void OnCheckingSoftwareStatus(int nStatus);
@@ -92,6 +97,7 @@ private:
     AllPropertyPage* m_pPropertyPage = nullptr;
     SettingsBar* m_pSettingsBar = nullptr;
     TitleBar* m_pTitleBar = nullptr;
+    CNotAnsweringNotice* m_pNotAnswering = nullptr;
 
     QSystemTrayIcon* m_pTrayIcon = nullptr;
     QWidgetAction* m_pOpenAction = nullptr;

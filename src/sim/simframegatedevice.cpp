@@ -34,22 +34,41 @@ void SimFramegateDevice::SettleLocked()
 
 HidError SimFramegateDevice::GetInputReport(uint8_t* frame, size_t length)
 {
+    if (m_link.Wait() != HidError::None)
+        return TimedOut(Direction::Get, frame, length);
     return Locked([&] { return GetLocked(nullptr, frame, length); });
 }
 
 HidError SimFramegateDevice::SetOutputReport(const uint8_t* frame, size_t length)
 {
+    if (m_link.Wait() != HidError::None)
+        return TimedOut(Direction::Set, frame, length);
     return Locked([&] { return SetLocked(nullptr, frame, length); });
 }
 
 HidError SimFramegateDevice::GetInputReportOnBoot(uint32_t bootCount, uint8_t* frame, size_t length)
 {
+    if (m_link.Wait() != HidError::None)
+        return TimedOut(Direction::Get, frame, length);
     return Locked([&] { return GetLocked(&bootCount, frame, length); });
 }
 
 HidError SimFramegateDevice::SetOutputReportOnBoot(uint32_t bootCount, const uint8_t* frame, size_t length)
 {
+    if (m_link.Wait() != HidError::None)
+        return TimedOut(Direction::Set, frame, length);
     return Locked([&] { return SetLocked(&bootCount, frame, length); });
+}
+
+HidError SimFramegateDevice::TimedOut(Direction direction, const uint8_t* frame, size_t length)
+{
+    // What the device got of it is unknown to the host; a read's reply never came.
+    const HidError err = HidError::GeneralFailure;
+    const bool bGet = direction == Direction::Get;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_transcript.Record(direction, frame && length ? frame[0] : 0, length, err, frame,
+                        frame ? (bGet ? (length ? 1 : 0) : length) : 0);
+    return err;
 }
 
 HidError SimFramegateDevice::CheckFrame(uint8_t id, size_t length, bool get) const
@@ -436,6 +455,21 @@ void SimFramegateDevice::FailNextSet(uint8_t id, uint32_t count, HidError error)
 void SimFramegateDevice::FailNext(uint8_t id, uint32_t count, HidError error)
 {
     Locked([&] { m_faults.FailNext(id, count, error); });
+}
+
+void SimFramegateDevice::SetSilent(uint32_t ms)
+{
+    m_link.SetSilent(ms);
+}
+
+void SimFramegateDevice::SetLateAnswers(uint32_t ms)
+{
+    m_link.SetLate(ms);
+}
+
+bool SimFramegateDevice::IsSilent() const
+{
+    return m_link.IsSilent();
 }
 
 void SimFramegateDevice::SetStayBusy(bool busy)

@@ -14,6 +14,7 @@
 #include "sim/simflasharea.h"
 #include "sim/simformatsarea.h"
 #include "sim/simidentityarea.h"
+#include "sim/simlinkfault.h"
 #include "sim/siminputarea.h"
 #include "sim/simmodel.h"
 #include "sim/simoptionsarea.h"
@@ -110,6 +111,12 @@ public:
     void FailNextSet(uint8_t id, uint32_t count, HidError error); // the next count writes of id only
     // The next count exchanges of any report (a failing USB link); a count of 0 ends it.
     void FailNextExchanges(uint32_t count, HidError error);
+    // A device that stopped answering: every exchange takes ms and then fails as the
+    // kernel's time-out fails it (a general failure); 0 ends it, and ends the waits.
+    void SetSilent(uint32_t ms);
+    bool IsSilent() const;
+    // A slow device: every exchange is answered ms late; 0 ends it.
+    void SetLateAnswers(uint32_t ms);
     void SetStayBusy(bool busy);
     void CorruptNextReply(uint8_t id, size_t payloadOffset, uint8_t xorMask);
     void CorruptFlash(uint32_t address, uint8_t xorMask);
@@ -149,6 +156,8 @@ private:
     HidError GetLocked(const uint32_t* pBootCount, uint8_t* frame, size_t length);
     HidError SetLocked(const uint32_t* pBootCount, const uint8_t* frame, size_t length);
     HidError CheckFrame(uint8_t id, size_t length, bool get) const;
+    // An exchange the link let time out: in the transcript, with its failure.
+    HidError TimedOut(Direction direction, const uint8_t* frame, size_t length);
     // Plays what the clock made due (demo steps, the reboot) before an exchange or a query.
     void AdvanceLocked();
     void AdvanceRebootLocked(int64_t now);
@@ -158,6 +167,7 @@ private:
 
     SimDeviceState m_state;
     SimFaults m_faults;
+    SimLinkFault m_link; // waits outside m_mutex
     SimTranscript m_transcript;
     SimIdentityArea m_identity;
     SimOptionsArea m_options;

@@ -4,7 +4,10 @@
 // write the device holds what it held, the transcript shows no write of the report
 // (after a failed read), nothing counts as unsaved, and the page shows the device's
 // state again. A sequence that changed the device before it failed counts as unsaved.
+// The same holds when the device falls silent, and the window waits for it at most once,
+// within the bound.
 
+#include "core/framegatedevice.h"
 #include "core/framegatepresenter.h"
 #include "editors/qaudiocontrolwidget.h"
 #include "editors/qcolorspacewidget.h"
@@ -24,6 +27,7 @@
 #include "protocol/kt_report_options.h"
 #include "protocol/kt_report_timing.h"
 #include "tests/support/pagerig.h"
+#include "tests/support/windowwatchdog.h"
 #include "widgets/qwrappercheckbox.h"
 #include "widgets/qwrapperslider.h"
 #include "widgets/qwrapperspinbox.h"
@@ -380,6 +384,48 @@ class TestFaultSweep : public QObject
         sim.FailNextSet(c.u8WriteId, 0, HidError::GeneralFailure);
     }
 
+    // Drives control i while its device falls silent (every exchange takes 5 s, then
+    // fails): the window waits for it at most the bound, nothing changes at the device
+    // or counts as unsaved, and once it answers the pages show what it holds.
+    void SweepSilent(int i)
+    {
+        const Control& c = m_controls.at(size_t(i));
+        PrepareDevices();
+        MakeCurrent(c.device);
+        SimFramegateDevice& sim = Sim(c.device);
+        const std::vector<uint8_t> before = sim.Setting(SimSettingsCopy::Current, c.u8WriteId);
+        const QString strShown = Shown(c.device);
+        g_presenter.NotifySettingChanged(false, 0);
+        const std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
+        QVERIFY(pDevice && !pDevice->IsNotAnswering());
+        WindowWatchdog watchdog;
+        QTest::qWait(60);
+        watchdog.Reset();
+        sim.SetSilent(5000);
+        c.drive();
+        QTest::qWait(100);
+        const auto waited = watchdog.LongestWait();
+        watchdog.Stop();
+        sim.SetSilent(0);
+        const bool bMarked = pDevice->IsNotAnswering();
+        // As the device-list pass does, until the device answers; then the pages are
+        // read again, as the main window has them.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&]
+            {
+                pDevice->AskIfAnswering();
+                return !pDevice->IsNotAnswering();
+            }(),
+            10000);
+        QVERIFY2(waited < std::chrono::milliseconds(2000),
+                 qPrintable(QStringLiteral("the window waited %1 ms").arg(waited.count())));
+        QVERIFY(bMarked);
+        QCOMPARE(sim.Setting(SimSettingsCopy::Current, c.u8WriteId), before);
+        QVERIFY2(!g_presenter.HasUnsavedChanges(), "marked unsaved");
+        MakeCurrent(c.device);
+        QCOMPARE(Shown(c.device), strShown);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -437,6 +483,14 @@ private slots:
     {
         QFETCH(int, control);
         Sweep(control, false);
+    }
+
+    // Each control once, with its device falling silent.
+    void deviceFallsSilent_data() { writeFails_data(); }
+    void deviceFallsSilent()
+    {
+        QFETCH(int, control);
+        SweepSilent(control);
     }
 
     // Checking Auto sampling phase writes 146, then 145 = 255 to run the adjustment.

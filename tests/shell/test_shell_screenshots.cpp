@@ -9,6 +9,7 @@
 #include "core/framegatepresenter.h"
 #include "widgets/mainwindowpointer.h"
 #include "shell/caccessdeniednotice.h"
+#include "shell/cnotansweringnotice.h"
 #include "shell/settingsbar.h"
 #include "shell/shelltranslators.h"
 #include "shell/titlebar.h"
@@ -261,7 +262,7 @@ private slots:
             QVERIFY(translators.InstallChinese(*qApp));
 
         auto pBackend = std::make_shared<SimHidBackend>();
-        pBackend->AddDevice("H4", "K4H0123456");
+        auto pCurrent = pBackend->AddDevice("H4", "K4H0123456");
         auto pRefused = pBackend->AddDevice("S2", "K2S0000042");
         QVERIFY(pBackend->SetAccessDenied(pRefused->Serial(), true));
         PlatformServices services;
@@ -306,6 +307,18 @@ private slots:
                 QVERIFY(shooter.IsShot());
             }
             QVERIFY(ShowsSomething(strAccessShot));
+
+            // The current device stops answering: told once, and the window stays free.
+            pCurrent->SetSilent(6000);
+            QTRY_VERIFY_WITH_TIMEOUT(window.GetNotAnsweringNotice()->GetNotice() &&
+                                         window.GetNotAnsweringNotice()->GetNotice()->isVisible(),
+                                     10000);
+            QTest::qWait(300);
+            const QString strSilentShot = strDir + QStringLiteral("/shell_not_answering.png");
+            QVERIFY(ImportRoot(strSilentShot));
+            QVERIFY(ShowsSomething(strSilentShot));
+            pCurrent->SetSilent(0);
+            QTRY_VERIFY_WITH_TIMEOUT(!window.GetNotAnsweringNotice()->GetNotice(), 20000);
 
             // The program's menu from the title bar (right click).
             QWidget* pLabel = window.GetTitleBar()->GetDeviceLabel();

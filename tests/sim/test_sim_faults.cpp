@@ -1,6 +1,6 @@
 // Faults the simulated device plays on demand, through SimHidBackend's handle: failed
-// exchanges of any report (lost or general failure), corrupted bytes, counts beyond their
-// bounds and texts without their terminator.
+// exchanges of any report (lost or general failure), a link that answers late or not at
+// all, corrupted bytes, counts beyond their bounds and texts without their terminator.
 #include "tests/sim/simtestrig.h"
 
 #include "protocol/kt_infoframe.h"
@@ -8,7 +8,9 @@
 #include "protocol/kt_report_audio.h"
 #include "protocol/kt_report_formats.h"
 
+#include <QElapsedTimer>
 #include <QtTest>
+#include <thread>
 
 namespace
 {
@@ -147,6 +149,51 @@ private slots:
         rig.dev->FailNextExchanges(1, HidError::DeviceLost);
         QCOMPARE(GetReport(h, 0x05, 4, p), HidError::GeneralFailure);
         QCOMPARE(GetReport(h, KTCAP_HID_FEATURES, 4, p), HidError::DeviceLost);
+    }
+
+    // A link that answers late still answers; a silent one takes its time and then fails
+    // as the kernel's time-out does, changes nothing, and shows in the transcript; ending
+    // the fault ends a wait under way.
+    void lateAndSilentLinks()
+    {
+        SimTestRig rig("H4");
+        IHidHandle& h = *rig.handle;
+        Bytes p;
+        QElapsedTimer timer;
+        rig.dev->SetLateAnswers(150);
+        timer.start();
+        QCOMPARE(GetReport(h, KTCAP_HID_FEATURES, 4, p), HidError::None);
+        QVERIFY(timer.elapsed() >= 140);
+        rig.dev->SetLateAnswers(0);
+
+        const Bytes before = rig.dev->Setting(SimSettingsCopy::Current, KTCAP_HID_STATUS_IMAGE_MODE);
+        rig.dev->ClearTranscript();
+        rig.dev->SetSilent(200);
+        QVERIFY(rig.dev->IsSilent());
+        timer.restart();
+        QCOMPARE(GetReport(h, KTCAP_HID_FEATURES, 4, p), HidError::GeneralFailure);
+        QVERIFY(timer.elapsed() >= 190);
+        QCOMPARE(SetReport(h, KTCAP_HID_STATUS_IMAGE_MODE, Bytes{1}), HidError::GeneralFailure);
+        QCOMPARE(rig.dev->Setting(SimSettingsCopy::Current, KTCAP_HID_STATUS_IMAGE_MODE), before);
+        const auto frames = rig.dev->Transcript();
+        QCOMPARE(frames.size(), size_t(2));
+        QCOMPARE(frames.at(0).id, KTCAP_HID_FEATURES);
+        QCOMPARE(frames.at(0).result, HidError::GeneralFailure);
+        QCOMPARE(frames.at(1).direction, SimFrameDirection::Set);
+        QCOMPARE(frames.at(1).result, HidError::GeneralFailure);
+
+        // A wait of a minute ends with the fault; the exchange under way still fails.
+        rig.dev->SetSilent(60000);
+        HidError waited = HidError::None;
+        std::thread caller([&] { waited = GetReport(h, KTCAP_HID_FEATURES, 4, p); });
+        QTest::qWait(100);
+        timer.restart();
+        rig.dev->SetSilent(0);
+        caller.join();
+        QVERIFY(timer.elapsed() < 10000);
+        QCOMPARE(waited, HidError::GeneralFailure);
+        QVERIFY(!rig.dev->IsSilent());
+        QCOMPARE(GetReport(h, KTCAP_HID_FEATURES, 4, p), HidError::None);
     }
 
     void corruptOneByteOfAnyReply()

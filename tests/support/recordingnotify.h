@@ -22,6 +22,7 @@ public:
     }
     void OnSettingsModified(bool bModified) override { Add(QStringLiteral("Modified(%1)").arg(bModified)); }
     void OnDeviceAccessDenied() override { Add(QStringLiteral("AccessDenied")); }
+    void OnDeviceAnswering(bool bAnswering) override { Add(QStringLiteral("Answering(%1)").arg(bAnswering)); }
     void OnInputStatusChanged(uint64_t ullStatusBits) override { Add(Hex("InputStatus", ullStatusBits)); }
     void OnConnectionFormatChanged() override { Add(QStringLiteral("ConnectionFormat")); }
     void OnTimingStatusChanged(uint64_t ullStatusBits) override { Add(Hex("Timing", ullStatusBits)); }

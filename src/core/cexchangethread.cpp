@@ -1,0 +1,258 @@
+#include "core/cexchangethread.h"
+
+#include <array>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+
+namespace
+{
+constexpr size_t FRAME_SIZE = 1024;
+thread_local int t_nPatientScopes = 0;
+thread_local int t_nOwnThreadScopes = 0;
+} // namespace
+
+struct CExchangeThread::Job
+{
+    bool bSet = false;
+    bool bProbe = false;
+    std::shared_ptr<IHidHandle> pHandle;
+    std::array<uint8_t, FRAME_SIZE> abyFrame{}; // the job's own: a caller that gave up leaves nothing
+    size_t nLength = 0;
+    // Under the shared lock:
+    bool bDone = false;
+    bool bAbandoned = false; // its caller no longer waits: never sent when not begun
+    HidError error = HidError::None;
+};
+
+struct CExchangeThread::Shared
+{
+    explicit Shared(std::chrono::milliseconds wait) : answerWait(wait) {}
+
+    const std::chrono::milliseconds answerWait;
+    mutable std::mutex lock;
+    std::condition_variable jobWake;    // the thread: a job or the end
+    std::condition_variable answerWake; // callers: an answer or the mark
+    std::deque<std::shared_ptr<Job>> jobs;
+    bool bStop = false;
+    bool bBusy = false; // an exchange is at the device
+    bool bNotAnswering = false;
+    bool bProbeQueued = false;
+    bool bLost = false;
+};
+
+CExchangeThread::CExchangeThread(std::chrono::milliseconds answerWait)
+    : m_pShared(std::make_shared<Shared>(answerWait))
+{
+}
+
+CExchangeThread::~CExchangeThread()
+{
+    bool bBusy = false;
+    {
+        std::lock_guard<std::mutex> guard(m_pShared->lock);
+        m_pShared->bStop = true;
+        for (const std::shared_ptr<Job>& pJob : m_pShared->jobs)
+            pJob->bAbandoned = true;
+        m_pShared->jobs.clear();
+        bBusy = m_pShared->bBusy;
+    }
+    m_pShared->jobWake.notify_all();
+    if (!m_thread.joinable())
+        return;
+    // An idle thread sees the end at once; one inside an exchange may be held by the
+    // device for the kernel's whole time-out, and owns all it needs to finish alone.
+    if (bBusy)
+        m_thread.detach();
+    else
+        m_thread.join();
+}
+
+void CExchangeThread::Run(std::shared_ptr<Shared> pShared)
+{
+    Shared& shared = *pShared;
+    std::unique_lock<std::mutex> guard(shared.lock);
+    for (;;)
+    {
+        shared.jobWake.wait(guard, [&] { return shared.bStop || !shared.jobs.empty(); });
+        if (shared.bStop)
+            break;
+        std::shared_ptr<Job> pJob = std::move(shared.jobs.front());
+        shared.jobs.pop_front();
+        // A caller that gave up was told the exchange failed: it must not happen later.
+        if (pJob->bAbandoned)
+            continue;
+        shared.bBusy = true;
+        guard.unlock();
+        const HidError error = pJob->bSet
+                                   ? pJob->pHandle->SetOutputReport(pJob->abyFrame.data(), pJob->nLength)
+                                   : pJob->pHandle->GetInputReport(pJob->abyFrame.data(), pJob->nLength);
+        guard.lock();
+        shared.bBusy = false;
+        pJob->pHandle.reset();
+        pJob->error = error;
+        pJob->bDone = true;
+        if (error == HidError::DeviceLost)
+            shared.bLost = true;
+        if (pJob->bProbe)
+        {
+            shared.bProbeQueued = false;
+            if (error == HidError::None)
+                shared.bNotAnswering = false;
+        }
+        shared.answerWake.notify_all();
+    }
+}
+
+CExchangeThread::Result CExchangeThread::Exchange(const std::shared_ptr<Job>& pJob)
+{
+    Shared& shared = *m_pShared;
+    std::unique_lock<std::mutex> guard(shared.lock);
+    if (shared.bNotAnswering)
+        return {Outcome::NotAnswering, HidError::GeneralFailure};
+    if (!m_thread.joinable())
+        m_thread = std::thread(&CExchangeThread::Run, m_pShared);
+    shared.jobs.push_back(pJob);
+    shared.jobWake.notify_one();
+    const auto deadline = std::chrono::steady_clock::now() + shared.answerWait;
+    shared.answerWake.wait_until(guard, deadline, [&] { return pJob->bDone || shared.bNotAnswering; });
+    if (pJob->bDone)
+        return {Outcome::Answered, pJob->error};
+    pJob->bAbandoned = true;
+    if (shared.bNotAnswering)
+        return {Outcome::NotAnswering, HidError::GeneralFailure};
+    // The first caller to miss its answer marks the device and frees every other one.
+    shared.bNotAnswering = true;
+    shared.answerWake.notify_all();
+    return {Outcome::Missed, HidError::GeneralFailure};
+}
+
+CExchangeThread::Result CExchangeThread::ExchangeOnThisThread(const std::shared_ptr<IHidHandle>& pHandle,
+                                                              uint8_t* pInFrame, const uint8_t* pOutFrame,
+                                                              size_t nLength)
+{
+    Shared& shared = *m_pShared;
+    {
+        std::lock_guard<std::mutex> guard(shared.lock);
+        if (shared.bNotAnswering)
+            return {Outcome::NotAnswering, HidError::GeneralFailure};
+    }
+    const auto start = std::chrono::steady_clock::now();
+    const HidError error =
+        pOutFrame ? pHandle->SetOutputReport(pOutFrame, nLength) : pHandle->GetInputReport(pInFrame, nLength);
+    const bool bLate = std::chrono::steady_clock::now() - start > shared.answerWait;
+    std::lock_guard<std::mutex> guard(shared.lock);
+    if (error == HidError::DeviceLost)
+        shared.bLost = true;
+    if (error == HidError::None || !bLate)
+        return {Outcome::Answered, error};
+    // A failure that took the kernel's time-out: the device stopped answering. Callers
+    // waiting on the exchange thread meanwhile give up with this one.
+    if (shared.bNotAnswering)
+        return {Outcome::NotAnswering, error};
+    shared.bNotAnswering = true;
+    shared.answerWake.notify_all();
+    return {Outcome::Missed, error};
+}
+
+CExchangeThread::Result CExchangeThread::GetInputReport(const std::shared_ptr<IHidHandle>& pHandle,
+                                                        uint8_t* pFrame, size_t nLength)
+{
+    if (!pHandle || !pFrame || nLength == 0 || nLength > FRAME_SIZE)
+        return {Outcome::Answered, HidError::Other};
+    if (IsPatientThread())
+        return {Outcome::Answered, pHandle->GetInputReport(pFrame, nLength)};
+    if (IsOwnThread())
+        return ExchangeOnThisThread(pHandle, pFrame, nullptr, nLength);
+    auto pJob = std::make_shared<Job>();
+    pJob->pHandle = pHandle;
+    pJob->nLength = nLength;
+    std::memcpy(pJob->abyFrame.data(), pFrame, nLength);
+    const Result result = Exchange(pJob);
+    if (result.outcome == Outcome::Answered && result.error == HidError::None)
+    {
+        // Done under the lock by the thread, so read here without a race.
+        std::lock_guard<std::mutex> guard(m_pShared->lock);
+        std::memcpy(pFrame, pJob->abyFrame.data(), nLength);
+    }
+    return result;
+}
+
+CExchangeThread::Result CExchangeThread::SetOutputReport(const std::shared_ptr<IHidHandle>& pHandle,
+                                                         const uint8_t* pFrame, size_t nLength)
+{
+    if (!pHandle || !pFrame || nLength == 0 || nLength > FRAME_SIZE)
+        return {Outcome::Answered, HidError::Other};
+    if (IsPatientThread())
+        return {Outcome::Answered, pHandle->SetOutputReport(pFrame, nLength)};
+    if (IsOwnThread())
+        return ExchangeOnThisThread(pHandle, nullptr, pFrame, nLength);
+    auto pJob = std::make_shared<Job>();
+    pJob->bSet = true;
+    pJob->pHandle = pHandle;
+    pJob->nLength = nLength;
+    std::memcpy(pJob->abyFrame.data(), pFrame, nLength);
+    return Exchange(pJob);
+}
+
+bool CExchangeThread::IsNotAnswering() const
+{
+    std::lock_guard<std::mutex> guard(m_pShared->lock);
+    return m_pShared->bNotAnswering;
+}
+
+bool CExchangeThread::SawDeviceLost() const
+{
+    std::lock_guard<std::mutex> guard(m_pShared->lock);
+    return m_pShared->bLost;
+}
+
+void CExchangeThread::RequestProbe(const std::shared_ptr<IHidHandle>& pHandle, uint8_t u8Flag, size_t nLength)
+{
+    if (!pHandle || nLength == 0 || nLength > FRAME_SIZE)
+        return;
+    Shared& shared = *m_pShared;
+    std::lock_guard<std::mutex> guard(shared.lock);
+    if (!shared.bNotAnswering || shared.bProbeQueued || shared.bStop)
+        return;
+    auto pJob = std::make_shared<Job>();
+    pJob->bProbe = true;
+    pJob->pHandle = pHandle;
+    pJob->nLength = nLength;
+    pJob->abyFrame[0] = u8Flag;
+    shared.bProbeQueued = true;
+    if (!m_thread.joinable())
+        m_thread = std::thread(&CExchangeThread::Run, m_pShared);
+    shared.jobs.push_back(std::move(pJob));
+    shared.jobWake.notify_one();
+}
+
+CExchangeThread::PatientScope::PatientScope()
+{
+    ++t_nPatientScopes;
+}
+
+CExchangeThread::PatientScope::~PatientScope()
+{
+    --t_nPatientScopes;
+}
+
+bool CExchangeThread::IsPatientThread()
+{
+    return t_nPatientScopes > 0;
+}
+
+CExchangeThread::OwnThreadScope::OwnThreadScope()
+{
+    ++t_nOwnThreadScopes;
+}
+
+CExchangeThread::OwnThreadScope::~OwnThreadScope()
+{
+    --t_nOwnThreadScopes;
+}
+
+bool CExchangeThread::IsOwnThread()
+{
+    return t_nOwnThreadScopes > 0;
+}

@@ -1,0 +1,41 @@
+#pragma once
+// Tells the user, once each time it happens, that the current device stopped
+// answering: a notice that leaves the window free (no other window waits for it),
+// and closes by itself when the device answers again. It then asks its owner to
+// show what the device holds.
+
+#include "core/cscopednotify.h"
+#include "core/iframegatenotify.h"
+#include "widgets/qwrappermsgbox.h"
+
+#include <QObject>
+#include <QPointer>
+
+class QWidget;
+
+class CNotAnsweringNotice : public QObject, public IFramegateNotify
+{
+    Q_OBJECT
+public:
+    // pWindow (the main window) owns it and is the parent of the notice.
+    explicit CNotAnsweringNotice(QWidget* pWindow);
+    ~CNotAnsweringNotice() override;
+
+    // Called on the device-list thread: only emits.
+    void OnDeviceAnswering(bool bAnswering) override;
+
+    // The notice while it is shown, else null.
+    QWrapperMsgBox* GetNotice() const { return m_pBox; }
+
+signals:
+    void answeringChanged(bool bAnswering);
+    // The current device answers again: the pages are to be read from it anew.
+    void deviceAnswersAgain();
+
+private:
+    void OnAnsweringChanged(bool bAnswering);
+
+    QWidget* m_pWindow;
+    QPointer<QWrapperMsgBox> m_pBox;
+    CScopedNotify m_notify; // last: it ends the registration before the rest goes
+};
