@@ -3,6 +3,7 @@
 #include "widgets/qcelllabel.h"
 #include "widgets/qtablewidgetwrapper.h"
 #include "widgets/richtext.h"
+#include "widgets/sharedlook.h"
 #include "widgets/stylesheetbuilder.h"
 #include "widgets/wpushbutton.h"
 
@@ -26,7 +27,9 @@ const QColor kLightGrey(236, 236, 236);
 const QColor kBlue(27, 157, 255);
 const QColor kRed(221, 55, 55);
 
-QString CellLabelStyleText()
+} // namespace
+
+QString QWrapperTableWidget::CellLabelStyleText()
 {
     return QStringLiteral(
         "QLabel{\t\t\tcolor: #a0a0a0;\t\t\tbackground: transparent;\t\t\tpadding-left: 10px;"
@@ -34,7 +37,17 @@ QString CellLabelStyleText()
         "\t\t\tborder-right: none;\t\t\tborder-top: none;\t\t\tborder-radius: 0px;\t\t}"
         "QToolTip{\t\t\tbackground: white;\t\t\tborder: 1px solid white;\t\t}");
 }
-} // namespace
+
+QString QWrapperTableWidget::CellLabelStyleText(bool bNameColumn, bool bLastRow)
+{
+    return QStringLiteral("QLabel{\t\t\tcolor: #a0a0a0;\t\t\tbackground: transparent;"
+                          "\t\t\tpadding-left: 10px;\t\t\tborder-left: ") +
+           (bNameColumn ? QStringLiteral("0px") : QStringLiteral("1px")) +
+           QStringLiteral(" solid #2a2a2a;\t\t\tborder-bottom: ") +
+           (bLastRow ? QStringLiteral("0px") : QStringLiteral("1px")) +
+           QStringLiteral(" solid #2a2a2a;\t\t\tborder-right: none;\t\t\tborder-top: none;"
+                          "\t\t\tborder-radius: 0px;\t\t}");
+}
 
 QWrapperTableWidget::QWrapperTableWidget(bool bNoOptRow, int nHeaderHeight, int nTableHeight, int nRowHeight,
                                          QStringList names, int nMargin, QWidget* pParent)
@@ -70,7 +83,7 @@ QWrapperTableWidget::QWrapperTableWidget(bool bNoOptRow, int nHeaderHeight, int 
             if (IsOptCell(r, k))
                 continue;
             auto* pLabel = new QCellLabel(k == 0 ? names[r] : QStringLiteral("hi"), this, k == 1);
-            pLabel->setStyleSheet(CellLabelStyleText());
+            sharedlook::ApplyLook(pLabel, QStringLiteral("tablecell"), CellLabelStyleText());
             m_pTable->setCellWidget(r, k, pLabel);
         }
     }
@@ -204,13 +217,11 @@ void QWrapperTableWidget::SetCellLabelStyle(QWidget* pLabel, bool bNameColumn, b
 {
     if (!pLabel)
         return;
-    pLabel->setStyleSheet(QStringLiteral("QLabel{\t\t\tcolor: #a0a0a0;\t\t\tbackground: transparent;"
-                                         "\t\t\tpadding-left: 10px;\t\t\tborder-left: ") +
-                          (bNameColumn ? QStringLiteral("0px") : QStringLiteral("1px")) +
-                          QStringLiteral(" solid #2a2a2a;\t\t\tborder-bottom: ") +
-                          (bLastRow ? QStringLiteral("0px") : QStringLiteral("1px")) +
-                          QStringLiteral(" solid #2a2a2a;\t\t\tborder-right: none;\t\t\tborder-top: none;"
-                                         "\t\t\tborder-radius: 0px;\t\t}"));
+    sharedlook::ApplyLook(pLabel,
+                          QStringLiteral("tablecell-") +
+                              (bNameColumn ? QStringLiteral("name") : QStringLiteral("value")) +
+                              (bLastRow ? QStringLiteral("-last") : QString()),
+                          CellLabelStyleText(bNameColumn, bLastRow));
 }
 
 void QWrapperTableWidget::SetRowCount(int n)

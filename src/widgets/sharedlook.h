@@ -6,6 +6,7 @@
 // once per widget.
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -15,9 +16,9 @@ namespace sharedlook
 inline constexpr const char* PropertyName = "look";
 
 // The text rewritten for the application's sheet: every selector of it applies to
-// the widget whose "look" is strLook and, as a sheet set on that widget did, to
-// the widget's descendants.
-QString ScopedText(const QString& strText, const QString& strLook);
+// the widget whose "look" is strLook, and a selector whose leading type is one of
+// descendantTypes also, as a sheet set on that widget did, to its descendants.
+QString ScopedText(const QString& strText, const QString& strLook, const QStringList& descendantTypes = {});
 
 // The program's style sheet followed by every shared look: what the application's
 // style sheet must be for ApplyLook to share a look.
