@@ -53,7 +53,18 @@ QWrapperTableWidget::QWrapperTableWidget(bool bNoOptRow, int nHeaderHeight, int 
                                          QStringList names, int nMargin, QWidget* pParent)
     : QWidget(pParent), m_nRowCount(names.size()), m_nRowHeight(nRowHeight), m_bNoOptRow(bNoOptRow)
 {
-    m_pTable = new QTableWidgetWrapper(m_nRowCount, 2);
+    // Made in its place, so adding it to the layout below does not polish all its
+    // cells again. Its names come first; the header has asked the style for its
+    // metrics already and takes its name's look only when polished again.
+    m_pTable = new QTableWidgetWrapper(m_nRowCount, 2, this);
+    m_pTable->setObjectName(QStringLiteral("tablewidget_pane"));
+    m_pTable->horizontalHeader()->setObjectName(QStringLiteral("headerview_table"));
+    for (QWidget* pNamed :
+         {static_cast<QWidget*>(m_pTable), static_cast<QWidget*>(m_pTable->horizontalHeader())})
+    {
+        pNamed->style()->unpolish(pNamed);
+        pNamed->style()->polish(pNamed);
+    }
     m_pTable->setFixedHeight(nTableHeight);
     m_pTable->setColumnWidth(0, 180);
     m_pTable->setFocusPolicy(Qt::StrongFocus);
@@ -140,8 +151,6 @@ QWrapperTableWidget::QWrapperTableWidget(bool bNoOptRow, int nHeaderHeight, int 
         m_pMovieLabel->hide();
     }
 
-    m_pTable->setObjectName(QStringLiteral("tablewidget_pane"));
-    pHeader->setObjectName(QStringLiteral("headerview_table"));
     SetScrollBarStyle(m_pTable->verticalScrollBar(), 0);
 
     auto* pLayout = new QVBoxLayout(this);
@@ -271,21 +280,24 @@ void QWrapperTableWidget::SetValueTextColor(QColor colour)
                                                    "\t\t\tpadding-left: 10px;\t\t}"));
 }
 
+QString QWrapperTableWidget::UpdateButtonStyleText(const QString& strName)
+{
+    const QString n = QStringLiteral(":/Widget/update_") + strName;
+    return QStringLiteral("QPushButton{\t\t\tborder: 0px;\t\t\timage: url(") + n +
+           QStringLiteral(
+               ");\t\t}QPushButton:focus{\t\t\toutline: 1px solid #1b9dff;\t\t\toutline-radius: 4px;"
+               "\t\t\toutline-offset: 2px;\t\t}QPushButton:hover{\t\t\timage: url(") +
+           n + QStringLiteral("_hover);\t\t}QPushButton:pressed{\t\t\timage: url(") + n +
+           QStringLiteral(
+               "_press);\t\t}QPushButton:disabled{\t\t\tborder-color: rgb(131,131,131);\t\t\timage: url(") +
+           n +
+           QStringLiteral(");\t\t}QToolTip{\t\t\tcolor: rgb(80, 80, 80);\t\t\tbackground: white;"
+                          "\t\t\tborder: 1px solid white;\t\t\tborder-radius: 4px;\t\t}");
+}
+
 void QWrapperTableWidget::SetUpdateButtonImages(QPushButton* pButton, QString strName)
 {
-    if (!pButton)
-        return;
-    const QString n = QStringLiteral(":/Widget/update_") + strName;
-    pButton->setStyleSheet(
-        QStringLiteral("QPushButton{\t\t\tborder: 0px;\t\t\timage: url(") + n +
-        QStringLiteral(");\t\t}QPushButton:focus{\t\t\toutline: 1px solid #1b9dff;\t\t\toutline-radius: 4px;"
-                       "\t\t\toutline-offset: 2px;\t\t}QPushButton:hover{\t\t\timage: url(") +
-        n + QStringLiteral("_hover);\t\t}QPushButton:pressed{\t\t\timage: url(") + n +
-        QStringLiteral(
-            "_press);\t\t}QPushButton:disabled{\t\t\tborder-color: rgb(131,131,131);\t\t\timage: url(") +
-        n +
-        QStringLiteral(");\t\t}QToolTip{\t\t\tcolor: rgb(80, 80, 80);\t\t\tbackground: white;"
-                       "\t\t\tborder: 1px solid white;\t\t\tborder-radius: 4px;\t\t}"));
+    sharedlook::ApplyLook(pButton, QStringLiteral("updatebutton-") + strName, UpdateButtonStyleText(strName));
 }
 
 void QWrapperTableWidget::SetOptButton(OptButton button, QString strExtra)

@@ -51,6 +51,8 @@ public:
     // The look of a plain cell of the table, and of a cell re-styled by SetCellLabelStyle.
     static QString CellLabelStyleText();
     static QString CellLabelStyleText(bool bNameColumn, bool bLastRow);
+    // The look of the option row's picture buttons, by picture name ("check", "info" ...).
+    static QString UpdateButtonStyleText(const QString& strName);
 
     QTableWidgetWrapper* GetTable() const { return m_pTable; }
     int GetOptType() const { return m_nOptType; }

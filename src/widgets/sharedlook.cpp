@@ -37,6 +37,7 @@ struct Look
 const std::vector<Look>& Looks()
 {
     const QStringList cellTypes{QStringLiteral("QLabel"), QStringLiteral("QToolTip")};
+    const QStringList tipTypes{QStringLiteral("QToolTip")};
     static const std::vector<Look> looks{
         {QStringLiteral("spinbox"), SpinBoxStyleText(), {}},
         {QStringLiteral("combobox"), ComboBoxStyleText(), {QStringLiteral("QListView")}},
@@ -57,6 +58,20 @@ const std::vector<Look>& Looks()
         {QStringLiteral("tablecell-value"), QWrapperTableWidget::CellLabelStyleText(false, false), cellTypes},
         {QStringLiteral("tablecell-value-last"), QWrapperTableWidget::CellLabelStyleText(false, true),
          cellTypes},
+        {QStringLiteral("updatebutton-info"),
+         QWrapperTableWidget::UpdateButtonStyleText(QStringLiteral("info")), tipTypes},
+        {QStringLiteral("updatebutton-check"),
+         QWrapperTableWidget::UpdateButtonStyleText(QStringLiteral("check")), tipTypes},
+        {QStringLiteral("updatebutton-download"),
+         QWrapperTableWidget::UpdateButtonStyleText(QStringLiteral("download")), tipTypes},
+        {QStringLiteral("updatebutton-cancel"),
+         QWrapperTableWidget::UpdateButtonStyleText(QStringLiteral("cancel")), tipTypes},
+        {QStringLiteral("updatebutton-update"),
+         QWrapperTableWidget::UpdateButtonStyleText(QStringLiteral("update")), tipTypes},
+        {QStringLiteral("updatebutton-retry"),
+         QWrapperTableWidget::UpdateButtonStyleText(QStringLiteral("retry")), tipTypes},
+        {QStringLiteral("updatebutton-help"),
+         QWrapperTableWidget::UpdateButtonStyleText(QStringLiteral("help")), tipTypes},
         {QStringLiteral("listcell-row"), ListCellLabelStyleText(false, false), cellTypes},
         {QStringLiteral("listcell-row-first"), ListCellLabelStyleText(false, true), cellTypes},
         {QStringLiteral("listcell-last"), ListCellLabelStyleText(true, false), cellTypes},
