@@ -6,6 +6,7 @@
 #include "widgets/stylesheetbuilder.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QStringList>
 #include <QStyle>
 #include <QVariant>
@@ -107,10 +108,14 @@ QString ScopedSelector(const QString& strSelector, const QString& strAttribute,
     return strScoped;
 }
 
+// As a new sheet of its own does: the rules worked out again, and the widget told,
+// so that one that lays out its contents by its borders (a label) lays them out again.
 void Repolish(QWidget* pWidget)
 {
     pWidget->style()->unpolish(pWidget);
     pWidget->style()->polish(pWidget);
+    QEvent styleChange(QEvent::StyleChange);
+    QCoreApplication::sendEvent(pWidget, &styleChange);
     pWidget->update();
 }
 } // namespace
