@@ -1,7 +1,8 @@
 // Prepares a large firmware image the way the Update button does (the write
 // thread's Init: header, placement and device checks, then the data and its sums)
 // and prints the peak memory it took against the image's size: the image is held
-// once. Usage: bench_image_memory [--size MiB (1..2047, default 256)] [--dir folder]
+// once, and the time the preparation took. Usage: bench_image_memory [--size MiB (1..2047, default 256)]
+// [--dir folder]
 
 #include "protocol/kt_firmware_header.h"
 #include "protocol/kt_wire.h"
@@ -9,6 +10,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -133,10 +135,14 @@ int main(int argc, char** argv)
             std::fclose(pClear);
         }
         const long lBefore = StatusKb("VmRSS:");
-        long result[3] = {0, 0, 0};
+        long result[4] = {0, 0, 0, 0};
         {
             CUpgradeFirmwareQThread thread;
+            const auto start = std::chrono::steady_clock::now();
             result[0] = thread.Init(entry, QString::fromStdString(strPath)) ? 1 : 0;
+            result[3] = static_cast<long>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                              std::chrono::steady_clock::now() - start)
+                                              .count());
             result[1] = StatusKb("VmHWM:") - lBefore;
             result[2] = StatusKb("VmRSS:") - lBefore;
         }
@@ -144,7 +150,7 @@ int main(int argc, char** argv)
         _exit(n == sizeof(result) ? 0 : 1);
     }
     close(pipeFds[1]);
-    long result[3] = {0, 0, 0};
+    long result[4] = {0, 0, 0, 0};
     const bool bRead = read(pipeFds[0], result, sizeof(result)) == sizeof(result);
     int nStatus = 0;
     waitpid(pid, &nStatus, 0);
@@ -160,5 +166,6 @@ int main(int argc, char** argv)
     std::printf("peak memory growth    %.1f MiB while preparing\n", dPeakMiB);
     std::printf("held after preparing  %.1f MiB\n", result[2] / 1024.0);
     std::printf("copies of the image   %.2f\n", dPeakMiB / dImageMiB);
+    std::printf("time to prepare       %.1f ms (the image file in the page cache)\n", result[3] / 1000.0);
     return 0;
 }

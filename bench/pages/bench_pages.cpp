@@ -2,20 +2,26 @@
 // (its page is made then), and one full reload of the seven pages on a simulated device
 // without device latency: the host time, and the number of exchanges it makes, naming
 // each report read more than once. On real hardware every exchange is a USB control
-// transfer of about a millisecond, so the count is what a user feels.
+// transfer of about a millisecond, so the count is what a user feels. Last, it opens the
+// custom-timing dialog (made, shown and drawn) a number of times. The program's look (its
+// style sheet with the looks many widgets share, and its font) is set as the start-up sets it.
 //
-//     bench_pages [reloads]    (default 50; the time printed is the median)
+//     bench_pages [reloads] [dialog openings]    (defaults 50 and 20; times printed are medians)
 
 #include "core/const_value.h"
 #include "core/cktautolock.h"
 #include "core/framegatepresenter.h"
 #include "core/platformservices.h"
+#include "editors/qcustomtimingdialog.h"
 #include "pages/allpropertypage.h"
 #include "protocol/kt_hid_reports.h"
 #include "protocol/kt_report_identity.h"
 #include "sim/simhidbackend.h"
+#include "widgets/sharedlook.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QFont>
 #include <QTabWidget>
 #include <QThread>
 
@@ -30,6 +36,19 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int nReloads = argc > 1 ? std::max(1, std::atoi(argv[1])) : 50;
+    const int nOpenings = argc > 2 ? std::max(1, std::atoi(argv[2])) : 20;
+    {
+        QFile sheet(QStringLiteral(":/framegateutility.qss"));
+        if (!sheet.open(QIODevice::ReadOnly))
+        {
+            std::fprintf(stderr, "bench_pages: the program's style sheet is not in the resources\n");
+            return 1;
+        }
+        app.setStyleSheet(sharedlook::ApplicationStyleSheet(QString::fromUtf8(sheet.readAll())));
+        QFont font(QStringLiteral("Arial"));
+        font.setPixelSize(14);
+        app.setFont(font);
+    }
 
     auto pBackend = std::make_shared<SimHidBackend>();
     auto pDevice = pBackend->AddDevice("H4", "SN-BENCH");
@@ -93,6 +112,24 @@ int main(int argc, char** argv)
         }
     }
     std::sort(times.begin(), times.end());
+
+    // The dialog reads its device when it is made; the first opening also draws its
+    // controls for the first time.
+    std::vector<double> openings;
+    for (int i = 0; i < nOpenings; ++i)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        {
+            QCustomTimingDialog dialog(nullptr);
+            dialog.show();
+            QCoreApplication::processEvents();
+            dialog.grab();
+        }
+        const auto end = std::chrono::steady_clock::now();
+        openings.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+    }
+    const double dFirstOpening = openings.front();
+    std::sort(openings.begin(), openings.end());
     std::printf("bench_pages: one full reload of %d pages (simulated H4, no device latency)\n",
                 pages.GetTabWidget()->count());
     std::printf("  host time: median %.3f ms, fastest %.3f ms, slowest %.3f ms over %d reloads\n",
@@ -102,6 +139,8 @@ int main(int argc, char** argv)
     for (const auto& tab : firstShown)
         std::printf(" %s %.1f ms;", qPrintable(tab.first), tab.second);
     std::printf("\n");
+    std::printf("  custom-timing dialog opening: first %.1f ms, median %.1f ms, slowest %.1f ms over %d\n",
+                dFirstOpening, openings[openings.size() / 2], openings.back(), nOpenings);
     std::printf("  reports read more than once:\n");
     for (const auto& entry : reads)
         if (entry.second > 1)

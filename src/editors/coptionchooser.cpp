@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTimer>
 #include <algorithm>
 
@@ -84,9 +85,14 @@ bool COptionChooser::RowHasValue(QTableWidgetWrapper* pTable, int nRow)
 }
 
 QTableWidgetWrapper* COptionChooser::CreateTable(bool bLeft, int nRows, int nWidth, int nHeight,
-                                                 int nCellHeight)
+                                                 int nCellHeight, QWidget* pParent)
 {
-    auto* pTable = new QTableWidgetWrapper(nRows, 1);
+    auto* pTable = new QTableWidgetWrapper(nRows, 1, pParent);
+    // Named before its cells come: it has asked the style for its metrics already, and
+    // takes its name's look only when polished again.
+    pTable->setObjectName(QStringLiteral("tablewidget_pane"));
+    pTable->style()->unpolish(pTable);
+    pTable->style()->polish(pTable);
     pTable->setFixedSize(nWidth, nHeight);
     pTable->setFocusPolicy(Qt::StrongFocus);
     pTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -100,7 +106,6 @@ QTableWidgetWrapper* COptionChooser::CreateTable(bool bLeft, int nRows, int nWid
     pTable->verticalScrollBar()->setContextMenuPolicy(Qt::NoContextMenu);
     SetScrollBarStyle(pTable->verticalScrollBar(), 0);
     SetHeaderViewStyle(pTable->horizontalHeader());
-    pTable->setObjectName(QStringLiteral("tablewidget_pane"));
     for (int r = 0; r < nRows; ++r)
     {
         pTable->setCellWidget(r, 0, new QCellWidget(bLeft, r == nRows - 1, nCellHeight));

@@ -52,7 +52,10 @@ public:
     static bool RowHasValue(QTableWidgetWrapper* pTable, int nRow);
 
     // A list of option cells: default toggles on the left, remove buttons on the right.
-    static QTableWidgetWrapper* CreateTable(bool bLeft, int nRows, int nWidth, int nHeight, int nCellHeight);
+    // pParent: the panel the table will stand in, so placing it there does not polish
+    // every cell again.
+    static QTableWidgetWrapper* CreateTable(bool bLeft, int nRows, int nWidth, int nHeight, int nCellHeight,
+                                            QWidget* pParent = nullptr);
     static WPushButton* CreateMoveButton(const QString& strObjectName);
 
     struct CellValue

@@ -16,6 +16,7 @@
 #include "widgets/wpushbutton.h"
 
 #include <QComboBox>
+#include <QSignalBlocker>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
@@ -122,7 +123,10 @@ QCustomTimingDialog::QCustomTimingDialog(QWidget* pParent) : QCustomDialog(pPare
     CreateContent();
     if (m_nMode != TIMING_MODE_CVT)
     {
-        m_pModeCombo->setCurrentIndex(m_nMode); // runs OnTimingModeChanged
+        // What a change of mode does, with the rows built once below instead of twice.
+        const QSignalBlocker blocker(m_pModeCombo);
+        m_pModeCombo->setCurrentIndex(m_nMode);
+        CalculateTiming(m_nMode);
     }
     BuildTimingRows();
     m_pOkButton->setFocus();

@@ -70,7 +70,7 @@ QString QFrameRateWidget::RateText(uint32_t u32Interval)
 QTableWidgetWrapper* QFrameRateWidget::CreateOptionTable(bool bLeft)
 {
     QTableWidgetWrapper* pTable =
-        COptionChooser::CreateTable(bLeft, kFrameRateRows, 188, 212, kFrameRateCellHeight);
+        COptionChooser::CreateTable(bLeft, kFrameRateRows, 188, 212, kFrameRateCellHeight, this);
     connect(pTable, &QTableWidget::cellPressed, this, &QFrameRateWidget::OnCellPressed);
     connect(pTable, &QTableWidget::cellClicked, this, &QFrameRateWidget::OnCellClicked);
     connect(pTable, &QTableWidgetWrapper::sigKeyNextCell, this, &QFrameRateWidget::OnCellClicked);

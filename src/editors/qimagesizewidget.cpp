@@ -102,7 +102,7 @@ bool QImageSizeWidget::ImageSizeLessThan(const ListOption& a, const ListOption& 
 QTableWidgetWrapper* QImageSizeWidget::CreateOptionTable(bool bLeft)
 {
     QTableWidgetWrapper* pTable =
-        COptionChooser::CreateTable(bLeft, kImageSizeRows, 188, 214, kImageSizeCellHeight);
+        COptionChooser::CreateTable(bLeft, kImageSizeRows, 188, 214, kImageSizeCellHeight, this);
     connect(pTable, &QTableWidget::cellPressed, this, &QImageSizeWidget::OnCellPressed);
     connect(pTable, &QTableWidget::cellClicked, this, &QImageSizeWidget::OnCellClicked);
     connect(pTable, &QTableWidgetWrapper::sigKeyNextCell, this, &QImageSizeWidget::OnCellClicked);

@@ -106,15 +106,17 @@ WTabPageInput::WTabPageInput(QWidget* pParent) : QWidget(pParent), m_notify(g_pr
     auto* pPanel = new QColorPieceWidget(tr("VIDEO & AUDIO INPUTS"), pGrid, this);
     pPanel->setFixedHeight(124);
 
-    m_pVideoTable = MakeTable(InputStatusRows::InitialVideoNames(), this);
-    m_pAudioTable = MakeTable(InputStatusRows::InitialAudioNames(), this);
-    m_pSpecificTable = MakeTable(InputStatusRows::InitialInputSpecificNames(), this);
+    // The sub-tab pages are made inside the stack, so adding them does not move them
+    // (a move polishes every cell of a table again).
     m_pStack = new QWrapperStack(this);
     m_pStack->setFixedHeight(400);
+    m_pVideoTable = MakeTable(InputStatusRows::InitialVideoNames(), m_pStack);
+    m_pAudioTable = MakeTable(InputStatusRows::InitialAudioNames(), m_pStack);
+    m_pSpecificTable = MakeTable(InputStatusRows::InitialInputSpecificNames(), m_pStack);
     m_pStack->AddTab(m_pVideoTable, tr("Video Signal Status"), 152, true, false);
     m_pStack->AddTab(m_pAudioTable, tr("Audio Signal Status"), 152, false, false);
     // Its 870 pixels of rows outgrow the sub-tab page: an area scrolls them.
-    m_pSpecificArea = new QTableScrollArea(m_pSpecificTable, this);
+    m_pSpecificArea = new QTableScrollArea(m_pSpecificTable, m_pStack);
     m_pStack->AddTab(m_pSpecificArea, tr("Input Specific Status"), 152, false, true);
     m_pStack->BuildLayout();
 

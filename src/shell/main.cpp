@@ -14,6 +14,7 @@
 #include "shell/framegateutility.h"
 #include "shell/platformchoice.h"
 #include "widgets/mainwindowpointer.h"
+#include "widgets/sharedlook.h"
 #include "shell/screenscale.h"
 #include "shell/startarguments.h"
 #include "shell/shelltranslators.h"
@@ -103,6 +104,7 @@ int main(int argc, char** argv)
     g_updateManager.Init(strIniPath);
 
     {
+        QString strProgramSheet;
         QFile styleSheet(QStringLiteral(":/framegateutility.qss"));
         if (styleSheet.open(QIODevice::ReadOnly))
         {
@@ -110,8 +112,9 @@ int main(int argc, char** argv)
             const int nNul = bytes.indexOf('\0');
             if (nNul >= 0)
                 bytes.truncate(nNul);
-            app.setStyleSheet(QString::fromUtf8(bytes));
+            strProgramSheet = QString::fromUtf8(bytes);
         }
+        app.setStyleSheet(sharedlook::ApplicationStyleSheet(strProgramSheet));
     }
 
     const StartupSettings settings = StartupSettings::Read(strIniPath);

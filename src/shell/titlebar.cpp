@@ -8,6 +8,7 @@
 #include "shell/wcenterwid.h"
 #include "widgets/csystembutton.h"
 #include "widgets/focusstate.h"
+#include "widgets/picturesize.h"
 #include "widgets/qwrappermsgbox.h"
 #include "widgets/richtext.h"
 #include "widgets/stylesheetbuilder.h"
@@ -21,7 +22,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
-#include <QPixmap>
 #include <QToolTip>
 
 namespace
@@ -40,17 +40,17 @@ TitleBar::TitleBar(QWidget* pParent) : QWidget(pParent), m_notify(g_presenter, t
     setFixedHeight(40);
 
     m_pLogo = new QLabel(this);
-    m_pLogo->setFixedSize(QPixmap(QStringLiteral(":/Widget/logo")).size());
+    m_pLogo->setFixedSize(PictureSize(QStringLiteral(":/Widget/logo")));
     m_pLogo->setFocusPolicy(Qt::NoFocus);
     m_pLogo->setStyleSheet(QStringLiteral("QLabel{border-image: url(:/Widget/logo)}"));
     m_pLogo->installEventFilter(this);
 
     m_pMinButton = new CSystemButton(this);
-    m_pMinButton->setFixedSize(QPixmap(QStringLiteral(":/Widget/min")).size());
+    m_pMinButton->setFixedSize(PictureSize(QStringLiteral(":/Widget/min")));
     m_pMinButton->setFocusPolicy(Qt::NoFocus);
     SetImageButtonStyle(m_pMinButton, QStringLiteral("min"));
     m_pCloseButton = new CSystemButton(this);
-    m_pCloseButton->setFixedSize(QPixmap(QStringLiteral(":/Widget/close")).size());
+    m_pCloseButton->setFixedSize(PictureSize(QStringLiteral(":/Widget/close")));
     m_pCloseButton->setFocusPolicy(Qt::NoFocus);
     SetImageButtonStyle(m_pCloseButton, QStringLiteral("close"));
     connect(m_pMinButton, &QPushButton::clicked, this, &TitleBar::minBtnClicked);
@@ -80,7 +80,7 @@ TitleBar::TitleBar(QWidget* pParent) : QWidget(pParent), m_notify(g_presenter, t
     m_pDeviceLabel->setFocusPolicy(Qt::NoFocus);
 
     m_pDropButton = new WPushButton(m_pCenter);
-    m_pDropButton->setFixedSize(QPixmap(QStringLiteral(":/Widget/btn_drop")).size());
+    m_pDropButton->setFixedSize(PictureSize(QStringLiteral(":/Widget/btn_drop")));
     SetFocusImageButtonStyle(m_pDropButton, QStringLiteral("btn_drop"));
     m_pDropButton->setFocusPolicy(Qt::NoFocus);
     m_pCenter->SetReturnButton(m_pDropButton);

@@ -1,5 +1,7 @@
 #include "widgets/qcellwidget.h"
 
+#include "widgets/sharedlook.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -19,7 +21,9 @@ QCellWidget::QCellWidget(bool bDefaultKind, bool bFlag2, int nHeight, QWidget* p
     m_pButton = new QPushButton(this);
     m_pButton->setFocusPolicy(Qt::NoFocus);
     m_pButton->setFixedSize(16, 16);
-    m_pButton->setStyleSheet(ButtonStyleText(bDefaultKind));
+    sharedlook::ApplyLook(
+        m_pButton, bDefaultKind ? QStringLiteral("cellbutton-default") : QStringLiteral("cellbutton-common"),
+        ButtonStyleText(bDefaultKind));
     if (bDefaultKind)
     {
         m_pButton->setCheckable(true);

@@ -1,5 +1,7 @@
 #include "widgets/qcustomdialog.h"
 
+#include "widgets/picturesize.h"
+
 #include "widgets/csystembutton.h"
 #include "core/framegatepresenter.h"
 #include "widgets/mainwindowpointer.h"
@@ -31,8 +33,7 @@ namespace
 CSystemButton* MakeSystemButton(QWidget* pParent, const QString& strName)
 {
     auto* pButton = new CSystemButton(pParent);
-    const QPixmap picture(QStringLiteral(":/Widget/") + strName);
-    pButton->setFixedSize(picture.size());
+    pButton->setFixedSize(PictureSize(QStringLiteral(":/Widget/") + strName));
     pButton->setFocusPolicy(Qt::NoFocus);
     SetImageButtonStyle(pButton, strName);
     return pButton;

@@ -1,5 +1,6 @@
 #include "widgets/qwrappercheckbox.h"
 
+#include "widgets/sharedlook.h"
 #include "widgets/wcheckbox.h"
 
 #include <QHBoxLayout>
@@ -12,7 +13,8 @@ QWrapperCheckBox::QWrapperCheckBox(const QString& strText, bool bTextLeft, QColo
     setStyleSheet(QStringLiteral("QWidget{outline: none;}"));
     m_pCheckBox = new WCheckBox(this);
     m_pCheckBox->setFixedSize(20, 24);
-    m_pCheckBox->setStyleSheet(BoxStyleText(nMargin));
+    sharedlook::ApplyLook(m_pCheckBox, QStringLiteral("checkbox-") + QString::number(nMargin),
+                          BoxStyleText(nMargin));
     m_pTextButton = new QPushButton(strText, this);
     m_pTextButton->setFixedHeight(24);
     m_pTextButton->setFocusProxy(m_pCheckBox);

@@ -1,5 +1,7 @@
 #include "widgets/qwrappermsgbox.h"
 
+#include "widgets/picturesize.h"
+
 #include "widgets/csystembutton.h"
 #include "core/framegatepresenter.h"
 #include "widgets/qcustomdialog.h"
@@ -38,8 +40,7 @@ QWrapperMsgBox::QWrapperMsgBox(int nType, const QString& strText, const QString&
     pTitle->setFixedHeight(24);
     SetLabelStyle(pTitle, QColor(236, 236, 236), QColor("#272727"), 0, QColor(39, 39, 39), 0, 0);
     auto* pClose = new CSystemButton(m_pTitleBar);
-    const QPixmap closePicture(QStringLiteral(":/Widget/close"));
-    pClose->setFixedSize(closePicture.size());
+    pClose->setFixedSize(PictureSize(QStringLiteral(":/Widget/close")));
     pClose->setFocusPolicy(Qt::NoFocus);
     SetImageButtonStyle(pClose, QStringLiteral("close"));
     connect(pClose, &QPushButton::clicked, this, &QDialog::close);

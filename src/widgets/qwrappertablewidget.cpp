@@ -3,6 +3,7 @@
 #include "widgets/qcelllabel.h"
 #include "widgets/qtablewidgetwrapper.h"
 #include "widgets/richtext.h"
+#include "widgets/sharedlook.h"
 #include "widgets/stylesheetbuilder.h"
 #include "widgets/wpushbutton.h"
 
@@ -26,7 +27,9 @@ const QColor kLightGrey(236, 236, 236);
 const QColor kBlue(27, 157, 255);
 const QColor kRed(221, 55, 55);
 
-QString CellLabelStyleText()
+} // namespace
+
+QString QWrapperTableWidget::CellLabelStyleText()
 {
     return QStringLiteral(
         "QLabel{\t\t\tcolor: #a0a0a0;\t\t\tbackground: transparent;\t\t\tpadding-left: 10px;"
@@ -34,13 +37,34 @@ QString CellLabelStyleText()
         "\t\t\tborder-right: none;\t\t\tborder-top: none;\t\t\tborder-radius: 0px;\t\t}"
         "QToolTip{\t\t\tbackground: white;\t\t\tborder: 1px solid white;\t\t}");
 }
-} // namespace
+
+QString QWrapperTableWidget::CellLabelStyleText(bool bNameColumn, bool bLastRow)
+{
+    return QStringLiteral("QLabel{\t\t\tcolor: #a0a0a0;\t\t\tbackground: transparent;"
+                          "\t\t\tpadding-left: 10px;\t\t\tborder-left: ") +
+           (bNameColumn ? QStringLiteral("0px") : QStringLiteral("1px")) +
+           QStringLiteral(" solid #2a2a2a;\t\t\tborder-bottom: ") +
+           (bLastRow ? QStringLiteral("0px") : QStringLiteral("1px")) +
+           QStringLiteral(" solid #2a2a2a;\t\t\tborder-right: none;\t\t\tborder-top: none;"
+                          "\t\t\tborder-radius: 0px;\t\t}");
+}
 
 QWrapperTableWidget::QWrapperTableWidget(bool bNoOptRow, int nHeaderHeight, int nTableHeight, int nRowHeight,
                                          QStringList names, int nMargin, QWidget* pParent)
     : QWidget(pParent), m_nRowCount(names.size()), m_nRowHeight(nRowHeight), m_bNoOptRow(bNoOptRow)
 {
-    m_pTable = new QTableWidgetWrapper(m_nRowCount, 2);
+    // Made in its place, so adding it to the layout below does not polish all its
+    // cells again. Its names come first; the header has asked the style for its
+    // metrics already and takes its name's look only when polished again.
+    m_pTable = new QTableWidgetWrapper(m_nRowCount, 2, this);
+    m_pTable->setObjectName(QStringLiteral("tablewidget_pane"));
+    m_pTable->horizontalHeader()->setObjectName(QStringLiteral("headerview_table"));
+    for (QWidget* pNamed :
+         {static_cast<QWidget*>(m_pTable), static_cast<QWidget*>(m_pTable->horizontalHeader())})
+    {
+        pNamed->style()->unpolish(pNamed);
+        pNamed->style()->polish(pNamed);
+    }
     m_pTable->setFixedHeight(nTableHeight);
     m_pTable->setColumnWidth(0, 180);
     m_pTable->setFocusPolicy(Qt::StrongFocus);
@@ -70,7 +94,7 @@ QWrapperTableWidget::QWrapperTableWidget(bool bNoOptRow, int nHeaderHeight, int 
             if (IsOptCell(r, k))
                 continue;
             auto* pLabel = new QCellLabel(k == 0 ? names[r] : QStringLiteral("hi"), this, k == 1);
-            pLabel->setStyleSheet(CellLabelStyleText());
+            sharedlook::ApplyLook(pLabel, QStringLiteral("tablecell"), CellLabelStyleText());
             m_pTable->setCellWidget(r, k, pLabel);
         }
     }
@@ -127,8 +151,6 @@ QWrapperTableWidget::QWrapperTableWidget(bool bNoOptRow, int nHeaderHeight, int 
         m_pMovieLabel->hide();
     }
 
-    m_pTable->setObjectName(QStringLiteral("tablewidget_pane"));
-    pHeader->setObjectName(QStringLiteral("headerview_table"));
     SetScrollBarStyle(m_pTable->verticalScrollBar(), 0);
 
     auto* pLayout = new QVBoxLayout(this);
@@ -204,13 +226,11 @@ void QWrapperTableWidget::SetCellLabelStyle(QWidget* pLabel, bool bNameColumn, b
 {
     if (!pLabel)
         return;
-    pLabel->setStyleSheet(QStringLiteral("QLabel{\t\t\tcolor: #a0a0a0;\t\t\tbackground: transparent;"
-                                         "\t\t\tpadding-left: 10px;\t\t\tborder-left: ") +
-                          (bNameColumn ? QStringLiteral("0px") : QStringLiteral("1px")) +
-                          QStringLiteral(" solid #2a2a2a;\t\t\tborder-bottom: ") +
-                          (bLastRow ? QStringLiteral("0px") : QStringLiteral("1px")) +
-                          QStringLiteral(" solid #2a2a2a;\t\t\tborder-right: none;\t\t\tborder-top: none;"
-                                         "\t\t\tborder-radius: 0px;\t\t}"));
+    sharedlook::ApplyLook(pLabel,
+                          QStringLiteral("tablecell-") +
+                              (bNameColumn ? QStringLiteral("name") : QStringLiteral("value")) +
+                              (bLastRow ? QStringLiteral("-last") : QString()),
+                          CellLabelStyleText(bNameColumn, bLastRow));
 }
 
 void QWrapperTableWidget::SetRowCount(int n)
@@ -260,21 +280,24 @@ void QWrapperTableWidget::SetValueTextColor(QColor colour)
                                                    "\t\t\tpadding-left: 10px;\t\t}"));
 }
 
+QString QWrapperTableWidget::UpdateButtonStyleText(const QString& strName)
+{
+    const QString n = QStringLiteral(":/Widget/update_") + strName;
+    return QStringLiteral("QPushButton{\t\t\tborder: 0px;\t\t\timage: url(") + n +
+           QStringLiteral(
+               ");\t\t}QPushButton:focus{\t\t\toutline: 1px solid #1b9dff;\t\t\toutline-radius: 4px;"
+               "\t\t\toutline-offset: 2px;\t\t}QPushButton:hover{\t\t\timage: url(") +
+           n + QStringLiteral("_hover);\t\t}QPushButton:pressed{\t\t\timage: url(") + n +
+           QStringLiteral(
+               "_press);\t\t}QPushButton:disabled{\t\t\tborder-color: rgb(131,131,131);\t\t\timage: url(") +
+           n +
+           QStringLiteral(");\t\t}QToolTip{\t\t\tcolor: rgb(80, 80, 80);\t\t\tbackground: white;"
+                          "\t\t\tborder: 1px solid white;\t\t\tborder-radius: 4px;\t\t}");
+}
+
 void QWrapperTableWidget::SetUpdateButtonImages(QPushButton* pButton, QString strName)
 {
-    if (!pButton)
-        return;
-    const QString n = QStringLiteral(":/Widget/update_") + strName;
-    pButton->setStyleSheet(
-        QStringLiteral("QPushButton{\t\t\tborder: 0px;\t\t\timage: url(") + n +
-        QStringLiteral(");\t\t}QPushButton:focus{\t\t\toutline: 1px solid #1b9dff;\t\t\toutline-radius: 4px;"
-                       "\t\t\toutline-offset: 2px;\t\t}QPushButton:hover{\t\t\timage: url(") +
-        n + QStringLiteral("_hover);\t\t}QPushButton:pressed{\t\t\timage: url(") + n +
-        QStringLiteral(
-            "_press);\t\t}QPushButton:disabled{\t\t\tborder-color: rgb(131,131,131);\t\t\timage: url(") +
-        n +
-        QStringLiteral(");\t\t}QToolTip{\t\t\tcolor: rgb(80, 80, 80);\t\t\tbackground: white;"
-                       "\t\t\tborder: 1px solid white;\t\t\tborder-radius: 4px;\t\t}"));
+    sharedlook::ApplyLook(pButton, QStringLiteral("updatebutton-") + strName, UpdateButtonStyleText(strName));
 }
 
 void QWrapperTableWidget::SetOptButton(OptButton button, QString strExtra)

@@ -48,6 +48,11 @@ public:
     void SetOptState(int nState, QString strVersion, QString strExtra, bool bQuiet);
     void SetDownloadProgress(float fPercent);
     static QTextStream& GetOptTypeName(QTextStream& stream, int nState);
+    // The look of a plain cell of the table, and of a cell re-styled by SetCellLabelStyle.
+    static QString CellLabelStyleText();
+    static QString CellLabelStyleText(bool bNameColumn, bool bLastRow);
+    // The look of the option row's picture buttons, by picture name ("check", "info" ...).
+    static QString UpdateButtonStyleText(const QString& strName);
 
     QTableWidgetWrapper* GetTable() const { return m_pTable; }
     int GetOptType() const { return m_nOptType; }

@@ -1,5 +1,7 @@
 #include "widgets/stylesheetbuilder.h"
 
+#include "widgets/sharedlook.h"
+
 #include <QFont>
 #include <QLabel>
 #include <QSpinBox>
@@ -125,8 +127,7 @@ QString ComboBoxStyleText()
 
 void SetComboBoxStyle(QWidget* pWidget)
 {
-    if (pWidget)
-        pWidget->setStyleSheet(ComboBoxStyleText());
+    sharedlook::ApplyLook(pWidget, QStringLiteral("combobox"), ComboBoxStyleText());
 }
 
 QString HeaderViewStyleText()
@@ -204,8 +205,10 @@ QString ScrollBarStyleText(int nOrientation)
 
 void SetScrollBarStyle(QWidget* pWidget, int nOrientation)
 {
-    if (pWidget)
-        pWidget->setStyleSheet(ScrollBarStyleText(nOrientation));
+    sharedlook::ApplyLook(pWidget,
+                          nOrientation == 1 ? QStringLiteral("scrollbar-horizontal")
+                                            : QStringLiteral("scrollbar-vertical"),
+                          ScrollBarStyleText(nOrientation));
 }
 
 QString ImageButtonStyleText(const QString& strName)
@@ -223,8 +226,7 @@ QString ImageButtonStyleText(const QString& strName)
 
 void SetImageButtonStyle(QWidget* pWidget, const QString& strName)
 {
-    if (pWidget)
-        pWidget->setStyleSheet(ImageButtonStyleText(strName));
+    sharedlook::ApplyLook(pWidget, QStringLiteral("imagebutton-") + strName, ImageButtonStyleText(strName));
 }
 
 QString MenuStyleText()
@@ -254,7 +256,7 @@ void SetMenuStyle(QWidget* pWidget)
     font.setWeight(75);
     font.setPixelSize(14);
     pWidget->setFont(font);
-    pWidget->setStyleSheet(MenuStyleText());
+    sharedlook::ApplyLook(pWidget, QStringLiteral("menu"), MenuStyleText());
 }
 
 QString FocusImageButtonStyleText(const QString& strName)
@@ -311,8 +313,7 @@ QString SpinBoxStyleText()
 
 void SetSpinBoxStyle(QSpinBox* pSpinBox)
 {
-    if (pSpinBox)
-        pSpinBox->setStyleSheet(SpinBoxStyleText());
+    sharedlook::ApplyLook(pSpinBox, QStringLiteral("spinbox"), SpinBoxStyleText());
 }
 
 QString ProgressBarStyleText(int nRadius)
@@ -364,6 +365,17 @@ QString SliderStyleText(Qt::Orientation orientation)
 
 void SetSliderStyle(QWidget* pSlider, Qt::Orientation orientation)
 {
-    if (pSlider)
-        pSlider->setStyleSheet(SliderStyleText(orientation));
+    sharedlook::ApplyLook(pSlider,
+                          orientation == Qt::Vertical ? QStringLiteral("slider-vertical")
+                                                      : QStringLiteral("slider-horizontal"),
+                          SliderStyleText(orientation));
+}
+
+QString ListCellLabelStyleText(bool bLastRow, bool bFirstColumn)
+{
+    return QStringLiteral("QLabel{color:#A0A0A0;background:transparent;padding-left:10px;"
+                          "border-left:%1px solid #2A2A2A;border-bottom:%2px solid #2A2A2A;"
+                          "border-right:0px;border-top:0px;border-radius:0px;}")
+        .arg(bFirstColumn ? 0 : 1)
+        .arg(bLastRow ? 0 : 1);
 }

@@ -42,3 +42,6 @@ QString FocusImageButtonStyleText(const QString& strName);
 QString SpinBoxStyleText();
 QString ProgressBarStyleText(int nRadius);
 QString SliderStyleText(Qt::Orientation orientation);
+// A cell label of the editors' lists: a line on the left unless in the first column,
+// one at the bottom unless in the last row.
+QString ListCellLabelStyleText(bool bLastRow, bool bFirstColumn);

@@ -477,6 +477,9 @@ private slots:
         QCOMPARE(dialog.GetMaxPixelClock(), 594.0);
         QCOMPARE(dialog.GetMaxHActive(), 4095);
         QCOMPARE(dialog.GetTable()->rowCount(), QCustomTimingDialog::ROW_COUNT);
+        // The rows are built once per opening: a second build would leave the first
+        // row cells behind, waiting for their deletion.
+        QCOMPARE(dialog.findChildren<QTimingCellWidget*>().size(), int(QCustomTimingDialog::ROW_COUNT));
         const bool bZero = edid[54] == 0 && edid[55] == 0;
         QCOMPARE(dialog.GetOkButton()->isEnabled(), !bZero);
         // The editable rows: size and rate in every mode, porches and syncs only in custom.

@@ -1,6 +1,8 @@
 #pragma once
-// The program's own look for widget tests: its style sheet and font, as the start-up
-// applies them.
+// The program's own look for widget tests: its style sheet (with the looks many widgets
+// share) and font, as the start-up applies them.
+
+#include "widgets/sharedlook.h"
 
 #include <QApplication>
 #include <QFile>
@@ -9,11 +11,17 @@
 
 namespace programlook
 {
-inline void ApplyProgramLook()
+// The program's style sheet alone, for tests that keep Qt's own font.
+inline void ApplyProgramStyleSheet()
 {
     QFile sheet(QStringLiteral(":/framegateutility.qss"));
     QVERIFY(sheet.open(QIODevice::ReadOnly));
-    qApp->setStyleSheet(QString::fromUtf8(sheet.readAll()));
+    qApp->setStyleSheet(sharedlook::ApplicationStyleSheet(QString::fromUtf8(sheet.readAll())));
+}
+
+inline void ApplyProgramLook()
+{
+    ApplyProgramStyleSheet();
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(14);
     QApplication::setFont(font);

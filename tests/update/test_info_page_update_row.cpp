@@ -3,6 +3,7 @@
 // the row, and a page without the update service shows no row. Screenshots of the page
 // with a newer version found and with it prepared, in English and Chinese.
 #include "tests/update/imagebytes.h"
+#include "tests/support/programlook.h"
 #include "tests/support/pagerig.h"
 #include "tests/update/updaterig.h"
 
@@ -40,9 +41,7 @@ class TestInfoPageUpdateRow : public QObject
 private slots:
     void initTestCase()
     {
-        QFile sheet(QStringLiteral(":/framegateutility.qss"));
-        QVERIFY(sheet.open(QIODevice::ReadOnly));
-        qApp->setStyleSheet(QString::fromUtf8(sheet.readAll()));
+        programlook::ApplyProgramStyleSheet();
         std::string strError;
         QVERIFY2(m_server.Start(ktutest::MakeTempDir("fginfo"), false, &strError), strError.c_str());
         QVERIFY(SimModel::FromName("H4", m_model));

@@ -3,6 +3,7 @@
 // and the hand-off starts it (here a script that records its arguments) only while
 // its digest still matches. Screenshots of every state in English and Chinese.
 #include "tests/update/updaterig.h"
+#include "tests/support/programlook.h"
 
 #include "core/fgversion.h"
 #include "shell/cinstallerhandoff.h"
@@ -80,9 +81,7 @@ class TestProgramUpdate : public QObject
 private slots:
     void initTestCase()
     {
-        QFile sheet(QStringLiteral(":/framegateutility.qss"));
-        QVERIFY(sheet.open(QIODevice::ReadOnly));
-        qApp->setStyleSheet(QString::fromUtf8(sheet.readAll()));
+        programlook::ApplyProgramStyleSheet();
         std::string strError;
         QVERIFY2(m_server.Start(ktutest::MakeTempDir("fgprogupd"), false, &strError), strError.c_str());
         m_strRecord = m_dir.filePath("installer-args.txt");

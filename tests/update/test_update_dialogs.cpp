@@ -2,6 +2,7 @@
 // release notes from the server shown as text, and screenshots of every page in
 // English and Chinese (build/screenshots/<language>/update_*.png).
 #include "update/cupdatedownloader.h"
+#include "tests/support/programlook.h"
 #include "update/downloadwindow.h"
 #include "update/packageinfo.h"
 #include "update/releasenotes.h"
@@ -25,12 +26,7 @@ class TestUpdateDialogs : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        QFile sheet(QStringLiteral(":/framegateutility.qss"));
-        QVERIFY(sheet.open(QIODevice::ReadOnly));
-        qApp->setStyleSheet(QString::fromUtf8(sheet.readAll()));
-    }
+    void initTestCase() { programlook::ApplyProgramStyleSheet(); }
 
     void pagesAndKeys()
     {

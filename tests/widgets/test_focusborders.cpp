@@ -1,6 +1,7 @@
 // Every kit control that gets a focus border from the style sheet paints it:
 // the keyboard focus is visible on each of them.
 #include "tests/support/focusborder.h"
+#include "tests/support/programlook.h"
 #include "tests/widgets/ringfixture.h"
 #include "widgets/qcustomslider.h"
 #include "widgets/qtablewidgetwrapper.h"
@@ -23,12 +24,7 @@ class TestFocusBorders : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        QFile sheet(QStringLiteral(":/framegateutility.qss"));
-        QVERIFY(sheet.open(QIODevice::ReadOnly));
-        qApp->setStyleSheet(QString::fromUtf8(sheet.readAll()));
-    }
+    void initTestCase() { programlook::ApplyProgramStyleSheet(); }
 
     void focusBorderIsPainted_data()
     {

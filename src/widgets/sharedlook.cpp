@@ -1,0 +1,186 @@
+#include "widgets/sharedlook.h"
+
+#include "widgets/qcellwidget.h"
+#include "widgets/qwrappercheckbox.h"
+#include "widgets/qwrappertablewidget.h"
+#include "widgets/stylesheetbuilder.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QStringList>
+#include <QStyle>
+#include <QVariant>
+#include <QWidget>
+
+#include <utility>
+#include <vector>
+
+namespace
+{
+const QString& EndMarker()
+{
+    static const QString marker = QStringLiteral("\n/* end of the shared looks */\n");
+    return marker;
+}
+
+struct Look
+{
+    QString strName;
+    QString strText;
+    // The types of the rules that also reach the widget's descendants, as the text
+    // set on the widget itself did: the drop-down list of a combo box, the tool tip
+    // (a label) of a table cell. Other rules are for the widget alone.
+    QStringList descendantTypes;
+};
+
+// Every look that many widgets carry, with its text. A text with a parameter is
+// here with the values the program uses; any other value keeps its own sheet.
+const std::vector<Look>& Looks()
+{
+    const QStringList cellTypes{QStringLiteral("QLabel"), QStringLiteral("QToolTip")};
+    const QStringList tipTypes{QStringLiteral("QToolTip")};
+    static const std::vector<Look> looks{
+        {QStringLiteral("spinbox"), SpinBoxStyleText(), {}},
+        {QStringLiteral("combobox"), ComboBoxStyleText(), {QStringLiteral("QListView")}},
+        {QStringLiteral("scrollbar-horizontal"), ScrollBarStyleText(1), {}},
+        {QStringLiteral("scrollbar-vertical"), ScrollBarStyleText(0), {}},
+        {QStringLiteral("slider-horizontal"), SliderStyleText(Qt::Horizontal), {}},
+        {QStringLiteral("slider-vertical"), SliderStyleText(Qt::Vertical), {}},
+        {QStringLiteral("imagebutton-close"), ImageButtonStyleText(QStringLiteral("close")), {}},
+        {QStringLiteral("imagebutton-min"), ImageButtonStyleText(QStringLiteral("min")), {}},
+        {QStringLiteral("menu"), MenuStyleText(), {}},
+        {QStringLiteral("checkbox-0"), QWrapperCheckBox::BoxStyleText(0), {}},
+        {QStringLiteral("cellbutton-default"), QCellWidget::ButtonStyleText(true), {}},
+        {QStringLiteral("cellbutton-common"), QCellWidget::ButtonStyleText(false), {}},
+        {QStringLiteral("tablecell"), QWrapperTableWidget::CellLabelStyleText(), cellTypes},
+        {QStringLiteral("tablecell-name"), QWrapperTableWidget::CellLabelStyleText(true, false), cellTypes},
+        {QStringLiteral("tablecell-name-last"), QWrapperTableWidget::CellLabelStyleText(true, true),
+         cellTypes},
+        {QStringLiteral("tablecell-value"), QWrapperTableWidget::CellLabelStyleText(false, false), cellTypes},
+        {QStringLiteral("tablecell-value-last"), QWrapperTableWidget::CellLabelStyleText(false, true),
+         cellTypes},
+        {QStringLiteral("updatebutton-info"),
+         QWrapperTableWidget::UpdateButtonStyleText(QStringLiteral("info")), tipTypes},
+        {QStringLiteral("updatebutton-check"),
+         QWrapperTableWidget::UpdateButtonStyleText(QStringLiteral("check")), tipTypes},
+        {QStringLiteral("updatebutton-download"),
+         QWrapperTableWidget::UpdateButtonStyleText(QStringLiteral("download")), tipTypes},
+        {QStringLiteral("updatebutton-cancel"),
+         QWrapperTableWidget::UpdateButtonStyleText(QStringLiteral("cancel")), tipTypes},
+        {QStringLiteral("updatebutton-update"),
+         QWrapperTableWidget::UpdateButtonStyleText(QStringLiteral("update")), tipTypes},
+        {QStringLiteral("updatebutton-retry"),
+         QWrapperTableWidget::UpdateButtonStyleText(QStringLiteral("retry")), tipTypes},
+        {QStringLiteral("updatebutton-help"),
+         QWrapperTableWidget::UpdateButtonStyleText(QStringLiteral("help")), tipTypes},
+        {QStringLiteral("listcell-row"), ListCellLabelStyleText(false, false), cellTypes},
+        {QStringLiteral("listcell-row-first"), ListCellLabelStyleText(false, true), cellTypes},
+        {QStringLiteral("listcell-last"), ListCellLabelStyleText(true, false), cellTypes},
+        {QStringLiteral("listcell-last-first"), ListCellLabelStyleText(true, true), cellTypes},
+    };
+    return looks;
+}
+
+bool IsShared(const QString& strLook, const QString& strText)
+{
+    if (!qApp || !qApp->styleSheet().endsWith(EndMarker()))
+        return false;
+    for (const Look& look : Looks())
+        if (look.strName == strLook)
+            return look.strText == strText;
+    return false;
+}
+
+// One selector for the application's sheet: the attribute goes after the leading
+// type name, so "QSpinBox::up-button:hover" becomes
+// "QSpinBox[look="spinbox"]::up-button:hover"; a rule that reaches descendants gets a
+// second form for them ("*[look="combobox"] QListView").
+QString ScopedSelector(const QString& strSelector, const QString& strAttribute,
+                       const QStringList& descendantTypes)
+{
+    int nEnd = 0;
+    while (nEnd < strSelector.size() &&
+           (strSelector.at(nEnd).isLetterOrNumber() || strSelector.at(nEnd) == QLatin1Char('_')))
+        ++nEnd;
+    QString strScoped = strSelector.left(nEnd) + strAttribute + strSelector.mid(nEnd);
+    if (descendantTypes.contains(strSelector.left(nEnd)))
+        strScoped += QStringLiteral(", *") + strAttribute + QLatin1Char(' ') + strSelector;
+    return strScoped;
+}
+
+// As a new sheet of its own does: the rules worked out again, and the widget told,
+// so that one that lays out its contents by its borders (a label) lays them out again.
+void Repolish(QWidget* pWidget)
+{
+    pWidget->style()->unpolish(pWidget);
+    pWidget->style()->polish(pWidget);
+    QEvent styleChange(QEvent::StyleChange);
+    QCoreApplication::sendEvent(pWidget, &styleChange);
+    pWidget->update();
+}
+} // namespace
+
+namespace sharedlook
+{
+QString ScopedText(const QString& strText, const QString& strLook, const QStringList& descendantTypes)
+{
+    const QString strAttribute = QStringLiteral("[") + QLatin1String(PropertyName) + QStringLiteral("=\"") +
+                                 strLook + QStringLiteral("\"]");
+    QString strResult;
+    int nPos = 0;
+    while (nPos < strText.size())
+    {
+        const int nOpen = strText.indexOf(QLatin1Char('{'), nPos);
+        if (nOpen < 0)
+            break;
+        const int nClose = strText.indexOf(QLatin1Char('}'), nOpen);
+        if (nClose < 0)
+            break;
+        QStringList scoped;
+        for (const QString& strSelector : strText.mid(nPos, nOpen - nPos).split(QLatin1Char(',')))
+            scoped << ScopedSelector(strSelector.trimmed(), strAttribute, descendantTypes);
+        strResult +=
+            scoped.join(QStringLiteral(", ")) + strText.mid(nOpen, nClose + 1 - nOpen) + QLatin1Char('\n');
+        nPos = nClose + 1;
+    }
+    return strResult;
+}
+
+QString ApplicationStyleSheet(const QString& strProgramSheet)
+{
+    QString strSheet = strProgramSheet + QStringLiteral("\n/* Looks that many widgets share: each set once "
+                                                        "here, by the widget's \"look\" property */\n");
+    for (const Look& look : Looks())
+        strSheet += ScopedText(look.strText, look.strName, look.descendantTypes);
+    return strSheet + EndMarker();
+}
+
+void ApplyLook(QWidget* pWidget, const QString& strLook, const QString& strText)
+{
+    if (!pWidget)
+        return;
+    if (!IsShared(strLook, strText))
+    {
+        if (pWidget->property(PropertyName).isValid())
+            pWidget->setProperty(PropertyName, QVariant());
+        pWidget->setStyleSheet(strText);
+        return;
+    }
+    // The same look again changes nothing: its rules already hold for the widget.
+    if (pWidget->styleSheet().isEmpty() && pWidget->property(PropertyName).toString() == strLook)
+        return;
+    pWidget->setProperty(PropertyName, strLook);
+    if (!pWidget->styleSheet().isEmpty())
+        pWidget->setStyleSheet(QString());
+    // A widget the style has not seen yet takes the look when it is first polished;
+    // one it has seen is polished again, as a new sheet of its own would have been.
+    if (pWidget->testAttribute(Qt::WA_WState_Polished) || pWidget->testAttribute(Qt::WA_StyleSheet))
+        Repolish(pWidget);
+}
+
+bool HasSharedLook(const QWidget* pWidget, const QString& strLook)
+{
+    return pWidget && pWidget->styleSheet().isEmpty() &&
+           pWidget->property(PropertyName).toString() == strLook;
+}
+} // namespace sharedlook
