@@ -6,6 +6,7 @@
 // values the whole user interface shares.
 
 #include "core/cnotifyregistry.h"
+#include "core/crestartingdevice.h"
 #include "core/deviceentry.h"
 #include "core/deviceprobecache.h"
 #include "core/iframegatenotify.h"
@@ -154,6 +155,8 @@ protected:
     DeviceProbeCache m_probeCache; // what the looks at the interfaces found
     std::vector<uint8_t> m_passMarks;
     std::vector<uint8_t> m_passStays;
+    // The current device restarting after its firmware write (under m_passLock).
+    CRestartingDevice m_restarting;
 
     // Notification thread and its exit event.
     std::mutex m_notifyThreadLock; // serialises starting and stopping it

@@ -1296,6 +1296,56 @@ private slots:
         QVERIFY(m_pBoxes->m_seen.isEmpty());
         QVERIFY(!m_pWindow->isVisible());
     }
+
+    // The device the user updated restarts by itself (it leaves and its serial comes
+    // back on a new path). Meanwhile the window shows the other device; once the
+    // updated one is back it is current again, on the Info page the update ran from,
+    // unless the update never succeeded or the other device holds unsaved changes.
+    void restartedDeviceAfterUpdate_data()
+    {
+        QTest::addColumn<bool>("updated");
+        QTest::addColumn<bool>("changesMeanwhile");
+        QTest::addColumn<QString>("shownAfter");
+        QTest::newRow("after a firmware update") << true << false << kRowRev3;
+        QTest::newRow("re-plugged without an update") << false << false << kRowOther;
+        QTest::newRow("unsaved changes on the other device") << true << true << kRowOther;
+    }
+    void restartedDeviceAfterUpdate()
+    {
+        QFETCH(bool, updated);
+        QFETCH(bool, changesMeanwhile);
+        QFETCH(QString, shownAfter);
+        if (updated)
+        {
+            // What the Info page marks on the entry when the write has succeeded.
+            CKTAutoLock lock(g_presenter.GetLock());
+            DeviceEntry* pEntry = g_presenter.GetCurrentDeviceEntry();
+            QVERIFY(pEntry);
+            pEntry->bFirmwareUpdated = true;
+        }
+        QVERIFY(m_pBackend->Unplug("SN-H4"));
+        QTRY_COMPARE_WITH_TIMEOUT(Title()->GetDeviceLabel()->text(), kRowOther, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(CurrentSerial(), QStringLiteral("SN-H2"), 5000);
+        if (changesMeanwhile)
+            Change(1);
+        QVERIFY(m_pBackend->Replug("SN-H4"));
+        QTRY_COMPARE_WITH_TIMEOUT(Title()->GetDeviceMenu()->actions().size(), 2, 5000);
+        WaitSettled();
+        QCOMPARE(Title()->GetDeviceLabel()->text(), shownAfter);
+        QVERIFY(RowAction(shownAfter)->isChecked());
+        const QString strSerial = shownAfter == kRowRev3 ? QStringLiteral("SN-H4") : QStringLiteral("SN-H2");
+        QCOMPARE(CurrentSerial(), strSerial);
+        AllPropertyPage* pPages = m_pWindow->GetPropertyPage();
+        QCOMPARE(pPages->GetTabWidget()->currentIndex(), 0); // Info
+        QTRY_COMPARE_WITH_TIMEOUT(pPages->GetInfoPage()->SerialText(), strSerial, 5000);
+        // Unsaved changes stay where they were, with no question on the way.
+        QCOMPARE(g_presenter.HasUnsavedChanges(), changesMeanwhile);
+        QVERIFY(m_pBoxes->m_seen.isEmpty());
+        // The device that is back is a new entry: no mark of the update it had.
+        CKTAutoLock lock(g_presenter.GetLock());
+        for (int i = 0; i < g_presenter.GetDeviceCount(); ++i)
+            QVERIFY(!g_presenter.GetDeviceEntry(i)->bFirmwareUpdated);
+    }
 };
 
 QTEST_MAIN(TestMainWindow)
