@@ -199,8 +199,13 @@ private slots:
 
         const QString strList = Run(QStringLiteral("dpkg-deb"), {QStringLiteral("-c"), strDeb}, &strError);
         QVERIFY2(!strList.isNull(), qPrintable(strError));
+        // The INI is the package's one file outside /usr, linked from beside the program.
         for (const QString& strFile : kInstalledFiles)
-            QVERIFY2(strList.contains(QStringLiteral(" ./usr/") + strFile + QLatin1Char('\n')),
+            QVERIFY2(strList.contains(QStringLiteral(" ./usr/") + strFile +
+                                      (strFile.endsWith(QStringLiteral(".ini"))
+                                           ? QStringLiteral(" -> ") + kConffile
+                                           : QString()) +
+                                      QLatin1Char('\n')),
                      qPrintable(strFile));
         QVERIFY2(strList.contains(QStringLiteral(
                      " ./usr/bin/framegate-utility -> ../lib/framegate-utility/framegate-utility")),
