@@ -2,12 +2,14 @@
 // changes, save and reset on Rev3 and other products, the exit flow, the report
 // and the tray options.
 #include "tests/shell/shellfixture.h"
+#include "tests/support/fakeopener.h"
 #include "tests/support/focusborder.h"
 
 #include "shell/aboutdialog.h"
 #include "pages/allpropertypage.h"
 #include "core/cktautolock.h"
 #include "core/fgversion.h"
+#include "shell/cinstallerhandoff.h"
 #include "shell/customactionwidget.h"
 #include "widgets/focusstate.h"
 #include "core/framegatepresenter.h"
@@ -1345,6 +1347,51 @@ private slots:
         CKTAutoLock lock(g_presenter.GetLock());
         for (int i = 0; i < g_presenter.GetDeviceCount(); ++i)
             QVERIFY(!g_presenter.GetDeviceEntry(i)->bFirmwareUpdated);
+    }
+
+    // A program update handed to the system: a package the hand-off refuses keeps the
+    // program open with a notice and goes to no opener; a package of the download
+    // folder goes to the opener (its folder, for a package that is no .deb), the user
+    // is told what comes next, and only then the program closes. Last of all: the
+    // window ends here.
+    void updateHandOffTellsThenCloses()
+    {
+        m_pWindow->showNormal();
+        QVERIFY(m_pWindow->isVisible());
+        FakeOpener opener;
+        auto write = [](const QString& strPath)
+        {
+            QFile file(strPath);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("#!/bin/sh\ntouch \"$0.ran\"\n");
+            file.close();
+            QFile::setPermissions(strPath, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        };
+        QTemporaryDir elsewhere;
+        const QString strOutside = elsewhere.filePath(QStringLiteral("installer"));
+        write(strOutside);
+        m_pBoxes->Clear();
+        m_pBoxes->Queue({Answer::Ok});
+        QVERIFY(!m_pWindow->StartInstaller(strOutside));
+        QCOMPARE(m_pBoxes->m_seen.size(), 1);
+        QCOMPARE(m_pBoxes->m_seen.at(0).strObjectName, QStringLiteral("msgbox_shell_failure"));
+        QVERIFY(m_pWindow->isVisible());
+        QCOMPARE(opener.Record(), QString());
+
+        const QString strFolder = CInstallerHandOff::DownloadFolder();
+        const QString strPackage = strFolder + QStringLiteral("/installer-of-the-test");
+        write(strPackage);
+        m_pBoxes->Queue({Answer::Ok});
+        QVERIFY(m_pWindow->StartInstaller(strPackage));
+        QCOMPARE(m_pBoxes->m_seen.size(), 2);
+        QCOMPARE(m_pBoxes->m_seen.at(1).strObjectName, QStringLiteral("msgbox_shell_notice"));
+        QVERIFY2(m_pBoxes->m_seen.at(1).strText.contains(QStringLiteral("folder that is now open")),
+                 qPrintable(m_pBoxes->m_seen.at(1).strText));
+        QTRY_COMPARE_WITH_TIMEOUT(opener.Record(),
+                                  QFileInfo(strFolder).absoluteFilePath() + QLatin1Char('\n'), 20000);
+        QVERIFY(!m_pWindow->isVisible());
+        QVERIFY(!QFileInfo::exists(strPackage + QStringLiteral(".ran")));
+        QFile::remove(strPackage);
     }
 };
 
