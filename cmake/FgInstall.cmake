@@ -80,10 +80,13 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Qt's own Chinese texts and the fonts the program's look and its Chinese need.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "udev, qttranslations5-l10n, fonts-liberation, fonts-noto-cjk")
 set(CPACK_STRIP_FILES ON)
-set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_SOURCE_DIR}/cmake/deb/postinst ${CMAKE_SOURCE_DIR}/cmake/deb/postrm
-  ${CMAKE_SOURCE_DIR}/cmake/deb/conffiles)
-# Moves the INI of the staged package to /etc and leaves a link in its place.
-set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/cmake/deb/conffile.cmake)
-set(CPACK_FG_APPDIR ${FG_INSTALL_APPDIR})
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_SOURCE_DIR}/cmake/deb/postinst ${CMAKE_SOURCE_DIR}/cmake/deb/postrm)
+# Moves the INI of the staged package to /etc and leaves a link in its place (cpack
+# runs such scripts from CMake 3.19 on; an older one packs the INI beside the program).
+if(NOT CMAKE_VERSION VERSION_LESS 3.19)
+  list(APPEND CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_SOURCE_DIR}/cmake/deb/conffiles)
+  set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/cmake/deb/conffile.cmake)
+  set(CPACK_FG_APPDIR ${FG_INSTALL_APPDIR})
+endif()
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)
