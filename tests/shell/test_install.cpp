@@ -309,12 +309,15 @@ private slots:
             QVERIFY2(strMan.contains(QStringLiteral("FORCE_QUIT_ALL")), qPrintable(strMan));
         }
 
-        // Log lines name their source file relative to the tree.
+        // Log lines name their source file relative to the tree (a sanitizer build
+        // also holds the paths of its own reports).
         QFile program(strExtract + QStringLiteral("/usr/lib/framegate-utility/framegate-utility"));
         QVERIFY(program.open(QIODevice::ReadOnly));
         const QByteArray binary = program.readAll();
         QVERIFY(binary.contains("src/core/framegatepresenter.cpp"));
+#ifndef FG_SANITIZED_BUILD
         QVERIFY(!binary.contains(QFile::encodeName(qEnvironmentVariable("FG_SOURCE_DIR")) + "/src/"));
+#endif
 
         if (QStandardPaths::findExecutable(QStringLiteral("lintian")).isEmpty())
             QSKIP("lintian is not installed (scripts/setup --tests installs it)");
