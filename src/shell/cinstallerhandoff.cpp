@@ -17,6 +17,8 @@ namespace
 // The opener of the desktop (xdg-utils): it picks the handler the user's desktop has
 // for the file's kind, the software installer for a Debian package.
 const char* const kOpener = "xdg-open";
+// The folder the Debian package installs the program into (cmake/FgInstall.cmake).
+const char* const kPackageFolder = "/usr/lib/framegate-utility";
 
 bool OpenWithDesktop(const QString& strTarget, QString* pStrError)
 {
@@ -78,8 +80,21 @@ bool CInstallerHandOff::IsDebianPackage(const QString& strPath)
     return file.read(kHead.size()) == kHead;
 }
 
+CInstallerHandOff::ProgramOrigin CInstallerHandOff::OriginOf(const QString& strProgram,
+                                                             const QString& strPackageFolder)
+{
+    const QString strFolder =
+        QFileInfo(strPackageFolder.isEmpty() ? QString::fromLatin1(kPackageFolder) : strPackageFolder)
+            .canonicalFilePath();
+    // The launcher is a link: the program's own folder counts.
+    const QString strProgramFolder = QFileInfo(QFileInfo(strProgram).canonicalFilePath()).absolutePath();
+    return !strProgram.isEmpty() && !strFolder.isEmpty() && strProgramFolder == strFolder
+               ? ProgramOrigin::Package
+               : ProgramOrigin::Elsewhere;
+}
+
 CInstallerHandOff::Outcome CInstallerHandOff::Start(const QString& strPath, const QString& strFolder,
-                                                    QString* pStrError)
+                                                    ProgramOrigin origin, QString* pStrError)
 {
     if (!IsTrustedPackage(strPath, strFolder, pStrError))
         return Outcome::Failed;
@@ -90,7 +105,7 @@ CInstallerHandOff::Outcome CInstallerHandOff::Start(const QString& strPath, cons
             *pStrError = QStringLiteral("the installer's permissions could not be set");
         return Outcome::Failed;
     }
-    if (!IsDebianPackage(strPath))
+    if (origin != ProgramOrigin::Package || !IsDebianPackage(strPath))
         return OpenWithDesktop(QFileInfo(strPath).absolutePath(), pStrError) ? Outcome::FolderShown
                                                                              : Outcome::Failed;
     // Software installers tell a package by its name: the program's own name for

@@ -25,9 +25,20 @@ public:
     // True when the file is a Debian binary package, told by its content: an ar
     // archive whose first member is "debian-binary".
     static bool IsDebianPackage(const QString& strPath);
+    // Where the running program came from: the Debian package puts it in one folder
+    // (strPackageFolder; by default the package's /usr/lib/framegate-utility), a build
+    // tree or an install under a prefix anywhere else.
+    enum class ProgramOrigin
+    {
+        Package,
+        Elsewhere,
+    };
+    static ProgramOrigin OriginOf(const QString& strProgram, const QString& strPackageFolder = QString());
     // Checks the package, takes away any execute permission and hands it over: a
-    // Debian package, renamed to end in ".deb" in its folder, goes to xdg-open;
-    // anything else has its folder opened with xdg-open. The outcome once the
-    // opener has started, with the reason when it has not.
-    static Outcome Start(const QString& strPath, const QString& strFolder, QString* pStrError = nullptr);
+    // Debian package, for a program installed from a package, is renamed to end in
+    // ".deb" in its folder and goes to xdg-open; anything else, or any package for a
+    // program built or installed otherwise, has its folder opened with xdg-open. The
+    // outcome once the opener has started, with the reason when it has not.
+    static Outcome Start(const QString& strPath, const QString& strFolder, ProgramOrigin origin,
+                         QString* pStrError = nullptr);
 };

@@ -666,8 +666,9 @@ void FramegateUtility::OnUpgradeDialog()
 bool FramegateUtility::StartInstaller(const QString& strPath)
 {
     QString strError;
-    const CInstallerHandOff::Outcome outcome =
-        CInstallerHandOff::Start(strPath, CInstallerHandOff::DownloadFolder(), &strError);
+    const CInstallerHandOff::Outcome outcome = CInstallerHandOff::Start(
+        strPath, CInstallerHandOff::DownloadFolder(),
+        CInstallerHandOff::OriginOf(QCoreApplication::applicationFilePath()), &strError);
     if (outcome == CInstallerHandOff::Outcome::Failed)
     {
         APP_LOG(LogLevel_Error, "FramegateUtility::OnUpgradeDialog", "update not handed over: " << strError);

@@ -366,6 +366,10 @@ private slots:
         QCOMPARE(RunForCode(QStringLiteral("apt-get"), install, &strOut), 0);
         const QFileInfo beside(QStringLiteral("/usr/lib/framegate-utility/FramegateUtility.ini"));
         const bool bLinked = beside.isSymLink() && beside.canonicalFilePath() == kConffile;
+        // The program tells it came from the package by the folder it runs from.
+        const bool bInPackageFolder =
+            QFileInfo(QStringLiteral("/usr/bin/framegate-utility")).canonicalFilePath() ==
+            QStringLiteral("/usr/lib/framegate-utility/framegate-utility");
 
         // The user's language, as the README tells it, set in the installed INI.
         QFile ini(kConffile);
@@ -392,6 +396,7 @@ private slots:
         QCOMPARE(purge(), 0);
         QVERIFY(!QFileInfo::exists(kConffile));
         QVERIFY(bLinked);
+        QVERIFY(bInPackageFolder);
         QVERIFY(bWritten);
         QVERIFY2(nReinstall == 0, qPrintable(strOut));
         QVERIFY2(after.contains("Language=Chinese"), after.constData());

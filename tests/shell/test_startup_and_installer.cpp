@@ -8,6 +8,7 @@
 #include "shell/startupsettings.h"
 #include "tests/support/fakeopener.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -177,7 +178,8 @@ private slots:
                   QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QVERIFY(CInstallerHandOff::IsDebianPackage(strPackage));
         QString strError;
-        QCOMPARE(CInstallerHandOff::Start(strPackage, dir.path(), &strError),
+        QCOMPARE(CInstallerHandOff::Start(strPackage, dir.path(), CInstallerHandOff::ProgramOrigin::Package,
+                                          &strError),
                  CInstallerHandOff::Outcome::PackageOpened);
         const QString strDeb = strPackage + QStringLiteral(".deb");
         QTRY_COMPARE_WITH_TIMEOUT(opener.Record(), strDeb + QLatin1Char('\n'), 20000);
@@ -190,34 +192,67 @@ private slots:
     }
 
     // Anything else, an executable script or program included, is shown in its folder
-    // and loses its execute bit; it never runs.
+    // and loses its execute bit; it never runs. So is a .deb when the running program
+    // was not installed from a package (built here, or installed under a prefix).
     void otherPackageShowsItsFolder_data()
     {
         QTest::addColumn<QByteArray>("content");
-        QTest::newRow("shell script") << QByteArray("#!/bin/sh\necho ran > \"$(dirname \"$0\")/args.txt\"\n");
+        QTest::addColumn<bool>("programFromPackage"); // else built here or installed under a prefix
+        QTest::newRow("shell script")
+            << QByteArray("#!/bin/sh\necho ran > \"$(dirname \"$0\")/args.txt\"\n") << true;
         QTest::newRow("program") << QByteArray("\x7f"
                                                "ELF\x02\x01\x01",
-                                               7);
+                                               7)
+                                 << true;
         QTest::newRow("ar archive, not a package") << QByteArray("!<arch>\nREADME/         0           0     "
-                                                                 "0     644     4         `\nhi!\n");
-        QTest::newRow("empty") << QByteArray();
+                                                                 "0     644     4         `\nhi!\n")
+                                                   << true;
+        QTest::newRow("empty") << QByteArray() << true;
+        QTest::newRow(".deb, program not from a package")
+            << QByteArray("!<arch>\ndebian-binary   1702000000  0     0     100644  4       `\n2.0\n")
+            << false;
     }
     void otherPackageShowsItsFolder()
     {
         QFETCH(QByteArray, content);
+        QFETCH(bool, programFromPackage);
         FakeOpener opener;
         QTemporaryDir dir;
         const QString strPackage = dir.filePath(QStringLiteral("installer"));
         WriteFile(strPackage, content, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QVERIFY(!CInstallerHandOff::IsDebianPackage(strPackage));
         QString strError;
-        QCOMPARE(CInstallerHandOff::Start(strPackage, dir.path(), &strError),
+        QCOMPARE(CInstallerHandOff::Start(strPackage, dir.path(),
+                                          programFromPackage ? CInstallerHandOff::ProgramOrigin::Package
+                                                             : CInstallerHandOff::ProgramOrigin::Elsewhere,
+                                          &strError),
                  CInstallerHandOff::Outcome::FolderShown);
         QTRY_COMPARE_WITH_TIMEOUT(opener.Record(), QFileInfo(strPackage).absolutePath() + QLatin1Char('\n'),
                                   20000);
         QVERIFY(QFileInfo(strPackage).isFile());
         QVERIFY(!QFileInfo(strPackage).isExecutable());
         QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("args.txt"))));
+    }
+
+    // The program came from the package when it runs from the package's folder, also
+    // when it was started through a link (the launcher).
+    void programOrigin()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("lib")));
+        const QString strPackageFolder = dir.filePath(QStringLiteral("lib"));
+        const QString strProgram = strPackageFolder + QStringLiteral("/framegate-utility");
+        WriteFile(strProgram, "program", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QString strLauncher = dir.filePath(QStringLiteral("framegate-utility"));
+        QVERIFY(QFile::link(strProgram, strLauncher));
+        using Origin = CInstallerHandOff::ProgramOrigin;
+        QCOMPARE(CInstallerHandOff::OriginOf(strProgram, strPackageFolder), Origin::Package);
+        QCOMPARE(CInstallerHandOff::OriginOf(strLauncher, strPackageFolder), Origin::Package);
+        QCOMPARE(CInstallerHandOff::OriginOf(strLauncher, dir.path()), Origin::Elsewhere);
+        QCOMPARE(CInstallerHandOff::OriginOf(QString(), strPackageFolder), Origin::Elsewhere);
+        QCOMPARE(CInstallerHandOff::OriginOf(strProgram, dir.filePath(QStringLiteral("missing"))),
+                 Origin::Elsewhere);
+        // This test program runs from the build tree.
+        QCOMPARE(CInstallerHandOff::OriginOf(QCoreApplication::applicationFilePath()), Origin::Elsewhere);
     }
 
     // Without an opener nothing is handed over and the caller hears why.
@@ -229,8 +264,8 @@ private slots:
         QTemporaryDir dir;
         const QString strPackage = WriteInstaller(dir.filePath(QStringLiteral("installer")));
         QString strError;
-        const CInstallerHandOff::Outcome outcome =
-            CInstallerHandOff::Start(strPackage, dir.path(), &strError);
+        const CInstallerHandOff::Outcome outcome = CInstallerHandOff::Start(
+            strPackage, dir.path(), CInstallerHandOff::ProgramOrigin::Package, &strError);
         qputenv("PATH", oldPath);
         QCOMPARE(outcome, CInstallerHandOff::Outcome::Failed);
         QVERIFY2(strError.contains(QStringLiteral("xdg-open")), qPrintable(strError));
@@ -245,7 +280,8 @@ private slots:
         QString strError;
         // Outside the download folder.
         const QString strOutside = WriteInstaller(elsewhere.filePath(QStringLiteral("setup.sh")));
-        QCOMPARE(CInstallerHandOff::Start(strOutside, folder.path(), &strError),
+        QCOMPARE(CInstallerHandOff::Start(strOutside, folder.path(),
+                                          CInstallerHandOff::ProgramOrigin::Package, &strError),
                  CInstallerHandOff::Outcome::Failed);
         QVERIFY(!strError.isEmpty());
         // A link in the folder pointing outside.

@@ -146,7 +146,8 @@ private slots:
         QFile::remove(m_strRecord);
         FakeOpener opener;
         QString strError;
-        QCOMPARE(CInstallerHandOff::Start(strInstaller, CDownloadFolder::Path(), &strError),
+        QCOMPARE(CInstallerHandOff::Start(strInstaller, CDownloadFolder::Path(),
+                                          CInstallerHandOff::ProgramOrigin::Package, &strError),
                  CInstallerHandOff::Outcome::FolderShown);
         QTRY_COMPARE_WITH_TIMEOUT(opener.Record(),
                                   QFileInfo(CDownloadFolder::Path()).absoluteFilePath() + QLatin1Char('\n'),
