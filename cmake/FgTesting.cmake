@@ -26,11 +26,18 @@ function(fg_add_test name)
     list(APPEND T_LABELS umockdev)
   endif()
   add_test(NAME ${name} COMMAND ${cmd} $<TARGET_FILE:${name}>)
+  set(asan_options detect_leaks=1:abort_on_error=0)
+  if("xvfb" IN_LIST T_LABELS)
+    # Full stacks under LeakSanitizer on a real X server: the X11 plug-in's GL set-up
+    # runs through a driver Mesa loads and unloads again, and only the slow unwinder
+    # gets past its frames to the ones tests/lsan.supp names (Qt's D-Bus tray too).
+    string(APPEND asan_options :fast_unwind_on_malloc=0)
+  endif()
   set(env
     QT_QPA_PLATFORM=offscreen
     FG_SOURCE_DIR=${CMAKE_SOURCE_DIR}
     FG_BINARY_DIR=${CMAKE_BINARY_DIR}
-    ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
+    ASAN_OPTIONS=${asan_options}
     LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0
     UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
     TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=${CMAKE_SOURCE_DIR}/tests/tsan.supp

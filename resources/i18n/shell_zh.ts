@@ -173,6 +173,14 @@
         <translation>安装程序未能启动。</translation>
     </message>
     <message>
+        <source>The new version has been handed to the system&apos;s software installer. Framegate Utility closes now: finish the installation there, then start Framegate Utility again.</source>
+        <translation>新版本已交给系统的软件安装程序。Framegate Utility 现在关闭：请在那里完成安装，然后重新启动 Framegate Utility。</translation>
+    </message>
+    <message>
+        <source>The new version has been downloaded into the folder that is now open. Framegate Utility closes now: install the new version from there, then start Framegate Utility again.</source>
+        <translation>新版本已下载到刚打开的文件夹中。Framegate Utility 现在关闭：请从该文件夹安装新版本，然后重新启动 Framegate Utility。</translation>
+    </message>
+    <message>
         <source>OK</source>
         <translation>确定</translation>
     </message>

@@ -293,6 +293,10 @@ bool FramegatePresenter::RunDeviceListPass()
             {
                 APP_LOG(LogLevel_Info, "FramegatePresenter::FramegateEnumInternalThreadFun",
                         "current device is lost. that is device :" << DeviceText(entry));
+                // A device restarts by itself after its firmware was written: it is
+                // awaited, to be the current device again when it is back.
+                if (entry.bFirmwareUpdated)
+                    m_restarting.Remember(entry.record.strSerialNumber);
                 bCurrentChanged = true;
                 nCurrent = -1;
                 bUIChanged = HasUnsavedChanges();
@@ -317,7 +321,20 @@ bool FramegatePresenter::RunDeviceListPass()
                 continue; // tried again next pass
             entry.record = records[r];
             newDevices.push_back(entry);
-            if (nCurrent == -1)
+            // The updated device is back, perhaps while the user was given another
+            // one for the time being: it is current again, unless the current one
+            // has changes that a switch would lose.
+            const bool bRestarted = m_restarting.Claim(entry.record.strSerialNumber);
+            if (bRestarted && !HasUnsavedChanges())
+            {
+                bCurrentChanged = true;
+                bUIChanged = false;
+                nCurrent = static_cast<int>(newDevices.size()) - 1;
+                APP_LOG(LogLevel_Info, "FramegatePresenter::FramegateEnumInternalThreadFun",
+                        "the device restarted after its firmware update is back. device is :"
+                            << DeviceText(entry));
+            }
+            else if (nCurrent == -1)
             {
                 bCurrentChanged = true;
                 bUIChanged = HasUnsavedChanges();

@@ -6,6 +6,7 @@
 // values the whole user interface shares.
 
 #include "core/cnotifyregistry.h"
+#include "core/crestartingdevice.h"
 #include "core/deviceentry.h"
 #include "core/deviceprobecache.h"
 #include "core/iframegatenotify.h"
@@ -159,6 +160,8 @@ protected:
     std::vector<uint8_t> m_passStays;
     std::vector<HidDeviceRecord> m_passHeld;            // records of devices that do not answer
     std::weak_ptr<FramegateDevice> m_pToldNotAnswering; // the current device the listeners were told of
+    // The current device restarting after its firmware write (under m_passLock).
+    CRestartingDevice m_restarting;
 
     // Notification thread and its exit event.
     std::mutex m_notifyThreadLock; // serialises starting and stopping it

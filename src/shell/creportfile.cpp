@@ -8,6 +8,9 @@
 namespace
 {
 // Lines are written with LF here and turned into CR LF when the frame is built.
+// The header's logo stands 6 px left of the centred header (at most 1116 px wide)
+// only where the window leaves it that room, from 1128 px on; in a narrower window
+// it keeps 10 px from the left edge, so it is never cut.
 const char* const kHead = R"HTML(<!DOCTYPE html>
 <html lang="en">
 <head>
@@ -49,7 +52,7 @@ const char* const kHead = R"HTML(<!DOCTYPE html>
 		::-webkit-scrollbar-track { background: #2c2c2c; }
 		::-webkit-scrollbar-thumb { background: #3f3f3f; border-radius: 10px; }
 		::-webkit-scrollbar-button, ::-webkit-scrollbar-corner { background: #3f3f3f; }
-		@media screen and (max-width: 996px) { .header-left { margin-left: 10px; } }
+		@media screen and (max-width: 1127px) { .header-left { margin-left: 10px; } }
 	</style>
 </head>
 )HTML";

@@ -685,13 +685,23 @@ void FramegateUtility::OnUpgradeDialog()
 bool FramegateUtility::StartInstaller(const QString& strPath)
 {
     QString strError;
-    if (!CInstallerHandOff::Start(strPath, g_updateManager.GetLanguage(), CInstallerHandOff::DownloadFolder(),
-                                  &strError))
+    const CInstallerHandOff::Outcome outcome = CInstallerHandOff::Start(
+        strPath, CInstallerHandOff::DownloadFolder(),
+        CInstallerHandOff::OriginOf(QCoreApplication::applicationFilePath()), &strError);
+    if (outcome == CInstallerHandOff::Outcome::Failed)
     {
-        APP_LOG(LogLevel_Error, "FramegateUtility::OnUpgradeDialog", "installer not started: " << strError);
+        APP_LOG(LogLevel_Error, "FramegateUtility::OnUpgradeDialog", "update not handed over: " << strError);
         ShowShellMessage(this, ShellMessage::InstallerFailed);
         return false;
     }
+    APP_LOG(LogLevel_Info, "FramegateUtility::OnUpgradeDialog",
+            (outcome == CInstallerHandOff::Outcome::PackageOpened ? "package handed to the software installer"
+                                                                  : "package folder shown"));
+    // The opener runs: the user learns what comes next, then the program makes way
+    // for the update.
+    ShowShellMessage(this, outcome == CInstallerHandOff::Outcome::PackageOpened
+                               ? ShellMessage::UpdateHandedOver
+                               : ShellMessage::UpdateInFolder);
     m_bExit = true;
     close();
     return true;

@@ -68,8 +68,8 @@ public slots:
     // The tray menu opened from the title bar (the only place a desktop without
     // a tray host shows it).
     void OnTrayMenuRequested(const QPoint& globalPos);
-    // Starts the verified installer and ends the program; false (and a notice)
-    // when it could not be started.
+    // Hands the verified package to the system's installer, tells the user what
+    // comes next and ends the program; false (and a notice) when it was not handed over.
     bool StartInstaller(const QString& strPath);
     // The primary screen's DPI changed.
     void OnDpiChanged(int nDpi);

@@ -46,6 +46,19 @@ QString Text(ShellMessage message)
     case ShellMessage::InstallerFailed:
         return QCoreApplication::translate(
             kContext, QT_TRANSLATE_NOOP("ShellMessages", "The installer could not be started."));
+    case ShellMessage::UpdateHandedOver:
+        return QCoreApplication::translate(
+            kContext, QT_TRANSLATE_NOOP("ShellMessages",
+                                        "The new version has been handed to the system's software installer. "
+                                        "Framegate Utility closes now: finish the installation there, then "
+                                        "start Framegate Utility again."));
+    case ShellMessage::UpdateInFolder:
+        return QCoreApplication::translate(
+            kContext,
+            QT_TRANSLATE_NOOP("ShellMessages",
+                              "The new version has been downloaded into the folder that is now open. "
+                              "Framegate Utility closes now: install the new version from there, "
+                              "then start Framegate Utility again."));
     }
     return QString();
 }
@@ -56,6 +69,9 @@ void ShowShellMessage(QWidget* pParent, ShellMessage message)
     QWrapperMsgBox box(QWrapperMsgBox::TYPE_NOTICE, Text(message),
                        QCoreApplication::translate(kContext, QT_TRANSLATE_NOOP("ShellMessages", "OK")),
                        QString(), 420, 260, pParent);
-    box.setObjectName(QStringLiteral("msgbox_shell_failure"));
+    const bool bNextStep =
+        message == ShellMessage::UpdateHandedOver || message == ShellMessage::UpdateInFolder;
+    box.setObjectName(bNextStep ? QStringLiteral("msgbox_shell_notice")
+                                : QStringLiteral("msgbox_shell_failure"));
     box.exec();
 }

@@ -1,5 +1,6 @@
 #pragma once
-// The notices the shell shows when something the user asked for did not happen.
+// The notices the shell shows when something the user asked for did not happen,
+// and what comes next after a program update was handed over.
 
 class QWidget;
 
@@ -12,6 +13,9 @@ enum class ShellMessage
     ReportFailed,    // the report file could not be written
     AutoRunFailed,   // the start-at-login entry could not be changed
     InstallerFailed, // the downloaded installer could not be started
+    // What comes after a program update was handed over (the program closes next).
+    UpdateHandedOver, // the .deb is with the system's software installer
+    UpdateInFolder,   // the package's folder was opened for the user
 };
 
 // Shows the notice in the program's message box and waits for OK.

@@ -352,7 +352,11 @@ void TitleBar::OnTitleBarDeviceComeOrLost(bool bUIChanged)
         update();
         return;
     }
-    RebuildMenu(0);
+    // The presenter names the device when the one the user updated is back after
+    // its restart; otherwise the first one.
+    const int nPresenterCurrent = g_presenter.GetCurrentIndex();
+    const int nSelect = nPresenterCurrent >= 0 && nPresenterCurrent < nCount ? nPresenterCurrent : 0;
+    RebuildMenu(nSelect);
     for (int i = 0; i < nCount; ++i)
     {
         const DeviceEntry* pEntry = g_presenter.GetDeviceEntry(i);
@@ -369,9 +373,9 @@ void TitleBar::OnTitleBarDeviceComeOrLost(bool bUIChanged)
                                      << "\n FirmwareName = " << QString::fromStdString(info.strFirmwareName)
                                      << "\n USB product id = " << pEntry->record.u16UsbProductId);
     }
-    if (const DeviceEntry* pFirst = g_presenter.GetDeviceEntry(0))
-        m_pDeviceLabel->setText(DeviceRowText(*pFirst));
-    g_presenter.SetCurrentDevice(0, true);
+    if (const DeviceEntry* pSelected = g_presenter.GetDeviceEntry(nSelect))
+        m_pDeviceLabel->setText(DeviceRowText(*pSelected));
+    g_presenter.SetCurrentDevice(nSelect, true);
     emit updateUIByProduct();
     ShowDevicePresent(true);
     emit reloadAllTabPages();

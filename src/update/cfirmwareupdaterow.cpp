@@ -13,6 +13,7 @@
 #include "update/cupgradefirmwareqthread.h"
 #include "update/wfirmwareinfodlg.h"
 #include "update/wfirmwareupgradedlg.h"
+#include "widgets/mainwindowpointer.h"
 #include "widgets/qwrappermsgbox.h"
 
 #include <QDebug>
@@ -137,9 +138,11 @@ void CFirmwareUpdateRow::onClickFirmwareOption(int nType)
     {
         qDebug() << "OPT_UI_DOWNLOADING";
         g_updateManager.StopDownload(0);
+        // The question belongs to the main window, centred on it like every box of
+        // the program, not to the page that holds the row.
         auto pBox = std::make_unique<QWrapperMsgBox>(
             QWrapperMsgBox::TYPE_NOTICE, tr("Do you really want to stop downloading the new version?"),
-            tr("Yes"), tr("No"), 420, 240, m_pDialogParent);
+            tr("Yes"), tr("No"), 420, 240, g_pMainWindow ? g_pMainWindow : m_pDialogParent);
         pBox->setObjectName(QStringLiteral("msgbox_firmware_download"));
         pBox->exec();
         if (pBox->GetResult() == QWrapperMsgBox::RESULT_OK)

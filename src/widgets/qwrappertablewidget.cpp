@@ -163,6 +163,15 @@ QWrapperTableWidget::QWrapperTableWidget(bool bNoOptRow, int nHeaderHeight, int 
     connect(m_pTable, &QTableWidget::cellDoubleClicked, this, &QWrapperTableWidget::OnCellDoubleClicked);
     connect(m_pTable, &QTableWidgetWrapper::sigKeyNextCell, this, &QWrapperTableWidget::OnCellClicked);
     connect(pHeader, &QHeaderView::sectionClicked, this, &QWrapperTableWidget::OnHeaderViewClicked);
+    // A click leaves the firmware row unselected: its blue and red state texts do
+    // not show on the selection's colour.
+    const auto unselectFirmwareRow = [this](int nRow, int)
+    {
+        if (!m_bNoOptRow && nRow == OPT_ROW)
+            m_pTable->clearSelection();
+    };
+    connect(m_pTable, &QTableWidget::cellPressed, this, unselectFirmwareRow);
+    connect(m_pTable, &QTableWidget::cellClicked, this, unselectFirmwareRow);
 }
 
 bool QWrapperTableWidget::IsOptCell(int nRow, int nColumn) const

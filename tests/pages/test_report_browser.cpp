@@ -195,6 +195,49 @@ private slots:
 
     // A device string with markup characters stays text: the browser built no element
     // from it.
+    // The header's logo is whole at any window width: 6 px left of the centred header
+    // where the window leaves that room, 10 px from the edge where it does not.
+    void logoWholeAtAnyWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<double>("left");
+        // The header is at most 1116 px wide and centred.
+        for (int nWidth : {800, 996, 1000, 1116, 1127, 1128, 1280, 1600})
+            QTest::newRow(qPrintable(QString::number(nWidth)))
+                << nWidth << qMax(0, nWidth - 1116) / 2.0 + (nWidth < 1128 ? 10 : -6);
+    }
+    void logoWholeAtAnyWidth()
+    {
+        QFETCH(int, width);
+        QFETCH(double, left);
+        // A copy of the report that writes where the browser put the logo into its document.
+        QFile report(m_strReport);
+        QVERIFY(report.open(QIODevice::ReadOnly));
+        QString strPage = QString::fromUtf8(report.readAll());
+        QVERIFY(strPage.contains(QStringLiteral("</body>")));
+        strPage.replace(QStringLiteral("</body>"),
+                        QStringLiteral("<script>var r = document.querySelector('.header .logo')"
+                                       ".getBoundingClientRect(); document.body.setAttribute('data-logo', "
+                                       "r.left + ' ' + r.width);</script></body>"));
+        const QString strCopy = m_dir.filePath(QStringLiteral("logo-%1.htm").arg(width));
+        QFile copy(strCopy);
+        QVERIFY(copy.open(QIODevice::WriteOnly));
+        copy.write(strPage.toUtf8());
+        copy.close();
+        int nExit = 0;
+        const QString strDom =
+            RunBrowser(BrowserArguments(m_dir.filePath(QStringLiteral("profile-logo"))) +
+                           QStringList{QStringLiteral("--window-size=%1,800").arg(width),
+                                       QStringLiteral("--dump-dom"), QUrl::fromLocalFile(strCopy).toString()},
+                       &nExit);
+        QCOMPARE(nExit, 0);
+        const QRegularExpressionMatch match =
+            QRegularExpression(QStringLiteral("data-logo=\"([-0-9.]+) ([0-9.]+)\"")).match(strDom);
+        QVERIFY2(match.hasMatch(), qPrintable(strDom.left(400)));
+        QVERIFY(match.captured(2).toDouble() > 0);
+        QCOMPARE(match.captured(1).toDouble(), left);
+    }
+
     void deviceStringsStayText()
     {
         QVERIFY(m_strDom.contains(QStringLiteral("<td>SN-H4 &lt;&amp;\"'&gt;</td>")));

@@ -2,7 +2,8 @@
 // prefix lays out the program with its INI beside it, a launcher, the udev rule
 // with the configured USB ids, the desktop file and its icons; "cpack" makes a
 // .deb of the same files under /usr whose maintainer scripts reload udev and
-// re-trigger the hidraw devices.
+// re-trigger the hidraw devices, with the INI as a conffile in /etc that a
+// reinstall keeps.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -65,6 +66,30 @@ void CheckRule(const QString& strRule)
              qPrintable(lines[1]));
 }
 
+// Runs a tool and gives its exit code (-1 when it did not run to its end), with
+// its standard output and error together in *pOutput.
+int RunForCode(const QString& strProgram, const QStringList& args, QString* pOutput, int nTimeoutMs = 300000)
+{
+    QProcess proc;
+    proc.setProcessChannelMode(QProcess::MergedChannels);
+    proc.start(strProgram, args);
+    const bool bEnded = proc.waitForFinished(nTimeoutMs);
+    if (pOutput)
+        *pOutput = QString::fromLocal8Bit(proc.readAll());
+    if (!bEnded || proc.exitStatus() != QProcess::NormalExit)
+    {
+        proc.kill();
+        proc.waitForFinished(5000);
+        return -1;
+    }
+    return proc.exitCode();
+}
+
+// apt and dpkg wait for a lock another installation holds, for as long as it lasts.
+const QStringList kAptWait{QStringLiteral("-o"), QStringLiteral("DPkg::Lock::Timeout=600")};
+
+const QString kConffile = QStringLiteral("/etc/framegate-utility/FramegateUtility.ini");
+
 const QStringList kInstalledFiles{
     QStringLiteral("lib/framegate-utility/framegate-utility"),
     QStringLiteral("lib/framegate-utility/FramegateUtility.ini"),
@@ -80,6 +105,22 @@ class TestInstall : public QObject
 {
     Q_OBJECT
     QTemporaryDir m_dir;
+    QString m_strPackagerDeb; // the .deb packagerPackage made, for the install that follows
+
+    // Packs the build into a .deb in its own folder below the test's; its path, or empty.
+    QString PackDeb(const QString& strFolder, QString* pError)
+    {
+        const QString strOut = m_dir.filePath(strFolder);
+        QDir().mkpath(strOut);
+        if (Run(QStringLiteral(FG_CPACK_COMMAND),
+                {QStringLiteral("--config"), BuildDir() + QStringLiteral("/CPackConfig.cmake"),
+                 QStringLiteral("-B"), strOut},
+                pError)
+                .isNull())
+            return QString();
+        const QStringList debs = QDir(strOut).entryList({QStringLiteral("*.deb")}, QDir::Files);
+        return debs.size() == 1 ? QDir(strOut).filePath(debs.first()) : QString();
+    }
 
 private slots:
     void installIntoAPrefix()
@@ -158,8 +199,13 @@ private slots:
 
         const QString strList = Run(QStringLiteral("dpkg-deb"), {QStringLiteral("-c"), strDeb}, &strError);
         QVERIFY2(!strList.isNull(), qPrintable(strError));
+        // The INI is the package's one file outside /usr, linked from beside the program.
         for (const QString& strFile : kInstalledFiles)
-            QVERIFY2(strList.contains(QStringLiteral(" ./usr/") + strFile + QLatin1Char('\n')),
+            QVERIFY2(strList.contains(QStringLiteral(" ./usr/") + strFile +
+                                      (strFile.endsWith(QStringLiteral(".ini"))
+                                           ? QStringLiteral(" -> ") + kConffile
+                                           : QString()) +
+                                      QLatin1Char('\n')),
                      qPrintable(strFile));
         QVERIFY2(strList.contains(QStringLiteral(
                      " ./usr/bin/framegate-utility -> ../lib/framegate-utility/framegate-utility")),
@@ -205,6 +251,156 @@ private slots:
                                    QLatin1Char('\n')));
         QVERIFY2(strFields.contains(QStringLiteral("libqt5widgets5")), qPrintable(strFields));
         QVERIFY2(strFields.contains(QStringLiteral("libudev1")), qPrintable(strFields));
+    }
+
+    // What a Debian packager looks for: the INI as a conffile under /etc with a link
+    // to it beside the program, the copyright file, the changelog and the launcher's
+    // manual page; no build machine's folder inside the program; and, where lintian
+    // is installed, no error and no warning from it.
+    void packagerPackage()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("dpkg-deb")).isEmpty())
+            QSKIP("dpkg-deb is not installed");
+        QString strError;
+        const QString strDeb = PackDeb(QStringLiteral("deb-packager"), &strError);
+        QVERIFY2(!strDeb.isEmpty(), qPrintable(strError));
+        m_strPackagerDeb = strDeb;
+
+        const QString strList = Run(QStringLiteral("dpkg-deb"), {QStringLiteral("-c"), strDeb}, &strError);
+        QVERIFY2(!strList.isNull(), qPrintable(strError));
+        for (const QString& strEntry :
+             {QStringLiteral(" ./etc/framegate-utility/FramegateUtility.ini\n"),
+              QStringLiteral(" ./usr/lib/framegate-utility/FramegateUtility.ini -> ") + kConffile +
+                  QLatin1Char('\n'),
+              QStringLiteral(" ./usr/share/doc/framegate-utility/copyright\n"),
+              QStringLiteral(" ./usr/share/doc/framegate-utility/changelog.gz\n"),
+              QStringLiteral(" ./usr/share/man/man1/framegate-utility.1.gz\n")})
+            QVERIFY2(strList.contains(strEntry), qPrintable(strEntry + QStringLiteral("\n") + strList));
+
+        const QString strControl = m_dir.filePath(QStringLiteral("control-packager"));
+        QVERIFY2(
+            !Run(QStringLiteral("dpkg-deb"), {QStringLiteral("-e"), strDeb, strControl}, &strError).isNull(),
+            qPrintable(strError));
+        QFile conffiles(strControl + QStringLiteral("/conffiles"));
+        QVERIFY(conffiles.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(conffiles.readAll()), kConffile + QLatin1Char('\n'));
+
+        // The changelog names the package's version; the manual page opens.
+        const QString strExtract = m_dir.filePath(QStringLiteral("extract-packager"));
+        QVERIFY2(
+            !Run(QStringLiteral("dpkg-deb"), {QStringLiteral("-x"), strDeb, strExtract}, &strError).isNull(),
+            qPrintable(strError));
+        const QString strChangelog =
+            Run(QStringLiteral("gzip"),
+                {QStringLiteral("-dc"),
+                 strExtract + QStringLiteral("/usr/share/doc/framegate-utility/changelog.gz")},
+                &strError);
+        QVERIFY2(strChangelog.startsWith(QStringLiteral("framegate-utility (") +
+                                         QLatin1String(FG_VERSION_STRING) + QStringLiteral(")")),
+                 qPrintable(strChangelog + strError));
+        if (!QStandardPaths::findExecutable(QStringLiteral("man")).isEmpty())
+        {
+            QString strMan;
+            QCOMPARE(RunForCode(QStringLiteral("man"),
+                                {QStringLiteral("--warnings"), QStringLiteral("-l"),
+                                 strExtract + QStringLiteral("/usr/share/man/man1/framegate-utility.1.gz")},
+                                &strMan),
+                     0);
+            QVERIFY2(strMan.contains(QStringLiteral("FORCE_QUIT_ALL")), qPrintable(strMan));
+        }
+
+        // Log lines name their source file relative to the tree (a sanitizer build
+        // also holds the paths of its own reports).
+        QFile program(strExtract + QStringLiteral("/usr/lib/framegate-utility/framegate-utility"));
+        QVERIFY(program.open(QIODevice::ReadOnly));
+        const QByteArray binary = program.readAll();
+        QVERIFY(binary.contains("src/core/framegatepresenter.cpp"));
+#ifndef FG_SANITIZED_BUILD
+        QVERIFY(!binary.contains(QFile::encodeName(qEnvironmentVariable("FG_SOURCE_DIR")) + "/src/"));
+#endif
+
+        if (QStandardPaths::findExecutable(QStringLiteral("lintian")).isEmpty())
+            QSKIP("lintian is not installed (scripts/setup --tests installs it)");
+        QString strLintian;
+        const int nLintian = RunForCode(
+            QStringLiteral("lintian"), {QStringLiteral("--fail-on"), QStringLiteral("error,warning"), strDeb},
+            &strLintian, 600000);
+        QVERIFY2(nLintian == 0, qPrintable(strLintian));
+        QVERIFY2(!strLintian.contains(
+                     QRegularExpression(QStringLiteral("^[EW]: "), QRegularExpression::MultilineOption)),
+                 qPrintable(strLintian));
+    }
+
+    // Installed as a package, the INI the user changed in /etc stays through a reinstall,
+    // still reached through the link beside the program. Needs root (CI runs the
+    // install tests as root); a package installed before the test is left alone.
+    void reinstallKeepsTheChangedIni()
+    {
+        if (::geteuid() != 0)
+            QSKIP("installing the package needs root");
+        if (QStandardPaths::findExecutable(QStringLiteral("apt-get")).isEmpty())
+            QSKIP("apt-get is not installed");
+        QString strOut;
+        if (RunForCode(
+                QStringLiteral("dpkg-query"),
+                {QStringLiteral("-W"), QStringLiteral("-f=${Status}"), QStringLiteral("framegate-utility")},
+                &strOut) == 0 &&
+            strOut.contains(QStringLiteral("install ok installed")))
+            QSKIP("framegate-utility is installed on this machine; the test leaves it alone");
+        QString strError;
+        QString strDeb = m_strPackagerDeb;
+        if (strDeb.isEmpty())
+            strDeb = PackDeb(QStringLiteral("deb-install"), &strError);
+        QVERIFY2(!strDeb.isEmpty(), qPrintable(strError));
+
+        const QStringList install = kAptWait + QStringList{QStringLiteral("install"), QStringLiteral("-y"),
+                                                           QStringLiteral("--reinstall"), strDeb};
+        auto purge = [&]()
+        {
+            QString strPurge;
+            return RunForCode(QStringLiteral("apt-get"),
+                              kAptWait + QStringList{QStringLiteral("purge"), QStringLiteral("-y"),
+                                                     QStringLiteral("framegate-utility")},
+                              &strPurge);
+        };
+        QCOMPARE(RunForCode(QStringLiteral("apt-get"), install, &strOut), 0);
+        const QFileInfo beside(QStringLiteral("/usr/lib/framegate-utility/FramegateUtility.ini"));
+        const bool bLinked = beside.isSymLink() && beside.canonicalFilePath() == kConffile;
+        // The program tells it came from the package by the folder it runs from.
+        const bool bInPackageFolder =
+            QFileInfo(QStringLiteral("/usr/bin/framegate-utility")).canonicalFilePath() ==
+            QStringLiteral("/usr/lib/framegate-utility/framegate-utility");
+
+        // The user's language, as the README tells it, set in the installed INI.
+        QFile ini(kConffile);
+        bool bWritten = false;
+        QByteArray shipped;
+        if (ini.open(QIODevice::ReadOnly))
+        {
+            shipped = ini.readAll();
+            ini.close();
+            QByteArray changed = shipped;
+            changed.replace("Language=English", "Language=Chinese");
+            bWritten = changed != shipped && ini.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+                       ini.write(changed) == changed.size();
+            ini.close();
+        }
+        const int nReinstall = RunForCode(QStringLiteral("apt-get"), install, &strOut);
+        QByteArray after;
+        if (ini.open(QIODevice::ReadOnly))
+            after = ini.readAll();
+        ini.close();
+        const QFileInfo besideAfter(QStringLiteral("/usr/lib/framegate-utility/FramegateUtility.ini"));
+        const bool bStillLinked = besideAfter.isSymLink() && besideAfter.canonicalFilePath() == kConffile;
+
+        QCOMPARE(purge(), 0);
+        QVERIFY(!QFileInfo::exists(kConffile));
+        QVERIFY(bLinked);
+        QVERIFY(bInPackageFolder);
+        QVERIFY(bWritten);
+        QVERIFY2(nReinstall == 0, qPrintable(strOut));
+        QVERIFY2(after.contains("Language=Chinese"), after.constData());
+        QVERIFY(bStillLinked);
     }
 };
 

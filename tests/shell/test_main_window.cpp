@@ -2,6 +2,7 @@
 // changes, save and reset on Rev3 and other products, the exit flow, the report
 // and the tray options.
 #include "tests/shell/shellfixture.h"
+#include "tests/support/fakeopener.h"
 #include "tests/support/focusborder.h"
 #include "tests/support/namedpipe.h"
 #include "tests/support/windowwatchdog.h"
@@ -10,6 +11,7 @@
 #include "pages/allpropertypage.h"
 #include "core/cktautolock.h"
 #include "core/fgversion.h"
+#include "shell/cinstallerhandoff.h"
 #include "shell/customactionwidget.h"
 #include "widgets/focusstate.h"
 #include "core/framegatepresenter.h"
@@ -1337,6 +1339,101 @@ private slots:
         m_pWindow->OnExitClicked();
         QVERIFY(m_pBoxes->m_seen.isEmpty());
         QVERIFY(!m_pWindow->isVisible());
+    }
+
+    // The device the user updated restarts by itself (it leaves and its serial comes
+    // back on a new path). Meanwhile the window shows the other device; once the
+    // updated one is back it is current again, on the Info page the update ran from,
+    // unless the update never succeeded or the other device holds unsaved changes.
+    void restartedDeviceAfterUpdate_data()
+    {
+        QTest::addColumn<bool>("updated");
+        QTest::addColumn<bool>("changesMeanwhile");
+        QTest::addColumn<QString>("shownAfter");
+        QTest::newRow("after a firmware update") << true << false << kRowRev3;
+        QTest::newRow("re-plugged without an update") << false << false << kRowOther;
+        QTest::newRow("unsaved changes on the other device") << true << true << kRowOther;
+    }
+    void restartedDeviceAfterUpdate()
+    {
+        QFETCH(bool, updated);
+        QFETCH(bool, changesMeanwhile);
+        QFETCH(QString, shownAfter);
+        if (updated)
+        {
+            // What the Info page marks on the entry when the write has succeeded.
+            CKTAutoLock lock(g_presenter.GetLock());
+            DeviceEntry* pEntry = g_presenter.GetCurrentDeviceEntry();
+            QVERIFY(pEntry);
+            pEntry->bFirmwareUpdated = true;
+        }
+        QVERIFY(m_pBackend->Unplug("SN-H4"));
+        QTRY_COMPARE_WITH_TIMEOUT(Title()->GetDeviceLabel()->text(), kRowOther, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(CurrentSerial(), QStringLiteral("SN-H2"), 5000);
+        if (changesMeanwhile)
+            Change(1);
+        QVERIFY(m_pBackend->Replug("SN-H4"));
+        QTRY_COMPARE_WITH_TIMEOUT(Title()->GetDeviceMenu()->actions().size(), 2, 5000);
+        WaitSettled();
+        QCOMPARE(Title()->GetDeviceLabel()->text(), shownAfter);
+        QVERIFY(RowAction(shownAfter)->isChecked());
+        const QString strSerial = shownAfter == kRowRev3 ? QStringLiteral("SN-H4") : QStringLiteral("SN-H2");
+        QCOMPARE(CurrentSerial(), strSerial);
+        AllPropertyPage* pPages = m_pWindow->GetPropertyPage();
+        QCOMPARE(pPages->GetTabWidget()->currentIndex(), 0); // Info
+        QTRY_COMPARE_WITH_TIMEOUT(pPages->GetInfoPage()->SerialText(), strSerial, 5000);
+        // Unsaved changes stay where they were, with no question on the way.
+        QCOMPARE(g_presenter.HasUnsavedChanges(), changesMeanwhile);
+        QVERIFY(m_pBoxes->m_seen.isEmpty());
+        // The device that is back is a new entry: no mark of the update it had.
+        CKTAutoLock lock(g_presenter.GetLock());
+        for (int i = 0; i < g_presenter.GetDeviceCount(); ++i)
+            QVERIFY(!g_presenter.GetDeviceEntry(i)->bFirmwareUpdated);
+    }
+
+    // A program update handed to the system: a package the hand-off refuses keeps the
+    // program open with a notice and goes to no opener; a package of the download
+    // folder goes to the opener (its folder, for a package that is no .deb), the user
+    // is told what comes next, and only then the program closes. Last of all: the
+    // window ends here.
+    void updateHandOffTellsThenCloses()
+    {
+        m_pWindow->showNormal();
+        QVERIFY(m_pWindow->isVisible());
+        FakeOpener opener;
+        auto write = [](const QString& strPath)
+        {
+            QFile file(strPath);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("#!/bin/sh\ntouch \"$0.ran\"\n");
+            file.close();
+            QFile::setPermissions(strPath, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        };
+        QTemporaryDir elsewhere;
+        const QString strOutside = elsewhere.filePath(QStringLiteral("installer"));
+        write(strOutside);
+        m_pBoxes->Clear();
+        m_pBoxes->Queue({Answer::Ok});
+        QVERIFY(!m_pWindow->StartInstaller(strOutside));
+        QCOMPARE(m_pBoxes->m_seen.size(), 1);
+        QCOMPARE(m_pBoxes->m_seen.at(0).strObjectName, QStringLiteral("msgbox_shell_failure"));
+        QVERIFY(m_pWindow->isVisible());
+        QCOMPARE(opener.Record(), QString());
+
+        const QString strFolder = CInstallerHandOff::DownloadFolder();
+        const QString strPackage = strFolder + QStringLiteral("/installer-of-the-test");
+        write(strPackage);
+        m_pBoxes->Queue({Answer::Ok});
+        QVERIFY(m_pWindow->StartInstaller(strPackage));
+        QCOMPARE(m_pBoxes->m_seen.size(), 2);
+        QCOMPARE(m_pBoxes->m_seen.at(1).strObjectName, QStringLiteral("msgbox_shell_notice"));
+        QVERIFY2(m_pBoxes->m_seen.at(1).strText.contains(QStringLiteral("folder that is now open")),
+                 qPrintable(m_pBoxes->m_seen.at(1).strText));
+        QTRY_COMPARE_WITH_TIMEOUT(opener.Record(),
+                                  QFileInfo(strFolder).absoluteFilePath() + QLatin1Char('\n'), 20000);
+        QVERIFY(!m_pWindow->isVisible());
+        QVERIFY(!QFileInfo::exists(strPackage + QStringLiteral(".ran")));
+        QFile::remove(strPackage);
     }
 };
 

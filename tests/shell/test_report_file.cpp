@@ -81,7 +81,7 @@ private slots:
         QVERIFY(!strPage.contains(QRegularExpression(QStringLiteral("[^\r]\n"))));
         for (const char* selector :
              {".layout-header", ".main .mod", ".siderBar", ".caret-in", "::-webkit-scrollbar",
-              "max-width: 996px", "#10a2d1", "setSiderBar", "EventUtil", "attachEvent"})
+              "max-width: 1127px", "#10a2d1", "setSiderBar", "EventUtil", "attachEvent"})
             QVERIFY2(strPage.contains(QLatin1String(selector)), selector);
     }
 

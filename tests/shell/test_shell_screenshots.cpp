@@ -11,6 +11,7 @@
 #include "shell/caccessdeniednotice.h"
 #include "shell/cnotansweringnotice.h"
 #include "shell/settingsbar.h"
+#include "shell/shellmessages.h"
 #include "shell/shelltranslators.h"
 #include "shell/titlebar.h"
 
@@ -349,6 +350,19 @@ private slots:
                 QVERIFY(shooter.IsShot());
             }
             QVERIFY(ShowsSomething(strDialogShot));
+
+            // What the user is told once a program update was handed to the system.
+            for (const auto& [message, strName] :
+                 {std::pair<ShellMessage, QString>{ShellMessage::UpdateHandedOver, QStringLiteral("deb")},
+                  std::pair<ShellMessage, QString>{ShellMessage::UpdateInFolder, QStringLiteral("folder")}})
+            {
+                const QString strShot =
+                    strDir + QStringLiteral("/shell_update_handed_over_%1.png").arg(strName);
+                ModalShooter shooter(strShot);
+                ShowShellMessage(&window, message);
+                QVERIFY(shooter.IsShot());
+                QVERIFY(ShowsSomething(strShot));
+            }
         }
         translators.Remove(*qApp);
     }

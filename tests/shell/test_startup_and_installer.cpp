@@ -1,11 +1,14 @@
-// What start-up takes from the INI file, and the hand-off to the installer.
+// What start-up takes from the INI file, and the hand-off of a program update to
+// the system: a .deb to the desktop's opener, anything else shown in its folder.
 #include "shell/cinstallerhandoff.h"
 #include "platform/hidrawbackend.h"
 #include "platform/nullaudioendpoints.h"
 #include "shell/platformchoice.h"
 #include "sim/simhidbackend.h"
 #include "shell/startupsettings.h"
+#include "tests/support/fakeopener.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -23,14 +26,20 @@ QString WriteIni(const QTemporaryDir& dir, const QString& strName, const QByteAr
     return strPath;
 }
 
-// A small installer stand-in: writes its arguments, one a line, beside itself.
-QString WriteInstaller(const QString& strPath)
+void WriteFile(const QString& strPath, const QByteArray& content, QFile::Permissions permissions)
 {
     QFile file(strPath);
     file.open(QIODevice::WriteOnly);
-    file.write("#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > \"$(dirname \"$0\")/args.txt\"\n");
+    file.write(content);
     file.close();
-    QFile::setPermissions(strPath, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(strPath, permissions);
+}
+
+// A small installer stand-in: when run, writes its arguments, one a line, beside itself.
+QString WriteInstaller(const QString& strPath)
+{
+    WriteFile(strPath, "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > \"$(dirname \"$0\")/args.txt\"\n",
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return strPath;
 }
 } // namespace
@@ -146,26 +155,6 @@ private slots:
             QCOMPARE(pDevice->HasDemoScript(), demo);
     }
 
-    void installerArguments_data()
-    {
-        QTest::addColumn<QString>("language");
-        QTest::addColumn<QString>("lang");
-        QTest::newRow("Chinese") << "Chinese"
-                                 << "/LANG=zh_CN";
-        QTest::newRow("chinese") << "chinese"
-                                 << "/LANG=en_US";
-        QTest::newRow("none") << ""
-                              << "/LANG=en_US";
-        QTest::newRow("English") << "English"
-                                 << "/LANG=en_US";
-    }
-    void installerArguments()
-    {
-        QFETCH(QString, language);
-        QFETCH(QString, lang);
-        QCOMPARE(CInstallerHandOff::Arguments(language), (QStringList{"/upgrade", "/SILENT", lang}));
-    }
-
     void downloadFolderIsPrivate()
     {
         const QString strDir = CInstallerHandOff::DownloadFolder();
@@ -175,32 +164,125 @@ private slots:
                  QFile::Permissions());
     }
 
-    void installerStartsWithoutAShell()
+    // A Debian package goes to the desktop's opener under a ".deb" name; it is never
+    // made executable nor run.
+    void debianPackageGoesToTheOpener()
     {
+        FakeOpener opener;
         QTemporaryDir dir;
         // A name a shell would run a command from.
-        const QString strInstaller =
-            WriteInstaller(dir.filePath(QStringLiteral("setup $(touch pwned); x.sh")));
+        const QString strPackage = dir.filePath(QStringLiteral("update $(touch pwned); x"));
+        WriteFile(strPackage,
+                  QByteArrayLiteral("!<arch>\ndebian-binary   1702000000  0     0     100644  4  "
+                                    "     `\n2.0\n"),
+                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QVERIFY(CInstallerHandOff::IsDebianPackage(strPackage));
         QString strError;
-        QVERIFY2(CInstallerHandOff::Start(strInstaller, QStringLiteral("Chinese"), dir.path(), &strError),
-                 qPrintable(strError));
-        const QString strArgs = dir.filePath(QStringLiteral("args.txt"));
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(strArgs).size() > 0, 10000);
-        QFile args(strArgs);
-        QVERIFY(args.open(QIODevice::ReadOnly));
-        QCOMPARE(QString::fromUtf8(args.readAll()), QStringLiteral("/upgrade\n/SILENT\n/LANG=zh_CN\n"));
+        QCOMPARE(CInstallerHandOff::Start(strPackage, dir.path(), CInstallerHandOff::ProgramOrigin::Package,
+                                          &strError),
+                 CInstallerHandOff::Outcome::PackageOpened);
+        const QString strDeb = strPackage + QStringLiteral(".deb");
+        QTRY_COMPARE_WITH_TIMEOUT(opener.Record(), strDeb + QLatin1Char('\n'), 20000);
+        QVERIFY(!QFileInfo::exists(strPackage));
+        QCOMPARE(QFile::permissions(strDeb) & (QFile::ExeOwner | QFile::ExeUser | QFile::ExeGroup |
+                                               QFile::ExeOther | QFile::WriteGroup | QFile::WriteOther),
+                 QFile::Permissions());
         QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("pwned"))));
         QVERIFY(!QFileInfo::exists(QDir::current().filePath(QStringLiteral("pwned"))));
+    }
+
+    // Anything else, an executable script or program included, is shown in its folder
+    // and loses its execute bit; it never runs. So is a .deb when the running program
+    // was not installed from a package (built here, or installed under a prefix).
+    void otherPackageShowsItsFolder_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("programFromPackage"); // else built here or installed under a prefix
+        QTest::newRow("shell script")
+            << QByteArray("#!/bin/sh\necho ran > \"$(dirname \"$0\")/args.txt\"\n") << true;
+        QTest::newRow("program") << QByteArray("\x7f"
+                                               "ELF\x02\x01\x01",
+                                               7)
+                                 << true;
+        QTest::newRow("ar archive, not a package") << QByteArray("!<arch>\nREADME/         0           0     "
+                                                                 "0     644     4         `\nhi!\n")
+                                                   << true;
+        QTest::newRow("empty") << QByteArray() << true;
+        QTest::newRow(".deb, program not from a package")
+            << QByteArray("!<arch>\ndebian-binary   1702000000  0     0     100644  4       `\n2.0\n")
+            << false;
+    }
+    void otherPackageShowsItsFolder()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, programFromPackage);
+        FakeOpener opener;
+        QTemporaryDir dir;
+        const QString strPackage = dir.filePath(QStringLiteral("installer"));
+        WriteFile(strPackage, content, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QString strError;
+        QCOMPARE(CInstallerHandOff::Start(strPackage, dir.path(),
+                                          programFromPackage ? CInstallerHandOff::ProgramOrigin::Package
+                                                             : CInstallerHandOff::ProgramOrigin::Elsewhere,
+                                          &strError),
+                 CInstallerHandOff::Outcome::FolderShown);
+        QTRY_COMPARE_WITH_TIMEOUT(opener.Record(), QFileInfo(strPackage).absolutePath() + QLatin1Char('\n'),
+                                  20000);
+        QVERIFY(QFileInfo(strPackage).isFile());
+        QVERIFY(!QFileInfo(strPackage).isExecutable());
+        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("args.txt"))));
+    }
+
+    // The program came from the package when it runs from the package's folder, also
+    // when it was started through a link (the launcher).
+    void programOrigin()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("lib")));
+        const QString strPackageFolder = dir.filePath(QStringLiteral("lib"));
+        const QString strProgram = strPackageFolder + QStringLiteral("/framegate-utility");
+        WriteFile(strProgram, "program", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QString strLauncher = dir.filePath(QStringLiteral("framegate-utility"));
+        QVERIFY(QFile::link(strProgram, strLauncher));
+        using Origin = CInstallerHandOff::ProgramOrigin;
+        QCOMPARE(CInstallerHandOff::OriginOf(strProgram, strPackageFolder), Origin::Package);
+        QCOMPARE(CInstallerHandOff::OriginOf(strLauncher, strPackageFolder), Origin::Package);
+        QCOMPARE(CInstallerHandOff::OriginOf(strLauncher, dir.path()), Origin::Elsewhere);
+        QCOMPARE(CInstallerHandOff::OriginOf(QString(), strPackageFolder), Origin::Elsewhere);
+        QCOMPARE(CInstallerHandOff::OriginOf(strProgram, dir.filePath(QStringLiteral("missing"))),
+                 Origin::Elsewhere);
+        // This test program runs from the build tree.
+        QCOMPARE(CInstallerHandOff::OriginOf(QCoreApplication::applicationFilePath()), Origin::Elsewhere);
+    }
+
+    // Without an opener nothing is handed over and the caller hears why.
+    void noOpenerNoHandOff()
+    {
+        const QByteArray oldPath = qgetenv("PATH");
+        QTemporaryDir empty;
+        qputenv("PATH", QFile::encodeName(empty.path()));
+        QTemporaryDir dir;
+        const QString strPackage = WriteInstaller(dir.filePath(QStringLiteral("installer")));
+        QString strError;
+        const CInstallerHandOff::Outcome outcome = CInstallerHandOff::Start(
+            strPackage, dir.path(), CInstallerHandOff::ProgramOrigin::Package, &strError);
+        qputenv("PATH", oldPath);
+        QCOMPARE(outcome, CInstallerHandOff::Outcome::Failed);
+        QVERIFY2(strError.contains(QStringLiteral("xdg-open")), qPrintable(strError));
+        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("args.txt"))));
     }
 
     void onlyAPackageOfTheDownloadFolderIsStarted()
     {
         QTemporaryDir folder;
         QTemporaryDir elsewhere;
+        FakeOpener opener;
         QString strError;
         // Outside the download folder.
         const QString strOutside = WriteInstaller(elsewhere.filePath(QStringLiteral("setup.sh")));
-        QVERIFY(!CInstallerHandOff::Start(strOutside, QString(), folder.path(), &strError));
+        QCOMPARE(CInstallerHandOff::Start(strOutside, folder.path(),
+                                          CInstallerHandOff::ProgramOrigin::Package, &strError),
+                 CInstallerHandOff::Outcome::Failed);
         QVERIFY(!strError.isEmpty());
         // A link in the folder pointing outside.
         const QString strLink = folder.filePath(QStringLiteral("link.sh"));
@@ -220,7 +302,8 @@ private slots:
         QVERIFY(!CInstallerHandOff::IsTrustedPackage(folder.filePath(QStringLiteral("sub/../../x.sh")),
                                                      folder.path()));
         QVERIFY(!CInstallerHandOff::IsTrustedPackage(QString(), folder.path()));
-        // None of them ran.
+        // None of them ran or went to the opener.
+        QCOMPARE(opener.Record(), QString());
         QVERIFY(!QFileInfo::exists(elsewhere.filePath(QStringLiteral("args.txt"))));
         QVERIFY(!QFileInfo::exists(folder.filePath(QStringLiteral("args.txt"))));
         // The package itself, in its folder, is trusted.

@@ -17,6 +17,7 @@
 #include "update/wprogressbar.h"
 #include "update/wprogresscircular.h"
 #include "widgets/csystembutton.h"
+#include "widgets/mainwindowpointer.h"
 #include "widgets/qwrappermsgbox.h"
 #include "widgets/wpushbutton.h"
 
@@ -142,6 +143,53 @@ private slots:
         QCOMPARE(row.GetState(), int(OPT_UI_CHECK));
         QCOMPARE(status.count(), 2);
         QCOMPARE(status.last().at(0).toInt(), 2);
+    }
+
+    // Stopping a running download: the download stops first, then the question
+    // shows centred on the main window (the row's page sits deep inside it); "No"
+    // starts the download again, which then ends with the image prepared.
+    void stopQuestionCentredAndNoResumes()
+    {
+        QWidget mainWindow(nullptr, Qt::FramelessWindowHint); // as the program's
+        mainWindow.setGeometry(300, 200, 608, 736);
+        auto* pPage = new QWidget(&mainWindow);
+        pPage->setGeometry(10, 150, 588, 500);
+        mainWindow.show();
+        struct MainWindowScope
+        {
+            QWidget* pKept = g_pMainWindow;
+            explicit MainWindowScope(QWidget* pWindow) { g_pMainWindow = pWindow; }
+            ~MainWindowScope() { g_pMainWindow = pKept; }
+        } scope(&mainWindow);
+        CFirmwareUpdateRow row(pPage);
+        row.Reset();
+        {
+            CKTAutoLock lock(g_presenter.GetLock());
+            const CheckTexts texts = TextsOf(g_presenter.GetCurrentDeviceEntry()->channelInfo);
+            const KTU_FIRMWARE_CHECK_PARAM param = texts.Param();
+            QVERIFY(g_updateManager.StartRegularCheckFirmware(&param));
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(row.GetState(), int(OPT_UI_NEWVER), 30000);
+
+        row.onClickFirmwareOption(OPT_UI_NEWVER);
+        QVERIFY(g_updateManager.Downloader(0));
+        QRect box;
+        bool bStoppedWhileAsking = false;
+        WhenShown<QWrapperMsgBox>(
+            [&](QWrapperMsgBox* pBox)
+            {
+                box = pBox->geometry();
+                bStoppedWhileAsking = !g_updateManager.Downloader(0);
+                pBox->OnCancelClicked();
+            });
+        row.onClickFirmwareOption(OPT_UI_DOWNLOADING);
+        QVERIFY(bStoppedWhileAsking);
+        QCOMPARE(box.size(), QSize(420, 240));
+        QCOMPARE(box.center(), mainWindow.geometry().center());
+        QTRY_COMPARE_WITH_TIMEOUT(row.GetState(), int(OPT_UI_UPGRADE), 30000);
+        QVERIFY(QFile::exists(row.GetPreparedPath()));
+        // A clean page for what follows: no prepared image, no check stopped.
+        row.Reset();
     }
 
     void checkDownloadStopAndWrite()

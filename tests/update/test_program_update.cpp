@@ -1,12 +1,14 @@
 // The program's own update against a real nginx, up to the hand-off: the dialog
 // checks, shows the new version, downloads the installer into the private folder,
-// and the hand-off starts it (here a script that records its arguments) only while
-// its digest still matches. Screenshots of every state in English and Chinese.
+// and the hand-off gives it to the system without ever running it (here a script
+// that would record its arguments); the digest check fails once the file changed. Screenshots of every state
+// in English and Chinese.
 #include "tests/update/updaterig.h"
 #include "tests/support/programlook.h"
 
 #include "core/fgversion.h"
 #include "shell/cinstallerhandoff.h"
+#include "tests/support/fakeopener.h"
 #include "update/appupgradedialog.h"
 #include "update/cdownloadfolder.h"
 #include "update/checkwindow.h"
@@ -138,17 +140,20 @@ private slots:
                  QFileInfo(CDownloadFolder::Path()).absoluteFilePath());
         QVERIFY(dlg.IsInstallerIntact());
 
-        // The hand-off starts it with the installer's arguments, executable for this user alone.
+        // The hand-off never runs it: a package that is no .deb is shown in its folder,
+        // and no one may execute it.
         QFile::remove(m_strRecord);
+        FakeOpener opener;
         QString strError;
-        QVERIFY2(CInstallerHandOff::Start(strInstaller, "Chinese", CDownloadFolder::Path(), &strError),
-                 qPrintable(strError));
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(m_strRecord).size() > 0, 10000);
-        QFile record(m_strRecord);
-        QVERIFY(record.open(QIODevice::ReadOnly));
-        QCOMPARE(QString::fromUtf8(record.readAll()), QString("/upgrade\n/SILENT\n/LANG=zh_CN\n"));
-        QCOMPARE(QFile::permissions(strInstaller) &
-                     (QFile::ExeGroup | QFile::ExeOther | QFile::WriteGroup | QFile::WriteOther),
+        QCOMPARE(CInstallerHandOff::Start(strInstaller, CDownloadFolder::Path(),
+                                          CInstallerHandOff::ProgramOrigin::Package, &strError),
+                 CInstallerHandOff::Outcome::FolderShown);
+        QTRY_COMPARE_WITH_TIMEOUT(opener.Record(),
+                                  QFileInfo(CDownloadFolder::Path()).absoluteFilePath() + QLatin1Char('\n'),
+                                  20000);
+        QVERIFY(!QFileInfo::exists(m_strRecord));
+        QCOMPARE(QFile::permissions(strInstaller) & (QFile::ExeOwner | QFile::ExeUser | QFile::ExeGroup |
+                                                     QFile::ExeOther | QFile::WriteGroup | QFile::WriteOther),
                  QFile::Permissions());
 
         // A file changed after the download no longer passes the check.

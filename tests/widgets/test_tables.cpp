@@ -52,6 +52,7 @@ private slots:
     void optTypeNames();
     void pressOnEmptyRowReselects();
     void pageInfoTableSelectsItems();
+    void clickedFirmwareRowStaysUnselected();
 };
 
 void TestTables::arrowKeysMoveAndReport()
@@ -438,6 +439,35 @@ void TestTables::pageInfoTableSelectsItems()
     QVERIFY(table.GetTable()->item(11, 1));
     table.OnCellClicked(2, 1);
     QCOMPARE(table.GetTable()->currentRow(), 2);
+}
+
+// A mouse click, as the user makes it: on the widget that shows the cell.
+static void ClickCell(QTableWidget* pView, int nRow, int nColumn)
+{
+    const QPoint at = pView->visualRect(pView->model()->index(nRow, nColumn)).center();
+    QWidget* pChild = pView->viewport()->childAt(at);
+    QWidget* pTarget = pChild ? pChild : pView->viewport();
+    QTest::mouseClick(pTarget, Qt::LeftButton, Qt::NoModifier, pTarget->mapFrom(pView->viewport(), at));
+}
+
+void TestTables::clickedFirmwareRowStaysUnselected()
+{
+    QWrapperTableWidgetForPageInfo table(false, 30, 400, 30, InfoNames(), 0);
+    table.SetValues({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    table.SetOptState(OPT_UI_UPFAILED, QString(), QString(), false); // the red state text
+    table.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&table));
+    QTableWidget* pView = table.GetTable();
+    // Another row keeps what a click gives it.
+    ClickCell(pView, 1, 0);
+    QVERIFY(pView->selectionModel()->isRowSelected(1, QModelIndex()));
+    // The firmware row, by its name and by its state, is left unselected.
+    for (int nColumn : {0, 1})
+    {
+        ClickCell(pView, 1, 0);
+        ClickCell(pView, 3, nColumn);
+        QVERIFY2(!pView->selectionModel()->hasSelection(), qPrintable(QString::number(nColumn)));
+    }
 }
 
 QTEST_MAIN(TestTables)
