@@ -5,6 +5,7 @@
 #include "tests/support/xvfbdisplay.h"
 
 #include "core/cktautolock.h"
+#include "core/const_value.h"
 #include "widgets/focusstate.h"
 #include "core/framegatepresenter.h"
 #include "widgets/mainwindowpointer.h"
@@ -80,6 +81,9 @@ struct RunningShell
     }
     static bool StartPresenter(const PlatformServices& services)
     {
+        // The shared captions (the HDMI tab's among them) in the language installed,
+        // as main fills them before it makes the window.
+        InitTranslatedNames();
         g_presenter.SetPlatform(services);
         return g_presenter.Init();
     }
