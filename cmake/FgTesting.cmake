@@ -6,6 +6,11 @@
 # Widget tests run on the offscreen platform. UMOCKDEV tests run under
 # umockdev-wrapper; they are skipped in AddressSanitizer builds (fuzz builds too), whose
 # runtime refuses to run under umockdev's preload.
+#
+# Each test may take FG_TEST_TIMEOUT seconds, ctest's one limit: Qt Test's own limit on a
+# test function (QTEST_FUNCTION_TIMEOUT, five minutes unless told) is set past it, so a
+# slow function on a loaded machine is not cut short before the test's own time is up.
+set(FG_TEST_TIMEOUT 900 CACHE STRING "Seconds each test may take before ctest stops it")
 function(fg_add_test name)
   cmake_parse_arguments(T "UMOCKDEV" "" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
   if(T_UMOCKDEV AND FG_SANITIZE STREQUAL "address")
@@ -26,6 +31,7 @@ function(fg_add_test name)
     list(APPEND T_LABELS umockdev)
   endif()
   add_test(NAME ${name} COMMAND ${cmd} $<TARGET_FILE:${name}>)
+  math(EXPR FG_TEST_FUNCTION_TIMEOUT_MS "(${FG_TEST_TIMEOUT} + 60) * 1000")
   set(env
     QT_QPA_PLATFORM=offscreen
     FG_SOURCE_DIR=${CMAKE_SOURCE_DIR}
@@ -33,9 +39,10 @@ function(fg_add_test name)
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
     LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0
     UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+    QTEST_FUNCTION_TIMEOUT=${FG_TEST_FUNCTION_TIMEOUT_MS}
     TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=${CMAKE_SOURCE_DIR}/tests/tsan.supp
     ${T_ENV})
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300)
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${FG_TEST_TIMEOUT})
   if(T_LABELS)
     set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
   endif()
