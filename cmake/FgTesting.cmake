@@ -10,7 +10,9 @@
 # Each test may take FG_TEST_TIMEOUT seconds, ctest's one limit: Qt Test's own limit on a
 # test function (QTEST_FUNCTION_TIMEOUT, five minutes unless told) is set past it, so a
 # slow function on a loaded machine is not cut short before the test's own time is up.
-set(FG_TEST_TIMEOUT 900 CACHE STRING "Seconds each test may take before ctest stops it")
+# The default is ten times what the slowest test takes in the plain tree on two cores
+# kept busy by other work, and leaves room for the sanitizer trees.
+set(FG_TEST_TIMEOUT 600 CACHE STRING "Seconds each test may take before ctest stops it")
 function(fg_add_test name)
   cmake_parse_arguments(T "UMOCKDEV" "" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
   if(T_UMOCKDEV AND FG_SANITIZE STREQUAL "address")
