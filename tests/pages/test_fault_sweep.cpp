@@ -210,6 +210,9 @@ class TestFaultSweep : public QObject
     std::unique_ptr<WTabPageInput> m_pInput;
     std::vector<Control> m_controls;
     std::unique_ptr<BoxAnswerer> m_pBoxes;
+    // What each device held at the start of every report a control writes: each row
+    // starts from it, whichever rows ran before.
+    std::vector<std::vector<std::pair<uint8_t, std::vector<uint8_t>>>> m_start;
     QTemporaryDir m_dir;
     QString m_strEdidFile;    // a valid EDID that no device holds at the start of a row
     QString m_strPictureFile; // a picture the upload takes
@@ -227,6 +230,9 @@ class TestFaultSweep : public QObject
     // write from a zeroed or stale buffer shows.
     void PrepareDevices()
     {
+        for (size_t d = 0; d < m_start.size(); ++d)
+            for (const auto& [id, payload] : m_start[d])
+                m_devices[d]->SetSetting(SimSettingsCopy::Current, id, payload);
         VideoSignalStatus video;
         video.nState = KTCAP_SIGNAL_STATE_LOCKED;
         video.nActiveWidth = 1920;
@@ -431,6 +437,12 @@ class TestFaultSweep : public QObject
         emit pTable->cellPressed(nRow, 0);
         emit pTable->cellClicked(nRow, 0);
     }
+    // A list is the user's once its box is checked.
+    static void CheckFirst(QWrapperCheckBox* pBox)
+    {
+        if (!pBox->IsChecked())
+            Click(pBox);
+    }
     // A click on the toggle of the first listed row that is not the default.
     static void ToggleUnchecked(QTableWidgetWrapper* pTable)
     {
@@ -538,13 +550,7 @@ class TestFaultSweep : public QObject
             {"video: capture quantization list", DEVICE_H4, P, P, 0,
              [this, listTo] { listTo(V().pCapQuantList, 0)(); }},
             {"video: capture saturation list", DEVICE_H4, P, P, 0,
-             [this, listTo] { listTo(V().pCapSatList, 2)(); },
-             [this]
-             {
-                 // The list is the user's once its box is checked.
-                 if (!V().pCapSat->IsChecked())
-                     Click(V().pCapSat);
-             }},
+             [this, listTo] { listTo(V().pCapSatList, 2)(); }, [this] { CheckFirst(V().pCapSat); }},
             {"video: deinterlace list", DEVICE_H4, P, P, 0,
              [this, listTo] { listTo(V().pDeinterlace, 0)(); }},
             {"video: aspect conversion list", DEVICE_H4, P, P, 0,
@@ -561,9 +567,9 @@ class TestFaultSweep : public QObject
             {"video: input quantization box", DEVICE_H4, 0, KTCAP_HID_INPUT_QUANTIZATION, 0,
              [this] { Click(V().pInQuant); }},
             {"video: input colour list", DEVICE_H4, 0, KTCAP_HID_INPUT_COLOR_FORMAT, 0,
-             [this, listTo] { listTo(V().pInColorList, 3)(); }},
+             [this, listTo] { listTo(V().pInColorList, 3)(); }, [this] { CheckFirst(V().pInColor); }},
             {"video: input quantization list", DEVICE_H4, 0, KTCAP_HID_INPUT_QUANTIZATION, 0,
-             [this, listTo] { listTo(V().pInQuantList, 0)(); }},
+             [this, listTo] { listTo(V().pInQuantList, 0)(); }, [this] { CheckFirst(V().pInQuant); }},
             // Advanced page and its editors.
             {"advanced: device name list", DEVICE_H4, KTCAP_HID_DEVICE_NAME, KTCAP_HID_DEVICE_NAME, 2,
              [this, listTo] { listTo(m_pAdvanced->GetDeviceNameCombo(), 1)(); }},
@@ -832,6 +838,13 @@ private slots:
         m_strPictureFile = m_dir.filePath(QStringLiteral("picture.png"));
         QVERIFY(picture.save(m_strPictureFile));
         BuildControls();
+        m_start.resize(m_devices.size());
+        for (const Control& c : m_controls)
+        {
+            const std::vector<uint8_t> payload = Sim(c.device).Setting(SimSettingsCopy::Current, c.u8WriteId);
+            if (!payload.empty())
+                m_start[size_t(c.device)].emplace_back(c.u8WriteId, payload);
+        }
     }
     void cleanupTestCase()
     {
