@@ -21,7 +21,7 @@ mutations=$(cat <<'TABLE'
 1|src/editors/qedidinputwidget.cpp|1|g_presenter.NotifySettingChanged(true, 0);|(void)0;|writeTaken:hdmi: default EDID button
 2|src/editors/qedidinputwidget.cpp|2|g_presenter.NotifySettingChanged(true, 0);|(void)0;|writeTaken:hdmi: EDID import
 3|src/editors/qedidinputwidget.cpp|3|g_presenter.NotifySettingChanged(true, 0);|(void)0;|writeTaken:hdmi: detailed timing editor
-4|src/editors/qcustomtimingdialog.cpp|1|if (!pDevice->ReadReport(KTCAP_HID_EDID, edid))|if (!pDevice->ReadReport(KTCAP_HID_EDID, edid) && false)|readFails:hdmi: detailed timing editor
+4|src/editors/qedidinputwidget.cpp|1|if (!bWritten)|if (false)|writeFails:hdmi: detailed timing editor
 5|src/editors/qcustomresolutionswidget.cpp|1|g_presenter.NotifySettingChanged(true, 0);|(void)0;|writeTaken:timing: custom resolution Add
 6|src/editors/qcustomresolutionswidget.cpp|2|g_presenter.NotifySettingChanged(true, 0);|(void)0;|writeTaken:timing: custom resolution Modify
 7|src/editors/qcustomresolutionswidget.cpp|3|g_presenter.NotifySettingChanged(true, 0);|(void)0;|writeTaken:timing: custom resolution Delete
@@ -36,7 +36,7 @@ mutations=$(cat <<'TABLE'
 16|src/editors/qadjusttimingwidget.cpp|1|if (!ReadStatusForAdjustment(*pDevice, status))|if (!ReadStatusForAdjustment(*pDevice, status) && false)|readFails:timing: H active slider;readFails:timing: V offset slider
 17|src/editors/qadjusttimingwidget.cpp|2|if (!ReadStatusForAdjustment(*pDevice, status))|if (!ReadStatusForAdjustment(*pDevice, status) && false)|readFails:timing: aspect x
 18|src/editors/qadjusttimingwidget.cpp|1|if (pDevice && !pDevice->WriteReport(KTCAP_HID_TIMING_ADJUST, TimingAdjust()))|if (pDevice && (g_presenter.NotifySettingChanged(true, 0), true) && !pDevice->WriteReport(KTCAP_HID_TIMING_ADJUST, TimingAdjust()))|writeTaken:timing: adjustment Reset
-19|src/editors/qadjusttimingwidget.cpp|1|if (!pDevice->WriteReport(KTCAP_HID_TIMING_SELECT, select))|if (g_presenter.NotifySettingChanged(true, 0), !pDevice->WriteReport(KTCAP_HID_TIMING_SELECT, select))|writeTaken:timing: preferred timing menu
+19|src/editors/qadjusttimingwidget.cpp|2|if (!pDevice->WriteReport(KTCAP_HID_TIMING_SELECT, select))|if (g_presenter.NotifySettingChanged(true, 0), !pDevice->WriteReport(KTCAP_HID_TIMING_SELECT, select))|writeTaken:timing: preferred timing menu
 20|src/editors/coptionchooser.cpp|1|g_presenter.NotifySettingChanged(true, 1);|(void)0;|writeTaken:advanced: frame rate moved in;writeTaken:advanced: image size moved out
 21|src/editors/coptionchooser.cpp|2|g_presenter.NotifySettingChanged(true, 1);|(void)0;|writeTaken:advanced: frame rate default;writeTaken:advanced: image size default
 22|src/editors/qcolorspacewidget.cpp|1|g_presenter.NotifySettingChanged(true, 1);|(void)0;|writeTaken:advanced: colour format moved out;writeTaken:advanced: colour format moved up
