@@ -517,6 +517,10 @@ class TestFaultSweep : public QObject
                 pDialog->GetWidthEdit()->setText(QStringLiteral("1280"));
                 pDialog->GetHeightEdit()->setText(QStringLiteral("800"));
                 pDialog->GetOkButton()->click();
+                // A dialog that refused the resolution is left with Cancel, as a user
+                // would after reading its message.
+                if (pDialog->isVisible())
+                    pDialog->reject();
             });
         QVERIFY(pButton->isEnabled());
         Press(pButton);
