@@ -48,6 +48,7 @@ mutations=$(cat <<'TABLE'
 28|src/pages/wtabpagevolume.cpp|1|    pSlider->SetValueText(QString::number(dDb, 'f', 2));|    pSlider->SetValueText(QString::number(dDb, 'f', 2)); g_presenter.NotifySettingChanged(true, 0);|writeTaken:volume: slider
 29|src/pages/wtabpagevideo.cpp|1|g_presenter.NotifySettingChanged(true, 0);|(void)0;|writeTaken:video: input aspect box;writeTaken:video: input colour box;writeTaken:video: capture aspect box;writeTaken:video: crop left
 30|src/core/framegatedevice.h|1|if (!ReadReport(u8Flag, layout))|if (!ReadReport(u8Flag, layout) && false)|readFails:advanced: image size moved in;readFails:advanced: frame rate moved in;readFails:advanced: colour format moved in;readFails:timing: custom resolution Add
+31|src/pages/wtabpagetiming.cpp|1|status) && status.IsAnalogTiming();|status) or true;|readFails:timing: phase spin box
 TABLE
 )
 

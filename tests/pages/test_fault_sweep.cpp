@@ -15,11 +15,11 @@
 // for one that marks nothing), so a missing or a wrong mark shows.
 //
 // Columns that do not apply: "the read fails" only to controls whose write depends on
-// a read (the whole reports of their own: the video input boxes and lists, the custom
-// name, status image and USB speed lists, EDID Default and import, the Input page's boxes
-// and lists, the AUTO controls of the Timing page, the adjustment's Reset and the picture
-// upload depend on none). "A sequence half succeeds" only to the controls that write
-// more than one report in a row: Auto sampling phase (146, then 145) and the picture
+// a read (the whole reports of their own depend on none: the video input boxes and
+// lists, the custom name edit, the status image and USB speed lists, EDID Default and
+// import, the Input page's boxes and lists, the Timing page's AUTO boxes and its Auto
+// phase adjust button, the adjustment's Reset and the picture upload). "A sequence half succeeds" only to the
+// controls that write more than one report in a row: Auto sampling phase (146, then 145) and the picture
 // upload (its address report, then its data).
 
 #include "core/framegatepresenter.h"
@@ -668,8 +668,9 @@ class TestFaultSweep : public QObject
              [this] { Click(m_pTiming->GetAutoPhaseBox()); }},
             {"timing: auto horizontal alignment box", DEVICE_D2, 0, KTCAP_HID_AUTO_H_ALIGN, 0,
              [this] { Click(m_pTiming->GetAutoHAlignBox()); }},
-            {"timing: phase spin box", DEVICE_D2, 0, KTCAP_HID_SAMPLING_PHASE, 0,
-             [this, spinBy] { spinBy(m_pTiming->GetPhaseSpinBox(), 1)(); }},
+            // The phase is written only while the input is analog, which the status tells.
+            {"timing: phase spin box", DEVICE_D2, KTCAP_HID_INPUT_SPECIFIC_STATUS, KTCAP_HID_SAMPLING_PHASE,
+             0, [this, spinBy] { spinBy(m_pTiming->GetPhaseSpinBox(), 1)(); }},
             {"timing: auto phase adjust button", DEVICE_D2, 0, KTCAP_HID_SAMPLING_PHASE, 0,
              [this] { Press(m_pTiming->GetAutoAdjustButton()); }},
             // The adjustment panel: the sliders, aspect spins, Reset and the preferred
