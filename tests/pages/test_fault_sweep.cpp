@@ -58,6 +58,7 @@
 #include "widgets/wcombobox.h"
 #include "widgets/wpushbutton.h"
 
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QImage>
 #include <QLabel>
@@ -67,6 +68,7 @@
 #include <QTextEdit>
 #include <QtTest>
 #include <functional>
+#include <type_traits>
 
 namespace
 {
