@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Re-runs the one-line mutations that the fault sweep's rows were shown to catch: each
-# mutation is applied to the tree, the sweep is rebuilt and the rows named for it are
-# run; the script says CAUGHT when at least one of them fails and MISSED when all pass,
-# and puts the file back before the next one (also when stopped).
+# mutation is applied to the tree, the sweep is rebuilt and run whole; the script says
+# CAUGHT when at least one of the rows named for the mutation fails and MISSED when they
+# all pass, lists every row that failed, and puts the file back before the next one
+# (also when stopped).
 #   tests/pages/fault_sweep_mutations.sh [build folder, default build] [mutation number...]
 # Not a test of its own (nothing registers it): a tool for whoever changes the sweep or
 # the controls it drives. It edits the source tree while it runs; FG_JOBS compiles
@@ -49,6 +50,47 @@ mutations=$(cat <<'TABLE'
 29|src/pages/wtabpagevideo.cpp|1|g_presenter.NotifySettingChanged(true, 0);|(void)0;|writeTaken:video: input aspect box;writeTaken:video: input colour box;writeTaken:video: capture aspect box;writeTaken:video: crop left
 30|src/core/framegatedevice.h|1|if (!ReadReport(u8Flag, layout))|if (!ReadReport(u8Flag, layout) && false)|readFails:advanced: image size moved in;readFails:advanced: frame rate moved in;readFails:advanced: colour format moved in;readFails:timing: custom resolution Add
 31|src/pages/wtabpagetiming.cpp|1|status) && status.IsAnalogTiming();|status) or true;|readFails:timing: phase spin box
+32|src/pages/wtabpagevideo.cpp|2|g_presenter.NotifySettingChanged(true, 0);|(void)0;|writeTaken:video: input aspect x;writeTaken:video: input aspect y
+33|src/pages/wtabpagevideo.cpp|3|g_presenter.NotifySettingChanged(true, 0);|(void)0;|writeTaken:video: capture aspect x;writeTaken:video: crop left
+34|src/pages/wtabpagevideo.cpp|4|g_presenter.NotifySettingChanged(true, 0);|(void)0;|writeTaken:video: input colour list;writeTaken:video: input quantization list;writeTaken:video: capture colour list
+35|src/pages/wtabpageinput.cpp|2|g_presenter.NotifySettingChanged(true, 0);|(void)0;|writeTaken:input: auto scan box;writeTaken:input: link box
+36|src/pages/wtabpageadvanced.cpp|2|g_presenter.NotifySettingChanged(true, 2);|(void)0;|writeTaken:advanced: custom name edit
+37|src/pages/wtabpageadvanced.cpp|2|g_presenter.NotifySettingChanged(true, 1);|(void)0;|writeTaken:advanced: USB speed list
+38|src/pages/wtabpagevideo.cpp|1|    WriteFailed(pszWhat, bCapture);|    (void)pszWhat;|writeFails:video: capture aspect box;writeFails:video: crop box;writeFails:video: flip box
+39|src/pages/wtabpagevideo.cpp|1|            WriteFailed("the input aspect ratio", false);|            (void)0;|writeFails:video: input aspect x;writeFails:video: input aspect y
+40|src/pages/wtabpagevideo.cpp|1|        WriteFailed(bCapAspect ? "the capture aspect ratio" : "the crop rectangle", true);|        (void)bCapAspect;|writeFails:video: capture aspect x;writeFails:video: crop left
+41|src/pages/wtabpagevideo.cpp|1|            return WriteFailed("the input colour format", false);|            return;|writeFails:video: input colour list;writeFails:video: input colour box
+42|src/pages/wtabpagevideo.cpp|1|            return WriteFailed("the capture processing", true);|            return;|writeFails:video: capture colour list;writeFails:video: deinterlace list
+43|src/pages/wtabpageinput.cpp|1|    if (!bWritten)|    if (false)|writeFails:input: auto scan box;writeFails:input: link box
+44|src/pages/wtabpageadvanced.cpp|3|UpdateUI_DeviceName();|(void)0;|writeFails:advanced: device name list
+45|src/pages/wtabpageadvanced.cpp|5|UpdateUI_DeviceName();|(void)0;|writeFails:advanced: custom name edit
+46|src/pages/wtabpageadvanced.cpp|2|UpdateUI_StatusImage();|(void)0;|writeFails:advanced: status image list
+47|src/pages/wtabpageadvanced.cpp|2|SelectUsbSpeedFromDevice();|(void)0;|writeFails:advanced: USB speed list
+48|src/pages/wtabpagetiming.cpp|3|InitPage();|(void)0;|writeFails:timing: auto sampling phase box;writeFails:timing: auto horizontal alignment box
+49|src/pages/wtabpagetiming.cpp|4|InitPage();|(void)0;|writeFails:timing: phase spin box
+50|src/pages/wtabpagetiming.cpp|5|InitPage();|g_presenter.NotifySettingChanged(true, 0);|writeFails:timing: auto phase adjust button
+51|src/pages/wtabpagevolume.cpp|2|UpdateNode(nNode, false);|(void)0;|writeFails:volume: slider
+52|src/pages/wtabpagevolume.cpp|1|if (!ReadNodeForChange(*pDevice, nNode, record))|if (!ReadNodeForChange(*pDevice, nNode, record) && false)|readFails:volume: slider
+53|src/editors/coptionchooser.cpp|1|    if (bChanged)|    if (true)|writeFails:advanced: frame rate moved in;writeFails:advanced: frame rate moved out;writeFails:advanced: image size moved in;writeFails:advanced: image size moved out
+54|src/editors/coptionchooser.cpp|1|if (nEntry >= 0 && m_hooks.setDefault(m_options[nEntry].value))|if (nEntry >= 0 && (m_hooks.setDefault(m_options[nEntry].value), true))|writeFails:advanced: frame rate default;writeFails:advanced: image size default
+55|src/editors/qcolorspacewidget.cpp|1|    if (bChanged)|    if (true)|writeFails:advanced: colour format moved in;writeFails:advanced: colour format moved out;writeFails:advanced: colour format moved up;writeFails:advanced: colour format moved down
+56|src/editors/qaudiocontrolwidget.cpp|1|    if (bChanged)|    if (true)|writeFails:advanced: audio endpoint box
+57|src/pages/wtabpagehdmi.cpp|1|        InitPage();|        (void)0;|writeFails:hdmi: auto EDID box;writeFails:hdmi: keep last box;writeFails:hdmi: add audio box;writeFails:hdmi: limited pixel clock box
+58|src/editors/qedidinputwidget.cpp|1|    if (!bTaken)|    if (false)|writeFails:hdmi: EDID import
+59|src/editors/qedidinputwidget.cpp|1|    if (bWritten)|    if (true)|writeFails:hdmi: default EDID button
+60|src/pages/wtabpageadvanced.cpp|1|    if (!bSent)|    if (false)|writeFails:advanced: picture through Browse;halfSucceedingPictureUpload
+61|src/pages/wtabpageinput.cpp|1|            UpdateInputSourceState();|            g_presenter.NotifySettingChanged(true, 0);|writeFails:input: video source list;writeFails:input: audio source list
+62|src/editors/qcustomresolutionswidget.cpp|1|        if (bAdded)|        if (true)|writeFails:timing: custom resolution Add
+63|src/editors/qcustomresolutionswidget.cpp|1|        if (bModified)|        if (true)|writeFails:timing: custom resolution Modify
+64|src/editors/qcustomresolutionswidget.cpp|1|        if (bDeleted)|        if (true)|writeFails:timing: custom resolution Delete
+65|src/editors/qcustomtimingwidget.cpp|1|    if (bDeleted)|    if (true)|writeFails:timing: custom timing Delete
+66|src/editors/qadjusttimingwidget.cpp|1|    if (!pDevice->WriteReport(KTCAP_HID_TIMING_ADJUST, adjust))|    if (g_presenter.NotifySettingChanged(true, 0), !pDevice->WriteReport(KTCAP_HID_TIMING_ADJUST, adjust))|writeTaken:timing: H active slider;writeTaken:timing: clamp slider
+67|src/editors/qadjusttimingwidget.cpp|2|    if (!pDevice->WriteReport(KTCAP_HID_TIMING_ADJUST, adjust))|    if (g_presenter.NotifySettingChanged(true, 0), !pDevice->WriteReport(KTCAP_HID_TIMING_ADJUST, adjust))|writeTaken:timing: aspect x;writeTaken:timing: aspect y
+68|src/pages/wtabpagevolume.cpp|2|if (!ReadNodeForChange(*pDevice, nNode, record))|if (!ReadNodeForChange(*pDevice, nNode, record) && false)|readFails:volume: mute button
+69|src/editors/qresolutiondialog.cpp|1|        return true;|        return false;|readFails:timing: custom resolution Add;readFails:timing: custom resolution Modify
+71|src/editors/qadjusttimingwidget.cpp|1|        SaveAsCustomTiming(CustomTimingRecord::FromStatus(status.analog));|        g_presenter.NotifySettingChanged(true, 0);|writeFails:timing: save as custom timing
+72|src/pages/wtabpagevideo.cpp|1|            return WriteFailed("the input quantization", false);|            return;|writeFails:video: input quantization list;writeFails:video: input quantization box
+73|src/pages/wtabpagevolume.cpp|4|UpdateNode(nNode, false);|g_presenter.NotifySettingChanged(true, 0);|writeFails:volume: mute button
 TABLE
 )
 
@@ -75,13 +117,18 @@ PY
   if ! cmake --build "$build" --parallel "${FG_JOBS:-3}" --target test_fault_sweep >/dev/null 2>&1; then
     echo "$number: BUILD FAILED"
   else
-    IFS=';' read -r -a args <<<"$rows"
-    out=$(cd "$build" && QT_QPA_PLATFORM=offscreen "$root/scripts/run-isolated" \
-      tests/pages/test_fault_sweep "${args[@]}" 2>&1)
-    if grep -q '^FAIL!' <<<"$out"; then
-      echo "$number: CAUGHT $file #$nth by: $(grep '^FAIL!' <<<"$out" | sed 's/^FAIL!  : TestFaultSweep:://; s/ Compared.*\| .returned.*//' | sort -u | tr '\n' ' ')"
+    out=$(cd "$build" && QT_QPA_PLATFORM=offscreen "$root/scripts/run-isolated" tests/pages/test_fault_sweep 2>&1)
+    failed=$(grep '^FAIL!' <<<"$out" | sed 's/^FAIL!  : TestFaultSweep::\([^)]*)\).*/\1/' | sort -u)
+    caught=0
+    IFS=';' read -r -a named <<<"$rows"
+    for row in "${named[@]}"; do
+      function=${row%%:*}
+      grep -qxF "$function(${row#*:})" <<<"$failed" && caught=1
+    done
+    if [ "$caught" -eq 1 ]; then
+      echo "$number: CAUGHT $file #$nth; failing rows: $(tr '\n' ';' <<<"$failed")"
     else
-      echo "$number: MISSED $file #$nth ($rows)"
+      echo "$number: MISSED $file #$nth ($rows); failing rows: $(tr '\n' ';' <<<"$failed")"
     fi
   fi
   cp "$saved" "$root/$file"
