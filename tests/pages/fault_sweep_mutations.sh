@@ -18,6 +18,7 @@ current=
 trap '[ -n "$current" ] && cp "$saved" "$root/$current" && touch "$root/$current"; rm -f "$saved"' EXIT
 
 # number | file | which occurrence | text | replacement | sweep rows (function:tag), ';' between
+# (\n in a replacement is a line break)
 mutations=$(cat <<'TABLE'
 1|src/editors/qedidinputwidget.cpp|1|g_presenter.NotifySettingChanged(true, 0);|(void)0;|writeTaken:hdmi: default EDID button
 2|src/editors/qedidinputwidget.cpp|2|g_presenter.NotifySettingChanged(true, 0);|(void)0;|writeTaken:hdmi: EDID import
@@ -91,6 +92,8 @@ mutations=$(cat <<'TABLE'
 71|src/editors/qadjusttimingwidget.cpp|1|        SaveAsCustomTiming(CustomTimingRecord::FromStatus(status.analog));|        g_presenter.NotifySettingChanged(true, 0);|writeFails:timing: save as custom timing
 72|src/pages/wtabpagevideo.cpp|1|            return WriteFailed("the input quantization", false);|            return;|writeFails:video: input quantization list;writeFails:video: input quantization box
 73|src/pages/wtabpagevolume.cpp|4|UpdateNode(nNode, false);|g_presenter.NotifySettingChanged(true, 0);|writeFails:volume: mute button
+74|src/pages/wtabpageadvanced.cpp|1|    if (!pDevice->GetDeviceNameMode(&nOldMode, &strName))|    if (!pDevice->GetDeviceNameMode(&nOldMode, &strName) && false)|readFails:advanced: device name list
+75|src/pages/wtabpagevolume.cpp|1|                (bMute ? "muting" : "unmuting") << " node " << nNode << " failed");|                (bMute ? "muting" : "unmuting") << " node " << nNode << " failed");\n    }\n    else\n    {\n        g_presenter.NotifySettingChanged(true, 0);|writeTaken:volume: mute button
 TABLE
 )
 
@@ -101,7 +104,7 @@ while IFS='|' read -r number file nth old new rows; do
   cp "$root/$file" "$saved"
   if ! python3 - "$root/$file" "$nth" "$old" "$new" <<'PY'; then
 import sys
-path, nth, old, new = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4]
+path, nth, old, new = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4].replace("\\n", "\n")
 text = open(path, encoding="utf-8").read()
 at = -1
 for _ in range(nth):
