@@ -6,6 +6,13 @@
 # Widget tests run on the offscreen platform. UMOCKDEV tests run under
 # umockdev-wrapper; they are skipped in AddressSanitizer builds (fuzz builds too), whose
 # runtime refuses to run under umockdev's preload.
+#
+# Each test may take FG_TEST_TIMEOUT seconds, ctest's one limit: Qt Test's own limit on a
+# test function (QTEST_FUNCTION_TIMEOUT, five minutes unless told) is set past it, so a
+# slow function on a loaded machine is not cut short before the test's own time is up.
+# The default is ten times what the slowest test takes in the plain tree on two cores
+# kept busy by other work, and leaves room for the sanitizer trees.
+set(FG_TEST_TIMEOUT 600 CACHE STRING "Seconds each test may take before ctest stops it")
 function(fg_add_test name)
   cmake_parse_arguments(T "UMOCKDEV" "" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
   if(T_UMOCKDEV AND FG_SANITIZE STREQUAL "address")
@@ -33,6 +40,7 @@ function(fg_add_test name)
     # gets past its frames to the ones tests/lsan.supp names (Qt's D-Bus tray too).
     string(APPEND asan_options :fast_unwind_on_malloc=0)
   endif()
+  math(EXPR FG_TEST_FUNCTION_TIMEOUT_MS "(${FG_TEST_TIMEOUT} + 60) * 1000")
   set(env
     QT_QPA_PLATFORM=offscreen
     FG_SOURCE_DIR=${CMAKE_SOURCE_DIR}
@@ -40,9 +48,10 @@ function(fg_add_test name)
     ASAN_OPTIONS=${asan_options}
     LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0
     UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+    QTEST_FUNCTION_TIMEOUT=${FG_TEST_FUNCTION_TIMEOUT_MS}
     TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=${CMAKE_SOURCE_DIR}/tests/tsan.supp
     ${T_ENV})
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300)
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${FG_TEST_TIMEOUT})
   if(T_LABELS)
     set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
   endif()

@@ -279,7 +279,13 @@ void WTabPageTiming::OnSpinBoxValueChanged(int nValue)
     CCurrentDevice pDevice;
     if (!pDevice)
         return;
-    if (nValue < 0 || nValue > KTCAP_SAMPLING_PHASE_MAX ||
+    // The phase is the analog sampling phase: while the input is digital (or its kind
+    // cannot be read) a value reaching the spin box is not written, and the page shows
+    // the device's state again.
+    InputSpecificStatus status;
+    const bool bAnalog =
+        pDevice->ReadReport(KTCAP_HID_INPUT_SPECIFIC_STATUS, status) && status.IsAnalogTiming();
+    if (!bAnalog || nValue < 0 || nValue > KTCAP_SAMPLING_PHASE_MAX ||
         !WriteByte(*pDevice, KTCAP_HID_SAMPLING_PHASE, static_cast<uint8_t>(nValue)))
     {
         InitPage();

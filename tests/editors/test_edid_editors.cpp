@@ -963,9 +963,33 @@ private slots:
         QVERIFY(rig.IsReady());
         QEDIDInputWidget panel;
         rig.Device().ClearTranscript();
-        QTimer::singleShot(50, [&]() { emit panel.videoSignalChanged(false); });
+        // From inside the dialog's loop: see it open, then tell the panel the input is no
+        // longer HDMI. Should the dialog stay open, the fallback closes it after a wide
+        // margin so that the run goes on and the check below fails.
+        bool bOpened = false;
+        bool bStayedOpen = false;
+        QTimer::singleShot(50, &panel,
+                           [&]()
+                           {
+                               bOpened = panel.findChild<QCustomTimingDialog*>() != nullptr;
+                               emit panel.videoSignalChanged(false);
+                           });
+        QTimer fallback;
+        fallback.setSingleShot(true);
+        connect(&fallback, &QTimer::timeout, &panel,
+                [&]()
+                {
+                    if (auto* pDialog = panel.findChild<QCustomTimingDialog*>())
+                    {
+                        bStayedOpen = true;
+                        pDialog->reject();
+                    }
+                });
+        fallback.start(30000);
         panel.GetTimingButton()->click();
-        QVERIFY(!panel.findChild<QCustomTimingDialog*>());
+        fallback.stop();
+        QVERIFY2(bOpened, "the timing button opened no dialog");
+        QVERIFY2(!bStayedOpen, "the dialog stayed open after the input stopped being HDMI");
         QCOMPARE(rig.WriteCount(KTCAP_HID_EDID), size_t(0));
     }
 

@@ -275,16 +275,21 @@ private slots:
         w.Reload(true, false);
         QVERIFY(!Texts(w.GetRightTable()).contains("48.00"));
         // A typed rate only changes what the right list offers.
+        // The answer is given from the dialog's own loop; what it saw is checked after.
+        bool bSawDialog = false;
         QTimer::singleShot(0,
-                           []
+                           [&bSawDialog]
                            {
                                auto* pDialog =
                                    qobject_cast<QCustomFpsDialog*>(QApplication::activeModalWidget());
-                               QVERIFY(pDialog);
+                               bSawDialog = pDialog != nullptr;
+                               if (!pDialog)
+                                   return;
                                pDialog->GetEdit()->setText("48");
                                pDialog->GetOkButton()->click();
                            });
         w.GetCustomButton()->click();
+        QVERIFY2(bSawDialog, "\"Custom...\" opened no frame rate dialog");
         const int nRow = RowOf(w.GetRightTable(), "48.00");
         QVERIFY(nRow >= 0);
         QVERIFY(Cell(w.GetRightTable(), nRow)->IsButtonEnabled());
@@ -308,15 +313,31 @@ private slots:
         QCOMPARE(m_rig.Writes(KTCAP_HID_VIDEO_OUTPUT_FRAME_INTERVAL), 1);
     }
 
+    // The device goes away with the panel open: what the user does then reaches no device
+    // (the one that was current keeps its list), the lists keep what they show, and
+    // neither a move nor a default chosen then is announced.
     void withoutDevice()
     {
-        SetList({166667}, 0);
+        SetList({166667, 333333}, 0);
         QFrameRateWidget w;
         w.Reload(true, false);
         m_rig.Stop();
-        QVERIFY(!w.MoveFrameInterval(200000, true));
+        g_presenter.NotifySettingChanged(false, 2); // a state nothing here may change
+        const int nRow = RowOf(w.GetRightTable(), "50.00");
+        Click(w.GetRightTable(), nRow);
+        QVERIFY(w.GetMoveLeftButton()->isEnabled());
+        w.GetMoveLeftButton()->click();
+        QTest::qWait(250); // past the guard that follows a move
+        emit w.GetLeftTable()->cellDoubleClicked(1, 0);
+        QTest::qWait(250);
+        emit Cell(w.GetLeftTable(), 1)->toggled();
+        QCOMPARE(m_rig.Writes(KTCAP_HID_VIDEO_OUTPUT_FRAME_INTERVAL), 0);
+        QCOMPARE(IntervalValues(DeviceList()), (Intervals{166667, 333333}));
+        QCOMPARE(int(DeviceList().u8DefaultIndex), 0);
         w.Reload(true, false);
-        QCOMPARE(Texts(w.GetLeftTable()), QStringList{"60.00"}); // the lists keep what they show
+        QCOMPARE(Texts(w.GetLeftTable()), (QStringList{"60.00", "30.00"}));
+        QVERIFY(!g_presenter.HasUnsavedChanges());
+        QCOMPARE(g_presenter.GetChangeLevel(), 2);
     }
 
     void dialog_data()

@@ -202,17 +202,22 @@ private slots:
         SetList({{1920, 1080}}, 0);
         QImageSizeWidget w;
         w.Reload(true, false);
+        // The answer is given from the dialog's own loop; what it saw is checked after.
+        bool bSawDialog = false;
         QTimer::singleShot(0,
-                           []
+                           [&bSawDialog]
                            {
                                auto* pDialog =
                                    qobject_cast<QCustomSizeDialog*>(QApplication::activeModalWidget());
-                               QVERIFY(pDialog);
+                               bSawDialog = pDialog != nullptr;
+                               if (!pDialog)
+                                   return;
                                pDialog->GetWidthEdit()->setText("1364");
                                pDialog->GetHeightEdit()->setText("768");
                                pDialog->GetOkButton()->click();
                            });
         w.GetCustomButton()->click();
+        QVERIFY2(bSawDialog, "\"Custom...\" opened no image size dialog");
         QVERIFY(Texts(w.GetRightTable()).contains("1364 x 768"));
         QCOMPARE(m_rig.Writes(KTCAP_HID_VIDEO_OUTPUT_FRAME_SIZE), 0);
         w.Reload(true, true); // as after "Reset to Defaults"
@@ -264,13 +269,42 @@ private slots:
         QCOMPARE(d.result() == QDialog::Accepted, accepted);
     }
 
+    // Without a device the dialog offers 64 to 2048 for both sides, not the capture size
+    // of the device that was there before.
+    void dialogWithoutDevice_data()
+    {
+        QTest::addColumn<QString>("width");
+        QTest::addColumn<QString>("height");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("largest") << "2048"
+                                 << "2048" << true;
+        QTest::newRow("beyond the old capture size") << "1984"
+                                                     << "1200" << true;
+        QTest::newRow("width above 2048") << "2052"
+                                          << "1080" << false;
+        QTest::newRow("height above 2048") << "1920"
+                                           << "2050" << false;
+        QTest::newRow("smallest") << "64"
+                                  << "64" << true;
+        QTest::newRow("width below 64") << "60"
+                                        << "64" << false;
+    }
     void dialogWithoutDevice()
     {
+        QFETCH(QString, width);
+        QFETCH(QString, height);
+        QFETCH(bool, accepted);
         QVERIFY(StartWithCapture(1920, 1080));
         m_rig.Stop();
         QCustomSizeDialog d({});
-        QCOMPARE(d.GetMaxWidth(), 2048);
-        QCOMPARE(d.GetMaxHeight(), 2048);
+        QCOMPARE(d.GetWidthEdit()->text(), QStringLiteral("2048"));
+        QCOMPARE(d.GetHeightEdit()->text(), QStringLiteral("2048"));
+        d.GetWidthEdit()->setText(width);
+        d.GetHeightEdit()->setText(height);
+        d.GetOkButton()->click();
+        QCOMPARE(d.result() == QDialog::Accepted, accepted);
+        QCOMPARE(d.GetMessageLabel()->text(),
+                 accepted ? QString() : QStringLiteral("Please enter a valid number."));
     }
 };
 

@@ -5,6 +5,7 @@
 #include "editors/ccvtcalculator.h"
 #include "editors/cgtfcalculator.h"
 
+#include <QHash>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -22,22 +23,18 @@ struct OracleTiming
     int nVFront = 0, nVSync = 0, nVBack = 0;
 };
 
-OracleTiming RunEdidDecode(const QString& strOption, const QString& strArgument)
+// One timing block of edid-decode's output, from its "CVT:" or "GTF:" line to the next.
+OracleTiming ParseTiming(const QString& strBlock)
 {
     OracleTiming t;
-    QProcess process;
-    process.start(QStringLiteral("edid-decode"), {strOption, strArgument});
-    if (!process.waitForFinished(10000) || process.exitCode() != 0)
-        return t;
-    const QString out = QString::fromUtf8(process.readAllStandardOutput());
     const QRegularExpression clock(QStringLiteral("([0-9.]+) MHz"));
     const QRegularExpression h(
         QStringLiteral("Hfront\\s+(-?\\d+)\\s+Hsync\\s+(-?\\d+)\\s+Hback\\s+(-?\\d+)"));
     const QRegularExpression v(
         QStringLiteral("Vfront\\s+(-?\\d+)\\s+Vsync\\s+(-?\\d+)\\s+Vback\\s+(-?\\d+)"));
-    const auto mc = clock.match(out);
-    const auto mh = h.match(out);
-    const auto mv = v.match(out);
+    const auto mc = clock.match(strBlock);
+    const auto mh = h.match(strBlock);
+    const auto mv = v.match(strBlock);
     if (!mc.hasMatch() || !mh.hasMatch() || !mv.hasMatch())
         return t;
     t.dPixelClock = mc.captured(1).toDouble();
@@ -49,6 +46,92 @@ OracleTiming RunEdidDecode(const QString& strOption, const QString& strArgument)
     t.nVBack = mv.captured(3).toInt();
     t.bOk = true;
     return t;
+}
+
+// Runs a program to its end (ctest's time-out bounds the wait); its output, or a null
+// string when it failed.
+QString RunToEnd(const QString& strProgram, const QStringList& args)
+{
+    QProcess process;
+    process.start(strProgram, args);
+    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// Splits edid-decode's output at each line that starts a timing ("CVT:" or "GTF:").
+QStringList TimingBlocks(const QString& strOut)
+{
+    QStringList blocks;
+    for (const QString& strLine : strOut.split(QLatin1Char('\n')))
+    {
+        if (strLine.startsWith(QLatin1String("CVT:")) || strLine.startsWith(QLatin1String("GTF:")))
+            blocks.append(strLine);
+        else if (!blocks.isEmpty())
+            blocks.last() += QLatin1Char('\n') + strLine;
+    }
+    return blocks;
+}
+
+// The active size a block's first line names ("CVT:  1920x1080   59.96 Hz ...").
+QString BlockSize(const QString& strBlock)
+{
+    const QRegularExpression size(QStringLiteral("^\\w+:\\s+(\\d+x\\d+)"));
+    return size.match(strBlock).captured(1);
+}
+
+// edid-decode's timings for every CVT argument ("w=..,h=..,fps=..[,rb=1]") and every GTF
+// argument, by argument. All CVT timings come from one run, which prints them in the order
+// given; edid-decode keeps only the last --gtf of a run, so one shell runs it once per GTF
+// argument, each output after a line naming its argument. An argument without a timing
+// is left out of the result.
+QHash<QString, OracleTiming> RunEdidDecode(const QStringList& cvtArgs, const QStringList& gtfArgs)
+{
+    QHash<QString, OracleTiming> result;
+    QStringList args;
+    for (const QString& strArg : cvtArgs)
+        args << QStringLiteral("--cvt") << strArg;
+    const QStringList cvtBlocks = TimingBlocks(RunToEnd(QStringLiteral("edid-decode"), args));
+    // A timing edid-decode refused would shift every later one: keep them only when
+    // each block names the size of its argument.
+    bool bInOrder = cvtBlocks.size() == cvtArgs.size();
+    for (int i = 0; bInOrder && i < cvtArgs.size(); ++i)
+    {
+        const QRegularExpression size(QStringLiteral("w=(\\d+),h=(\\d+)"));
+        const auto m = size.match(cvtArgs[i]);
+        bInOrder = BlockSize(cvtBlocks[i]) == m.captured(1) + QLatin1Char('x') + m.captured(2);
+    }
+    for (int i = 0; bInOrder && i < cvtArgs.size(); ++i)
+        result.insert(QStringLiteral("cvt ") + cvtArgs[i], ParseTiming(cvtBlocks[i]));
+
+    const QString strMarker = QStringLiteral("== ");
+    const QString strOut = RunToEnd(
+        QStringLiteral("sh"),
+        QStringList{QStringLiteral("-c"),
+                    QStringLiteral("for a; do echo \"%1$a\"; edid-decode --gtf \"$a\"; done").arg(strMarker),
+                    QStringLiteral("sh")} +
+            gtfArgs);
+    QString strArg;
+    QString strBlock;
+    const auto keep = [&]
+    {
+        if (!strArg.isEmpty())
+            result.insert(QStringLiteral("gtf ") + strArg, ParseTiming(strBlock));
+    };
+    for (const QString& strLine : strOut.split(QLatin1Char('\n')))
+    {
+        if (strLine.startsWith(strMarker))
+        {
+            keep();
+            strArg = strLine.mid(strMarker.size());
+            strBlock.clear();
+        }
+        else
+            strBlock += strLine + QLatin1Char('\n');
+    }
+    keep();
+    return result;
 }
 
 // Sizes whose width is a whole number of 8-pixel cells (both formulas round the width
@@ -66,6 +149,18 @@ enum Formula
     CvtRb,
     Gtf
 };
+
+// The argument of edid-decode's --cvt or --gtf for one row.
+QString OracleArgument(Formula formula, int w, int h, int rate)
+{
+    return QStringLiteral("w=%1,h=%2,fps=%3%4").arg(w).arg(h).arg(rate).arg(formula == CvtRb ? ",rb=1" : "");
+}
+
+// The key of a row's timing in RunEdidDecode's result.
+QString OracleKey(Formula formula, const QString& strArgument)
+{
+    return (formula == Gtf ? QStringLiteral("gtf ") : QStringLiteral("cvt ")) + strArgument;
+}
 } // namespace
 
 Q_DECLARE_METATYPE(Formula)
@@ -73,6 +168,8 @@ Q_DECLARE_METATYPE(Formula)
 class TestTimingCalculators : public QObject
 {
     Q_OBJECT
+    // edid-decode's timings for every row of againstEdidDecode, run once for the table.
+    QHash<QString, OracleTiming> m_oracle;
 
 private slots:
     void cvtWorkedExamples_data();
@@ -299,13 +396,17 @@ void TestTimingCalculators::againstEdidDecode_data()
     QTest::addColumn<int>("w");
     QTest::addColumn<int>("h");
     QTest::addColumn<int>("rate");
+    QStringList cvtArgs;
+    QStringList gtfArgs;
     for (const auto& size : kSizes)
         for (int rate : kRates)
             for (Formula f : {Cvt, CvtRb, Gtf})
             {
                 const char* name = f == Cvt ? "CVT" : f == CvtRb ? "CVT-RB" : "GTF";
                 QTest::addRow("%s %dx%d@%d", name, size[0], size[1], rate) << f << size[0] << size[1] << rate;
+                (f == Gtf ? gtfArgs : cvtArgs).append(OracleArgument(f, size[0], size[1], rate));
             }
+    m_oracle = RunEdidDecode(cvtArgs, gtfArgs);
 }
 
 void TestTimingCalculators::againstEdidDecode()
@@ -314,10 +415,8 @@ void TestTimingCalculators::againstEdidDecode()
     QFETCH(int, w);
     QFETCH(int, h);
     QFETCH(int, rate);
-    const QString arg =
-        QStringLiteral("w=%1,h=%2,fps=%3%4").arg(w).arg(h).arg(rate).arg(formula == CvtRb ? ",rb=1" : "");
-    const OracleTiming o =
-        RunEdidDecode(formula == Gtf ? QStringLiteral("--gtf") : QStringLiteral("--cvt"), arg);
+    const QString arg = OracleArgument(formula, w, h, rate);
+    const OracleTiming o = m_oracle.value(OracleKey(formula, arg));
     QVERIFY2(o.bOk, qPrintable("edid-decode gave no timing for " + arg));
 
     int hFront, hSync, hBack, vFront, vSync, vBack;

@@ -195,6 +195,48 @@ private slots:
         QCOMPARE(int(Byte(KTCAP_HID_SAMPLING_PHASE)), 12);
     }
 
+    // The phase is the analog sampling phase: a value that reaches the (disabled) spin box
+    // while the input is digital, or while the input's kind cannot be read, is not written
+    // and not marked unsaved, and the spin box shows the device's phase again. On the
+    // analog input the same value is written.
+    void phaseIsWrittenOnlyOnAnAnalogInput_data()
+    {
+        QTest::addColumn<uint>("source");
+        QTest::addColumn<bool>("signal");
+        QTest::addColumn<bool>("statusFails");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("HDMI") << uint(kInputHdmi) << true << false << false;
+        QTest::newRow("VGA without a signal") << uint(kInputVga) << false << false << false;
+        QTest::newRow("VGA, its status cannot be read") << uint(kInputVga) << true << true << false;
+        QTest::newRow("VGA") << uint(kInputVga) << true << false << true;
+    }
+    void phaseIsWrittenOnlyOnAnAnalogInput()
+    {
+        QFETCH(uint, source);
+        QFETCH(bool, signal);
+        QFETCH(bool, statusFails);
+        QFETCH(bool, written);
+        UseInput(source, signal);
+        m_pPage->ReloadPage(0, false);
+        m_pDevice->ClearTranscript();
+        g_presenter.NotifySettingChanged(false, 0);
+        if (statusFails)
+            m_pDevice->FailNext(KTCAP_HID_INPUT_SPECIFIC_STATUS, 1, HidError::GeneralFailure);
+        m_pPage->GetPhaseSpinBox()->setValue(20);
+        m_pDevice->FailNext(KTCAP_HID_INPUT_SPECIFIC_STATUS, 0, HidError::GeneralFailure);
+        if (written)
+        {
+            QCOMPARE(ByteWrites(), (QList<QPair<int, int>>{{KTCAP_HID_SAMPLING_PHASE, 20}}));
+            QCOMPARE(int(Byte(KTCAP_HID_SAMPLING_PHASE)), 20);
+            QVERIFY(g_presenter.HasUnsavedChanges());
+            return;
+        }
+        QVERIFY(ByteWrites().isEmpty());
+        QCOMPARE(int(Byte(KTCAP_HID_SAMPLING_PHASE)), 12);
+        QCOMPARE(m_pPage->GetPhaseSpinBox()->value(), 12);
+        QVERIFY(!g_presenter.HasUnsavedChanges());
+    }
+
     // An input-specific notice while an aspect-ratio spin box is pressed waits for the release.
     void noticeDuringSpinPress()
     {
@@ -248,6 +290,9 @@ private slots:
         SetByte(KTCAP_HID_AUTO_H_ALIGN, 1);
         const InputSpecificAnalog a = Status().analog;
         QVERIFY(a.u16HActive > 0 && a.u32FrameDuration > 0);
+        // The simulated VGA signal is a DMT timing: the report names it as the device's
+        // own type list does.
+        QCOMPARE(a.u32TimingType, KTCAP_TIMING_TYPE_DMT);
         const QString strHtml = m_pPage->GetReportHtml();
         const QString strExpected =
             QStringLiteral("\r\n<div class=\"mod\">\r\n<h2 id=\"Timing\">Timing</h2>\r\n<table>\r\n"
@@ -256,14 +301,14 @@ private slots:
                            "<tr><th>Phase:</th><td>Set as 12</td></tr>\r\n"
                            "<tr><th>Auto horizontal alignment:</th><td>True</td></tr>\r\n"
                            "<tr><th class=\"sub-title\">Timing - Adjust Timing</th></tr>"
-                           "<tr><th>Current Timing:</th><td>%1, %2x%3p, %4 Hz</td></tr>\r\n"
-                           "<tr><th>H Active:</th><td>%2 Pixels</td></tr>\r\n"
-                           "<tr><th>H Total:</th><td>%5 Pixels</td></tr>\r\n"
-                           "<tr><th>H Offset:</th><td>%6 Pixels</td></tr>\r\n"
-                           "<tr><th>V Active:</th><td>%3 Lines</td></tr>\r\n"
-                           "<tr><th>V Offset:</th><td>%7 Lines</td></tr>\r\n"
-                           "<tr><th>Clamp Position:</th><td>%8 Pixels</td></tr>\r\n"
-                           "<tr><th>Aspect ratio:</th><td>%9 : %10</td></tr>\r\n"
+                           "<tr><th>Current Timing:</th><td>DMT, %1x%2p, %3 Hz</td></tr>\r\n"
+                           "<tr><th>H Active:</th><td>%1 Pixels</td></tr>\r\n"
+                           "<tr><th>H Total:</th><td>%4 Pixels</td></tr>\r\n"
+                           "<tr><th>H Offset:</th><td>%5 Pixels</td></tr>\r\n"
+                           "<tr><th>V Active:</th><td>%2 Lines</td></tr>\r\n"
+                           "<tr><th>V Offset:</th><td>%6 Lines</td></tr>\r\n"
+                           "<tr><th>Clamp Position:</th><td>%7 Pixels</td></tr>\r\n"
+                           "<tr><th>Aspect ratio:</th><td>%8 : %9</td></tr>\r\n"
                            "<tr><th class=\"sub-title\">Timing - Custom Timings</th></tr>"
                            "<tr><th>Custom Timings:</th><td>1920x1080p, 30.00 Hz 2200x1125 ES,<br>"
                            "1920x1080i, 60.00 Hz 2200x1125 ES</td></tr>\r\n"
@@ -271,7 +316,6 @@ private slots:
                            "<tr><th>Custom GTV/CVT Resolutions:</th><td>800x600, 801x600, 802x600, 803x600, "
                            "804x600, <br>805x600</td></tr>\r\n"
                            "</table></div>\r\n")
-                .arg(QString::fromLatin1(KtTimingTypeName(a.u32TimingType)))
                 .arg(a.u16HActive)
                 .arg(a.u16VActive)
                 .arg(QString::number(10000000.0 / a.u32FrameDuration, 'f', 2))

@@ -1,18 +1,40 @@
 #!/usr/bin/env bash
-# scripts/check-readmes on copies of the tree: the copy as it is passes, and each drift a
+# scripts/check-readmes on one copy of the tree: the copy as it is passes, and each drift a
 # README can suffer fails with a line that names it: a talks-to line that leaves out a
 # linked target or names one that is not linked, a folder whose CMake links one target
-# more, a missing section, a test or a class the README does not name.
+# more, a missing section, a test or a class the README does not name. Each case changes
+# a file or two of the copy and puts them back afterwards, so the tree is copied once.
 set -uo pipefail
 src=${FG_SOURCE_DIR:-$(cd "$(dirname "$0")/../.." && pwd)}
 work=$(mktemp -d "${TMPDIR:-/tmp}/check-readmes.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 failures=0
 
+mkdir -p "$work/tree" "$work/saved"
+(cd "$src" && cp -r --parents scripts/check-readmes src ktupdate resources/CMakeLists.txt tests "$work/tree/")
+
+# Files a case changed (kept under saved/) or added; fresh_copy puts the copy back as it was.
+changed=()
+added=()
 fresh_copy() {
-  rm -rf "$work/tree"
-  mkdir -p "$work/tree"
-  (cd "$src" && cp -r --parents scripts/check-readmes src ktupdate resources/CMakeLists.txt tests "$work/tree/")
+  local rel
+  for rel in "${changed[@]}"; do cp "$work/saved/$rel" "$work/tree/$rel"; done
+  for rel in "${added[@]}"; do rm -f "$work/tree/$rel"; done
+  changed=()
+  added=()
+}
+
+# keep <file>: saves the copy's <file> before a case changes it.
+keep() {
+  mkdir -p "$(dirname "$work/saved/$1")"
+  cp "$work/tree/$1" "$work/saved/$1"
+  changed+=("$1")
+}
+
+# add <file> <text>: a new file of the copy, removed again by fresh_copy.
+add() {
+  printf '%b' "$2" >"$work/tree/$1"
+  added+=("$1")
 }
 
 # expect <name> <exit status wanted: 0 or 1> [text the report must hold]
@@ -40,6 +62,7 @@ expect() {
 
 # Replaces the first line holding <old> in <file> of the copy (sed would need escaping).
 edit() {
+  keep "$1"
   python3 - "$work/tree/$1" "$2" "$3" <<'PY'
 import sys
 path, old, new = sys.argv[1:]
@@ -73,7 +96,8 @@ edit ktupdate/README.md "## How it is tested" "## Tests"
 expect "a section is missing" 1 'ktupdate/README.md has no section "## How it is tested"'
 
 fresh_copy
-printf '#include <QtTest>\n' >"$work/tree/tests/protocol/test_layout_new.cpp"
+add tests/protocol/test_layout_new.cpp '#include <QtTest>\n'
+keep tests/protocol/CMakeLists.txt
 printf 'fg_add_test(test_layout_new SOURCES test_layout_new.cpp LIBS fg_protocol Qt5::Core)\n' \
   >>"$work/tree/tests/protocol/CMakeLists.txt"
 expect "a test of the folder is not named" 1 \
@@ -87,9 +111,13 @@ expect "a test named that nothing builds" 1 \
   'src/protocol/README.md names test_layout_gone under "How it is tested", which no tests folder builds'
 
 fresh_copy
-printf '#pragma once\n// A layout.\nstruct KtNewReport\n{\n    int n;\n};\n' >"$work/tree/src/protocol/kt_report_new.h"
+add src/protocol/kt_report_new.h '#pragma once\n// A layout.\nstruct KtNewReport\n{\n    int n;\n};\n'
 expect "a class of the folder is not named" 1 \
   'src/protocol/README.md does not name KtNewReport (src/protocol/kt_report_new.h)'
+
+# Every case's change was put back: the copy passes again.
+fresh_copy
+expect "unchanged tree after the cases" 0
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures case(s) failed"

@@ -25,12 +25,14 @@ QString BuildDir()
     return qEnvironmentVariable("FG_BINARY_DIR");
 }
 
-// Runs a tool to its end; its standard output, or a null string when it failed.
+// Runs a tool to its end, however long a loaded machine makes it take (cpack packs the
+// whole program; ctest's time-out bounds the wait); its standard output, or a null string
+// when it failed.
 QString Run(const QString& strProgram, const QStringList& args, QString* pError = nullptr)
 {
     QProcess proc;
     proc.start(strProgram, args);
-    if (!proc.waitForFinished(120000) || proc.exitStatus() != QProcess::NormalExit || proc.exitCode() != 0)
+    if (!proc.waitForFinished(-1) || proc.exitStatus() != QProcess::NormalExit || proc.exitCode() != 0)
     {
         if (pError)
             *pError = strProgram + QLatin1Char(' ') + args.join(QLatin1Char(' ')) + QStringLiteral(": ") +
