@@ -8,6 +8,7 @@
 #include <curl/curl.h>
 #include <sys/types.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,13 @@ public:
     bool m_bRangeRefused = false;
     bool m_bSizeExceeded = false;
     bool m_bWriteFailed = false;
+    // What the transfers delivered (header lines and body bytes), for the low-speed limit.
+    std::chrono::steady_clock::time_point m_started;
+    std::chrono::steady_clock::time_point m_windowStart;
+    long long m_llDelivered = 0;
+    long long m_llDeliveredAtWindow = 0;
+    // A document larger than the in-memory limit, refused while it arrived.
+    bool m_bBodyTooLarge = false;
     // A final status decided before any transfer starts (a digest that can never match).
     int m_nPresetStatus = 0;
     // Set once the transfers were handed to the multi handle (on the network thread).

@@ -37,6 +37,8 @@ public:
     std::string DocRoot() const { return m_dir + "/www"; }
     std::string CaFile() const { return m_dir + "/ca.pem"; }
     std::string AccessLog() const;
+    // The body bytes nginx sent for each request of path, in the order logged.
+    std::vector<long long> BytesSent(const std::string& path) const;
     bool PutFile(const std::string& relPath, const std::string& data) const;
 
 private:
@@ -60,6 +62,11 @@ public:
         bool Send(const std::string& data) const;
         // Waits until the client closes or the server stops; true when the client closed.
         bool WaitForClose() const;
+        // Waits ms; false when the server is stopping.
+        bool Pause(int ms) const;
+        // Sends data in pieces of n bytes with a pause after each; false once the client has
+        // gone or the server stops.
+        bool Trickle(const std::string& data, size_t n, int gapMs) const;
     };
     using Handler = std::function<void(Connection&)>;
 
@@ -89,6 +96,10 @@ private:
     std::condition_variable m_releaseCond;
     bool m_bReleased = false;
 };
+
+// An answer that trickles for a minute at most: its head a byte every 2 s (bHead), or its head
+// at once and then a body of 4 bytes a second.
+ScriptedServer::Handler TricklingAnswer(bool bHead);
 
 // Header of an HTTP request, or empty.
 std::string RequestHeader(const std::string& request, const std::string& name);
