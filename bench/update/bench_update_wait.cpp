@@ -34,15 +34,15 @@ struct Figure
     bool bEnded = false;
 };
 
-Figure RunCase(const QString& strDir, const std::string& strServer, const QString& strFirmwareUrl,
-               bool bDownload, int nWanted)
+Figure RunCase(const QString& strDir, const ktutest::NginxServer& ca, const std::string& strServer,
+               const QString& strFirmwareUrl, bool bDownload, int nWanted)
 {
     Figure figure;
     const QString strIni = strDir + "/FramegateUtility.ini";
     QFile file(strIni);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return figure;
-    file.write(UpgradeIni(strServer)
+    file.write(UpgradeIni(ca, strServer)
                    .replace("FirmwareURL=/fw/Update.json", "FirmwareURL=" + strFirmwareUrl)
                    .toUtf8());
     file.close();
@@ -99,7 +99,7 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     ktutest::NginxServer nginx;
     std::string strError;
-    if (!dir.isValid() || !nginx.Start(ktutest::MakeTempDir("benchupd"), false, &strError))
+    if (!dir.isValid() || !nginx.Start(ktutest::MakeTempDir("benchupd"), true, &strError))
     {
         std::fprintf(stderr, "no server: %s\n", strError.c_str());
         return 1;
@@ -130,10 +130,22 @@ int main(int argc, char** argv)
     {
         for (int run = 0; run < nRuns; ++run)
         {
+            // The trickling server is reached over https through an nginx of its own.
             ktutest::ScriptedServer trickler(ktutest::TricklingAnswer(c.nKind == 3));
-            const std::string strServer = c.nKind >= 2 ? trickler.BaseUrl() : nginx.BaseUrl();
+            ktutest::NginxServer proxy;
+            if (c.nKind >= 2)
+            {
+                proxy.SetProxy(trickler.Port());
+                if (!proxy.Start(ktutest::MakeTempDir("benchproxy"), true, &strError))
+                {
+                    std::fprintf(stderr, "no proxy: %s\n", strError.c_str());
+                    return 1;
+                }
+            }
+            const ktutest::NginxServer& https = c.nKind >= 2 ? proxy : nginx;
+            const std::string strServer = c.nKind >= 2 ? proxy.BaseUrl() + "/proxy" : nginx.BaseUrl();
             const QString strUrl = c.nKind == 1 ? "/flood/Update.json" : "/fw/Update.json";
-            const Figure f = RunCase(dir.path(), strServer, strUrl, c.bDownload, c.nWanted);
+            const Figure f = RunCase(dir.path(), https, strServer, strUrl, c.bDownload, c.nWanted);
             char line[160];
             std::snprintf(line, sizeof(line), "%-36s %10lld %10lld%s", c.szName, f.llWorstMs, f.llEndMs,
                           f.bEnded ? "" : " (did not end)");

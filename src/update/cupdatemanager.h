@@ -10,6 +10,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <vector>
@@ -38,9 +39,10 @@ public:
 
     QString GetLanguage() const { return m_strLanguage; }
     QString GetHelpURL() const;
-    // The server list for the library: ServerURL split at commas, as a JSON array of
-    // at most KTU_MAX_UPDATE_SERVERS; *pnListed (when given) is how many the INI lists.
-    QString getDestServerURL(int* pnListed = nullptr) const;
+    // The server list for the library: the https entries of ServerURL split at commas, as a
+    // JSON array of at most KTU_MAX_UPDATE_SERVERS (empty when there is none); *pnListed
+    // (when given) is how many https servers the INI lists, *pSkipped the entries skipped.
+    QString getDestServerURL(int* pnListed = nullptr, QStringList* pSkipped = nullptr) const;
 
     bool GetFirmwarePackageInfo(PackageInfo* pInfo) const;
     bool GetSoftwarePackageInfo(PackageInfo* pInfo) const;

@@ -217,8 +217,11 @@ bool NginxServer::Start(const std::string& dir, bool bTls, std::string* pError)
              << "    location = /redirect/Update.json { return 302 /Update/Class/Firmware/Update.json; }\n"
              // Files in a folder named slow come at 64 KiB/s, so a test can act while a
              // transfer is under way.
-             << "    location ~ /slow/ { limit_rate 64k; }\n"
-             << "  }\n}\n";
+             << "    location ~ /slow/ { limit_rate 64k; }\n";
+        if (m_nProxyPort != 0)
+            conf << "    location /proxy/ { proxy_pass http://127.0.0.1:" << m_nProxyPort
+                 << "/; proxy_buffering off; proxy_read_timeout 120s; }\n";
+        conf << "  }\n}\n";
         WriteFile(dir + "/nginx.conf", conf.str());
         m_pid = fork();
         if (m_pid == 0)

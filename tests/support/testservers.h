@@ -31,6 +31,9 @@ public:
     // Serves dir/www; with bTls a throw-away CA signs the server's certificate, and the server
     // speaks https with HTTP/2. Files in any folder named slow are sent at 64 KiB/s.
     bool Start(const std::string& dir, bool bTls, std::string* pError);
+    // Before Start: requests below /proxy/ are passed on, unbuffered, to a plain http server
+    // on 127.0.0.1 at port (a scripted server's faults then also come over https).
+    void SetProxy(int port) { m_nProxyPort = port; }
     void Stop();
     int Port() const { return m_nPort; }
     std::string BaseUrl() const;
@@ -46,6 +49,7 @@ private:
     std::string m_dir;
     bool m_bTls = false;
     int m_nPort = 0;
+    int m_nProxyPort = 0;
     pid_t m_pid = -1;
 };
 

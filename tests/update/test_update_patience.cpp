@@ -32,7 +32,7 @@ private slots:
     void initTestCase()
     {
         std::string strError;
-        QVERIFY2(m_server.Start(ktutest::MakeTempDir("fgpatience"), false, &strError), strError.c_str());
+        QVERIFY2(m_server.Start(ktutest::MakeTempDir("fgpatience"), true, &strError), strError.c_str());
         // A 100 MB update document, sparse on disk.
         QVERIFY(m_server.PutFile("/flood/Update.json", ""));
         QCOMPARE(truncate((m_server.DocRoot() + "/flood/Update.json").c_str(), kFloodSize), 0);
@@ -59,9 +59,18 @@ private slots:
     void checkAgainstHostileServer()
     {
         QFETCH(QString, server);
+        // The trickling server is reached over https through nginx.
+        const bool bFlood = server == "flood";
         ktutest::ScriptedServer trickler(ktutest::TricklingAnswer(server == "header"));
-        const std::string strServer = server == "flood" ? m_server.BaseUrl() : trickler.BaseUrl();
-        QString strIni = UpgradeIni(strServer);
+        ktutest::NginxServer proxy;
+        std::string strError;
+        if (!bFlood)
+        {
+            proxy.SetProxy(trickler.Port());
+            QVERIFY2(proxy.Start(ktutest::MakeTempDir("fgproxy"), true, &strError), strError.c_str());
+        }
+        const ktutest::NginxServer& https = bFlood ? m_server : proxy;
+        QString strIni = UpgradeIni(https, bFlood ? m_server.BaseUrl() : proxy.BaseUrl() + "/proxy");
         if (server == "flood")
             strIni.replace("FirmwareURL=/fw/Update.json", "FirmwareURL=/flood/Update.json");
         CUpdateManager manager;
@@ -97,12 +106,16 @@ private slots:
     {
         QFETCH(bool, header);
         ktutest::ScriptedServer trickler(ktutest::TricklingAnswer(header));
+        ktutest::NginxServer proxy;
+        proxy.SetProxy(trickler.Port());
+        std::string strError;
+        QVERIFY2(proxy.Start(ktutest::MakeTempDir("fgproxy"), true, &strError), strError.c_str());
         CUpdateManager manager;
-        QVERIFY(manager.Init(WriteIni(m_dir.path(), UpgradeIni(trickler.BaseUrl()))));
+        QVERIFY(manager.Init(WriteIni(m_dir.path(), UpgradeIni(proxy, proxy.BaseUrl()))));
         QSignalSpy downloads(&manager, &CUpdateManager::statusChangedDownloadFirmware);
         PackageInfo info;
         PackageInfo::SetText(info.version, "1.3.0");
-        PackageInfo::SetText(info.url, (trickler.BaseUrl() + "/fw/pkg.ktf").c_str());
+        PackageInfo::SetText(info.url, (proxy.BaseUrl() + "/proxy/fw/pkg.ktf").c_str());
         PackageInfo::SetText(info.MD5, "0123456789abcdef0123456789abcdef");
         const QString strSave = m_dir.path() + "/pkg.ktf";
         QFile::remove(strSave + ".tmp");
