@@ -329,7 +329,8 @@ void CUpdateManager::ReleaseUpgradeThread()
     m_pUpgradeFirmware.reset();
 }
 
-bool CUpdateManager::StartUpgradeFirmwareThread(const DeviceEntry* pEntry, const QString& strImagePath)
+bool CUpdateManager::StartUpgradeFirmwareThread(const DeviceEntry* pEntry, const QString& strImagePath,
+                                                const QString& strAnnouncedVersion)
 {
     qDebug().noquote() << "StartUpgradeFirmwareThread " + strImagePath;
     // One write at a time: a write into the flash is never cut off or overlapped.
@@ -345,7 +346,7 @@ bool CUpdateManager::StartUpgradeFirmwareThread(const DeviceEntry* pEntry, const
     m_pUpgradeFirmware = std::make_unique<CUpgradeFirmwareQThread>();
     if (m_pTimer)
         m_pTimer->start();
-    if (!pEntry || !m_pUpgradeFirmware->Init(*pEntry, strImagePath))
+    if (!pEntry || !m_pUpgradeFirmware->Init(*pEntry, strImagePath, strAnnouncedVersion))
         return false;
     qDebug() << "StartUpgradeFirmwareThread m_pUpgradeFirmware->start()";
     m_pUpgradeFirmware->start(QThread::InheritPriority);

@@ -53,7 +53,9 @@ public:
     bool StartDownloadFirmware(const PackageInfo* pInfo, const QString& strSavePath);
     bool StartDownloadSoftware(const PackageInfo* pInfo, const QString& strSavePath);
     // Refused (false) while an earlier write still runs.
-    bool StartUpgradeFirmwareThread(const DeviceEntry* pEntry, const QString& strImagePath);
+    // strAnnouncedVersion: the version the update document offered (the image must hold it).
+    bool StartUpgradeFirmwareThread(const DeviceEntry* pEntry, const QString& strImagePath,
+                                    const QString& strAnnouncedVersion = QString());
     void StopCheck(int nType);
     // Stops the download of that type only (0 firmware, 1 the program's installer):
     // the two flows download at the same time, and neither cuts the other's off.

@@ -287,6 +287,11 @@ private slots:
         QTest::newRow("damaged") << damaged << int(WFirmwareUpgradeDlg::PAGE_DAMAGED);
         QTest::newRow("for another device")
             << MakeImageBytes(other) << int(WFirmwareUpgradeDlg::PAGE_OTHER_DEVICE);
+        // Offered as 3.2.0: an image of another major.minor is not what the user was told.
+        QTest::newRow("older version than announced")
+            << MakeImageBytes(Spec(m_model, 3000, 1)) << int(WFirmwareUpgradeDlg::PAGE_DAMAGED);
+        QTest::newRow("newer version than announced")
+            << MakeImageBytes(Spec(m_model, 3000, 3)) << int(WFirmwareUpgradeDlg::PAGE_DAMAGED);
     }
     void refusedImageHasItsOwnMessage()
     {
@@ -309,6 +314,30 @@ private slots:
         QCOMPARE(row.GetState(), int(OPT_UI_CHECK));
         QCOMPARE(status.last().at(0).toInt(), 2);
         QVERIFY(!g_updateManager.IsStatusTimerActive());
+    }
+
+    // The dialog shows the version the image holds (major.minor), not the document's text.
+    void dialogShowsTheImagesVersion()
+    {
+        const QByteArray image = MakeImageBytes(Spec(m_model, 3000));
+        QVERIFY(Offer(image, "/fw-shown.ktf", "3.2.77"));
+        CFirmwareUpdateRow row(nullptr);
+        row.onClickFirmwareOption(OPT_UI_CHECK);
+        QTRY_COMPARE_WITH_TIMEOUT(row.GetState(), int(OPT_UI_NEWVER), 30000);
+        row.onClickFirmwareOption(OPT_UI_NEWVER);
+        QTRY_COMPARE_WITH_TIMEOUT(row.GetState(), int(OPT_UI_UPGRADE), 60000);
+        QStringList shown;
+        WhenShown<WFirmwareUpgradeDlg>(
+            [&shown](WFirmwareUpgradeDlg* pDlg)
+            {
+                for (const QLabel* pLabel : pDlg->findChildren<QLabel*>())
+                    shown << pLabel->text();
+                pDlg->reject();
+            });
+        row.onClickFirmwareOption(OPT_UI_UPGRADE);
+        QVERIFY2(shown.contains("3.2"), qPrintable(shown.join('|')));
+        QVERIFY(!shown.contains("3.2.77"));
+        row.Reset();
     }
 
     void finalStatusFindsNoDialog_data()
