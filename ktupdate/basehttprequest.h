@@ -9,6 +9,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,10 @@ public:
     std::chrono::steady_clock::time_point m_windowStart;
     long long m_llDelivered = 0;
     long long m_llDeliveredAtWindow = 0;
+    // libcurl's own words on the last failure of a transfer (CURLOPT_ERRORBUFFER), one per
+    // handle, and why the session's last failed transfer failed.
+    std::map<CURL*, std::string> m_errorBuffers;
+    std::string m_failureReason;
     // A document larger than the in-memory limit, refused while it arrived.
     bool m_bBodyTooLarge = false;
     // A final status decided before any transfer starts (a digest that can never match).

@@ -198,6 +198,7 @@ void HttpClient::StopInLoop()
         std::lock_guard<std::mutex> statuses(m_statusLock);
         m_statuses.clear();
         m_owners.clear();
+        m_reasons.clear();
     }
     m_sessions.clear();
     for (CURL* pEasy : m_losers)
@@ -287,6 +288,10 @@ CURL* HttpClient::CreateEasy(BaseHttpRequest* pRequest, const std::string& url,
         return nullptr;
     }
     curl_easy_setopt(pEasy, CURLOPT_PRIVATE, pRequest);
+    // libcurl's own words on a failure (which certificate check, which alert) for the reason.
+    std::string& errors = pRequest->m_errorBuffers[pEasy];
+    errors.assign(CURL_ERROR_SIZE + 1, '\0');
+    curl_easy_setopt(pEasy, CURLOPT_ERRORBUFFER, &errors[0]);
     curl_easy_setopt(pEasy, CURLOPT_WRITEFUNCTION,
                      pRequest->IsFileRequest() ? &HttpClient::OnWriteFile : &HttpClient::OnWriteMemory);
     curl_easy_setopt(pEasy, CURLOPT_WRITEDATA, pEasy);
@@ -706,7 +711,12 @@ void HttpClient::ChooseWinner(BaseHttpRequest* pRequest, CURL* pEasy)
         for (CURL* pOther : pRequest->m_candidates)
         {
             if (pOther != pEasy)
+            {
+                // Its words on a failure are no longer wanted, nor kept for it.
+                curl_easy_setopt(pOther, CURLOPT_ERRORBUFFER, nullptr);
+                pRequest->m_errorBuffers.erase(pOther);
                 m_losers.push_back(pOther); // libcurl forbids removing a transfer from its own callback
+            }
         }
         pRequest->m_candidates.clear();
     }
@@ -877,6 +887,33 @@ void HttpClient::Complete(BaseHttpRequest* pRequest, CURL* pEasy, int result)
         curl_easy_getinfo(pEasy, CURLINFO_OS_ERRNO, &osErrno);
         if (osErrno != 0)
             KTU_LOGD("[%s:%d] curl error info[%ld:%s]\n", osErrno, std::strerror(static_cast<int>(osErrno)));
+        if (result != 0 || pRequest->m_bBodyTooLarge)
+        {
+            char* effective = nullptr;
+            curl_easy_getinfo(pEasy, CURLINFO_EFFECTIVE_URL, &effective);
+            auto errors = pRequest->m_errorBuffers.find(pEasy);
+            const char* detail = errors != pRequest->m_errorBuffers.end() ? errors->second.c_str() : "";
+            pRequest->m_failureReason =
+                pRequest->m_bBodyTooLarge
+                    ? std::string("the document is larger than 1 MiB at ") +
+                          KtuLog::Printable(effective, effective ? std::strlen(effective) : 0, 512)
+                    : FailureReason(result, osErrno, detail, effective != nullptr ? effective : "");
+            KTU_LOGW("[%s:%d] session:%d %s\n", pRequest->m_nSessionId, pRequest->m_failureReason.c_str());
+        }
+        else
+        {
+            long code = 0;
+            char* effective = nullptr;
+            if (curl_easy_getinfo(pEasy, CURLINFO_RESPONSE_CODE, &code) == CURLE_OK && code != 200 &&
+                code != 206)
+            {
+                curl_easy_getinfo(pEasy, CURLINFO_EFFECTIVE_URL, &effective);
+                pRequest->m_failureReason =
+                    "the server answered HTTP " + std::to_string(code) + " at " +
+                    KtuLog::Printable(effective, effective != nullptr ? std::strlen(effective) : 0, 512);
+            }
+        }
+        pRequest->m_errorBuffers.erase(pEasy);
         if (pEasy == pRequest->m_pWinner)
         {
             // The last bytes may have arrived while libcurl ran a time-out: report them before
@@ -945,6 +982,11 @@ void HttpClient::Complete(BaseHttpRequest* pRequest, CURL* pEasy, int result)
         }
     }
     // Only now, with the file settled and the results in place, does the owner see the end.
+    {
+        std::lock_guard<std::mutex> guard(m_statusLock);
+        if (m_statuses.count(session) != 0)
+            m_reasons[session] = pRequest->m_failureReason;
+    }
     Publish(session, pRequest->m_nStatus);
 }
 
@@ -1137,6 +1179,7 @@ void HttpClient::Forget(int session)
     std::lock_guard<std::mutex> statuses(m_statusLock);
     m_statuses.erase(session);
     m_owners.erase(session);
+    m_reasons.erase(session);
 }
 
 bool HttpClient::IsClosed(int session) const
@@ -1176,6 +1219,7 @@ int HttpClient::RemoveSession(int session)
         if (m_statuses.erase(session) == 0)
             return -1;
         m_owners.erase(session);
+        m_reasons.erase(session);
     }
     // Closed for its owner from here on; the network thread destroys it as soon as it is free
     // (from a callback, once the callback has returned), after any query still reading it.
@@ -1203,6 +1247,62 @@ int HttpClient::GetStatus(int session)
     std::lock_guard<std::mutex> guard(m_statusLock);
     auto it = m_statuses.find(session);
     return it != m_statuses.end() ? it->second : KT_UPDATE_NONE;
+}
+
+bool HttpClient::GetFailureReason(int session, std::string* pReason)
+{
+    std::lock_guard<std::mutex> guard(m_statusLock);
+    if (m_statuses.count(session) == 0)
+        return false;
+    auto it = m_reasons.find(session);
+    *pReason = it != m_reasons.end() ? it->second : std::string();
+    return true;
+}
+
+std::string HttpClient::FailureReason(int result, long osErrno, const char* detail, const std::string& url)
+{
+    const std::string text = detail != nullptr ? detail : "";
+    auto has = [&text](const char* part) { return strcasestr(text.c_str(), part) != nullptr; };
+    std::string cause;
+    switch (result)
+    {
+    case CURLE_PEER_FAILED_VERIFICATION:
+        if (has("expired"))
+            cause = "certificate expired";
+        else if (has("subject name") || has("host name") || has("does not match"))
+            cause = "certificate for another host";
+        else
+            cause = "certificate not trusted";
+        break;
+    case CURLE_SSL_CACERT_BADFILE:
+        cause = "the named certificate authority file cannot be used";
+        break;
+    case CURLE_SSL_CONNECT_ERROR:
+        // The handshake itself was refused: an old protocol version, or what it would sign with.
+        cause = "protocol refused";
+        break;
+    case CURLE_OPERATION_TIMEDOUT:
+        cause = "time-out";
+        break;
+    case kResponseTimeoutResult:
+        cause = "time-out (the server stopped answering, or sent too little)";
+        break;
+    case CURLE_COULDNT_CONNECT:
+        cause = osErrno == ECONNREFUSED  ? "connection refused"
+                : osErrno == ENETUNREACH ? "network unreachable"
+                                         : "cannot connect";
+        break;
+    case CURLE_COULDNT_RESOLVE_HOST:
+        cause = "host name not found";
+        break;
+    default:
+        cause = curl_easy_strerror(static_cast<CURLcode>(result));
+        break;
+    }
+    std::string reason = cause;
+    if (!text.empty())
+        reason += " (" + KtuLog::Printable(text.data(), text.size(), 256) + ")";
+    return reason + " at " + KtuLog::Printable(url.data(), url.size(), 512);
 }
 
 int HttpClient::GetCount(int session, int* pCount)

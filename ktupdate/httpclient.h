@@ -73,6 +73,12 @@ public:
                 const std::string& url);
     int RemoveSession(int session);
     int GetStatus(int session);
+    // Why the session's last failed transfer failed (cause, detail, address); false for an
+    // unknown session.
+    bool GetFailureReason(int session, std::string* pReason);
+    // The cause of a failed transfer in words: certificate not trusted, expired or for
+    // another host, protocol refused, time-out, connection refused, or libcurl's text.
+    static std::string FailureReason(int result, long osErrno, const char* detail, const std::string& url);
     int GetCount(int session, int* pCount);
     int GetResult(int session, void* a, void* b);
     int GetCheckResult(int session, int* pIndex, KTU_RESULT_PAIR* pBuffer, int* pCount);
@@ -177,6 +183,7 @@ private:
     // while anything else is done.
     mutable std::mutex m_statusLock;
     std::map<int, int> m_statuses;
+    std::map<int, std::string> m_reasons;
     std::map<int, std::pair<HttpCallback*, void*>> m_owners;
     // Held while a callback runs (recursive: a callback may query its own session), while a
     // query reads a session's state, and while a session is let go, so that a state is never

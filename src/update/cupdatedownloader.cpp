@@ -2,6 +2,7 @@
 
 #include "core/applogger.h"
 #include "ktupdate/kt_update.h"
+#include "update/cupdatechecker.h"
 
 #include <QDebug>
 #include <QFile>
@@ -144,6 +145,8 @@ void CUpdateDownloader::onTimerDownloader()
         return;
     }
     default:
+        CUpdateChecker::LogFailureReason(m_hDownload, QStringLiteral("the download of ") +
+                                                          PackageInfo::Text(m_packageInfo.url));
         emit statusChanged(DOWNLOAD_FAILED, -3);
         return;
     }

@@ -166,7 +166,8 @@ bool NginxServer::MakeCertificates(std::string* pError)
         {"openssl", "req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout",
          d + "server.key", "-out", d + "server.csr", "-subj", "/CN=127.0.0.1"},
         {"openssl", "x509", "-req", "-in", d + "server.csr", "-CA", d + "ca.pem", "-CAkey", d + "ca.key",
-         "-CAcreateserial", "-out", d + "server.pem", "-days", "2", "-extfile", d + "san.ext"},
+         "-CAcreateserial", "-out", d + "server.pem", "-days", m_tlsFault == TlsFault::Expired ? "-1" : "2",
+         "-extfile", d + "san.ext"},
     };
     WriteFile(d + "san.ext", "subjectAltName=IP:127.0.0.1\nextendedKeyUsage=serverAuth\n");
     for (const auto& step : steps)
@@ -212,7 +213,10 @@ bool NginxServer::Start(const std::string& dir, bool bTls, std::string* pError)
              << "    listen 127.0.0.1:" << m_nPort << (bTls ? " ssl http2" : "") << ";\n";
         if (bTls)
             conf << "    ssl_certificate " << dir << "/server.pem;\n"
-                 << "    ssl_certificate_key " << dir << "/server.key;\n";
+                 << "    ssl_certificate_key " << dir << "/server.key;\n"
+                 << (m_tlsFault == TlsFault::OldProtocol
+                         ? "    ssl_protocols TLSv1; ssl_ciphers DEFAULT:@SECLEVEL=0;\n"
+                         : "");
         conf << "    root " << dir << "/www;\n"
              << "    location = /redirect/Update.json { return 302 /Update/Class/Firmware/Update.json; }\n"
              // Files in a folder named slow come at 64 KiB/s, so a test can act while a

@@ -34,6 +34,15 @@ public:
     // Before Start: requests below /proxy/ are passed on, unbuffered, to a plain http server
     // on 127.0.0.1 at port (a scripted server's faults then also come over https).
     void SetProxy(int port) { m_nProxyPort = port; }
+    // Before Start, for https: a server certificate that expired yesterday, or a server that
+    // speaks only TLS 1.0 (which clients refuse).
+    enum class TlsFault
+    {
+        None,
+        Expired,
+        OldProtocol,
+    };
+    void SetTlsFault(TlsFault fault) { m_tlsFault = fault; }
     void Stop();
     int Port() const { return m_nPort; }
     std::string BaseUrl() const;
@@ -50,6 +59,7 @@ private:
     bool m_bTls = false;
     int m_nPort = 0;
     int m_nProxyPort = 0;
+    TlsFault m_tlsFault = TlsFault::None;
     pid_t m_pid = -1;
 };
 

@@ -241,6 +241,70 @@ private slots:
         QCOMPARE(nFirstAnswer, int(named ? UPDATE_CHECK_NEWER : UPDATE_CHECK_FAILED));
     }
 
+    // Every refused or failed connection says why in the program's log, with the address.
+    void failedConnectionsLogTheirCause_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("authority not named") << "untrusted"
+                                             << "certificate not trusted";
+        QTest::newRow("expired certificate") << "expired"
+                                             << "certificate expired";
+        QTest::newRow("certificate for 127.0.0.1 reached as localhost") << "host"
+                                                                        << "certificate for another host";
+        QTest::newRow("server speaking only TLS 1.0") << "protocol"
+                                                      << "protocol refused";
+        QTest::newRow("server that never answers") << "silent"
+                                                   << "time-out";
+        QTest::newRow("nobody listening") << "refused"
+                                          << "connection refused";
+    }
+    void failedConnectionsLogTheirCause()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, cause);
+        QVERIFY(
+            m_server.PutFile("/fw/Update.json", FirmwareDocument("533", "C", {{"1.5", "/b.ktf", "", ""}})));
+        ktutest::ScriptedServer silent([](ktutest::ScriptedServer::Connection& c) { c.WaitForClose(); });
+        ktutest::NginxServer faulty;
+        std::string strError;
+        if (fault == "expired" || fault == "protocol")
+        {
+            faulty.SetTlsFault(fault == "expired" ? ktutest::NginxServer::TlsFault::Expired
+                                                  : ktutest::NginxServer::TlsFault::OldProtocol);
+            QVERIFY2(faulty.Start(ktutest::MakeTempDir("fgtlsfault"), true, &strError), strError.c_str());
+            QVERIFY(
+                faulty.PutFile("/fw/Update.json", FirmwareDocument("533", "C", {{"1.5", "/b.ktf", "", ""}})));
+        }
+        std::string strServer = m_server.BaseUrl();
+        QString strIni;
+        if (fault == "untrusted")
+            strIni = UpgradeIni(strServer);
+        else if (fault == "expired" || fault == "protocol")
+            strIni = UpgradeIni(faulty, strServer = faulty.BaseUrl());
+        else if (fault == "host")
+            strIni = UpgradeIni(m_server, strServer = "https://localhost:" + std::to_string(m_server.Port()));
+        else if (fault == "silent")
+            strIni = UpgradeIni(m_server, strServer = "https://127.0.0.1:" + std::to_string(silent.Port()));
+        else
+            strIni =
+                UpgradeIni(m_server, strServer = "https://127.0.0.1:" + std::to_string(ktutest::FreePort()));
+        LogCapture log;
+        CUpdateManager manager;
+        QVERIFY(manager.Init(WriteIni(m_dir.path(), strIni)));
+        QSignalSpy checks(&manager, &CUpdateManager::statusChangedCheckFirmware);
+        const KTU_FIRMWARE_CHECK_PARAM param = Param("1.2.0");
+        QVERIFY(manager.StartCheckFirmware(&param));
+        QVERIFY(WaitForStatus(checks, [](int s) { return s == UPDATE_CHECK_FAILED; }));
+        const QStringList reasons = log.Lines().filter("CUpdateChecker::LogFailureReason");
+        QVERIFY2(!reasons.isEmpty(), "no reason in the log");
+        QVERIFY2(reasons.first().contains("check firmware update failed: " + cause),
+                 qPrintable(reasons.first()));
+        QVERIFY2(reasons.first().contains(QString::fromStdString(strServer) + "/fw/Update.json"),
+                 qPrintable(reasons.first()));
+        manager.UnInit();
+    }
+
     // Text in the INI file stays text: serialised-value forms that once made the start end
     // in an allocation failure are values that are no number, so the defaults are used.
     void serialisedFormsAreText()
