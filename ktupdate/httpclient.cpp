@@ -615,10 +615,11 @@ void HttpClient::OnPoll(uv_poll_t* handle, int status, int events)
         flags |= CURL_CSELECT_OUT;
     int running = 0;
     curl_multi_socket_action(self->m_pMulti, ctx->socket, flags, &running);
-    // ctx may be closing now; the easy handle stays valid until this function cleans it up.
-    BaseHttpRequest* pRequest = RequestOf(pEasy);
-    if (pRequest != nullptr && self->m_sessions.count(pRequest->m_nSessionId) != 0 &&
-        self->m_sessions[pRequest->m_nSessionId].get() == pRequest)
+    // ctx may be closing now. Its easy handle may be gone already (a session closed earlier in
+    // this turn of the loop, its connection kept for reuse): the session is found by comparing
+    // the handle with those of the live sessions, never by asking the handle.
+    BaseHttpRequest* pRequest = self->SessionOf(pEasy);
+    if (pRequest != nullptr)
     {
         pRequest->m_nIdleSeconds = 0;
         if (pRequest->m_nStatus < KT_UPDATE_END_STATUS && pRequest->m_nStatus != KT_UPDATE_PROGRESS)
@@ -630,6 +631,21 @@ void HttpClient::OnPoll(uv_poll_t* handle, int status, int events)
     }
     self->AfterSocketAction();
     self->CloseDeferred();
+}
+
+BaseHttpRequest* HttpClient::SessionOf(CURL* pEasy) const
+{
+    if (pEasy == nullptr)
+        return nullptr;
+    for (const auto& entry : m_sessions)
+    {
+        BaseHttpRequest* pRequest = entry.second.get();
+        if (pRequest->m_pWinner == pEasy ||
+            std::find(pRequest->m_candidates.begin(), pRequest->m_candidates.end(), pEasy) !=
+                pRequest->m_candidates.end())
+            return pRequest;
+    }
+    return nullptr;
 }
 
 void HttpClient::ReportProgress(BaseHttpRequest* pRequest)

@@ -174,6 +174,8 @@ private:
         HttpClient* m_pClient;
         std::lock_guard<std::recursive_mutex> m_results;
     };
+    // The live session whose transfer pEasy is, or null (pEasy itself is never read).
+    BaseHttpRequest* SessionOf(CURL* pEasy) const;
     // The live session with this id, or null: one closed from its callback is gone for its owner.
     BaseHttpRequest* FindOpen(int session);
     bool IsClosed(int session) const;
