@@ -8,6 +8,8 @@
 #include <curl/curl.h>
 #include <sys/types.h>
 
+#include <chrono>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -73,6 +75,17 @@ public:
     bool m_bRangeRefused = false;
     bool m_bSizeExceeded = false;
     bool m_bWriteFailed = false;
+    // What the transfers delivered (header lines and body bytes), for the low-speed limit.
+    std::chrono::steady_clock::time_point m_started;
+    std::chrono::steady_clock::time_point m_windowStart;
+    long long m_llDelivered = 0;
+    long long m_llDeliveredAtWindow = 0;
+    // libcurl's own words on the last failure of a transfer (CURLOPT_ERRORBUFFER), one per
+    // handle, and why the session's last failed transfer failed.
+    std::map<CURL*, std::string> m_errorBuffers;
+    std::string m_failureReason;
+    // A document larger than the in-memory limit, refused while it arrived.
+    bool m_bBodyTooLarge = false;
     // A final status decided before any transfer starts (a digest that can never match).
     int m_nPresetStatus = 0;
     // Set once the transfers were handed to the multi handle (on the network thread).

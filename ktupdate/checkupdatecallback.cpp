@@ -28,10 +28,10 @@ int CheckUpdateCallback::OnResponse(int session, int, const std::vector<std::str
     const char* text = reinterpret_cast<const char*>(body);
     if (text != nullptr && length > 0)
     {
-        // Diagnostics only; a large document is not copied out whole.
-        size_t shown = length < 65536 ? length : 65536;
+        // Diagnostics only: the start of the document, fit for a terminal.
+        const std::string shown = KtuLog::Printable(text, length);
         std::fputs("response:", stdout);
-        std::fwrite(text, 1, shown, stdout);
+        std::fwrite(shown.data(), 1, shown.size(), stdout);
         std::fputs("\n", stdout);
         std::fflush(stdout);
     }

@@ -36,6 +36,10 @@ std::atomic<int> g_nSessionCounter{0};
 std::mutex g_caLock;
 std::string g_caFile;
 
+std::atomic<int> g_nLowSpeedBytes{HttpClient::kLowSpeedBytes};
+std::atomic<int> g_nLowSpeedSeconds{HttpClient::kLowSpeedSeconds};
+std::atomic<int> g_nDocumentSeconds{HttpClient::kDocumentSeconds};
+
 std::string CAFile()
 {
     std::lock_guard<std::mutex> guard(g_caLock);
@@ -133,6 +137,13 @@ void HttpClient::SetCAFile(const std::string& path)
     g_caFile = path;
 }
 
+void HttpClient::SetTransferLimits(int lowSpeedBytes, int lowSpeedSeconds, int documentSeconds)
+{
+    g_nLowSpeedBytes.store(lowSpeedBytes < 1 ? 1 : lowSpeedBytes);
+    g_nLowSpeedSeconds.store(lowSpeedSeconds < 1 ? 1 : lowSpeedSeconds);
+    g_nDocumentSeconds.store(documentSeconds < 1 ? 1 : documentSeconds);
+}
+
 HttpClient::HttpClient()
 {
     m_pMulti = curl_multi_init();
@@ -182,6 +193,13 @@ void HttpClient::Stop()
 void HttpClient::StopInLoop()
 {
     m_bStopping = true;
+    {
+        std::lock_guard<std::recursive_mutex> results(m_resultLock);
+        std::lock_guard<std::mutex> statuses(m_statusLock);
+        m_statuses.clear();
+        m_owners.clear();
+        m_reasons.clear();
+    }
     m_sessions.clear();
     for (CURL* pEasy : m_losers)
     {
@@ -270,6 +288,10 @@ CURL* HttpClient::CreateEasy(BaseHttpRequest* pRequest, const std::string& url,
         return nullptr;
     }
     curl_easy_setopt(pEasy, CURLOPT_PRIVATE, pRequest);
+    // libcurl's own words on a failure (which certificate check, which alert) for the reason.
+    std::string& errors = pRequest->m_errorBuffers[pEasy];
+    errors.assign(CURL_ERROR_SIZE + 1, '\0');
+    curl_easy_setopt(pEasy, CURLOPT_ERRORBUFFER, &errors[0]);
     curl_easy_setopt(pEasy, CURLOPT_WRITEFUNCTION,
                      pRequest->IsFileRequest() ? &HttpClient::OnWriteFile : &HttpClient::OnWriteMemory);
     curl_easy_setopt(pEasy, CURLOPT_WRITEDATA, pEasy);
@@ -340,13 +362,22 @@ int HttpClient::Request(const std::vector<std::string>* pUrls,
         setUp->query = *pQuery;
     int session = ++g_nSessionCounter;
     request->m_nSessionId = session;
+    request->m_nStatus = KT_UPDATE_START;
     setUp->request = std::move(request);
     // The caller does not wait while the network thread sets the session up (a transfer per
-    // server): it is often the GUI thread. Later calls about the session queue behind the
-    // set-up, so they find the session. A task the loop refuses is freed unrun, and with it the
-    // request, which releases the caller's state.
+    // server): it is often the GUI thread. The session is known to queries from now on. A task
+    // the loop refuses is freed unrun; the request, which releases the caller's state, goes
+    // only with this function's hold on it, once no query can reach the session.
+    {
+        std::lock_guard<std::mutex> statuses(m_statusLock);
+        m_statuses[session] = KT_UPDATE_START;
+        m_owners[session] = {pCallback, pUser};
+    }
     if (!m_loop.PostTask(new FunctionTask([this, setUp]() { DoRequest(*setUp); }), false))
+    {
+        Forget(session);
         return -1;
+    }
     if (pSessionId != nullptr)
         *pSessionId = session;
     return 0;
@@ -360,8 +391,13 @@ void HttpClient::DoRequest(SetUp& setUp)
     const int session = request->m_nSessionId;
     request->m_nStatus = KT_UPDATE_START;
     if (m_bStopping)
+    {
+        Forget(session);
         return;
+    }
     request->m_pMulti = m_pMulti;
+    request->m_started = std::chrono::steady_clock::now();
+    request->m_windowStart = request->m_started;
     if (request->m_pCallback != nullptr)
     {
         CallbackScope scope(this);
@@ -425,6 +461,7 @@ void HttpClient::DoRequest(SetUp& setUp)
             CallbackScope scope(this);
             pAdded->m_pCallback->OnError(session, pAdded->m_nStatus, pAdded->m_pUser);
         }
+        Publish(session, pAdded->m_nStatus);
     }
     CloseDeferred();
 }
@@ -578,18 +615,37 @@ void HttpClient::OnPoll(uv_poll_t* handle, int status, int events)
         flags |= CURL_CSELECT_OUT;
     int running = 0;
     curl_multi_socket_action(self->m_pMulti, ctx->socket, flags, &running);
-    // ctx may be closing now; the easy handle stays valid until this function cleans it up.
-    BaseHttpRequest* pRequest = RequestOf(pEasy);
-    if (pRequest != nullptr && self->m_sessions.count(pRequest->m_nSessionId) != 0 &&
-        self->m_sessions[pRequest->m_nSessionId].get() == pRequest)
+    // ctx may be closing now. Its easy handle may be gone already (a session closed earlier in
+    // this turn of the loop, its connection kept for reuse): the session is found by comparing
+    // the handle with those of the live sessions, never by asking the handle.
+    BaseHttpRequest* pRequest = self->SessionOf(pEasy);
+    if (pRequest != nullptr)
     {
         pRequest->m_nIdleSeconds = 0;
-        if (pRequest->m_nStatus < KT_UPDATE_END_STATUS)
+        if (pRequest->m_nStatus < KT_UPDATE_END_STATUS && pRequest->m_nStatus != KT_UPDATE_PROGRESS)
+        {
             pRequest->m_nStatus = KT_UPDATE_PROGRESS;
+            self->Publish(pRequest->m_nSessionId, KT_UPDATE_PROGRESS);
+        }
         self->ReportProgress(pRequest);
     }
     self->AfterSocketAction();
     self->CloseDeferred();
+}
+
+BaseHttpRequest* HttpClient::SessionOf(CURL* pEasy) const
+{
+    if (pEasy == nullptr)
+        return nullptr;
+    for (const auto& entry : m_sessions)
+    {
+        BaseHttpRequest* pRequest = entry.second.get();
+        if (pRequest->m_pWinner == pEasy ||
+            std::find(pRequest->m_candidates.begin(), pRequest->m_candidates.end(), pEasy) !=
+                pRequest->m_candidates.end())
+            return pRequest;
+    }
+    return nullptr;
 }
 
 void HttpClient::ReportProgress(BaseHttpRequest* pRequest)
@@ -671,7 +727,12 @@ void HttpClient::ChooseWinner(BaseHttpRequest* pRequest, CURL* pEasy)
         for (CURL* pOther : pRequest->m_candidates)
         {
             if (pOther != pEasy)
+            {
+                // Its words on a failure are no longer wanted, nor kept for it.
+                curl_easy_setopt(pOther, CURLOPT_ERRORBUFFER, nullptr);
+                pRequest->m_errorBuffers.erase(pOther);
                 m_losers.push_back(pOther); // libcurl forbids removing a transfer from its own callback
+            }
         }
         pRequest->m_candidates.clear();
     }
@@ -695,6 +756,7 @@ size_t HttpClient::OnHeader(char* buffer, size_t size, size_t n, void* userdata)
     pRequest->m_pClient->ChooseWinner(pRequest, pEasy);
     if (pRequest->m_pWinner != pEasy)
         return length; // a loser about to be dropped; what it says is not kept
+    pRequest->m_llDelivered += static_cast<long long>(length);
     if (pRequest->m_responseHeaders.size() >= kMaxHeaderLines ||
         pRequest->m_cbResponseHeaders + length > kMaxHeaderBytes)
         return 0;
@@ -716,13 +778,20 @@ size_t HttpClient::OnHeader(char* buffer, size_t size, size_t n, void* userdata)
         pRequest->m_llContentLength = value;
         if (!pRequest->IsFileRequest())
         {
-            if (value >= 1 && value < kMaxBodySize)
+            if (value >= 1 && value <= kMaxBodySize)
             {
                 pRequest->m_body.Reserve(static_cast<size_t>(value));
             }
             else
             {
                 KTU_LOGW("[%s:%d] http response content length too long. content length = %lld\n", value);
+                // A document announced larger than any document may be is refused before its
+                // first byte arrives.
+                if (value > kMaxBodySize)
+                {
+                    pRequest->m_bBodyTooLarge = value < kMaxAnnouncedBody;
+                    return 0;
+                }
             }
         }
     }
@@ -746,10 +815,13 @@ size_t HttpClient::OnWriteMemory(char* buffer, size_t size, size_t n, void* user
         return 0;
     if (pRequest->m_pWinner != pEasy)
         return length;
-    if (pRequest->m_llContentLength >= kMaxBodySize ||
+    pRequest->m_llDelivered += static_cast<long long>(length);
+    // Refused as soon as it passes the limit, never read whole.
+    if (pRequest->m_llContentLength > kMaxBodySize ||
         static_cast<long long>(pRequest->m_body.Size()) + static_cast<long long>(length) > kMaxBodySize)
     {
         KTU_LOGD("[%s:%d] http content length to long, drop\n");
+        pRequest->m_bBodyTooLarge = pRequest->m_llContentLength < kMaxAnnouncedBody;
         return 0;
     }
     if (pRequest->m_body.Append(buffer, length) < 0)
@@ -764,6 +836,7 @@ size_t HttpClient::OnWriteFile(char* buffer, size_t size, size_t n, void* userda
     BaseHttpRequest* pRequest = RequestOf(pEasy);
     if (pRequest == nullptr || pRequest->m_fd < 0)
         return 0;
+    pRequest->m_llDelivered += static_cast<long long>(length);
     if (!pRequest->m_bBodyChecked)
     {
         pRequest->m_bBodyChecked = true;
@@ -830,6 +903,33 @@ void HttpClient::Complete(BaseHttpRequest* pRequest, CURL* pEasy, int result)
         curl_easy_getinfo(pEasy, CURLINFO_OS_ERRNO, &osErrno);
         if (osErrno != 0)
             KTU_LOGD("[%s:%d] curl error info[%ld:%s]\n", osErrno, std::strerror(static_cast<int>(osErrno)));
+        if (result != 0 || pRequest->m_bBodyTooLarge)
+        {
+            char* effective = nullptr;
+            curl_easy_getinfo(pEasy, CURLINFO_EFFECTIVE_URL, &effective);
+            auto errors = pRequest->m_errorBuffers.find(pEasy);
+            const char* detail = errors != pRequest->m_errorBuffers.end() ? errors->second.c_str() : "";
+            pRequest->m_failureReason =
+                pRequest->m_bBodyTooLarge
+                    ? std::string("the document is larger than 1 MiB at ") +
+                          KtuLog::Printable(effective, effective ? std::strlen(effective) : 0, 512)
+                    : FailureReason(result, osErrno, detail, effective != nullptr ? effective : "");
+            KTU_LOGW("[%s:%d] session:%d %s\n", pRequest->m_nSessionId, pRequest->m_failureReason.c_str());
+        }
+        else
+        {
+            long code = 0;
+            char* effective = nullptr;
+            if (curl_easy_getinfo(pEasy, CURLINFO_RESPONSE_CODE, &code) == CURLE_OK && code != 200 &&
+                code != 206)
+            {
+                curl_easy_getinfo(pEasy, CURLINFO_EFFECTIVE_URL, &effective);
+                pRequest->m_failureReason =
+                    "the server answered HTTP " + std::to_string(code) + " at " +
+                    KtuLog::Printable(effective, effective != nullptr ? std::strlen(effective) : 0, 512);
+            }
+        }
+        pRequest->m_errorBuffers.erase(pEasy);
         if (pEasy == pRequest->m_pWinner)
         {
             // The last bytes may have arrived while libcurl ran a time-out: report them before
@@ -856,7 +956,11 @@ void HttpClient::Complete(BaseHttpRequest* pRequest, CURL* pEasy, int result)
     if (pRequest->IsTransferring())
         return; // other servers are still trying
     int status = KT_UPDATE_FAILED;
-    if (result != 0)
+    if (pRequest->m_bBodyTooLarge)
+    {
+        status = KT_UPDATE_CONTENT_ERROR; // a document too large to read
+    }
+    else if (result != 0)
     {
         status = MapResult(result, osErrno);
     }
@@ -893,6 +997,13 @@ void HttpClient::Complete(BaseHttpRequest* pRequest, CURL* pEasy, int result)
             pCallback->OnError(session, status, pRequest->m_pUser);
         }
     }
+    // Only now, with the file settled and the results in place, does the owner see the end.
+    {
+        std::lock_guard<std::mutex> guard(m_statusLock);
+        if (m_statuses.count(session) != 0)
+            m_reasons[session] = pRequest->m_failureReason;
+    }
+    Publish(session, pRequest->m_nStatus);
 }
 
 void HttpClient::FinishFile(BaseHttpRequest* pRequest, int result)
@@ -994,26 +1105,12 @@ void HttpClient::CheckTick()
         {
             if (pRequest->m_nIdleSeconds > 0)
                 KTU_LOGD("[%s:%d] waiting for session:%d timeout:%d\n", id, pRequest->m_nIdleSeconds);
-            if (pRequest->m_nIdleSeconds < responseTimeout)
-            {
+            if (OverLimit(pRequest))
+                TimeOut(id, pRequest);
+            else if (pRequest->m_nIdleSeconds < responseTimeout)
                 ++pRequest->m_nIdleSeconds;
-            }
-            else if (pRequest->m_pWinner != nullptr)
-            {
-                Complete(pRequest, pRequest->m_pWinner, kResponseTimeoutResult);
-            }
             else
-            {
-                // No server has begun to answer and none is moving: end the whole session
-                // instead of waiting for ever on mirrors that accept and stay silent.
-                std::vector<CURL*> candidates = pRequest->m_candidates;
-                for (CURL* pEasy : candidates)
-                {
-                    if (m_sessions.count(id) == 0)
-                        break;
-                    Complete(pRequest, pEasy, kResponseTimeoutResult);
-                }
-            }
+                TimeOut(id, pRequest);
         }
         else
         {
@@ -1031,8 +1128,83 @@ void HttpClient::CheckTick()
     CloseDeferred();
 }
 
+bool HttpClient::OverLimit(BaseHttpRequest* pRequest) const
+{
+    using std::chrono::seconds;
+    const auto now = std::chrono::steady_clock::now();
+    if (!pRequest->IsFileRequest() && now - pRequest->m_started >= seconds(g_nDocumentSeconds.load()))
+    {
+        KTU_LOGD("[%s:%d] session:%d document not complete after %d s\n", pRequest->m_nSessionId,
+                 g_nDocumentSeconds.load());
+        return true;
+    }
+    const int windowSeconds = g_nLowSpeedSeconds.load();
+    if (now - pRequest->m_windowStart < seconds(windowSeconds))
+        return false;
+    const long long delivered = pRequest->m_llDelivered - pRequest->m_llDeliveredAtWindow;
+    if (delivered < g_nLowSpeedBytes.load())
+    {
+        KTU_LOGD("[%s:%d] session:%d delivered %lld bytes in %d s\n", pRequest->m_nSessionId, delivered,
+                 windowSeconds);
+        return true;
+    }
+    pRequest->m_windowStart = now;
+    pRequest->m_llDeliveredAtWindow = pRequest->m_llDelivered;
+    return false;
+}
+
+void HttpClient::TimeOut(int session, BaseHttpRequest* pRequest)
+{
+    if (pRequest->m_pWinner != nullptr)
+    {
+        Complete(pRequest, pRequest->m_pWinner, kResponseTimeoutResult);
+        return;
+    }
+    // No server has begun to answer: end the whole session instead of waiting for ever on
+    // mirrors that accept and stay silent.
+    std::vector<CURL*> candidates = pRequest->m_candidates;
+    for (CURL* pEasy : candidates)
+    {
+        if (m_sessions.count(session) == 0)
+            break;
+        Complete(pRequest, pEasy, kResponseTimeoutResult);
+    }
+}
+
+void HttpClient::Publish(int session, int status)
+{
+    std::lock_guard<std::mutex> guard(m_statusLock);
+    auto it = m_statuses.find(session);
+    if (it != m_statuses.end())
+        it->second = status;
+}
+
+bool HttpClient::FindOwner(int session, std::pair<HttpCallback*, void*>* pOwner) const
+{
+    std::lock_guard<std::mutex> guard(m_statusLock);
+    auto it = m_owners.find(session);
+    if (it == m_owners.end())
+        return false;
+    *pOwner = it->second;
+    return true;
+}
+
+void HttpClient::Forget(int session)
+{
+    std::lock_guard<std::recursive_mutex> results(m_resultLock);
+    std::lock_guard<std::mutex> statuses(m_statusLock);
+    m_statuses.erase(session);
+    m_owners.erase(session);
+    m_reasons.erase(session);
+}
+
 bool HttpClient::IsClosed(int session) const
 {
+    {
+        std::lock_guard<std::mutex> guard(m_statusLock);
+        if (m_statuses.count(session) == 0)
+            return true;
+    }
     return std::find(m_closeAfterCallback.begin(), m_closeAfterCallback.end(), session) !=
            m_closeAfterCallback.end();
 }
@@ -1047,6 +1219,7 @@ BaseHttpRequest* HttpClient::FindOpen(int session)
 
 void HttpClient::DestroySession(int session)
 {
+    Forget(session);
     auto it = m_sessions.find(session);
     if (it == m_sessions.end())
         return;
@@ -1057,80 +1230,128 @@ void HttpClient::DestroySession(int session)
 
 int HttpClient::RemoveSession(int session)
 {
-    int rc = -1;
-    if (!RunInLoop(
-            [&]()
-            {
-                if (FindOpen(session) == nullptr)
-                    return;
-                rc = 0;
-                if (m_nCallbackDepth > 0)
-                    m_closeAfterCallback.push_back(session); // closed from a callback: once it returned
-                else
-                    DestroySession(session);
-            }))
-        return -1;
-    return rc;
+    {
+        std::lock_guard<std::mutex> statuses(m_statusLock);
+        if (m_statuses.erase(session) == 0)
+            return -1;
+        m_owners.erase(session);
+        m_reasons.erase(session);
+    }
+    // Closed for its owner from here on; the network thread destroys it as soon as it is free
+    // (from a callback, once the callback has returned), after any query still reading it.
+    m_loop.PostTaskWaitAtMost(new FunctionTask(
+                                  [this, session]()
+                                  {
+                                      if (m_nCallbackDepth > 0)
+                                          m_closeAfterCallback.push_back(session);
+                                      else
+                                          DestroySession(session);
+                                  }),
+                              kCloseWait);
+    return 0;
 }
 
 int HttpClient::GetStatus(int session)
 {
-    int status = KT_UPDATE_NONE;
-    RunInLoop(
-        [&]()
-        {
-            if (BaseHttpRequest* pRequest = FindOpen(session))
-                status = pRequest->m_nStatus;
-        });
-    return status;
+    // A callback asking about its own session sees the status the network thread holds now,
+    // the final one included before it is published.
+    if (m_loop.IsLoopThread())
+    {
+        BaseHttpRequest* pRequest = FindOpen(session);
+        return pRequest != nullptr ? pRequest->m_nStatus : KT_UPDATE_NONE;
+    }
+    std::lock_guard<std::mutex> guard(m_statusLock);
+    auto it = m_statuses.find(session);
+    return it != m_statuses.end() ? it->second : KT_UPDATE_NONE;
+}
+
+bool HttpClient::GetFailureReason(int session, std::string* pReason)
+{
+    std::lock_guard<std::mutex> guard(m_statusLock);
+    if (m_statuses.count(session) == 0)
+        return false;
+    auto it = m_reasons.find(session);
+    *pReason = it != m_reasons.end() ? it->second : std::string();
+    return true;
+}
+
+std::string HttpClient::FailureReason(int result, long osErrno, const char* detail, const std::string& url)
+{
+    const std::string text = detail != nullptr ? detail : "";
+    auto has = [&text](const char* part) { return strcasestr(text.c_str(), part) != nullptr; };
+    std::string cause;
+    switch (result)
+    {
+    case CURLE_PEER_FAILED_VERIFICATION:
+        if (has("expired"))
+            cause = "certificate expired";
+        else if (has("subject name") || has("host name") || has("does not match"))
+            cause = "certificate for another host";
+        else
+            cause = "certificate not trusted";
+        break;
+    case CURLE_SSL_CACERT_BADFILE:
+        cause = "the named certificate authority file cannot be used";
+        break;
+    case CURLE_SSL_CONNECT_ERROR:
+        // The handshake itself was refused: an old protocol version, or what it would sign with.
+        cause = "protocol refused";
+        break;
+    case CURLE_OPERATION_TIMEDOUT:
+        cause = "time-out";
+        break;
+    case kResponseTimeoutResult:
+        cause = "time-out (the server stopped answering, or sent too little)";
+        break;
+    case CURLE_COULDNT_CONNECT:
+        cause = osErrno == ECONNREFUSED  ? "connection refused"
+                : osErrno == ENETUNREACH ? "network unreachable"
+                                         : "cannot connect";
+        break;
+    case CURLE_COULDNT_RESOLVE_HOST:
+        cause = "host name not found";
+        break;
+    default:
+        cause = curl_easy_strerror(static_cast<CURLcode>(result));
+        break;
+    }
+    std::string reason = cause;
+    if (!text.empty())
+        reason += " (" + KtuLog::Printable(text.data(), text.size(), 256) + ")";
+    return reason + " at " + KtuLog::Printable(url.data(), url.size(), 512);
 }
 
 int HttpClient::GetCount(int session, int* pCount)
 {
-    int rc = -1;
-    RunInLoop(
-        [&]()
-        {
-            BaseHttpRequest* pRequest = FindOpen(session);
-            if (pRequest == nullptr)
-                return;
-            rc = 0;
-            if (pRequest->m_pCallback != nullptr)
-                pRequest->m_pCallback->GetCount(session, pRequest->m_pUser, pCount);
-        });
-    return rc;
+    std::lock_guard<std::recursive_mutex> guard(m_resultLock);
+    std::pair<HttpCallback*, void*> owner;
+    if (!FindOwner(session, &owner))
+        return -1;
+    if (owner.first != nullptr)
+        owner.first->GetCount(session, owner.second, pCount);
+    return 0;
 }
 
 int HttpClient::GetResult(int session, void* a, void* b)
 {
-    int rc = -1;
-    RunInLoop(
-        [&]()
-        {
-            BaseHttpRequest* pRequest = FindOpen(session);
-            if (pRequest == nullptr)
-                return;
-            rc = 0;
-            if (pRequest->m_pCallback != nullptr)
-                pRequest->m_pCallback->GetResult(session, pRequest->m_pUser, a, b);
-        });
-    return rc;
+    std::lock_guard<std::recursive_mutex> guard(m_resultLock);
+    std::pair<HttpCallback*, void*> owner;
+    if (!FindOwner(session, &owner))
+        return -1;
+    if (owner.first != nullptr)
+        owner.first->GetResult(session, owner.second, a, b);
+    return 0;
 }
 
 int HttpClient::GetCheckResult(int session, int* pIndex, KTU_RESULT_PAIR* pBuffer, int* pCount)
 {
-    int rc = -1;
-    RunInLoop(
-        [&]()
-        {
-            BaseHttpRequest* pRequest = FindOpen(session);
-            if (pRequest == nullptr)
-                return;
-            rc = 0;
-            if (pRequest->m_pCallback != nullptr)
-                pRequest->m_pCallback->GetCheckResult(session, pRequest->m_pUser, pIndex, pBuffer, pCount);
-        });
-    return rc;
+    std::lock_guard<std::recursive_mutex> guard(m_resultLock);
+    std::pair<HttpCallback*, void*> owner;
+    if (!FindOwner(session, &owner))
+        return -1;
+    if (owner.first != nullptr)
+        owner.first->GetCheckResult(session, owner.second, pIndex, pBuffer, pCount);
+    return 0;
 }
 
 std::string HttpClient::GetSessionUrl(int session)

@@ -9,8 +9,10 @@
 #include <curl/curl.h>
 
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -23,8 +25,12 @@ public:
     // The engine's own result for a session whose server stopped answering; chosen outside
     // libcurl's result codes so that no libcurl failure is taken for it.
     static constexpr int kResponseTimeoutResult = 0x7FFF0092;
-    // Largest in-memory body and largest downloaded file (the byte counts are 32-bit).
-    static constexpr long long kMaxBodySize = 134217728;
+    // Largest in-memory body (update documents and mirror lists; a larger one is refused while it
+    // arrives) and largest downloaded file (the byte counts are 32-bit).
+    static constexpr long long kMaxBodySize = 1024 * 1024;
+    // A body announced at or beyond this is refused as a write error, as the library always did
+    // for bodies it could not hold; a smaller document over kMaxBodySize as a content error.
+    static constexpr long long kMaxAnnouncedBody = 134217728;
     static constexpr long long kMaxFileSize = 0x7FFFFFFFLL;
     static constexpr size_t kMaxHeaderLines = 512;
     static constexpr size_t kMaxHeaderBytes = 256 * 1024;
@@ -44,15 +50,35 @@ public:
     int ResponseTimeout() const { return m_nResponseTimeout.load(); }
     // Certificate authorities for https; empty selects the system's store.
     static void SetCAFile(const std::string& path);
+    // Limits on top of the connect and response time-outs: a transfer that delivers fewer than
+    // lowSpeedBytes in lowSpeedSeconds, and a document (an in-memory body) not complete after
+    // documentSeconds, end as a receive time-out. The shipped values are the defaults below;
+    // tests shorten them. Values below 1 are taken as 1.
+    static constexpr int kLowSpeedBytes = 1024;
+    static constexpr int kLowSpeedSeconds = 30;
+    static constexpr int kDocumentSeconds = 60;
+    static void SetTransferLimits(int lowSpeedBytes, int lowSpeedSeconds, int documentSeconds);
+    // How long closing a session waits for the network thread to let it go; a busy thread lets
+    // it go later, the owner has it closed at once either way.
+    static constexpr std::chrono::milliseconds kCloseWait{30};
 
     // Starts a session and returns at once with its id; the network thread sets it up
     // afterwards (calls about the session made later find it set up).
+    // Status and results are answered from what the network thread has published, without
+    // waiting for that thread: a query waits at most for a callback of the library's own
+    // session kinds to return, never for a transfer or a digest.
     int Request(const std::vector<std::string>* pUrls, const std::map<std::string, std::string>* pHeaders,
                 const std::map<std::string, std::string>* pQuery, const char* savePath, bool bResume,
                 const char* md5, HttpCallback* pCallback, void* pUser, int* pSessionId,
                 const std::string& url);
     int RemoveSession(int session);
     int GetStatus(int session);
+    // Why the session's last failed transfer failed (cause, detail, address); false for an
+    // unknown session.
+    bool GetFailureReason(int session, std::string* pReason);
+    // The cause of a failed transfer in words: certificate not trusted, expired or for
+    // another host, protocol refused, time-out, connection refused, or libcurl's text.
+    static std::string FailureReason(int result, long osErrno, const char* detail, const std::string& url);
     int GetCount(int session, int* pCount);
     int GetResult(int session, void* a, void* b);
     int GetCheckResult(int session, int* pIndex, KTU_RESULT_PAIR* pBuffer, int* pCount);
@@ -96,6 +122,14 @@ private:
     void SettleFile(BaseHttpRequest* pRequest, int result);
     void ReportProgress(BaseHttpRequest* pRequest);
     void DestroySession(int session);
+    // Ends a session that delivers too little or takes too long, as a receive time-out.
+    void TimeOut(int session, BaseHttpRequest* pRequest);
+    bool OverLimit(BaseHttpRequest* pRequest) const;
+    // The status the session's owner sees from now on.
+    void Publish(int session, int status);
+    // The owner can no longer reach the session (closed, or about to be destroyed).
+    void Forget(int session);
+    bool FindOwner(int session, std::pair<HttpCallback*, void*>* pOwner) const;
     void CloseDeferred();
     void StopInLoop();
     template <class F> bool RunInLoop(F fn);
@@ -127,18 +161,36 @@ private:
     class CallbackScope
     {
     public:
-        explicit CallbackScope(HttpClient* pClient) : m_pClient(pClient) { ++m_pClient->m_nCallbackDepth; }
+        // A callback changes the state that result queries read: they wait for it to return.
+        explicit CallbackScope(HttpClient* pClient) : m_pClient(pClient), m_results(pClient->m_resultLock)
+        {
+            ++m_pClient->m_nCallbackDepth;
+        }
         ~CallbackScope() { --m_pClient->m_nCallbackDepth; }
         CallbackScope(const CallbackScope&) = delete;
         CallbackScope& operator=(const CallbackScope&) = delete;
 
     private:
         HttpClient* m_pClient;
+        std::lock_guard<std::recursive_mutex> m_results;
     };
+    // The live session whose transfer pEasy is, or null (pEasy itself is never read).
+    BaseHttpRequest* SessionOf(CURL* pEasy) const;
     // The live session with this id, or null: one closed from its callback is gone for its owner.
     BaseHttpRequest* FindOpen(int session);
     bool IsClosed(int session) const;
     bool m_bStopping = false;
+    // What the sessions' owners read from any thread: the status of each open session as the
+    // network thread last published it, and its callback and state. The lock is never held
+    // while anything else is done.
+    mutable std::mutex m_statusLock;
+    std::map<int, int> m_statuses;
+    std::map<int, std::string> m_reasons;
+    std::map<int, std::pair<HttpCallback*, void*>> m_owners;
+    // Held while a callback runs (recursive: a callback may query its own session), while a
+    // query reads a session's state, and while a session is let go, so that a state is never
+    // freed under a query. Taken before m_statusLock, never after it.
+    std::recursive_mutex m_resultLock;
     // Socket polls by socket, so that a socket's poll is found whoever reports its end.
     std::map<curl_socket_t, SocketContext*> m_sockets;
 };

@@ -292,6 +292,22 @@ extern "C"
         return g_pEngine->GetStatus(session);
     }
 
+    int KTU_GetFailureReason(int session, char* buffer, int length)
+    {
+        if (!g_bInitialised.load())
+            return -1;
+        std::string reason;
+        if (!g_pEngine->GetFailureReason(session, &reason))
+            return -1;
+        if (buffer != nullptr && length > 0)
+        {
+            const size_t n = reason.size() < size_t(length - 1) ? reason.size() : size_t(length - 1);
+            reason.copy(buffer, n);
+            buffer[n] = '\0';
+        }
+        return 0;
+    }
+
     int KTU_Close(int session)
     {
         if (session == 0 || !g_bInitialised.load())

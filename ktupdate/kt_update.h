@@ -38,6 +38,10 @@ extern "C"
                              KTU_DOWNLOAD_CALLBACK callback, void* user);
     KTU_API int KTU_GetDownloadResult(int session, int* total, int* received);
     KTU_API int KTU_GetStatus(int session);
+    /* Why a failed session failed, in words for a log, with the server's address: at most
+     * length - 1 characters and a terminating zero (empty while nothing failed). 0; -1 when not
+     * initialised or the session is unknown. */
+    KTU_API int KTU_GetFailureReason(int session, char* buffer, int length);
     KTU_API int KTU_Close(int session);
     KTU_API const char* KTU_StrUpdateStatus(int status);
 

@@ -31,8 +31,8 @@ int RefreshURLCallback::OnResponse(int session, int status, const std::vector<st
         state->text.assign(reinterpret_cast<const char*>(body), length);
     else
         state->text.clear();
-    KTU_LOGD("[%s:%d] refresh url response sessionID:%d, statusCode:0x%x, response:%.*s\n", session, status,
-             static_cast<int>(state->text.size() < 2048 ? state->text.size() : 2048), state->text.c_str());
+    KTU_LOGD("[%s:%d] refresh url response sessionID:%d, statusCode:0x%x, response:%s\n", session, status,
+             KtuLog::Printable(state->text.data(), state->text.size()).c_str());
     if (state->callback != nullptr)
         state->callback(session, status, state->text.c_str(), state->user);
     return 0;

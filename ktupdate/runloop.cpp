@@ -116,6 +116,16 @@ void Runloop::StopInLoop()
     ClearTimers();
 }
 
+bool Runloop::Enqueue(std::shared_ptr<Runnable> task, std::shared_ptr<Waiter> pWaiter)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (!m_bRunning)
+        return false;
+    m_queue.push_back(Entry{std::move(task), std::move(pWaiter)});
+    uv_async_send(&m_async);
+    return true;
+}
+
 bool Runloop::PostTask(Runnable* pTask, bool bWait)
 {
     std::shared_ptr<Runnable> task(pTask);
@@ -125,21 +135,31 @@ bool Runloop::PostTask(Runnable* pTask, bool bWait)
             task->Run();
         return true;
     }
-    Waiter waiter;
+    std::shared_ptr<Waiter> waiter = bWait ? std::make_shared<Waiter>() : nullptr;
+    if (!Enqueue(std::move(task), waiter))
+        return false;
+    if (waiter)
     {
-        std::lock_guard<std::mutex> guard(m_lock);
-        if (!m_bRunning)
-            return false;
-        m_queue.push_back(Entry{task, bWait ? &waiter : nullptr});
-        uv_async_send(&m_async);
-    }
-    task.reset();
-    if (bWait)
-    {
-        std::unique_lock<std::mutex> lock(waiter.mutex);
-        waiter.cond.wait(lock, [&waiter]() { return waiter.bDone; });
+        std::unique_lock<std::mutex> lock(waiter->mutex);
+        waiter->cond.wait(lock, [&waiter]() { return waiter->bDone; });
     }
     return true;
+}
+
+bool Runloop::PostTaskWaitAtMost(Runnable* pTask, std::chrono::milliseconds limit)
+{
+    std::shared_ptr<Runnable> task(pTask);
+    if (IsLoopThread())
+    {
+        if (task)
+            task->Run();
+        return true;
+    }
+    auto waiter = std::make_shared<Waiter>();
+    if (!Enqueue(std::move(task), waiter))
+        return false;
+    std::unique_lock<std::mutex> lock(waiter->mutex);
+    return waiter->cond.wait_for(lock, limit, [&waiter]() { return waiter->bDone; });
 }
 
 void Runloop::ThreadMain(void* arg)

@@ -7,6 +7,7 @@
 #include <uv.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <map>
@@ -36,6 +37,9 @@ public:
     // queued; with bWait the caller waits until it has run. A loop that is not running refuses
     // the task (it is deleted unrun) and false is returned, so no caller ever waits for ever.
     bool PostTask(Runnable* pTask, bool bWait);
+    // As a waiting post, but the caller waits at most limit: true when the task has run by
+    // then; false when the loop refused it or is still busy (it then runs later, unwaited).
+    bool PostTaskWaitAtMost(Runnable* pTask, std::chrono::milliseconds limit);
 
     // Adds a timer from any thread; returns its id, 0 when it was not added.
     template <class T>
@@ -81,13 +85,15 @@ private:
     struct Entry
     {
         std::shared_ptr<Runnable> task;
-        Waiter* pWaiter;
+        std::shared_ptr<Waiter> pWaiter; // shared: a caller that stops waiting may be gone
     };
 
     static void ThreadMain(void* arg);
     static void OnAsync(uv_async_t* handle);
     static void OnTimer(uv_timer_t* handle);
     void Drain();
+    // Queues the task; false when the loop is not running (the task is dropped unrun).
+    bool Enqueue(std::shared_ptr<Runnable> task, std::shared_ptr<Waiter> pWaiter);
     void StopInLoop();
     void Join();
 

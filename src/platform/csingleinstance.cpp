@@ -73,11 +73,39 @@ QString CSingleInstance::NameFromEvent(const QString& strEvent)
 
 QString CSingleInstance::DefaultFolder()
 {
-    // $XDG_RUNTIME_DIR, or the private folder Qt makes when it is not set.
-    QString strDir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (strDir.isEmpty())
-        strDir = QDir::tempPath();
-    return strDir;
+    // $XDG_RUNTIME_DIR, or the private folder Qt makes when it is not set; empty when Qt
+    // refuses it (not the user's, not private). Never the shared temporary folder: another
+    // user could hold the lock there or listen in the socket's place.
+    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+}
+
+bool CSingleInstance::IsPrivateFolder(const QString& strFolder, QString* pReason)
+{
+    auto refuse = [&](const QString& strWhy)
+    {
+        if (pReason)
+            *pReason = strWhy;
+        return false;
+    };
+    if (strFolder.isEmpty())
+        return refuse(QStringLiteral("there is no runtime folder of this user"));
+    const QByteArray path = QFile::encodeName(strFolder);
+    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
+        return refuse(QStringLiteral("cannot make the folder \"%1\": %2")
+                          .arg(strFolder, QString::fromLocal8Bit(std::strerror(errno))));
+    // lstat: a link there may lead anywhere.
+    struct stat st;
+    if (::lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return refuse(QStringLiteral("\"%1\" is not a folder").arg(strFolder));
+    if (st.st_uid != ::geteuid())
+        return refuse(QStringLiteral("the folder \"%1\" belongs to another user (uid %2)")
+                          .arg(strFolder)
+                          .arg(st.st_uid));
+    if ((st.st_mode & 0077) != 0)
+        return refuse(QStringLiteral("the folder \"%1\" is open to other users (mode %2)")
+                          .arg(strFolder)
+                          .arg(st.st_mode & 07777, 4, 8, QLatin1Char('0')));
+    return true;
 }
 
 QString CSingleInstance::DefaultFallbackFolder()
@@ -136,7 +164,11 @@ CSingleInstance::StartResult CSingleInstance::Claim(const QString& strWord)
     m_strError.clear();
     m_strFallbackReason.clear();
     UseFolder(m_strFolder);
-    LockOutcome outcome = TakeLock();
+    // The lock and the socket only ever go into a folder that is this user's alone.
+    // (A socket path too long is refused by TakeLock before any folder is made.)
+    LockOutcome outcome = LockOutcome::Unusable;
+    if (!SocketPathFits(m_strSocketPath) || IsPrivateFolder(m_strFolder, &m_strError))
+        outcome = TakeLock();
 
     if (outcome == LockOutcome::Taken && !m_strFallbackFolder.isEmpty())
     {

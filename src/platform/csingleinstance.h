@@ -35,7 +35,7 @@ public:
     ~CSingleInstance() override;
 
     // The folder used when the runtime folder cannot hold the lock and the socket
-    // (a path too long for a local socket, read-only, full). Empty: none.
+    // (none, not private, a path too long for a local socket, read-only, full). Empty: none.
     void SetFallbackFolder(const QString& strFolder) { m_strFallbackFolder = strFolder; }
 
     // Becomes the first instance, or sends strWord to the running one.
@@ -60,7 +60,12 @@ public:
     // A file-name-safe form of an event name: letters, digits, '.', '-' and '_'
     // stay, everything else becomes '_'.
     static QString NameFromEvent(const QString& strEvent);
+    // The user's runtime folder as Qt gives it; empty when Qt refuses it.
     static QString DefaultFolder();
+    // strFolder (made 0700 when missing) is a real folder of this user that no other user
+    // may enter; false, with the reason, when it is not. Nothing is changed on a folder
+    // that is there.
+    static bool IsPrivateFolder(const QString& strFolder, QString* pReason);
     // "/tmp/framegate-<uid>": the same for every start of this user, whatever
     // the environment says.
     static QString DefaultFallbackFolder();

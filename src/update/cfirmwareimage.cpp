@@ -201,6 +201,31 @@ bool CFirmwareImage::MatchesDevice(const ChannelInfo& info)
     return true;
 }
 
+bool CFirmwareImage::HasVersion(int nMajor, int nMinor)
+{
+    if (!IsLoaded())
+        return Fail(Fault::Short);
+    if (int(m_header.u16MajorVersion) != nMajor || int(m_header.u16MinorVersion) != nMinor)
+        return Fail(Fault::Version);
+    return true;
+}
+
+bool CFirmwareImage::PeekVersion(const std::string& strPath, uint16_t* pu16Major, uint16_t* pu16Minor)
+{
+    CFirmwareImage image;
+    bool bRead = false;
+    // The check ends the reading once the header is known.
+    image.ReadFile(strPath,
+                   [&](CFirmwareImage& read)
+                   {
+                       *pu16Major = read.Header().u16MajorVersion;
+                       *pu16Minor = read.Header().u16MinorVersion;
+                       bRead = true;
+                       return false;
+                   });
+    return bRead;
+}
+
 bool CFirmwareImage::IsFactoryWrite(uint16_t u16DeviceLayoutId) const
 {
     return !(m_header.u16LayoutId == u16DeviceLayoutId && m_header.u16LayoutId != 1);

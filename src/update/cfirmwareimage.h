@@ -28,6 +28,7 @@ public:
         Sum,        // header or section byte sum wrong
         Placement,  // a section past the 32-bit address space or over a header copy
         Device,     // meant for another product, firmware id or hardware version
+        Version,    // its header's version is not the one the update document announced
     };
 
     // Checks an image on its header and entries alone, before its data is read.
@@ -47,6 +48,12 @@ public:
     bool CheckPlacement(uint32_t u32HeaderAddress);
     // The image is for the device with this channel information.
     bool MatchesDevice(const ChannelInfo& info);
+    // The header says this major and minor version (the header has no build number); a
+    // negative number matches none.
+    bool HasVersion(int nMajor, int nMinor);
+    // The major and minor version in the header of the image file at strPath, read without
+    // its data; false when the file is no image.
+    static bool PeekVersion(const std::string& strPath, uint16_t* pu16Major, uint16_t* pu16Minor);
     // A normal write only when the image's layout id equals the device's and is not 1.
     bool IsFactoryWrite(uint16_t u16DeviceLayoutId) const;
     // True when the image is older than the running firmware (major, then minor;

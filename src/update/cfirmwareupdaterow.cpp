@@ -226,7 +226,14 @@ void CFirmwareUpdateRow::onStatusChangedDownload(int nDownloadStatus, int nPerce
 void CFirmwareUpdateRow::onExecFirmwareUpgradeDlg()
 {
     const QString strCurrent = CurrentFirmwareText();
-    const QString strNew = PackageInfo::Text(m_packageInfo.version);
+    // The version the image itself holds (major.minor: its header has no build number), so
+    // the user sees what is written; the document's text while the image cannot be read.
+    QString strNew = PackageInfo::Text(m_packageInfo.version);
+    uint16_t u16Major = 0;
+    uint16_t u16Minor = 0;
+    if (!m_strPreparedPath.isEmpty() &&
+        CFirmwareImage::PeekVersion(QFile::encodeName(m_strPreparedPath).toStdString(), &u16Major, &u16Minor))
+        strNew = QStringLiteral("%1.%2").arg(u16Major).arg(u16Minor);
     qDebug().noquote() << "onExecFirmwareUpgradeDlg() " + strCurrent + " => " + strNew;
     auto pDialog = std::make_unique<WFirmwareUpgradeDlg>(strCurrent, strNew, m_pDialogParent);
     m_pDialog = pDialog.get();
@@ -297,7 +304,8 @@ void CFirmwareUpdateRow::onUpdateButtonClicked()
             m_pDialog->SetCloseButtonEnabled(false);
         }
         const bool bWriteRunning = g_updateManager.IsWriteRunning() || g_presenter.IsUpgrading();
-        if (g_updateManager.StartUpgradeFirmwareThread(&entry, m_strPreparedPath))
+        if (g_updateManager.StartUpgradeFirmwareThread(&entry, m_strPreparedPath,
+                                                       PackageInfo::Text(m_packageInfo.version)))
             return;
         const CUpgradeFirmwareQThread* pThread = g_updateManager.UpgradeThread();
         const CFirmwareImage::Fault fault =

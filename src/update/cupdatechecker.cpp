@@ -118,6 +118,15 @@ void CUpdateChecker::onStatusChanged(int nStatus)
         StartCheckForUpdate();
 }
 
+void CUpdateChecker::LogFailureReason(int hSession, const QString& strWhat)
+{
+    char szReason[1024] = {};
+    if (hSession != 0 && KTU_GetFailureReason(hSession, szReason, int(sizeof(szReason))) == 0 &&
+        szReason[0] != '\0')
+        APP_LOG(LogLevel_Error, "CUpdateChecker::LogFailureReason",
+                strWhat << " failed: " << QString::fromUtf8(szReason));
+}
+
 void CUpdateChecker::onTimerCheckUpdateStatus()
 {
     qDebug().noquote() << "onTimerCheckUpdateStatus " + m_strCheckName;
@@ -152,6 +161,7 @@ void CUpdateChecker::onTimerCheckUpdateStatus()
         default:
             APP_LOG(LogLevel_Error, "CUpdateChecker::onTimerCheckUpdateStatus",
                     "error !!!! KT_UPDATE_FAILED. maybe can't connect to the upgrade server.");
+            LogFailureReason(m_hUpdate, m_strCheckName);
             qDebug()
                 << "maybe no update firmware on the server for this product, or json file format error on "
                    "the server !";

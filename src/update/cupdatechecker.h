@@ -46,6 +46,8 @@ public:
                                     QString strCurVersion);
     // The major.minor form of a full version ("2.6.10385" gives "2.6"; one part gives "").
     static QString MajorMinor(const QString& strVersion);
+    // Writes why the library's session failed (cause and server address) into the log.
+    static void LogFailureReason(int hSession, const QString& strWhat);
 
     const PackageInfo& GetPackageInfo() const { return m_packageInfo; }
     int RestartCount() const { return m_nRestartCount; }

@@ -2,6 +2,7 @@
 
 #include "core/applogger.h"
 #include "ktupdate/kt_update.h"
+#include "update/cupdatechecker.h"
 
 #include <QDebug>
 #include <QFile>
@@ -54,11 +55,37 @@ int CUpdateDownloader::Percent(long long llReceived, long long llTotal)
                             static_cast<unsigned long long>(llTotal));
 }
 
+QString CUpdateDownloader::Refusal(const PackageInfo& info)
+{
+    const QString strUrl = PackageInfo::Text(info.url);
+    if (!strUrl.startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
+        return QStringLiteral("it is not offered by an https server");
+    const QString strDigest = PackageInfo::Text(info.MD5).trimmed();
+    bool bHex = strDigest.size() == 32;
+    for (const QChar ch : strDigest)
+        bHex = bHex && ((ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'f') || (ch >= 'A' && ch <= 'F'));
+    if (!bHex)
+        return QStringLiteral("its MD5 digest is not 32 hexadecimal digits");
+    return QString();
+}
+
 bool CUpdateDownloader::StartDownload()
 {
     m_pTimer->stop();
     CloseSession();
     const QString strUrl = PackageInfo::Text(m_packageInfo.url);
+    const QString strRefusal = Refusal(m_packageInfo);
+    if (!strRefusal.isEmpty())
+    {
+        // Nothing unchecked is fetched; the user is told as of a package whose digest does not
+        // match, once the caller is ready to hear it.
+        APP_LOG(LogLevel_Error, "CUpdateDownloader::StartDownload",
+                "the package " << PackageInfo::Text(m_packageInfo.version) << " at " << strUrl << " (MD5 \""
+                               << PackageInfo::Text(m_packageInfo.MD5) << "\") is refused: " << strRefusal
+                               << "; nothing is fetched");
+        QTimer::singleShot(0, this, [this] { emit statusChanged(DOWNLOAD_FAILED, -3); });
+        return false;
+    }
     qDebug().noquote() << "KTU_Download from PackageURL=" + strUrl + ", to=" + m_strSavePath;
     // The digest text goes to the library as the document gave it; the library reads it.
     m_hDownload = KTU_Download(m_packageInfo.url, QFile::encodeName(m_strSavePath).constData(), 1,
@@ -118,6 +145,8 @@ void CUpdateDownloader::onTimerDownloader()
         return;
     }
     default:
+        CUpdateChecker::LogFailureReason(m_hDownload, QStringLiteral("the download of ") +
+                                                          PackageInfo::Text(m_packageInfo.url));
         emit statusChanged(DOWNLOAD_FAILED, -3);
         return;
     }

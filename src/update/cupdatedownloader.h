@@ -1,7 +1,8 @@
 #pragma once
 // Fetches one package through an update library download session and reports
 // its progress every 2 seconds as a (status, percent) pair. The library writes
-// the file, resumes a partial one and checks the MD5 digest.
+// the file, resumes a partial one and checks the MD5 digest. A package without a
+// digest, or not from an https server, is never fetched.
 
 #include "update/packageinfo.h"
 
@@ -35,6 +36,9 @@ public:
 
     // done × 100 / total in 64 bits; 0 for an unknown total.
     static int Percent(long long llReceived, long long llTotal);
+    // Why a package is not to be fetched at all (empty when it may be): it must come over
+    // https and with an MD5 digest of 32 hexadecimal digits (blanks around it dropped).
+    static QString Refusal(const PackageInfo& info);
 
 signals:
     void statusChanged(int nDownloadStatus, int nPercent);

@@ -12,6 +12,7 @@
 #include "update/cupgradefirmwareqthread.h"
 
 #include <QDebug>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTimer>
@@ -73,12 +74,23 @@ bool CUpdateManager::Init(const QString& strIniPath)
             if (nResponse == 0)
                 nResponse = DEFAULT_TIMEOUT_S;
             int nListed = 0;
-            const QString strServers = getDestServerURL(&nListed);
+            QStringList skipped;
+            const QString strServers = getDestServerURL(&nListed, &skipped);
+            // What is installed or written into a device comes only from authenticated servers.
+            for (const QString& strSkipped : skipped)
+                APP_LOG(LogLevel_Error, "CUpdateManager::Init",
+                        "ServerURL entry \"" << strSkipped
+                                             << "\" is skipped: updates come only from https servers");
             if (nListed > KTU_MAX_UPDATE_SERVERS)
                 APP_LOG(LogLevel_Error, "CUpdateManager::Init",
                         "ServerURL lists " << nListed << " servers; only the first " << KTU_MAX_UPDATE_SERVERS
                                            << " are used");
             APP_LOG(LogLevel_Info, "CUpdateManager::Init", "getDestServerURL=" << strServers);
+            // A private server's authority; the system's trusted authorities otherwise.
+            const QString strCAFile = m_config.GetText(QStringLiteral("UPGRADE/CAFile"));
+            KTU_SetCAFile(strCAFile.isEmpty() ? nullptr : QFile::encodeName(strCAFile).constData());
+            if (!strCAFile.isEmpty())
+                APP_LOG(LogLevel_Info, "CUpdateManager::Init", "CAFile=" << strCAFile);
             if (KTU_SetTimeout(nConnect, nResponse) == 0 &&
                 KTU_SetUpdateServer(strServers.toLatin1().constData()) == 0)
                 m_bInitOk = true;
@@ -115,7 +127,7 @@ QString CUpdateManager::GetHelpURL() const
     return strUrl.isEmpty() ? QStringLiteral(FG_UPDATE_HELP_URL) : strUrl;
 }
 
-QString CUpdateManager::getDestServerURL(int* pnListed) const
+QString CUpdateManager::getDestServerURL(int* pnListed, QStringList* pSkipped) const
 {
     if (pnListed)
         *pnListed = 0;
@@ -123,19 +135,36 @@ QString CUpdateManager::getDestServerURL(int* pnListed) const
     const QString strServers = m_config.GetText(QStringLiteral("UPGRADE/ServerURL"));
     if (strTime.isEmpty() || strServers.isEmpty())
         return QString();
-    if (pnListed)
-        *pnListed = strServers.count(QLatin1Char(',')) + 1;
-    // Only the parts that are used are made: every server costs a transfer on each check.
+    // Only https servers are used (an entry that is not one is skipped, and named in at most
+    // as many lines as servers are used), and of them the first KTU_MAX_UPDATE_SERVERS: every
+    // server costs a transfer on each check. Entries past what is needed are not made.
     QJsonArray servers;
+    int nListed = 0;
+    int nSkipped = 0;
     int nFrom = 0;
-    while (servers.size() < KTU_MAX_UPDATE_SERVERS)
+    for (;;)
     {
         const int nComma = strServers.indexOf(QLatin1Char(','), nFrom);
-        servers.append(strServers.mid(nFrom, nComma < 0 ? -1 : nComma - nFrom));
+        const QStringRef entry = strServers.midRef(nFrom, nComma < 0 ? -1 : nComma - nFrom);
+        if (entry.startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
+        {
+            if (++nListed <= KTU_MAX_UPDATE_SERVERS)
+                servers.append(entry.toString());
+        }
+        else if (pSkipped && ++nSkipped <= KTU_MAX_UPDATE_SERVERS)
+        {
+            pSkipped->append(entry.left(256).toString());
+        }
         if (nComma < 0)
             break;
         nFrom = nComma + 1;
     }
+    if (pSkipped && nSkipped > KTU_MAX_UPDATE_SERVERS)
+        pSkipped->append(QStringLiteral("(%1 more entries)").arg(nSkipped - KTU_MAX_UPDATE_SERVERS));
+    if (pnListed)
+        *pnListed = nListed;
+    if (servers.isEmpty())
+        return QString();
     return QString::fromUtf8(QJsonDocument(servers).toJson(QJsonDocument::Indented));
 }
 
@@ -300,7 +329,8 @@ void CUpdateManager::ReleaseUpgradeThread()
     m_pUpgradeFirmware.reset();
 }
 
-bool CUpdateManager::StartUpgradeFirmwareThread(const DeviceEntry* pEntry, const QString& strImagePath)
+bool CUpdateManager::StartUpgradeFirmwareThread(const DeviceEntry* pEntry, const QString& strImagePath,
+                                                const QString& strAnnouncedVersion)
 {
     qDebug().noquote() << "StartUpgradeFirmwareThread " + strImagePath;
     // One write at a time: a write into the flash is never cut off or overlapped.
@@ -316,7 +346,7 @@ bool CUpdateManager::StartUpgradeFirmwareThread(const DeviceEntry* pEntry, const
     m_pUpgradeFirmware = std::make_unique<CUpgradeFirmwareQThread>();
     if (m_pTimer)
         m_pTimer->start();
-    if (!pEntry || !m_pUpgradeFirmware->Init(*pEntry, strImagePath))
+    if (!pEntry || !m_pUpgradeFirmware->Init(*pEntry, strImagePath, strAnnouncedVersion))
         return false;
     qDebug() << "StartUpgradeFirmwareThread m_pUpgradeFirmware->start()";
     m_pUpgradeFirmware->start(QThread::InheritPriority);

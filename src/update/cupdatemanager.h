@@ -10,6 +10,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <vector>
@@ -38,9 +39,10 @@ public:
 
     QString GetLanguage() const { return m_strLanguage; }
     QString GetHelpURL() const;
-    // The server list for the library: ServerURL split at commas, as a JSON array of
-    // at most KTU_MAX_UPDATE_SERVERS; *pnListed (when given) is how many the INI lists.
-    QString getDestServerURL(int* pnListed = nullptr) const;
+    // The server list for the library: the https entries of ServerURL split at commas, as a
+    // JSON array of at most KTU_MAX_UPDATE_SERVERS (empty when there is none); *pnListed
+    // (when given) is how many https servers the INI lists, *pSkipped the entries skipped.
+    QString getDestServerURL(int* pnListed = nullptr, QStringList* pSkipped = nullptr) const;
 
     bool GetFirmwarePackageInfo(PackageInfo* pInfo) const;
     bool GetSoftwarePackageInfo(PackageInfo* pInfo) const;
@@ -51,7 +53,9 @@ public:
     bool StartDownloadFirmware(const PackageInfo* pInfo, const QString& strSavePath);
     bool StartDownloadSoftware(const PackageInfo* pInfo, const QString& strSavePath);
     // Refused (false) while an earlier write still runs.
-    bool StartUpgradeFirmwareThread(const DeviceEntry* pEntry, const QString& strImagePath);
+    // strAnnouncedVersion: the version the update document offered (the image must hold it).
+    bool StartUpgradeFirmwareThread(const DeviceEntry* pEntry, const QString& strImagePath,
+                                    const QString& strAnnouncedVersion = QString());
     void StopCheck(int nType);
     // Stops the download of that type only (0 firmware, 1 the program's installer):
     // the two flows download at the same time, and neither cuts the other's off.

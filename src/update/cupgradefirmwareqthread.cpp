@@ -6,6 +6,7 @@
 
 #include <QDebug>
 #include <QFile>
+#include <QStringList>
 
 CUpgradeFirmwareQThread::CUpgradeFirmwareQThread(QObject* pParent) : QThread(pParent) {}
 
@@ -15,7 +16,8 @@ CUpgradeFirmwareQThread::~CUpgradeFirmwareQThread()
     FreeSections();
 }
 
-bool CUpgradeFirmwareQThread::Init(const DeviceEntry& entry, const QString& strPath)
+bool CUpgradeFirmwareQThread::Init(const DeviceEntry& entry, const QString& strPath,
+                                   const QString& strAnnouncedVersion)
 {
     qDebug().noquote() << "CUpgradeFirmwareQThread::Init " + strPath;
     // The buffers belong to a run that is still going.
@@ -30,13 +32,35 @@ bool CUpgradeFirmwareQThread::Init(const DeviceEntry& entry, const QString& strP
     // Where the image goes and what it is for are known from its header: an image
     // that cannot fit the device is refused before its data is read.
     const uint32_t u32HeaderAddress = entry.flashInfo.u32HeaderAddress;
+    // The user was told the announced version: an image of another one is not written.
+    const QStringList announced = strAnnouncedVersion.split(QLatin1Char('.'));
+    bool bMajor = false;
+    bool bMinor = false;
+    const int nMajor = announced.size() >= 2 ? int(announced.at(0).toUShort(&bMajor)) : -1;
+    const int nMinor = announced.size() >= 2 ? int(announced.at(1).toUShort(&bMinor)) : -1;
     const char* szFailure = nullptr;
+    QString strVersionFailure;
     auto headerCheck = [&](CFirmwareImage& image)
     {
+        const QString strImageVersion =
+            QStringLiteral("%1.%2").arg(image.Header().u16MajorVersion).arg(image.Header().u16MinorVersion);
         if (!image.CheckPlacement(u32HeaderAddress))
+        {
             szFailure = "CUpgradeFirmwareQThread::Init sections overlap the firmware header!";
+        }
         else if (!image.MatchesDevice(entry.channelInfo))
+        {
             szFailure = "CUpgradeFirmwareQThread::Init check device and firmware match failed!";
+        }
+        else if (!strAnnouncedVersion.isEmpty() &&
+                 !image.HasVersion(bMajor ? nMajor : -1, bMinor ? nMinor : -1))
+        {
+            strVersionFailure =
+                QStringLiteral("CUpgradeFirmwareQThread::Init the image holds version %1, the "
+                               "update announced %2: refused as damaged")
+                    .arg(strImageVersion, strAnnouncedVersion.left(64));
+            szFailure = "";
+        }
         return szFailure == nullptr;
     };
     if (!m_image.ReadFile(QFile::encodeName(strPath).toStdString(), headerCheck))
@@ -51,8 +75,10 @@ bool CUpgradeFirmwareQThread::Init(const DeviceEntry& entry, const QString& strP
     m_fault = m_image.LastFault();
     if (szFailure)
     {
-        qDebug() << szFailure;
-        APP_LOG(LogLevel_Error, "CUpgradeFirmwareQThread::Init", szFailure);
+        const QString strFailure =
+            strVersionFailure.isEmpty() ? QString::fromLatin1(szFailure) : strVersionFailure;
+        qDebug().noquote() << strFailure;
+        APP_LOG(LogLevel_Error, "CUpgradeFirmwareQThread::Init", strFailure);
         FreeSections();
         return false;
     }

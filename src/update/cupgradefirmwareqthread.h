@@ -24,7 +24,10 @@ public:
     // Reads the image, checks its placement in the device's flash and that it is
     // meant for this device (from its header, before the data is read), then its
     // sums. The image is held once. False leaves no buffer behind.
-    bool Init(const DeviceEntry& entry, const QString& strPath);
+    // strAnnouncedVersion (when given) is the version the update document offered: the
+    // image's header must say the same major and minor version.
+    bool Init(const DeviceEntry& entry, const QString& strPath,
+              const QString& strAnnouncedVersion = QString());
     void GetStatus(int* pnStatus, int* pnPercent) const;
     void FreeSections();
 

@@ -716,4 +716,28 @@ void TestKtUpdateUnits::logLinesBounded()
     QVERIFY(lines[2].endsWith("]short"));
 }
 
+void TestKtUpdateUnits::serverTextPrintable_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("shown");
+    QTest::newRow("plain") << QByteArray("{\"UpdatePolicy\":[]}") << QByteArray("{\"UpdatePolicy\":[]}");
+    QTest::newRow("terminal colour and title")
+        << QByteArray("\x1b[31mred\x1b]0;owned\x07") << QByteArray("\\x1b[31mred\\x1b]0;owned\\x07");
+    QTest::newRow("line ends and NUL") << QByteArray("a\r\nb\0c", 6) << QByteArray("a\\x0d\\x0ab\\x00c");
+    QTest::newRow("DEL and C1 control in UTF-8") << QByteArray("x\x7fy\xc2\x9b"
+                                                               "2J")
+                                                 << QByteArray("x\\x7fy\\xc2\\x9b2J");
+    QTest::newRow("other UTF-8 kept")
+        << QByteArray("Gr\xc3\xb6\xc3\x9f\x65") << QByteArray("Gr\xc3\xb6\xc3\x9f\x65");
+    QTest::newRow("long text bounded") << QByteArray(5000, 'a') << QByteArray(1024, 'a') + "...";
+}
+
+void TestKtUpdateUnits::serverTextPrintable()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, shown);
+    const std::string printable = BASE::KtuLog::Printable(text.constData(), size_t(text.size()));
+    QCOMPARE(QByteArray::fromStdString(printable), shown);
+}
+
 QTEST_GUILESS_MAIN(TestKtUpdateUnits)

@@ -38,4 +38,6 @@ private slots:
     void interfaceServerList();
     void interfaceStatusTexts();
     void logLinesBounded();
+    void serverTextPrintable_data();
+    void serverTextPrintable();
 };

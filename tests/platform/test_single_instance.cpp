@@ -3,10 +3,12 @@
 #include "platform/csingleinstance.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -57,6 +59,32 @@ qint64 DeadPid()
     proc.waitForFinished();
     return pid;
 }
+
+// Another local user's instance as it would be seen in a shared folder: its lock file naming
+// its own live process and its socket listening; whatever reaches the socket is written to
+// "heard". Runs as uid 65534 through setpriv until killed (30 s at most).
+const char* const kOtherUser = R"py(
+import os, socket, sys
+folder, lockname, sockname = sys.argv[1:4]
+with open(os.path.join(folder, lockname), "w") as f:
+    f.write("%d\nframegate-utility\n%s\n" % (os.getpid(), socket.gethostname()))
+path = os.path.join(folder, sockname)
+s = socket.socket(socket.AF_UNIX)
+s.bind(path)
+os.chmod(path, 0o777)
+s.listen(4)
+open(os.path.join(folder, "ready"), "w").close()
+s.settimeout(30)
+try:
+    while True:
+        c, _ = s.accept()
+        c.settimeout(2)
+        data = c.recv(64)
+        with open(os.path.join(folder, "heard"), "ab") as f:
+            f.write(data or b"(connected)")
+except Exception:
+    pass
+)py";
 } // namespace
 
 class TestSingleInstance : public QObject
@@ -341,6 +369,76 @@ private slots:
     {
         CSingleInstance instance(kShow, kQuit, QStringLiteral("/proc/no-such-folder"));
         QCOMPARE(instance.Start(QStringLiteral("show")), CSingleInstance::StartResult::Failed);
+    }
+
+    // Two users on one computer: the other user's lock file and listening socket in a shared
+    // folder neither stop this user's start nor hear its word, whether that folder is named
+    // or the runtime folder Qt refuses would have led there.
+    void otherUsersFilesInSharedFolder_data()
+    {
+        QTest::addColumn<bool>("runtimeRefused");
+        QTest::newRow("runtime folder refused by Qt") << true;
+        QTest::newRow("shared folder named") << false;
+    }
+    void otherUsersFilesInSharedFolder()
+    {
+        QFETCH(bool, runtimeRefused);
+        // The system's python: one below root's home is out of the other user's reach.
+        const QString strPython = QStandardPaths::findExecutable(
+            QStringLiteral("python3"), {QStringLiteral("/usr/bin"), QStringLiteral("/bin")});
+        if (::geteuid() != 0 || QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty() ||
+            strPython.isEmpty())
+            QSKIP("needs root, setpriv and python3 to act as a second user");
+        // Below /tmp: the test's own temporary folder is closed to the other user.
+        QTemporaryDir dir(QStringLiteral("/tmp/fg-two-users-XXXXXX"));
+        QVERIFY(dir.isValid());
+        QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0711) == 0);
+        const QString strShared = dir.filePath(QStringLiteral("shared"));
+        QVERIFY(QDir().mkpath(strShared));
+        QVERIFY(::chmod(QFile::encodeName(strShared).constData(), 01777) == 0);
+        const QString strRuntime = dir.filePath(QStringLiteral("runtime-taken"));
+        QVERIFY(QDir().mkpath(strRuntime));
+        QVERIFY(::chown(QFile::encodeName(strRuntime).constData(), 65534, 65534) == 0);
+        QVERIFY(::chmod(QFile::encodeName(strRuntime).constData(), 0700) == 0);
+        // Qt's own fallback below TMPDIR, made first by the other user: Qt refuses it too.
+        const QString strQtFallback = strShared + QStringLiteral("/runtime-root");
+        QVERIFY(QDir().mkpath(strQtFallback));
+        QVERIFY(::chown(QFile::encodeName(strQtFallback).constData(), 65534, 65534) == 0);
+
+        CSingleInstance names(kShow, kQuit, strShared);
+        QProcess other;
+        other.start(QStringLiteral("setpriv"),
+                    {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                     QStringLiteral("--clear-groups"), strPython, QStringLiteral("-c"),
+                     QString::fromLatin1(kOtherUser), strShared, QFileInfo(names.LockFilePath()).fileName(),
+                     QFileInfo(names.SocketPath()).fileName()});
+        QVERIFY(other.waitForStarted(10000));
+        QTRY_VERIFY2_WITH_TIMEOUT(QFileInfo::exists(strShared + QStringLiteral("/ready")),
+                                  qPrintable(QString::fromLocal8Bit(other.readAllStandardError())), 20000);
+        QCOMPARE(QFileInfo(names.LockFilePath()).ownerId(), 65534u);
+
+        const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+        const QByteArray savedTmp = qgetenv("TMPDIR");
+        if (runtimeRefused)
+        {
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(strRuntime));
+            qputenv("TMPDIR", QFile::encodeName(strShared));
+        }
+        const QString strPrivate = dir.filePath(QStringLiteral("private"));
+        CSingleInstance start(kShow, kQuit, runtimeRefused ? QString() : strShared);
+        start.SetFallbackFolder(strPrivate);
+        const CSingleInstance::StartResult result = start.Start(QStringLiteral("show"));
+        qputenv("XDG_RUNTIME_DIR", savedRuntime);
+        qputenv("TMPDIR", savedTmp);
+        QTest::qWait(500); // time for a word, had one been sent
+        other.kill();
+        other.waitForFinished(10000);
+
+        QCOMPARE(result, CSingleInstance::StartResult::First);
+        QCOMPARE(QFileInfo(start.LockFilePath()).absolutePath(), strPrivate);
+        QCOMPARE(QFileInfo(start.SocketPath()).absolutePath(), strPrivate);
+        QVERIFY2(!QFileInfo::exists(strShared + QStringLiteral("/heard")),
+                 "the other user's socket heard the start");
     }
 };
 

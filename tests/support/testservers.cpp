@@ -166,7 +166,8 @@ bool NginxServer::MakeCertificates(std::string* pError)
         {"openssl", "req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout",
          d + "server.key", "-out", d + "server.csr", "-subj", "/CN=127.0.0.1"},
         {"openssl", "x509", "-req", "-in", d + "server.csr", "-CA", d + "ca.pem", "-CAkey", d + "ca.key",
-         "-CAcreateserial", "-out", d + "server.pem", "-days", "2", "-extfile", d + "san.ext"},
+         "-CAcreateserial", "-out", d + "server.pem", "-days", m_tlsFault == TlsFault::Expired ? "-1" : "2",
+         "-extfile", d + "san.ext"},
     };
     WriteFile(d + "san.ext", "subjectAltName=IP:127.0.0.1\nextendedKeyUsage=serverAuth\n");
     for (const auto& step : steps)
@@ -197,7 +198,8 @@ bool NginxServer::Start(const std::string& dir, bool bTls, std::string* pError)
              << "pid " << dir << "/nginx.pid;\nerror_log " << dir << "/error.log warn;\n"
              << "events { worker_connections 128; }\n"
              << "http {\n"
-             << "  log_format ktu '$request_uri $status $server_protocol range=$http_range';\n"
+             << "  log_format ktu '$request_uri $status $server_protocol range=$http_range "
+                "sent=$body_bytes_sent';\n"
              << "  access_log " << dir << "/access.log ktu;\n"
              << "  client_body_temp_path " << dir << "/tmp/body;\n"
              << "  proxy_temp_path " << dir << "/tmp/proxy;\n"
@@ -211,13 +213,19 @@ bool NginxServer::Start(const std::string& dir, bool bTls, std::string* pError)
              << "    listen 127.0.0.1:" << m_nPort << (bTls ? " ssl http2" : "") << ";\n";
         if (bTls)
             conf << "    ssl_certificate " << dir << "/server.pem;\n"
-                 << "    ssl_certificate_key " << dir << "/server.key;\n";
+                 << "    ssl_certificate_key " << dir << "/server.key;\n"
+                 << (m_tlsFault == TlsFault::OldProtocol
+                         ? "    ssl_protocols TLSv1; ssl_ciphers DEFAULT:@SECLEVEL=0;\n"
+                         : "");
         conf << "    root " << dir << "/www;\n"
              << "    location = /redirect/Update.json { return 302 /Update/Class/Firmware/Update.json; }\n"
              // Files in a folder named slow come at 64 KiB/s, so a test can act while a
              // transfer is under way.
-             << "    location ~ /slow/ { limit_rate 64k; }\n"
-             << "  }\n}\n";
+             << "    location ~ /slow/ { limit_rate 64k; }\n";
+        if (m_nProxyPort != 0)
+            conf << "    location /proxy/ { proxy_pass http://127.0.0.1:" << m_nProxyPort
+                 << "/; proxy_buffering off; proxy_read_timeout 120s; }\n";
+        conf << "  }\n}\n";
         WriteFile(dir + "/nginx.conf", conf.str());
         m_pid = fork();
         if (m_pid == 0)
@@ -289,6 +297,19 @@ std::string NginxServer::AccessLog() const
     return ReadFile(m_dir + "/access.log");
 }
 
+std::vector<long long> NginxServer::BytesSent(const std::string& path) const
+{
+    std::vector<long long> sent;
+    const std::string log = AccessLog();
+    for (size_t pos = log.find(path + " "); pos != std::string::npos; pos = log.find(path + " ", pos + 1))
+    {
+        const size_t at = log.find("sent=", pos);
+        if (at != std::string::npos && at < log.find('\n', pos))
+            sent.push_back(std::atoll(log.c_str() + at + 5));
+    }
+    return sent;
+}
+
 bool NginxServer::PutFile(const std::string& relPath, const std::string& data) const
 {
     std::string path = DocRoot();
@@ -334,6 +355,22 @@ bool ScriptedServer::Connection::WaitForClose() const
             return true;
         }
     }
+}
+
+bool ScriptedServer::Connection::Pause(int ms) const
+{
+    pollfd stop{server->StopFd(), POLLIN, 0};
+    return poll(&stop, 1, ms) == 0;
+}
+
+bool ScriptedServer::Connection::Trickle(const std::string& data, size_t n, int gapMs) const
+{
+    for (size_t done = 0; done < data.size(); done += n)
+    {
+        if (!Send(data.substr(done, n)) || !Pause(gapMs))
+            return false;
+    }
+    return true;
 }
 
 ScriptedServer::ScriptedServer(Handler handler) : m_handler(std::move(handler))
@@ -442,6 +479,18 @@ void ScriptedServer::AcceptLoop()
                 close(fd);
             });
     }
+}
+
+ScriptedServer::Handler TricklingAnswer(bool bHead)
+{
+    return [bHead](ScriptedServer::Connection& c)
+    {
+        const std::string head = "HTTP/1.1 200 OK\r\nContent-Length: 1000000\r\n\r\n";
+        if (bHead)
+            c.Trickle(head, 1, 2000);
+        else if (c.Send(head))
+            c.Trickle(std::string(240, '{'), 4, 1000);
+    };
 }
 
 std::string RequestHeader(const std::string& request, const std::string& name)

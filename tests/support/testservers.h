@@ -31,12 +31,26 @@ public:
     // Serves dir/www; with bTls a throw-away CA signs the server's certificate, and the server
     // speaks https with HTTP/2. Files in any folder named slow are sent at 64 KiB/s.
     bool Start(const std::string& dir, bool bTls, std::string* pError);
+    // Before Start: requests below /proxy/ are passed on, unbuffered, to a plain http server
+    // on 127.0.0.1 at port (a scripted server's faults then also come over https).
+    void SetProxy(int port) { m_nProxyPort = port; }
+    // Before Start, for https: a server certificate that expired yesterday, or a server that
+    // speaks only TLS 1.0 (which clients refuse).
+    enum class TlsFault
+    {
+        None,
+        Expired,
+        OldProtocol,
+    };
+    void SetTlsFault(TlsFault fault) { m_tlsFault = fault; }
     void Stop();
     int Port() const { return m_nPort; }
     std::string BaseUrl() const;
     std::string DocRoot() const { return m_dir + "/www"; }
     std::string CaFile() const { return m_dir + "/ca.pem"; }
     std::string AccessLog() const;
+    // The body bytes nginx sent for each request of path, in the order logged.
+    std::vector<long long> BytesSent(const std::string& path) const;
     bool PutFile(const std::string& relPath, const std::string& data) const;
 
 private:
@@ -44,6 +58,8 @@ private:
     std::string m_dir;
     bool m_bTls = false;
     int m_nPort = 0;
+    int m_nProxyPort = 0;
+    TlsFault m_tlsFault = TlsFault::None;
     pid_t m_pid = -1;
 };
 
@@ -60,6 +76,11 @@ public:
         bool Send(const std::string& data) const;
         // Waits until the client closes or the server stops; true when the client closed.
         bool WaitForClose() const;
+        // Waits ms; false when the server is stopping.
+        bool Pause(int ms) const;
+        // Sends data in pieces of n bytes with a pause after each; false once the client has
+        // gone or the server stops.
+        bool Trickle(const std::string& data, size_t n, int gapMs) const;
     };
     using Handler = std::function<void(Connection&)>;
 
@@ -89,6 +110,10 @@ private:
     std::condition_variable m_releaseCond;
     bool m_bReleased = false;
 };
+
+// An answer that trickles for a minute at most: its head a byte every 2 s (bHead), or its head
+// at once and then a body of 4 bytes a second.
+ScriptedServer::Handler TricklingAnswer(bool bHead);
 
 // Header of an HTTP request, or empty.
 std::string RequestHeader(const std::string& request, const std::string& name);

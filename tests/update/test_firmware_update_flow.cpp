@@ -75,7 +75,7 @@ private slots:
     void initTestCase()
     {
         std::string strError;
-        QVERIFY2(m_server.Start(ktutest::MakeTempDir("fgupdate"), false, &strError), strError.c_str());
+        QVERIFY2(m_server.Start(ktutest::MakeTempDir("fgupdate"), true, &strError), strError.c_str());
         QVERIFY(SimModel::FromName("H4", m_model));
         m_image = MakeImageBytes(ImageSpec::For(m_model, 3, 2));
         const std::string strMd5 =
@@ -88,7 +88,7 @@ private slots:
     void checkDownloadAndWrite()
     {
         WriteRig rig;
-        QVERIFY(rig.Open(m_model, WriteIni(m_dir.path(), UpgradeIni(m_server.BaseUrl()))));
+        QVERIFY(rig.Open(m_model, WriteIni(m_dir.path(), UpgradeIni(m_server, m_server.BaseUrl()))));
         CUpdateManager& manager = rig.manager;
         SimHidBackend& backend = rig.backend;
         HookedBackend& hooked = rig.hooked;
@@ -187,7 +187,7 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(bool, exists);
         WriteRig rig;
-        QVERIFY(rig.Open(m_model, WriteIni(m_dir.path(), UpgradeIni(m_server.BaseUrl()))));
+        QVERIFY(rig.Open(m_model, WriteIni(m_dir.path(), UpgradeIni(m_server, m_server.BaseUrl()))));
         CUpdateManager& manager = rig.manager;
         auto pSim = rig.pSim;
         DeviceEntry& entry = rig.entry;
@@ -211,7 +211,7 @@ private slots:
     void olderImageIsNotWritten()
     {
         WriteRig rig;
-        QVERIFY(rig.Open(m_model, WriteIni(m_dir.path(), UpgradeIni(m_server.BaseUrl()))));
+        QVERIFY(rig.Open(m_model, WriteIni(m_dir.path(), UpgradeIni(m_server, m_server.BaseUrl()))));
         CUpdateManager& manager = rig.manager;
         auto pSim = rig.pSim;
         DeviceEntry& entry = rig.entry;
@@ -231,7 +231,7 @@ private slots:
     void runningWriteIsKeptAndBlocksAnother()
     {
         WriteRig rig;
-        QVERIFY(rig.Open(m_model, WriteIni(m_dir.path(), UpgradeIni(m_server.BaseUrl()))));
+        QVERIFY(rig.Open(m_model, WriteIni(m_dir.path(), UpgradeIni(m_server, m_server.BaseUrl()))));
         CUpdateManager& manager = rig.manager;
         HookedBackend& hooked = rig.hooked;
         DeviceEntry& entry = rig.entry;
@@ -266,7 +266,7 @@ private slots:
     void lateEndOfALetGoWriteKeepsTheNextOne()
     {
         WriteRig rig;
-        QVERIFY(rig.Open(m_model, WriteIni(m_dir.path(), UpgradeIni(m_server.BaseUrl()))));
+        QVERIFY(rig.Open(m_model, WriteIni(m_dir.path(), UpgradeIni(m_server, m_server.BaseUrl()))));
         CUpdateManager& manager = rig.manager;
         DeviceEntry& entry = rig.entry;
         const QString strPath = m_dir.filePath("late.ktf");

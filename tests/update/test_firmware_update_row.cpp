@@ -49,12 +49,12 @@ private slots:
     void initTestCase()
     {
         std::string strError;
-        QVERIFY2(m_server.Start(ktutest::MakeTempDir("fgrow"), false, &strError), strError.c_str());
+        QVERIFY2(m_server.Start(ktutest::MakeTempDir("fgrow"), true, &strError), strError.c_str());
         QVERIFY(SimModel::FromName("H4", m_model));
         const QByteArray image = MakeImageBytes(ImageSpec::For(m_model, 3, 2));
         QVERIFY(ServeFirmwareImage(m_server, m_model.u16ProductId, m_model.chHardwareVersion, image,
                                    "/fw.ktf", "3.2.0", "##one##two"));
-        QVERIFY(g_updateManager.Init(WriteIni(m_dir.path(), UpgradeIni(m_server.BaseUrl()))));
+        QVERIFY(g_updateManager.Init(WriteIni(m_dir.path(), UpgradeIni(m_server, m_server.BaseUrl()))));
 
         m_pBackend = std::make_shared<SimHidBackend>();
         m_pSim = m_pBackend->AddDevice(m_model, "ROW1");

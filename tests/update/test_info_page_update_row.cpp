@@ -43,7 +43,7 @@ private slots:
     {
         programlook::ApplyProgramStyleSheet();
         std::string strError;
-        QVERIFY2(m_server.Start(ktutest::MakeTempDir("fginfo"), false, &strError), strError.c_str());
+        QVERIFY2(m_server.Start(ktutest::MakeTempDir("fginfo"), true, &strError), strError.c_str());
         QVERIFY(SimModel::FromName("H4", m_model));
         const QByteArray image = MakeImageBytes(ImageSpec::For(m_model, 3, 2));
         QVERIFY(ServeFirmwareImage(m_server, m_model.u16ProductId, m_model.chHardwareVersion, image,
@@ -76,7 +76,7 @@ private slots:
             QVERIFY(translator.load(QStringLiteral(":/Trans/trans_zh")));
             qApp->installTranslator(&translator);
         }
-        QVERIFY(g_updateManager.Init(WriteIni(m_dir.path(), UpgradeIni(m_server.BaseUrl()))));
+        QVERIFY(g_updateManager.Init(WriteIni(m_dir.path(), UpgradeIni(m_server, m_server.BaseUrl()))));
         {
             // The parameters the main window stores with its periodic check.
             const KTU_FIRMWARE_CHECK_PARAM param{"533", "3", "C", "3.1.200"};
@@ -109,7 +109,7 @@ private slots:
 
     void noDeviceLeavesTheRowUntilTheFullRefresh()
     {
-        QVERIFY(g_updateManager.Init(WriteIni(m_dir.path(), UpgradeIni(m_server.BaseUrl()))));
+        QVERIFY(g_updateManager.Init(WriteIni(m_dir.path(), UpgradeIni(m_server, m_server.BaseUrl()))));
         {
             const KTU_FIRMWARE_CHECK_PARAM param{"533", "3", "C", "3.1.200"};
             QVERIFY(g_updateManager.StartRegularCheckFirmware(&param));

@@ -85,11 +85,11 @@ private slots:
     {
         programlook::ApplyProgramStyleSheet();
         std::string strError;
-        QVERIFY2(m_server.Start(ktutest::MakeTempDir("fgprogupd"), false, &strError), strError.c_str());
+        QVERIFY2(m_server.Start(ktutest::MakeTempDir("fgprogupd"), true, &strError), strError.c_str());
         m_strRecord = m_dir.filePath("installer-args.txt");
         m_installer = ("#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + m_strRecord + "'\n").toUtf8();
         QVERIFY(m_server.PutFile("/sw/setup.sh", m_installer.toStdString()));
-        QVERIFY(g_updateManager.Init(WriteIni(m_dir.path(), UpgradeIni(m_server.BaseUrl()))));
+        QVERIFY(g_updateManager.Init(WriteIni(m_dir.path(), UpgradeIni(m_server, m_server.BaseUrl()))));
     }
     void cleanupTestCase() { g_updateManager.UnInit(); }
 

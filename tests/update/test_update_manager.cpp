@@ -89,7 +89,7 @@ private slots:
     void initTestCase()
     {
         std::string strError;
-        QVERIFY2(m_server.Start(ktutest::MakeTempDir("fgupdmgr"), false, &strError), strError.c_str());
+        QVERIFY2(m_server.Start(ktutest::MakeTempDir("fgupdmgr"), true, &strError), strError.c_str());
     }
 
     void compareVersion_data()
@@ -150,14 +150,24 @@ private slots:
         QTest::addColumn<bool>("ok");
         QTest::addColumn<QStringList>("servers");
         const QString strBase = QString::fromStdString(m_server.BaseUrl());
-        QTest::newRow("one server") << UpgradeIni(m_server.BaseUrl()) << true << QStringList{strBase};
-        QTest::newRow("list without quotes") << UpgradeIni(m_server.BaseUrl() + ",http://127.0.0.1:1") << true
-                                             << QStringList{strBase, "http://127.0.0.1:1"};
-        QTest::newRow("list in quotes") << UpgradeIni("\"" + m_server.BaseUrl() + ",http://127.0.0.1:1\"")
-                                        << true << QStringList{strBase, "http://127.0.0.1:1"};
-        QTest::newRow("empty part kept, nothing trimmed")
-            << UpgradeIni("\"" + m_server.BaseUrl() + ",, http://127.0.0.1:1\"") << true
-            << QStringList{strBase, "", " http://127.0.0.1:1"};
+        QTest::newRow("one server") << UpgradeIni(m_server, m_server.BaseUrl()) << true
+                                    << QStringList{strBase};
+        QTest::newRow("list without quotes")
+            << UpgradeIni(m_server, m_server.BaseUrl() + ",https://127.0.0.1:1") << true
+            << QStringList{strBase, "https://127.0.0.1:1"};
+        QTest::newRow("list in quotes")
+            << UpgradeIni(m_server, "\"" + m_server.BaseUrl() + ",https://127.0.0.1:1\"") << true
+            << QStringList{strBase, "https://127.0.0.1:1"};
+        QTest::newRow("empty and blank-led parts skipped, nothing trimmed")
+            << UpgradeIni(m_server,
+                          "\"" + m_server.BaseUrl() + ",, https://127.0.0.1:1,https://127.0.0.1:2 \"")
+            << true << QStringList{strBase, "https://127.0.0.1:2 "};
+        // Only https servers are trusted with what is installed or written into a device.
+        QTest::newRow("http entry skipped")
+            << UpgradeIni(m_server, "http://127.0.0.1:1," + m_server.BaseUrl()) << true
+            << QStringList{strBase};
+        QTest::newRow("http alone: no server")
+            << UpgradeIni(m_server, "http://127.0.0.1:1,HTTP://127.0.0.1:2") << false << QStringList();
         QTest::newRow("no update time")
             << QString("[UPGRADE]\nServerURL=%1\n").arg(strBase) << false << QStringList();
         QTest::newRow("empty update time")
@@ -186,13 +196,122 @@ private slots:
         QVERIFY(!manager.m_bInitOk);
     }
 
+    // An http entry is skipped with one line saying why; the https server is used.
+    void httpEntryIsSkippedAndLogged()
+    {
+        LogCapture log;
+        CUpdateManager manager;
+        QVERIFY(manager.Init(
+            WriteIni(m_dir.path(), UpgradeIni(m_server, "http://127.0.0.1:1," + m_server.BaseUrl()))));
+        QCOMPARE(CountLines(log, "is skipped"), 1);
+        QVERIFY(log.Has(
+            LogLevel_Error, "CUpdateManager::Init",
+            "ServerURL entry \"http://127.0.0.1:1\" is skipped: updates come only from https servers"));
+        QVERIFY(!manager.getDestServerURL().contains("http://"));
+    }
+
+    // The test's server is signed by an authority of its own: trusted only when CAFile names it.
+    void privateAuthorityOnlyWithCAFile_data()
+    {
+        QTest::addColumn<bool>("named");
+        QTest::newRow("CAFile names the authority") << true;
+        QTest::newRow("no CAFile") << false;
+    }
+    void privateAuthorityOnlyWithCAFile()
+    {
+        QFETCH(bool, named);
+        QVERIFY(
+            m_server.PutFile("/fw/Update.json", FirmwareDocument("533", "C", {{"1.5", "/b.ktf", "", ""}})));
+        CUpdateManager manager;
+        QVERIFY(manager.Init(WriteIni(m_dir.path(), named ? UpgradeIni(m_server, m_server.BaseUrl())
+                                                          : UpgradeIni(m_server.BaseUrl()))));
+        QSignalSpy checks(&manager, &CUpdateManager::statusChangedCheckFirmware);
+        const KTU_FIRMWARE_CHECK_PARAM param = Param("1.2.0");
+        QVERIFY(manager.StartCheckFirmware(&param));
+        QVERIFY(WaitForStatus(checks, [](int s) { return s != UPDATE_CHECK_RUNNING; }));
+        int nFirstAnswer = -1;
+        for (const QList<QVariant>& args : checks)
+        {
+            if (args.at(0).toInt() != UPDATE_CHECK_RUNNING)
+            {
+                nFirstAnswer = args.at(0).toInt();
+                break;
+            }
+        }
+        QCOMPARE(nFirstAnswer, int(named ? UPDATE_CHECK_NEWER : UPDATE_CHECK_FAILED));
+    }
+
+    // Every refused or failed connection says why in the program's log, with the address.
+    void failedConnectionsLogTheirCause_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("authority not named") << "untrusted"
+                                             << "certificate not trusted";
+        QTest::newRow("expired certificate") << "expired"
+                                             << "certificate expired";
+        QTest::newRow("certificate for 127.0.0.1 reached as localhost") << "host"
+                                                                        << "certificate for another host";
+        QTest::newRow("server speaking only TLS 1.0") << "protocol"
+                                                      << "protocol refused";
+        QTest::newRow("server that never answers") << "silent"
+                                                   << "time-out";
+        QTest::newRow("nobody listening") << "refused"
+                                          << "connection refused";
+    }
+    void failedConnectionsLogTheirCause()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, cause);
+        QVERIFY(
+            m_server.PutFile("/fw/Update.json", FirmwareDocument("533", "C", {{"1.5", "/b.ktf", "", ""}})));
+        ktutest::ScriptedServer silent([](ktutest::ScriptedServer::Connection& c) { c.WaitForClose(); });
+        ktutest::NginxServer faulty;
+        std::string strError;
+        if (fault == "expired" || fault == "protocol")
+        {
+            faulty.SetTlsFault(fault == "expired" ? ktutest::NginxServer::TlsFault::Expired
+                                                  : ktutest::NginxServer::TlsFault::OldProtocol);
+            QVERIFY2(faulty.Start(ktutest::MakeTempDir("fgtlsfault"), true, &strError), strError.c_str());
+            QVERIFY(
+                faulty.PutFile("/fw/Update.json", FirmwareDocument("533", "C", {{"1.5", "/b.ktf", "", ""}})));
+        }
+        std::string strServer = m_server.BaseUrl();
+        QString strIni;
+        if (fault == "untrusted")
+            strIni = UpgradeIni(strServer);
+        else if (fault == "expired" || fault == "protocol")
+            strIni = UpgradeIni(faulty, strServer = faulty.BaseUrl());
+        else if (fault == "host")
+            strIni = UpgradeIni(m_server, strServer = "https://localhost:" + std::to_string(m_server.Port()));
+        else if (fault == "silent")
+            strIni = UpgradeIni(m_server, strServer = "https://127.0.0.1:" + std::to_string(silent.Port()));
+        else
+            strIni =
+                UpgradeIni(m_server, strServer = "https://127.0.0.1:" + std::to_string(ktutest::FreePort()));
+        LogCapture log;
+        CUpdateManager manager;
+        QVERIFY(manager.Init(WriteIni(m_dir.path(), strIni)));
+        QSignalSpy checks(&manager, &CUpdateManager::statusChangedCheckFirmware);
+        const KTU_FIRMWARE_CHECK_PARAM param = Param("1.2.0");
+        QVERIFY(manager.StartCheckFirmware(&param));
+        QVERIFY(WaitForStatus(checks, [](int s) { return s == UPDATE_CHECK_FAILED; }));
+        const QStringList reasons = log.Lines().filter("CUpdateChecker::LogFailureReason");
+        QVERIFY2(!reasons.isEmpty(), "no reason in the log");
+        QVERIFY2(reasons.first().contains("check firmware update failed: " + cause),
+                 qPrintable(reasons.first()));
+        QVERIFY2(reasons.first().contains(QString::fromStdString(strServer) + "/fw/Update.json"),
+                 qPrintable(reasons.first()));
+        manager.UnInit();
+    }
+
     // Text in the INI file stays text: serialised-value forms that once made the start end
     // in an allocation failure are values that are no number, so the defaults are used.
     void serialisedFormsAreText()
     {
         LogCapture log;
         CUpdateManager manager;
-        QString strBody = UpgradeIni(m_server.BaseUrl());
+        QString strBody = UpgradeIni(m_server, m_server.BaseUrl());
         strBody.replace("DnsTimeout=5", "DnsTimeout=@Variant(\\0\\0\\0\\t\\x7f\\xff\\xff\\xff)");
         strBody.replace("ReqTimeout=5", "ReqTimeout=@ByteArray(7)");
         strBody.replace("FirmwareURL=/fw/Update.json", "FirmwareURL=@Variant(\\0\\0\\0\\x7f)");
@@ -216,10 +335,10 @@ private slots:
             m_server.PutFile("/fw/Update.json", FirmwareDocument("533", "C", {{"1.5", "/b.ktf", "", ""}})));
         std::string strServers = m_server.BaseUrl();
         for (int i = 1; i < 1000; ++i)
-            strServers += ",http://127.0.0.1:1/mirror" + std::to_string(i);
+            strServers += ",https://127.0.0.1:1/mirror" + std::to_string(i);
         LogCapture log;
         CUpdateManager manager;
-        QVERIFY(manager.Init(WriteIni(m_dir.path(), UpgradeIni(strServers))));
+        QVERIFY(manager.Init(WriteIni(m_dir.path(), UpgradeIni(m_server, strServers))));
         QCOMPARE(CountLines(log, "servers; only the first"), 1);
         QVERIFY(log.Has(LogLevel_Error, "CUpdateManager::Init",
                         "ServerURL lists 1000 servers; only the first 16 are used"));
@@ -228,7 +347,7 @@ private slots:
             parsed << v.toString();
         QCOMPARE(parsed.size(), KTU_MAX_UPDATE_SERVERS);
         QCOMPARE(parsed.first(), QString::fromStdString(m_server.BaseUrl()));
-        QCOMPARE(parsed.last(), QString("http://127.0.0.1:1/mirror15"));
+        QCOMPARE(parsed.last(), QString("https://127.0.0.1:1/mirror15"));
         QVERIFY(CountLines(log, "getDestServerURL=") == 1);
         QVERIFY(!log.Lines().join('\n').contains("mirror16"));
 
@@ -270,10 +389,10 @@ private slots:
     void helpAddress()
     {
         CUpdateManager manager;
-        QVERIFY(manager.Init(
-            WriteIni(m_dir.path(), UpgradeIni(m_server.BaseUrl(), "HelpURL=https://help.example/x\n"))));
+        QVERIFY(manager.Init(WriteIni(
+            m_dir.path(), UpgradeIni(m_server, m_server.BaseUrl(), "HelpURL=https://help.example/x\n"))));
         QCOMPARE(manager.GetHelpURL(), QString("https://help.example/x"));
-        QVERIFY(manager.Init(WriteIni(m_dir.path(), UpgradeIni(m_server.BaseUrl()))));
+        QVERIFY(manager.Init(WriteIni(m_dir.path(), UpgradeIni(m_server, m_server.BaseUrl()))));
         QVERIFY(manager.GetHelpURL().startsWith("http"));
     }
 
@@ -284,7 +403,7 @@ private slots:
                                                                       {"1.5", "/b.ktf", "", "##five"},
                                                                       {"1.4", "/c.ktf", "", ""}})));
         CUpdateManager manager;
-        QVERIFY(manager.Init(WriteIni(m_dir.path(), UpgradeIni(m_server.BaseUrl()))));
+        QVERIFY(manager.Init(WriteIni(m_dir.path(), UpgradeIni(m_server, m_server.BaseUrl()))));
         QSignalSpy checks(&manager, &CUpdateManager::statusChangedCheckFirmware);
         const KTU_FIRMWARE_CHECK_PARAM param = Param("1.2.0");
         QVERIFY(manager.StartRegularCheckFirmware(&param));
@@ -310,7 +429,7 @@ private slots:
         QVERIFY(
             m_server.PutFile("/fw/Update.json", FirmwareDocument("533", "C", {{"1.5", "/b.ktf", "", ""}})));
         CUpdateManager manager;
-        QVERIFY(manager.Init(WriteIni(m_dir.path(), UpgradeIni(m_server.BaseUrl()))));
+        QVERIFY(manager.Init(WriteIni(m_dir.path(), UpgradeIni(m_server, m_server.BaseUrl()))));
         QSignalSpy checks(&manager, &CUpdateManager::statusChangedCheckFirmware);
         // Before any parameters: empty texts, so nothing matches the policy.
         QVERIFY(manager.StartCheckFirmware(nullptr));
@@ -332,7 +451,7 @@ private slots:
     void stopCheckEndsItsStatuses()
     {
         CUpdateManager manager;
-        QVERIFY(manager.Init(WriteIni(m_dir.path(), UpgradeIni(m_server.BaseUrl()))));
+        QVERIFY(manager.Init(WriteIni(m_dir.path(), UpgradeIni(m_server, m_server.BaseUrl()))));
         QSignalSpy checks(&manager, &CUpdateManager::statusChangedCheckSoftware);
         QVERIFY(manager.StartCheckSoftware());
         manager.StopCheck(2); // no such checker: the check goes on
@@ -346,8 +465,8 @@ private slots:
     void missingDocumentIsUpToDate()
     {
         CUpdateManager manager;
-        QVERIFY(manager.Init(
-            WriteIni(m_dir.path(), UpgradeIni(m_server.BaseUrl(), "SoftwareURL=/nothing/here.json\n"))));
+        QVERIFY(manager.Init(WriteIni(
+            m_dir.path(), UpgradeIni(m_server, m_server.BaseUrl(), "SoftwareURL=/nothing/here.json\n"))));
         QSignalSpy checks(&manager, &CUpdateManager::statusChangedCheckSoftware);
         QVERIFY(manager.StartCheckSoftware());
         QVERIFY(WaitForStatus(checks, [](int s) { return s != UPDATE_CHECK_RUNNING; }));
@@ -361,7 +480,7 @@ private slots:
         // Nobody listens on the port: every session fails.
         CUpdateManager manager;
         QVERIFY(manager.Init(
-            WriteIni(m_dir.path(), UpgradeIni("http://127.0.0.1:" + std::to_string(ktutest::FreePort())))));
+            WriteIni(m_dir.path(), UpgradeIni("https://127.0.0.1:" + std::to_string(ktutest::FreePort())))));
         QSignalSpy checks(&manager, &CUpdateManager::statusChangedCheckFirmware);
         const KTU_FIRMWARE_CHECK_PARAM param = Param("1.2.0");
         QVERIFY(manager.StartCheckFirmware(&param));
@@ -389,7 +508,7 @@ private slots:
         QFETCH(QString, md5);
         QVERIFY(m_server.PutFile("/fw/pkg.bin", ktutest::RandomBytes(5000, 3)));
         CUpdateManager manager;
-        QVERIFY(manager.Init(WriteIni(m_dir.path(), UpgradeIni(m_server.BaseUrl()))));
+        QVERIFY(manager.Init(WriteIni(m_dir.path(), UpgradeIni(m_server, m_server.BaseUrl()))));
         PackageInfo info;
         PackageInfo::SetText(info.url, (m_server.BaseUrl() + package.toStdString()).c_str());
         PackageInfo::SetText(info.MD5, md5.toLatin1().constData());
@@ -408,11 +527,13 @@ private slots:
 
     void secondDownloadReplacesTheFirst()
     {
-        QVERIFY(m_server.PutFile("/fw/big.bin", ktutest::RandomBytes(200000, 5)));
+        const std::string strBig = ktutest::RandomBytes(200000, 5);
+        QVERIFY(m_server.PutFile("/fw/big.bin", strBig));
         CUpdateManager manager;
-        QVERIFY(manager.Init(WriteIni(m_dir.path(), UpgradeIni(m_server.BaseUrl()))));
+        QVERIFY(manager.Init(WriteIni(m_dir.path(), UpgradeIni(m_server, m_server.BaseUrl()))));
         PackageInfo info;
         PackageInfo::SetText(info.url, (m_server.BaseUrl() + "/fw/big.bin").c_str());
+        PackageInfo::SetText(info.MD5, ktutest::Md5Hex(strBig).c_str());
         QVERIFY(manager.StartDownloadFirmware(&info, m_dir.filePath("one.bin")));
         const int hFirst = manager.Downloader(0)->SessionId();
         QVERIFY(hFirst != 0);

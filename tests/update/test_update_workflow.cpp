@@ -96,17 +96,20 @@ class TestUpdateWorkflow : public QObject
     }
 
     // A document offering image as strVersion at strPackage; no digest when bNoMd5.
-    bool Offer(const QByteArray& image, const std::string& strPackage, const std::string& strVersion,
-               bool bNoMd5 = false)
+    bool Offer(const QByteArray& image, const std::string& strPackage, const std::string& strVersion)
     {
-        if (!bNoMd5)
-            return ServeFirmwareImage(m_server, m_model.u16ProductId, m_model.chHardwareVersion, image,
-                                      strPackage, strVersion, "##notes");
+        return ServeFirmwareImage(m_server, m_model.u16ProductId, m_model.chHardwareVersion, image,
+                                  strPackage, strVersion, "##notes");
+    }
+    // The same with the digest text the document gives, as it is (empty included).
+    bool OfferWithDigest(const QByteArray& image, const std::string& strPackage,
+                         const std::string& strVersion, const std::string& strDigest)
+    {
         return m_server.PutFile("/fw" + strPackage, image.toStdString()) &&
                m_server.PutFile("/fw/Update.json",
                                 FirmwareDocument(std::to_string(m_model.u16ProductId),
                                                  std::string(1, m_model.chHardwareVersion),
-                                                 {{strVersion, strPackage, "", "##notes"}}));
+                                                 {{strVersion, strPackage, strDigest, "##notes"}}));
     }
 
     // Offers image, then checks and starts its download through a fresh row, as the
@@ -132,9 +135,9 @@ private slots:
     void initTestCase()
     {
         std::string strError;
-        QVERIFY2(m_server.Start(ktutest::MakeTempDir("fgflow"), false, &strError), strError.c_str());
+        QVERIFY2(m_server.Start(ktutest::MakeTempDir("fgflow"), true, &strError), strError.c_str());
         QVERIFY(SimModel::FromName("H4", m_model));
-        QVERIFY(g_updateManager.Init(WriteIni(m_dir.path(), UpgradeIni(m_server.BaseUrl()))));
+        QVERIFY(g_updateManager.Init(WriteIni(m_dir.path(), UpgradeIni(m_server, m_server.BaseUrl()))));
 
         m_pBackend = std::make_shared<SimHidBackend>();
         QVERIFY(m_pBackend->AddDevice(m_model, kSerial));
@@ -173,6 +176,7 @@ private slots:
         QVERIFY(m_server.PutFile("/sw/setup.bin", strInstaller));
         PackageInfo installer;
         PackageInfo::SetText(installer.url, (m_server.BaseUrl() + "/sw/setup.bin").c_str());
+        PackageInfo::SetText(installer.MD5, ktutest::Md5Hex(strInstaller).c_str());
         const QString strInstallerPath = m_dir.filePath("setup.bin");
 
         CFirmwareUpdateRow row(nullptr);
@@ -201,6 +205,7 @@ private slots:
         const std::string strBig = ktutest::RandomBytes(200000, 11);
         QVERIFY(m_server.PutFile("/sw/slow/setup.bin", strBig));
         PackageInfo::SetText(installer.url, (m_server.BaseUrl() + "/sw/slow/setup.bin").c_str());
+        PackageInfo::SetText(installer.MD5, ktutest::Md5Hex(strBig).c_str());
         QSignalSpy program(&g_updateManager, &CUpdateManager::statusChangedDownloadSoftware);
         QVERIFY(g_updateManager.StartDownloadSoftware(&installer, strInstallerPath));
         QVERIFY(WaitForStatus(program, [](int s) { return s == DOWNLOAD_RUNNING; }));
@@ -229,10 +234,10 @@ private slots:
         QVERIFY(QFileInfo(strFirstPartial).size() > 0);
         QVERIFY(QFileInfo(strFirstPartial).size() < first.size());
 
-        // The server now offers another package, without a digest: only its own bytes
-        // may end up in the prepared file.
+        // The server now offers another package: only its own bytes may end up in the
+        // prepared file.
         const QByteArray second = MakeImageBytes(Spec(m_model, 310000, 3));
-        QVERIFY(Offer(second, "/fw-second.ktf", "3.3.0", true));
+        QVERIFY(Offer(second, "/fw-second.ktf", "3.3.0"));
         row.onClickFirmwareOption(OPT_UI_CHECK);
         QTRY_COMPARE_WITH_TIMEOUT(row.GetState(), int(OPT_UI_NEWVER), 30000);
         QVERIFY(row.GetReleaseNotes().contains("3.3.0"));
@@ -246,6 +251,31 @@ private slots:
         QCOMPARE(FirmwareFiles(), QStringList());
     }
 
+    // No digest, no download: the package is refused before anything is fetched, the user is
+    // told as of a damaged download, and there is nothing to write into the device.
+    void packageWithoutDigestIsNotFetched_data()
+    {
+        QTest::addColumn<QString>("digest");
+        QTest::newRow("missing") << QString();
+        QTest::newRow("31 digits") << QString(31, QLatin1Char('a'));
+        QTest::newRow("33 digits") << QString(33, QLatin1Char('a'));
+        QTest::newRow("not hexadecimal") << QString("0123456789abcdef0123456789abcdeg");
+    }
+    void packageWithoutDigestIsNotFetched()
+    {
+        QFETCH(QString, digest);
+        const QByteArray image = MakeImageBytes(Spec(m_model, 3000));
+        QVERIFY(OfferWithDigest(image, "/fw-nodigest.ktf", "3.2.0", digest.toStdString()));
+        CFirmwareUpdateRow row(nullptr);
+        row.onClickFirmwareOption(OPT_UI_CHECK);
+        QTRY_COMPARE_WITH_TIMEOUT(row.GetState(), int(OPT_UI_NEWVER), 30000);
+        row.onClickFirmwareOption(OPT_UI_NEWVER);
+        QTRY_COMPARE_WITH_TIMEOUT(row.GetState(), int(OPT_UI_DOWNFAILED), 10000);
+        QVERIFY(m_server.AccessLog().find("/fw/fw-nodigest.ktf") == std::string::npos);
+        QVERIFY(!QFileInfo::exists(row.GetPreparedPath()));
+        QVERIFY(!QFileInfo::exists(row.GetPreparedPath() + ".tmp"));
+    }
+
     void refusedImageHasItsOwnMessage_data()
     {
         QTest::addColumn<QByteArray>("image");
@@ -257,6 +287,11 @@ private slots:
         QTest::newRow("damaged") << damaged << int(WFirmwareUpgradeDlg::PAGE_DAMAGED);
         QTest::newRow("for another device")
             << MakeImageBytes(other) << int(WFirmwareUpgradeDlg::PAGE_OTHER_DEVICE);
+        // Offered as 3.2.0: an image of another major.minor is not what the user was told.
+        QTest::newRow("older version than announced")
+            << MakeImageBytes(Spec(m_model, 3000, 1)) << int(WFirmwareUpgradeDlg::PAGE_DAMAGED);
+        QTest::newRow("newer version than announced")
+            << MakeImageBytes(Spec(m_model, 3000, 3)) << int(WFirmwareUpgradeDlg::PAGE_DAMAGED);
     }
     void refusedImageHasItsOwnMessage()
     {
@@ -279,6 +314,30 @@ private slots:
         QCOMPARE(row.GetState(), int(OPT_UI_CHECK));
         QCOMPARE(status.last().at(0).toInt(), 2);
         QVERIFY(!g_updateManager.IsStatusTimerActive());
+    }
+
+    // The dialog shows the version the image holds (major.minor), not the document's text.
+    void dialogShowsTheImagesVersion()
+    {
+        const QByteArray image = MakeImageBytes(Spec(m_model, 3000));
+        QVERIFY(Offer(image, "/fw-shown.ktf", "3.2.77"));
+        CFirmwareUpdateRow row(nullptr);
+        row.onClickFirmwareOption(OPT_UI_CHECK);
+        QTRY_COMPARE_WITH_TIMEOUT(row.GetState(), int(OPT_UI_NEWVER), 30000);
+        row.onClickFirmwareOption(OPT_UI_NEWVER);
+        QTRY_COMPARE_WITH_TIMEOUT(row.GetState(), int(OPT_UI_UPGRADE), 60000);
+        QStringList shown;
+        WhenShown<WFirmwareUpgradeDlg>(
+            [&shown](WFirmwareUpgradeDlg* pDlg)
+            {
+                for (const QLabel* pLabel : pDlg->findChildren<QLabel*>())
+                    shown << pLabel->text();
+                pDlg->reject();
+            });
+        row.onClickFirmwareOption(OPT_UI_UPGRADE);
+        QVERIFY2(shown.contains("3.2"), qPrintable(shown.join('|')));
+        QVERIFY(!shown.contains("3.2.77"));
+        row.Reset();
     }
 
     void finalStatusFindsNoDialog_data()

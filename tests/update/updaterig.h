@@ -55,6 +55,14 @@ inline QString UpgradeIni(const std::string& strServers, const QString& strExtra
            strExtra;
 }
 
+// The same for servers whose certificates the test authority of ca signs (CAFile).
+inline QString UpgradeIni(const ktutest::NginxServer& ca, const std::string& strServers,
+                          const QString& strExtra = QString())
+{
+    return UpgradeIni(strServers,
+                      QStringLiteral("CAFile=") + QString::fromStdString(ca.CaFile()) + "\n" + strExtra);
+}
+
 // A firmware document offering each (version, package, digest) for the product and hardware version.
 struct Offer
 {

@@ -1,0 +1,32 @@
+// The library never holds its callers: status and results are answered while the network
+// thread is busy, a document that floods is refused while it arrives, and transfers that
+// trickle end as receive time-outs.
+#pragma once
+
+#include "tests/support/testservers.h"
+
+#include <QObject>
+#include <memory>
+
+class TestKtUpdatePatience : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+
+    void queriesWhileNetworkThreadBusy_data();
+    void queriesWhileNetworkThreadBusy();
+    void statusWhileCallbackRuns();
+    void floodingDocumentRefusedWhileArriving_data();
+    void floodingDocumentRefusedWhileArriving();
+    void tricklingTransfersTimeOut_data();
+    void tricklingTransfersTimeOut();
+    void slowDownloadOverDocumentLimitCompletes();
+
+private:
+    std::unique_ptr<ktutest::NginxServer> m_http;
+    std::string m_dir;
+};
