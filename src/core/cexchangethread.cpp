@@ -7,7 +7,7 @@
 
 namespace
 {
-constexpr size_t FRAME_SIZE = 1024;
+constexpr size_t EXCHANGE_FRAME_SIZE = 1024; // the largest frame: report id and 1023 payload bytes
 thread_local int t_nPatientScopes = 0;
 thread_local int t_nOwnThreadScopes = 0;
 } // namespace
@@ -17,7 +17,8 @@ struct CExchangeThread::Job
     bool bSet = false;
     bool bProbe = false;
     std::shared_ptr<IHidHandle> pHandle;
-    std::array<uint8_t, FRAME_SIZE> abyFrame{}; // the job's own: a caller that gave up leaves nothing
+    std::array<uint8_t, EXCHANGE_FRAME_SIZE>
+        abyFrame{}; // the job's own: a caller that gave up leaves nothing
     size_t nLength = 0;
     // Under the shared lock:
     bool bDone = false;
@@ -158,7 +159,7 @@ CExchangeThread::Result CExchangeThread::ExchangeOnThisThread(const std::shared_
 CExchangeThread::Result CExchangeThread::GetInputReport(const std::shared_ptr<IHidHandle>& pHandle,
                                                         uint8_t* pFrame, size_t nLength)
 {
-    if (!pHandle || !pFrame || nLength == 0 || nLength > FRAME_SIZE)
+    if (!pHandle || !pFrame || nLength == 0 || nLength > EXCHANGE_FRAME_SIZE)
         return {Outcome::Answered, HidError::Other};
     if (IsPatientThread())
         return {Outcome::Answered, pHandle->GetInputReport(pFrame, nLength)};
@@ -181,7 +182,7 @@ CExchangeThread::Result CExchangeThread::GetInputReport(const std::shared_ptr<IH
 CExchangeThread::Result CExchangeThread::SetOutputReport(const std::shared_ptr<IHidHandle>& pHandle,
                                                          const uint8_t* pFrame, size_t nLength)
 {
-    if (!pHandle || !pFrame || nLength == 0 || nLength > FRAME_SIZE)
+    if (!pHandle || !pFrame || nLength == 0 || nLength > EXCHANGE_FRAME_SIZE)
         return {Outcome::Answered, HidError::Other};
     if (IsPatientThread())
         return {Outcome::Answered, pHandle->SetOutputReport(pFrame, nLength)};
@@ -209,7 +210,7 @@ bool CExchangeThread::SawDeviceLost() const
 
 void CExchangeThread::RequestProbe(const std::shared_ptr<IHidHandle>& pHandle, uint8_t u8Flag, size_t nLength)
 {
-    if (!pHandle || nLength == 0 || nLength > FRAME_SIZE)
+    if (!pHandle || nLength == 0 || nLength > EXCHANGE_FRAME_SIZE)
         return;
     Shared& shared = *m_pShared;
     std::lock_guard<std::mutex> guard(shared.lock);

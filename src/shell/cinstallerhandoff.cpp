@@ -16,13 +16,13 @@ namespace
 {
 // The opener of the desktop (xdg-utils): it picks the handler the user's desktop has
 // for the file's kind, the software installer for a Debian package.
-const char* const kOpener = "xdg-open";
+const char* const kHandOffOpener = "xdg-open";
 // The folder the Debian package installs the program into (cmake/FgInstall.cmake).
 const char* const kPackageFolder = "/usr/lib/framegate-utility";
 
 bool OpenWithDesktop(const QString& strTarget, QString* pStrError)
 {
-    const QString strOpener = QStandardPaths::findExecutable(QLatin1String(kOpener));
+    const QString strOpener = QStandardPaths::findExecutable(QLatin1String(kHandOffOpener));
     if (strOpener.isEmpty())
     {
         if (pStrError)
