@@ -4,12 +4,69 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <utility>
+#include <vector>
 
 namespace
 {
 constexpr size_t EXCHANGE_FRAME_SIZE = 1024; // the largest frame: report id and 1023 payload bytes
-thread_local int t_nPatientScopes = 0;
-thread_local int t_nOwnThreadScopes = 0;
+
+// The threads inside a scope, with how many scopes each holds. A list under a lock rather
+// than thread-local counters: with its only thread-local block in an executable, the
+// linker the build uses (mold) could lay it out so that the loader refused to start the
+// program ("cannot apply additional memory protection after relocation").
+class ScopedThreads
+{
+public:
+    void Enter()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        const std::thread::id self = std::this_thread::get_id();
+        for (auto& entry : m_threads)
+            if (entry.first == self)
+            {
+                ++entry.second;
+                return;
+            }
+        m_threads.emplace_back(self, 1);
+    }
+    void Leave()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        const std::thread::id self = std::this_thread::get_id();
+        for (size_t i = 0; i < m_threads.size(); ++i)
+            if (m_threads[i].first == self && --m_threads[i].second == 0)
+            {
+                m_threads.erase(m_threads.begin() + static_cast<std::ptrdiff_t>(i));
+                return;
+            }
+    }
+    bool Has() const
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        const std::thread::id self = std::this_thread::get_id();
+        for (const auto& entry : m_threads)
+            if (entry.first == self)
+                return true;
+        return false;
+    }
+
+private:
+    mutable std::mutex m_lock;
+    std::vector<std::pair<std::thread::id, int>> m_threads;
+};
+
+ScopedThreads& PatientThreads()
+{
+    static ScopedThreads threads;
+    return threads;
+}
+
+ScopedThreads& OwnThreads()
+{
+    static ScopedThreads threads;
+    return threads;
+}
 } // namespace
 
 struct CExchangeThread::Job
@@ -230,30 +287,30 @@ void CExchangeThread::RequestProbe(const std::shared_ptr<IHidHandle>& pHandle, u
 
 CExchangeThread::PatientScope::PatientScope()
 {
-    ++t_nPatientScopes;
+    PatientThreads().Enter();
 }
 
 CExchangeThread::PatientScope::~PatientScope()
 {
-    --t_nPatientScopes;
+    PatientThreads().Leave();
 }
 
 bool CExchangeThread::IsPatientThread()
 {
-    return t_nPatientScopes > 0;
+    return PatientThreads().Has();
 }
 
 CExchangeThread::OwnThreadScope::OwnThreadScope()
 {
-    ++t_nOwnThreadScopes;
+    OwnThreads().Enter();
 }
 
 CExchangeThread::OwnThreadScope::~OwnThreadScope()
 {
-    --t_nOwnThreadScopes;
+    OwnThreads().Leave();
 }
 
 bool CExchangeThread::IsOwnThread()
 {
-    return t_nOwnThreadScopes > 0;
+    return OwnThreads().Has();
 }
