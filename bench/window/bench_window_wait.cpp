@@ -108,7 +108,7 @@ struct Bench
                        !pWindow->GetNotAnsweringNotice()->GetNotice();
             },
             20000);
-        g_presenter.NotifySettingChanged(false, 0);
+        g_presenter.NotifySettingChanged(false, ChangeLevel::Immediate);
         Select(kRowMain);
         pWindow->OnReloadAllTabPages();
         Wait(200);
@@ -121,7 +121,7 @@ struct Bench
         if (strAction == "switch to it")
             Select(kRowOther);
         if (strAction == "Save to Device")
-            g_presenter.NotifySettingChanged(true, 0);
+            g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate);
         pWindow->GetPropertyPage()->GetTabWidget()->setCurrentIndex(0);
         WindowWatchdog watchdog;
         Wait(100);

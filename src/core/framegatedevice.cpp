@@ -159,11 +159,36 @@ bool FramegateDevice::SetData(uint8_t u8Flag, const void* pData, uint32_t cbSize
     {
         APP_LOG(LogLevel_Error, "FramegateDevice::SetData",
                 "SetData u8Flag=" << unsigned(u8Flag) << ", cbSize > 1023");
+        NoteWriteRefused(u8Flag);
         return false;
     }
     if (!pData && cbSize > 0)
+    {
+        NoteWriteRefused(u8Flag);
         return false;
+    }
+    if (SendFrame(u8Flag, pData, cbSize))
+        return true;
+    NoteWriteRefused(u8Flag);
+    return false;
+}
 
+// Every write of every form (SetData, WriteReport, UpdateReport and the accessors)
+// comes here once it failed: the one line that names the refused report.
+void FramegateDevice::NoteWriteRefused(uint8_t u8Flag)
+{
+    APP_LOG(LogLevel_Error, "FramegateDevice::SetData",
+            "the device refused the write of report " << unsigned(u8Flag));
+}
+
+void FramegateDevice::NoteWriteSkipped(uint8_t u8Flag)
+{
+    APP_LOG(LogLevel_Error, "FramegateDevice::UpdateReport",
+            "read of report " << unsigned(u8Flag) << " failed, nothing written");
+}
+
+bool FramegateDevice::SendFrame(uint8_t u8Flag, const void* pData, uint32_t cbSize)
+{
     uint32_t dwError = ERROR_INVALID_HANDLE;
     if (std::shared_ptr<IHidHandle> pHandle = Handle())
     {
@@ -206,16 +231,6 @@ void FramegateDevice::AskIfAnswering()
 {
     if (std::shared_ptr<IHidHandle> pHandle = Handle())
         m_exchange.RequestProbe(pHandle, KTCAP_HID_CHANNEL_INFO, KTCAP_LEN_CHANNEL_INFO + 1);
-}
-
-void FramegateDevice::NoteUpdateRefused(uint8_t u8Flag, UpdateStep step)
-{
-    if (step == UpdateStep::Read)
-        APP_LOG(LogLevel_Error, "FramegateDevice::UpdateReport",
-                "read of report " << unsigned(u8Flag) << " failed, nothing written");
-    else
-        APP_LOG(LogLevel_Error, "FramegateDevice::UpdateReport",
-                "the device refused the write of report " << unsigned(u8Flag));
 }
 
 std::string FramegateDevice::GetSerialNumber()

@@ -79,15 +79,15 @@ public:
     // Nothing is written after a failed read or decode (a zeroed report would overwrite
     // every other setting), nor when change returns false (it found nothing it may
     // write). True only when the write happened; a failed read or write goes to the log
-    // with the report id. pLayout, when given, receives what was written, or after a
-    // good read that led to no write, what the device answered.
+    // with the report id (a write's refusal is logged by SetData, for every form). pLayout, when given,
+    // receives what was written, or after a good read that led to no write, what the device answered.
     template <typename Layout, typename Change>
     [[nodiscard]] bool UpdateReport(uint8_t u8Flag, Change&& change, Layout* pLayout = nullptr)
     {
         Layout layout;
         if (!ReadReport(u8Flag, layout))
         {
-            NoteUpdateRefused(u8Flag, UpdateStep::Read);
+            NoteWriteSkipped(u8Flag);
             return false;
         }
         bool bWrite = true;
@@ -99,12 +99,7 @@ public:
             *pLayout = layout;
         if (!bWrite)
             return false;
-        if (!WriteReport(u8Flag, layout))
-        {
-            NoteUpdateRefused(u8Flag, UpdateStep::Write);
-            return false;
-        }
-        return true;
+        return WriteReport(u8Flag, layout);
     }
 
     // A read only shown, whose failure the caller shows as "N/A" (or leaves the field
@@ -162,19 +157,17 @@ public:
     [[nodiscard]] bool SetDeviceNameMode(int nMode, const std::string& strName);
     [[nodiscard]] bool SetAudioVolume(int nNode, const uint8_t* pRecord);
 
-    // Logs a write the device refused, or one left undone because its read failed,
-    // with the report id; for callers that write through their own accessor.
-    enum class UpdateStep
-    {
-        Read,
-        Write
-    };
-    static void NoteUpdateRefused(uint8_t u8Flag, UpdateStep step);
+    // Logs a write left undone because the read it depends on failed, with the report
+    // id; for callers that read and write through their own accessors. (A write that
+    // fails is logged by SetData itself.)
+    static void NoteWriteSkipped(uint8_t u8Flag);
 
 private:
     std::shared_ptr<IHidHandle> Handle() const;
     void NoteError(HidError error);
     void NoteNoAnswer(const CExchangeThread::Result& result, uint8_t u8Flag);
+    bool SendFrame(uint8_t u8Flag, const void* pData, uint32_t cbSize);
+    static void NoteWriteRefused(uint8_t u8Flag);
     static uint32_t ErrorCode(HidError error);
     bool IsNewProduct() const;
     bool SendOptionsCommand(uint8_t u8Option);

@@ -675,8 +675,9 @@ bool FramegatePresenter::HasOpenDialog() const
     return std::any_of(m_dialogs.begin(), m_dialogs.end(), IsTrackedDialog);
 }
 
-void FramegatePresenter::NotifySettingChanged(bool bModified, int nLevel)
+void FramegatePresenter::NotifySettingChanged(bool bModified, ChangeLevel level)
 {
+    const int nLevel = static_cast<int>(level);
     if (bModified)
     {
         int nKept = m_nChangeLevel.load();

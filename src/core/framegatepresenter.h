@@ -5,6 +5,7 @@
 // open-dialog list, the device lock, the unsaved flag and change level, and the
 // values the whole user interface shares.
 
+#include "core/changelevel.h"
 #include "core/cnotifyregistry.h"
 #include "core/crestartingdevice.h"
 #include "core/deviceentry.h"
@@ -87,10 +88,10 @@ public:
 
     // (true, n): changes are unsaved, the level rises to the highest of the kept
     // level and n. (false, n): nothing is unsaved, the level becomes n.
-    void NotifySettingChanged(bool bModified, int nLevel);
+    void NotifySettingChanged(bool bModified, ChangeLevel level);
     bool HasUnsavedChanges() const { return m_bUnsaved.load(); }
-    int GetChangeLevel() const { return m_nChangeLevel.load(); }
-    void SetChangeLevel(int nLevel) { m_nChangeLevel.store(nLevel); }
+    ChangeLevel GetChangeLevel() const { return static_cast<ChangeLevel>(m_nChangeLevel.load()); }
+    void SetChangeLevel(ChangeLevel level) { m_nChangeLevel.store(static_cast<int>(level)); }
 
     // The flash routine on the entry's own device (the firmware write thread's
     // copy); no device lock is taken. Non-zero when the image was written and

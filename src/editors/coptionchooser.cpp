@@ -325,7 +325,7 @@ void COptionChooser::MoveEntry(bool bFromLeft, int nEntry)
     const bool bChanged = nEntry >= 0 && m_hooks.move(m_options[nEntry].value, !bFromLeft);
     m_hooks.reload();
     if (bChanged)
-        g_presenter.NotifySettingChanged(true, 1);
+        g_presenter.NotifySettingChanged(true, ChangeLevel::Reconnect);
     Reselect(bFromLeft, a, b, GetLeftCount(m_options), m_nLeftRow, m_nRightRow);
 }
 
@@ -391,7 +391,7 @@ void COptionChooser::DefaultToggled(QObject* pSender)
         // The default goes by value: the owner finds its index in the list it reads.
         const int nEntry = LeftEntry(m_options, r);
         if (nEntry >= 0 && m_hooks.setDefault(m_options[nEntry].value))
-            g_presenter.NotifySettingChanged(true, 1);
+            g_presenter.NotifySettingChanged(true, ChangeLevel::Reconnect);
     }
     // The toggles show what the device holds, also when it refused the change.
     m_hooks.reload();

@@ -48,8 +48,7 @@ bool QAdjustTimingWidget::ReadStatusForAdjustment(FramegateDevice& device, Input
     // The adjustment is made on the signal's timing as read now: without it, no
     // write, and the panel shows the device again.
     if (!bRead)
-        FramegateDevice::NoteUpdateRefused(KTCAP_HID_INPUT_SPECIFIC_STATUS,
-                                           FramegateDevice::UpdateStep::Read);
+        FramegateDevice::NoteWriteSkipped(KTCAP_HID_INPUT_SPECIFIC_STATUS);
     Reload(false);
     return false;
 }
@@ -200,9 +199,7 @@ void QAdjustTimingWidget::Reload(bool bDefault)
         {
             TimingSelect select;
             select.record = preferred.arRecords[0];
-            if (!pDevice->WriteReport(KTCAP_HID_TIMING_SELECT, select))
-                FramegateDevice::NoteUpdateRefused(KTCAP_HID_TIMING_SELECT,
-                                                   FramegateDevice::UpdateStep::Write);
+            (void)pDevice->WriteReport(KTCAP_HID_TIMING_SELECT, select); // a refusal is logged by the write
         }
     }
     InputSpecificStatus status;
@@ -322,10 +319,7 @@ void QAdjustTimingWidget::OnSliderValueChanged(int nValue)
     }
     m_apValueLabels[size_t(nSlider)]->setText(ValueText(nSlider, nNew));
     if (!pDevice->WriteReport(KTCAP_HID_TIMING_ADJUST, adjust))
-    {
-        FramegateDevice::NoteUpdateRefused(KTCAP_HID_TIMING_ADJUST, FramegateDevice::UpdateStep::Write);
         Reload(false);
-    }
 }
 
 void QAdjustTimingWidget::OnSpinBoxValueChanged(int nValue)
@@ -354,10 +348,7 @@ void QAdjustTimingWidget::OnSpinBoxValueChanged(int nValue)
         adjust.record.u16AspectY = uint16_t(nValue);
     }
     if (!pDevice->WriteReport(KTCAP_HID_TIMING_ADJUST, adjust))
-    {
-        FramegateDevice::NoteUpdateRefused(KTCAP_HID_TIMING_ADJUST, FramegateDevice::UpdateStep::Write);
         Reload(false);
-    }
 }
 
 bool QAdjustTimingWidget::FillPreferredMenu()
@@ -404,8 +395,9 @@ void QAdjustTimingWidget::OnButtonClicked()
     else if (pSender == m_pResetButton)
     {
         CCurrentDevice pDevice;
-        if (pDevice && !pDevice->WriteReport(KTCAP_HID_TIMING_ADJUST, TimingAdjust()))
-            FramegateDevice::NoteUpdateRefused(KTCAP_HID_TIMING_ADJUST, FramegateDevice::UpdateStep::Write);
+        // A refusal is logged by the write.
+        if (pDevice)
+            (void)pDevice->WriteReport(KTCAP_HID_TIMING_ADJUST, TimingAdjust());
     }
     else if (pSender == m_pSaveButton)
     {
@@ -432,8 +424,7 @@ void QAdjustTimingWidget::OnPreferredTimingSelected(QAction* pAction)
         return;
     TimingSelect select;
     select.record = preferred.arRecords[size_t(nIndex)];
-    if (!pDevice->WriteReport(KTCAP_HID_TIMING_SELECT, select))
-        FramegateDevice::NoteUpdateRefused(KTCAP_HID_TIMING_SELECT, FramegateDevice::UpdateStep::Write);
+    (void)pDevice->WriteReport(KTCAP_HID_TIMING_SELECT, select); // a refusal is logged by the write
 }
 
 namespace
@@ -488,6 +479,6 @@ bool QAdjustTimingWidget::SaveAsCustomTiming(const CustomTimingRecord& record)
                                                         });
     }
     if (bWritten)
-        g_presenter.NotifySettingChanged(true, 0);
+        g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate);
     return bWritten;
 }

@@ -172,7 +172,7 @@ void QAudioControlWidget::OnButtonClicked()
     }
     Reload();
     if (bChanged)
-        g_presenter.NotifySettingChanged(true, 1);
+        g_presenter.NotifySettingChanged(true, ChangeLevel::Reconnect);
 }
 
 QStringList QAudioControlWidget::GetEnabledDevices() const

@@ -389,7 +389,7 @@ void QColorSpaceWidget::OnButtonClicked()
     }
     Reload(false, false);
     if (bChanged)
-        g_presenter.NotifySettingChanged(true, 1);
+        g_presenter.NotifySettingChanged(true, ChangeLevel::Reconnect);
     Reselect(pButton != m_pMoveLeftBtn, a, b);
     update();
 }
@@ -414,7 +414,7 @@ void QColorSpaceWidget::OnCellDoubleClicked(int nRow, int)
     const bool bChanged = SetColorSpace_ByMove(strName, !bLeft);
     Reload(false, false);
     if (bChanged)
-        g_presenter.NotifySettingChanged(true, 1);
+        g_presenter.NotifySettingChanged(true, ChangeLevel::Reconnect);
     Reselect(bLeft, a, b);
     update();
 }
@@ -432,7 +432,7 @@ void QColorSpaceWidget::OnCellActived(int, int)
     else if (bLeft && m_pMoveRightBtn->isEnabled() && a >= 0)
         bChanged = SetColorSpace_ByMove(RowName(m_pLeftTable, a), false);
     if (bChanged)
-        g_presenter.NotifySettingChanged(true, 1);
+        g_presenter.NotifySettingChanged(true, ChangeLevel::Reconnect);
     Reload(false, false);
     Reselect(bLeft, a, b);
     update();

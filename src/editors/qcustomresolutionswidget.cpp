@@ -182,7 +182,7 @@ void QCustomResolutionsWidget::OnButtonClicked()
         const bool bAdded = AddResolution(nWidth, nHeight);
         Reload(true);
         if (bAdded)
-            g_presenter.NotifySettingChanged(true, 0);
+            g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate);
     }
     else if (pSender == m_pModifyButton)
     {
@@ -201,7 +201,7 @@ void QCustomResolutionsWidget::OnButtonClicked()
         const bool bModified = ModifyResolution(nIndex, nWidth, nHeight);
         Reload(false);
         if (bModified)
-            g_presenter.NotifySettingChanged(true, 0);
+            g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate);
         m_nSelected = nIndex;
         m_pTable->selectRow(nIndex);
         EnableEditButtons(true);
@@ -211,7 +211,7 @@ void QCustomResolutionsWidget::OnButtonClicked()
         const bool bDeleted = DeleteResolution(m_nSelected);
         Reload(false);
         if (bDeleted)
-            g_presenter.NotifySettingChanged(true, 0);
+            g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate);
         SelectAfterChange();
     }
 }

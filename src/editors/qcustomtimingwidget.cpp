@@ -148,7 +148,7 @@ void QCustomTimingWidget::OnDeleteCustomTiming()
     if (bDeleted)
     {
         Reload(false);
-        g_presenter.NotifySettingChanged(true, 0);
+        g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate);
     }
     if (m_nSelected > 0 && !HasRecord(m_nSelected))
         --m_nSelected;

@@ -155,7 +155,7 @@ void QEDIDInputWidget::OnEDIDDefault()
         bWritten = pDevice->WriteReport(KTCAP_HID_EDID, request);
     }
     if (bWritten)
-        g_presenter.NotifySettingChanged(true, 0);
+        g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate);
     ReadEDID();
 }
 
@@ -207,7 +207,7 @@ QEDIDInputWidget::ImportResult QEDIDInputWidget::ImportFile(const QString& strPa
         ShowEditorNotice(this, tr("The device did not take the EDID."));
         return ImportResult::Refused;
     }
-    g_presenter.NotifySettingChanged(true, 0);
+    g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate);
     if (bLaterBlocksLeftOut)
         ShowEditorNotice(this, tr("The file holds more than one extension block. The device takes the EDID "
                                   "with its first extension only; the later blocks were left out."));
@@ -255,5 +255,5 @@ void QEDIDInputWidget::OnEDIDTiming()
         ShowEditorNotice(this, tr("The device did not take the EDID."));
         return;
     }
-    g_presenter.NotifySettingChanged(true, 0);
+    g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate);
 }

@@ -313,7 +313,7 @@ void AllPropertyPage::ReloadAllTabPages(bool bResetCurrent)
         m_bTabsChanging = false;
         m_pTabWidget->setEnabled(false);
         m_pInfoPage->InitPage(true);
-        g_presenter.NotifySettingChanged(false, 0);
+        g_presenter.NotifySettingChanged(false, ChangeLevel::Immediate);
         return;
     }
     // The reports several pages show are read from the device once in this reload.
@@ -365,7 +365,7 @@ void AllPropertyPage::ReloadPropertyPage(bool bDefault)
     if (m_pAdvancedPage)
         m_pAdvancedPage->ReloadPage(0, bDefault);
     if (!bDefault)
-        g_presenter.NotifySettingChanged(false, 0);
+        g_presenter.NotifySettingChanged(false, ChangeLevel::Immediate);
     repaint();
 }
 

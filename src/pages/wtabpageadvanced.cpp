@@ -497,7 +497,7 @@ void WTabPageAdvanced::OnDeviceNameComboBoxIndexChanged(int nIndex)
     // The name goes back with the new mode as the device holds it: without it, no write.
     if (!pDevice->GetDeviceNameMode(&nOldMode, &strName))
     {
-        FramegateDevice::NoteUpdateRefused(KTCAP_HID_DEVICE_NAME, FramegateDevice::UpdateStep::Read);
+        FramegateDevice::NoteWriteSkipped(KTCAP_HID_DEVICE_NAME);
         UpdateUI_DeviceName();
         return;
     }
@@ -521,11 +521,10 @@ void WTabPageAdvanced::OnDeviceNameComboBoxIndexChanged(int nIndex)
     {
         APP_LOG(LogLevel_Error, "WTabPageAdvanced::OnDeviceNameComboBoxIndexChanged",
                 "SetDeviceNameMode failed.");
-        FramegateDevice::NoteUpdateRefused(KTCAP_HID_DEVICE_NAME, FramegateDevice::UpdateStep::Write);
         UpdateUI_DeviceName();
         return;
     }
-    g_presenter.NotifySettingChanged(true, 2);
+    g_presenter.NotifySettingChanged(true, ChangeLevel::Reinstall);
 }
 
 bool WTabPageAdvanced::eventFilter(QObject* pWatched, QEvent* pEvent)
@@ -558,7 +557,6 @@ void WTabPageAdvanced::OnDeviceNameChanged()
     if (!bWritten)
     {
         qDebug() << "ERROR SetDeviceNameMode return false";
-        FramegateDevice::NoteUpdateRefused(KTCAP_HID_DEVICE_NAME, FramegateDevice::UpdateStep::Write);
         // The edit goes back to the name the device kept.
         UpdateUI_DeviceName();
         return;
@@ -569,7 +567,7 @@ void WTabPageAdvanced::OnDeviceNameChanged()
         qDebug() << "ERROR GetDeviceNameMode return false";
     qDebug() << "GetDeviceNameMode mode=" << nMode << ", name=" << QString::fromStdString(strName);
     if (bWritten)
-        g_presenter.NotifySettingChanged(true, 2);
+        g_presenter.NotifySettingChanged(true, ChangeLevel::Reinstall);
 }
 
 void WTabPageAdvanced::OnComboBoxIndexChanged(int nIndex)
@@ -588,12 +586,10 @@ void WTabPageAdvanced::OnComboBoxIndexChanged(int nIndex)
         {
             APP_LOG(LogLevel_Error, "WTabPageAdvanced::OnComboBoxIndexChanged",
                     "SetData(KTCAP_HID_STATUS_IMAGE_MODE) failed.");
-            FramegateDevice::NoteUpdateRefused(KTCAP_HID_STATUS_IMAGE_MODE,
-                                               FramegateDevice::UpdateStep::Write);
             UpdateUI_StatusImage();
             return;
         }
-        g_presenter.NotifySettingChanged(true, 1);
+        g_presenter.NotifySettingChanged(true, ChangeLevel::Reconnect);
         UpdateUI_StatusImage();
     }
     else if (pCombo == m_pUsbSpeedCombo)
@@ -603,11 +599,10 @@ void WTabPageAdvanced::OnComboBoxIndexChanged(int nIndex)
         if (!pDevice->SetUSBMaxSpeed(kUsbSpeedModes[nIndex]))
         {
             APP_LOG(LogLevel_Error, "WTabPageAdvanced::OnComboBoxIndexChanged", "SetUSBMaxSpeed failed.");
-            FramegateDevice::NoteUpdateRefused(KTCAP_HID_USB_MAX_SPEED, FramegateDevice::UpdateStep::Write);
             SelectUsbSpeedFromDevice();
             return;
         }
-        g_presenter.NotifySettingChanged(true, 1);
+        g_presenter.NotifySettingChanged(true, ChangeLevel::Reconnect);
     }
 }
 
@@ -696,7 +691,7 @@ void WTabPageAdvanced::OnPictureReady()
         APP_LOG(LogLevel_Error, "WTabPageAdvanced::OnChangeImageButton", "SetStatusImage failed.");
         return;
     }
-    g_presenter.NotifySettingChanged(true, 2);
+    g_presenter.NotifySettingChanged(true, ChangeLevel::Reinstall);
 }
 
 QString WTabPageAdvanced::GetReportHtml()

@@ -382,7 +382,7 @@ void WTabPageHdmi::OnCheckBoxClicked()
             m_pLimitedPixelClockBox->setEnabled(false);
         }
     }
-    g_presenter.NotifySettingChanged(true, 0);
+    g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate);
 }
 
 void WTabPageHdmi::OnTabPageChanged(int nIndex)

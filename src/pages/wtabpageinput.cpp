@@ -406,7 +406,7 @@ void WTabPageInput::OnCheckBoxClicked()
     }
     else
     {
-        g_presenter.NotifySettingChanged(true, 0);
+        g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate);
         return;
     }
     if (!bWritten)
@@ -415,16 +415,13 @@ void WTabPageInput::OnCheckBoxClicked()
         // counts as changed.
         APP_LOG(LogLevel_Error, "WTabPageInput::OnCheckBoxClicked",
                 "writing " << (pBox == m_pAutoScan ? "auto scan" : "link with video") << " failed");
-        FramegateDevice::NoteUpdateRefused(pBox == m_pAutoScan ? KTCAP_HID_INPUT_SOURCE_SCAN
-                                                               : KTCAP_HID_AV_INPUT_SOURCE_LINK,
-                                           FramegateDevice::UpdateStep::Write);
         const QSignalBlocker block(pBox);
         pBox->SetChecked(!bChecked);
         UpdateInputSourceState();
         return;
     }
     UpdateInputSourceState();
-    g_presenter.NotifySettingChanged(true, 0);
+    g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate);
 }
 
 void WTabPageInput::OnComboBoxIndexChanged(int nIndex)
@@ -451,14 +448,11 @@ void WTabPageInput::OnComboBoxIndexChanged(int nIndex)
         {
             APP_LOG(LogLevel_Error, "WTabPageInput::OnComboBoxIndexChanged",
                     "writing the " << (bVideo ? "video" : "audio") << " input source failed");
-            FramegateDevice::NoteUpdateRefused(bVideo ? KTCAP_HID_VIDEO_INPUT_SOURCE
-                                                      : KTCAP_HID_AUDIO_INPUT_SOURCE,
-                                               FramegateDevice::UpdateStep::Write);
             UpdateInputSourceState();
             return;
         }
     }
-    g_presenter.NotifySettingChanged(true, 0);
+    g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate);
 }
 
 void WTabPageInput::OnInputStatusChanged(uint64_t ullStatusBits)

@@ -62,10 +62,7 @@ bool WriteByte(FramegateDevice& device, uint8_t u8Id, uint8_t u8Value)
 {
     KtByteReport<1> report;
     report.u8Value = u8Value;
-    if (device.WriteReport(u8Id, report))
-        return true;
-    FramegateDevice::NoteUpdateRefused(u8Id, FramegateDevice::UpdateStep::Write);
-    return false;
+    return device.WriteReport(u8Id, report);
 }
 
 QString TrueFalse(bool b)
@@ -268,7 +265,7 @@ void WTabPageTiming::OnCheckBoxClicked()
     // A sequence that changed the device and then failed still changed it: that
     // counts as unsaved.
     if (bChanged)
-        g_presenter.NotifySettingChanged(true, 0);
+        g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate);
     // The controls go back to what the device has.
     if (!bComplete)
         InitPage();
@@ -291,7 +288,7 @@ void WTabPageTiming::OnSpinBoxValueChanged(int nValue)
         InitPage();
         return;
     }
-    g_presenter.NotifySettingChanged(true, 0);
+    g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate);
 }
 
 void WTabPageTiming::OnButtonClicked()
@@ -304,7 +301,7 @@ void WTabPageTiming::OnButtonClicked()
         InitPage();
         return;
     }
-    g_presenter.NotifySettingChanged(true, 0);
+    g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate);
 }
 
 void WTabPageTiming::OnTabPageChanged(int nIndex)

@@ -462,9 +462,6 @@ void WTabPageVideo::OnCheckBoxClicked()
             aspect.aspect = {m_c.pInAspectX->value(), m_c.pInAspectY->value()};
         const KtAspectRatio shown = bLocked ? r.signal.aspect : KtAspectRatio{16, 9};
         bWritten = pDevice->WriteReport(KTCAP_HID_INPUT_ASPECT_RATIO, aspect);
-        if (!bWritten)
-            FramegateDevice::NoteUpdateRefused(KTCAP_HID_INPUT_ASPECT_RATIO,
-                                               FramegateDevice::UpdateStep::Write);
         if (bWritten)
         {
             if (!bChecked)
@@ -487,18 +484,12 @@ void WTabPageVideo::OnCheckBoxClicked()
             InputColorFormat colour;
             colour.nColorFormat = bChecked ? pList->currentIndex() + 1 : KTCAP_COLOR_FORMAT_AUTO;
             bWritten = pDevice->WriteReport(KTCAP_HID_INPUT_COLOR_FORMAT, colour);
-            if (!bWritten)
-                FramegateDevice::NoteUpdateRefused(KTCAP_HID_INPUT_COLOR_FORMAT,
-                                                   FramegateDevice::UpdateStep::Write);
         }
         else
         {
             InputQuantization quant;
             quant.nQuantization = bChecked ? pList->currentIndex() + 1 : KTCAP_QUANTIZATION_AUTO;
             bWritten = pDevice->WriteReport(KTCAP_HID_INPUT_QUANTIZATION, quant);
-            if (!bWritten)
-                FramegateDevice::NoteUpdateRefused(KTCAP_HID_INPUT_QUANTIZATION,
-                                                   FramegateDevice::UpdateStep::Write);
         }
         if (bWritten)
         {
@@ -603,7 +594,7 @@ void WTabPageVideo::OnCheckBoxClicked()
         WriteFailed(pszWhat, bCapture);
         return;
     }
-    g_presenter.NotifySettingChanged(true, 0);
+    g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate);
 }
 
 void WTabPageVideo::OnSpinBoxValueChanged(int nValue)
@@ -633,7 +624,7 @@ void WTabPageVideo::OnSpinBoxValueChanged(int nValue)
                                                         return bWanted;
                                                     });
         if (bWritten)
-            g_presenter.NotifySettingChanged(true, 0);
+            g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate);
         else if (!bRead || bWanted)
             WriteFailed("the input aspect ratio", false);
         return;
@@ -692,7 +683,7 @@ void WTabPageVideo::OnSpinBoxValueChanged(int nValue)
         });
     if (bWritten)
     {
-        g_presenter.NotifySettingChanged(true, 0);
+        g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate);
     }
     else if (nDeviceValue >= 0)
     {
@@ -720,11 +711,7 @@ void WTabPageVideo::OnComboBoxIndexChanged(int nIndex)
         if (nIndex < 0 || nIndex > 3)
             return;
         if (!pDevice->WriteReport(KTCAP_HID_INPUT_COLOR_FORMAT, colour))
-        {
-            FramegateDevice::NoteUpdateRefused(KTCAP_HID_INPUT_COLOR_FORMAT,
-                                               FramegateDevice::UpdateStep::Write);
             return WriteFailed("the input colour format", false);
-        }
     }
     else if (pList == m_c.pInQuantList)
     {
@@ -733,11 +720,7 @@ void WTabPageVideo::OnComboBoxIndexChanged(int nIndex)
         if (nIndex < 0 || nIndex > 1)
             return;
         if (!pDevice->WriteReport(KTCAP_HID_INPUT_QUANTIZATION, quant))
-        {
-            FramegateDevice::NoteUpdateRefused(KTCAP_HID_INPUT_QUANTIZATION,
-                                               FramegateDevice::UpdateStep::Write);
             return WriteFailed("the input quantization", false);
-        }
     }
     else
     {
@@ -772,7 +755,7 @@ void WTabPageVideo::OnComboBoxIndexChanged(int nIndex)
                                                          { p.*pField = nCode; }))
             return WriteFailed("the capture processing", true);
     }
-    g_presenter.NotifySettingChanged(true, 0);
+    g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate);
 }
 
 void WTabPageVideo::OnSpinMousePress()

@@ -60,19 +60,14 @@ void ReadNodeForDisplay(FramegateDevice& device, int nNode, AudioVolumeRecord& r
 {
     if (ReadNode(device, nNode, record))
         return true;
-    FramegateDevice::NoteUpdateRefused(KtcapHidAudioVolumeId(static_cast<uint32_t>(nNode)),
-                                       FramegateDevice::UpdateStep::Read);
+    FramegateDevice::NoteWriteSkipped(KtcapHidAudioVolumeId(static_cast<uint32_t>(nNode)));
     return false;
 }
 
 [[nodiscard]] bool WriteNode(FramegateDevice& device, int nNode, const AudioVolumeRecord& record)
 {
     uint8_t abyRecord[AudioVolumeRecord::LENGTH] = {};
-    if (record.Encode(abyRecord, sizeof(abyRecord)) && device.SetAudioVolume(nNode, abyRecord))
-        return true;
-    FramegateDevice::NoteUpdateRefused(KtcapHidAudioVolumeId(static_cast<uint32_t>(nNode)),
-                                       FramegateDevice::UpdateStep::Write);
-    return false;
+    return record.Encode(abyRecord, sizeof(abyRecord)) && device.SetAudioVolume(nNode, abyRecord);
 }
 
 // The sum of the levels and the mean over the node's channels (the record already

@@ -286,7 +286,7 @@ void FramegateUtility::OnDefaultBtnClicked()
 {
     m_pPropertyPage->SetDefaultVolume();
     m_pPropertyPage->ReloadPropertyPage(true);
-    g_presenter.NotifySettingChanged(false, 0);
+    g_presenter.NotifySettingChanged(false, ChangeLevel::Immediate);
 }
 
 void FramegateUtility::OnShowMainWindow()
@@ -368,16 +368,16 @@ void FramegateUtility::OnShowAboutDialog()
 
 bool FramegateUtility::ConfirmExitWithChanges()
 {
-    const int nLevel = g_presenter.GetChangeLevel();
+    const ChangeLevel nLevel = g_presenter.GetChangeLevel();
     QString strText = tr("Are you sure to discard these changes?");
     int nHeight = 240;
-    if (nLevel == 1)
+    if (nLevel == ChangeLevel::Reconnect)
     {
         strText = tr("Are you sure to discard these changes? If you clicked \"No\" and some options will "
                      "only take effect after reconnecting the device.");
         nHeight = 260;
     }
-    else if (nLevel == 2)
+    else if (nLevel == ChangeLevel::Reinstall)
     {
         strText = tr("Are you sure to discard these changes? If you clicked \"No\" and some options will "
                      "only take effect after uninstalling and reconnecting the device.");

@@ -191,13 +191,13 @@ void SettingsBar::OnResetClicked()
             emit defaultBtnClicked();
             if (bSaved)
             {
-                g_presenter.NotifySettingChanged(false, 2);
+                g_presenter.NotifySettingChanged(false, ChangeLevel::Reinstall);
                 bRestarted = DoAfterSaveOption();
             }
             else
             {
                 // The defaults are in use but not stored: they are unsaved changes.
-                g_presenter.NotifySettingChanged(true, 2);
+                g_presenter.NotifySettingChanged(true, ChangeLevel::Reinstall);
             }
         }
     }
@@ -240,7 +240,7 @@ void SettingsBar::OnSaveClicked()
         {
             if (g_productFirmware.IsRev3Product())
                 bRestarted = DoAfterSaveOption();
-            g_presenter.NotifySettingChanged(false, 0);
+            g_presenter.NotifySettingChanged(false, ChangeLevel::Immediate);
         }
     }
     if (!bSaved)
@@ -279,11 +279,11 @@ bool SettingsBar::ConfirmSave()
         box.exec();
         return false;
     }
-    const int nLevel = g_presenter.GetChangeLevel();
-    if (nLevel == 0)
+    const ChangeLevel nLevel = g_presenter.GetChangeLevel();
+    if (nLevel == ChangeLevel::Immediate)
         return true;
     QString strText;
-    if (nLevel == 1 || nLevel == 2)
+    if (nLevel == ChangeLevel::Reconnect || nLevel == ChangeLevel::Reinstall)
         strText = bRev3 ? tr("Now the device is about to reboot.")
                         : tr("Some options will only take effect after reconnecting the device.");
     QWrapperMsgBox box(QWrapperMsgBox::TYPE_NOTICE, strText, tr("OK"), QString(), 420, 240, this);
@@ -297,8 +297,9 @@ bool SettingsBar::DoAfterSaveOption()
     auto pDevice = g_presenter.GetCurrentDevice();
     if (!pDevice)
         return true;
-    const int nLevel = g_presenter.GetChangeLevel();
-    if ((nLevel == 1 || nLevel == 2) && g_productFirmware.IsRev3Product())
+    const ChangeLevel nLevel = g_presenter.GetChangeLevel();
+    if ((nLevel == ChangeLevel::Reconnect || nLevel == ChangeLevel::Reinstall) &&
+        g_productFirmware.IsRev3Product())
     {
         g_presenter.StopNotifyThread();
         emit stopRefreshTimers();

@@ -237,16 +237,16 @@ bool TitleBar::SaveBeforeSwitch()
 {
     if (!g_presenter.HasUnsavedChanges())
         return true;
-    const int nLevel = g_presenter.GetChangeLevel();
+    const ChangeLevel nLevel = g_presenter.GetChangeLevel();
     QString strText = tr("Proceed with saving changes?");
     int nHeight = 240;
-    if (nLevel == 1)
+    if (nLevel == ChangeLevel::Reconnect)
     {
         strText = tr(
             "Proceed with saving changes? Some options will only take effect after reconnecting the device.");
         nHeight = 260;
     }
-    else if (nLevel == 2)
+    else if (nLevel == ChangeLevel::Reinstall)
     {
         strText = tr("Proceed with saving changes? Some options will only take effect after uninstalling and "
                      "reconnecting the device.");
@@ -320,7 +320,7 @@ void TitleBar::OnSelectMenuItem(QAction* pAction)
             emit allDevicesRemoved();
             update();
         }
-        g_presenter.SetChangeLevel(0);
+        g_presenter.SetChangeLevel(ChangeLevel::Immediate);
     }
     emit reloadAllTabPages();
 }
@@ -329,7 +329,7 @@ void TitleBar::OnTitleBarDeviceComeOrLost(bool bUIChanged)
 {
     if (bUIChanged && !g_presenter.IsUpgrading())
     {
-        g_presenter.NotifySettingChanged(false, 0);
+        g_presenter.NotifySettingChanged(false, ChangeLevel::Immediate);
         emit restoreMainWindow();
         APP_LOG(LogLevel_Error, "TitleBar::OnTitleBarDeviceComeOrLost",
                 "TitleBar::OnTitleBarDeviceComeOrLost bUIChanged="

@@ -150,7 +150,7 @@ private slots:
         QVERIFY(!m_device->UpdateReport<VideoProcessSettings>(
             KTCAP_HID_VIDEO_PROCESS_SETTINGS, [](VideoProcessSettings& s) { s.u32Flags = 0; }));
         QCOMPARE(m_sim->Setting(SimSettingsCopy::Current, KTCAP_HID_VIDEO_PROCESS_SETTINGS), m_before);
-        QVERIFY(log.Has(int(LogLevel_Error), "FramegateDevice::UpdateReport",
+        QVERIFY(log.Has(int(LogLevel_Error), "FramegateDevice::SetData",
                         "the device refused the write of report 23"));
         // The next change goes through again.
         QVERIFY(m_device->UpdateReport<VideoProcessSettings>(
@@ -159,6 +159,51 @@ private slots:
         QVERIFY(m_device->ReadReport(KTCAP_HID_VIDEO_PROCESS_SETTINGS, now));
         QCOMPARE(now.u32Flags, 0u);
         QCOMPARE(now.s16CropBottom, int16_t(770));
+    }
+
+    // Whatever form a write takes, its refusal is logged once, with the report id, and
+    // a write that goes through logs no refusal.
+    void everyWriteFormLogsItsRefusalOnce_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<int>("report");
+        for (const char* form : {"UpdateReport", "WriteReport", "SetData"})
+            QTest::newRow(form) << QString(form) << int(KTCAP_HID_VIDEO_PROCESS_SETTINGS);
+        QTest::newRow("accessor") << QString("SetPostReconfig") << int(KTCAP_HID_POST_RECONFIG);
+    }
+    void everyWriteFormLogsItsRefusalOnce()
+    {
+        QFETCH(QString, form);
+        QFETCH(int, report);
+        const auto write = [this, &form]
+        {
+            const VideoProcessSettings settings = UserSettings();
+            if (form == "UpdateReport")
+                return m_device->UpdateReport<VideoProcessSettings>(
+                    KTCAP_HID_VIDEO_PROCESS_SETTINGS, [](VideoProcessSettings& s) { s.u32Flags = 0; });
+            if (form == "WriteReport")
+                return m_device->WriteReport(KTCAP_HID_VIDEO_PROCESS_SETTINGS, settings);
+            if (form == "SetData")
+            {
+                const std::vector<uint8_t> bytes = settings.ToBytes();
+                return m_device->SetData(KTCAP_HID_VIDEO_PROCESS_SETTINGS, bytes.data(),
+                                         uint32_t(bytes.size()));
+            }
+            return m_device->SetPostReconfig(0, 0);
+        };
+        const QString strLine =
+            QStringLiteral("%1|FramegateDevice::SetData|the device refused the write of report %2")
+                .arg(int(LogLevel_Error))
+                .arg(report);
+        {
+            LogCapture log;
+            m_sim->FailNextSet(uint8_t(report), 1, HidError::GeneralFailure);
+            QVERIFY(!write());
+            QCOMPARE(log.Lines().count(strLine), 1);
+        }
+        LogCapture log;
+        QVERIFY(write());
+        QCOMPARE(log.Lines().count(strLine), 0);
     }
 
     void displayReadLeavesTheLayoutOnFailure()

@@ -167,7 +167,7 @@ private slots:
         f.rig.Add("S3", "SN-B");
         QVERIFY(f.Pass());
         f.presenter.SetCurrentDevice(0, false);
-        f.presenter.NotifySettingChanged(unsaved, 0);
+        f.presenter.NotifySettingChanged(unsaved, ChangeLevel::Immediate);
 
         f.rig.Unplug(0);
         f.rig.Add("H4", "SN-NEW"); // another device comes in the same pass

@@ -49,8 +49,8 @@ private slots:
         CountingNotify notify;
         presenter.AddNotify(&notify);
         for (int i = 0; i + 1 < calls.size(); i += 2)
-            presenter.NotifySettingChanged(calls[i] != 0, calls[i + 1]);
-        QCOMPARE(presenter.GetChangeLevel(), level);
+            presenter.NotifySettingChanged(calls[i] != 0, ChangeLevel(calls[i + 1]));
+        QCOMPARE(int(presenter.GetChangeLevel()), level);
         QCOMPARE(presenter.HasUnsavedChanges(), unsaved);
         QCOMPARE(notify.modified.size(), calls.size() / 2);
         QCOMPARE(notify.modified.last(), unsaved);
@@ -64,12 +64,12 @@ private slots:
         presenter.AddNotify(&b);
         presenter.AddNotify(&a);
         presenter.RemoveNotify(&a);
-        presenter.NotifySettingChanged(true, 0);
+        presenter.NotifySettingChanged(true, ChangeLevel::Immediate);
         QCOMPARE(a.modified.size(), 1); // the second registration stays
         QCOMPARE(b.modified.size(), 1);
         presenter.RemoveNotify(&a);
         presenter.RemoveNotify(&a); // absent: nothing happens
-        presenter.NotifySettingChanged(false, 0);
+        presenter.NotifySettingChanged(false, ChangeLevel::Immediate);
         QCOMPARE(a.modified.size(), 1);
         QCOMPARE(b.modified.size(), 2);
     }

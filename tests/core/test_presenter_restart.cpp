@@ -79,7 +79,7 @@ private slots:
         ShowFirst(presenter);
         QCOMPARE(CurrentSerial(presenter), QStringLiteral("SN-S2"));
         if (changesMeanwhile)
-            presenter.NotifySettingChanged(true, 1);
+            presenter.NotifySettingChanged(true, ChangeLevel::Reconnect);
 
         // Back with the same serial on a new path.
         rig.Replug(0);
@@ -96,7 +96,7 @@ private slots:
 
         // Once only: the same device pulled out and plugged in again later is an
         // arrival like any other.
-        presenter.NotifySettingChanged(false, 0);
+        presenter.NotifySettingChanged(false, ChangeLevel::Immediate);
         ShowFirst(presenter);
         rig.Unplug(0);
         QVERIFY(presenter.RunDeviceListPass());

@@ -55,24 +55,24 @@ private slots:
         FramegatePresenter presenter;
         std::atomic<int> nCalls{0};
         ScopedListener listener(presenter, nCalls, false);
-        presenter.NotifySettingChanged(true, 0);
+        presenter.NotifySettingChanged(true, ChangeLevel::Immediate);
         QCOMPARE(nCalls.load(), 0); // not attached yet
 
         listener.Registration().Attach();
         listener.Registration().Attach(); // never twice
         QVERIFY(listener.Registration().IsAttached());
-        presenter.NotifySettingChanged(true, 0);
+        presenter.NotifySettingChanged(true, ChangeLevel::Immediate);
         QCOMPARE(nCalls.load(), 1);
 
         listener.Registration().Detach();
         QVERIFY(!listener.Registration().IsAttached());
         QVERIFY(!presenter.GetNotifyRegistry()->Contains(&listener));
-        presenter.NotifySettingChanged(false, 0);
+        presenter.NotifySettingChanged(false, ChangeLevel::Immediate);
         QCOMPARE(nCalls.load(), 1);
 
         // Attached again, it hears again.
         listener.Registration().Attach();
-        presenter.NotifySettingChanged(true, 1);
+        presenter.NotifySettingChanged(true, ChangeLevel::Reconnect);
         QCOMPARE(nCalls.load(), 2);
     }
 
@@ -85,10 +85,10 @@ private slots:
         {
             CScopedNotify second(presenter, &listener);
             second.Attach();
-            presenter.NotifySettingChanged(true, 0);
+            presenter.NotifySettingChanged(true, ChangeLevel::Immediate);
             QCOMPARE(nCalls.load(), 2);
         }
-        presenter.NotifySettingChanged(true, 0);
+        presenter.NotifySettingChanged(true, ChangeLevel::Immediate);
         QCOMPARE(nCalls.load(), 3);
     }
 
@@ -148,7 +148,7 @@ private slots:
         pListener->~ScopedListener();
         QVERIFY(!presenter.GetNotifyRegistry()->Contains(pListener));
         nCalls.store(0);
-        presenter.NotifySettingChanged(true, 0);
+        presenter.NotifySettingChanged(true, ChangeLevel::Immediate);
         QCOMPARE(nCalls.load(), 0);
     }
 

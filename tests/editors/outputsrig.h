@@ -34,7 +34,7 @@ public:
             CKTAutoLock lock(g_presenter.GetLock());
             g_presenter.SetCurrentDevice(0, false);
         }
-        g_presenter.NotifySettingChanged(false, 0);
+        g_presenter.NotifySettingChanged(false, ChangeLevel::Immediate);
         m_pDevice->ClearTranscript();
         return m_pDevice;
     }

@@ -122,7 +122,7 @@ private slots:
         QCOMPARE(int(Masks()[1]), disabledAfter);
         QCOMPARE(m_rig.Writes(KTCAP_HID_AUDIO_DEVICE_DISABLE), 1);
         QVERIFY(g_presenter.HasUnsavedChanges());
-        QCOMPARE(g_presenter.GetChangeLevel(), 1);
+        QCOMPARE(g_presenter.GetChangeLevel(), ChangeLevel::Reconnect);
         QCOMPARE(w.GetNodeBox(node)->IsChecked(), bool((enabledAfter >> node) & 1));
     }
 

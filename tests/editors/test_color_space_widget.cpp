@@ -110,7 +110,7 @@ private slots:
         QCOMPARE(Texts(w.GetLeftTable()), (QStringList{"NV12", "YUY2"}));
         QCOMPARE(w.GetLeftTable()->currentRow(), 1);
         QVERIFY(g_presenter.HasUnsavedChanges());
-        QCOMPARE(g_presenter.GetChangeLevel(), 1);
+        QCOMPARE(g_presenter.GetChangeLevel(), ChangeLevel::Reconnect);
     }
 
     void enableAndDisable()

@@ -287,7 +287,7 @@ private slots:
         QVERIFY(!path.isEmpty());
         const Bytes before = DeviceEdid(rig.Device());
         QEDIDInputWidget panel;
-        g_presenter.NotifySettingChanged(false, 0);
+        g_presenter.NotifySettingChanged(false, ChangeLevel::Immediate);
         rig.Device().ClearTranscript();
 
         const auto result = panel.ImportFile(path);
@@ -307,7 +307,7 @@ private slots:
             QCOMPARE(rig.Device().LastSetPayload(KTCAP_HID_EDID), expected);
             QCOMPARE(DeviceEdid(rig.Device()), expected);
             QCOMPARE(panel.GetPane()->toPlainText(), Pane(expected.data()));
-            QCOMPARE(g_presenter.GetChangeLevel(), 0);
+            QCOMPARE(g_presenter.GetChangeLevel(), ChangeLevel::Immediate);
             if (nAnnounced > 1)
             {
                 QTRY_COMPARE(boxes.m_seen.size(), 1);
@@ -438,7 +438,7 @@ private slots:
         QEDIDInputWidget panel;
         const Bytes factory = DeviceEdid(rig.Device());
         rig.Device().SetSetting(Copy::Current, KTCAP_HID_EDID, SimEdidArea::LoopThroughDisplayEdid());
-        g_presenter.NotifySettingChanged(false, 0);
+        g_presenter.NotifySettingChanged(false, ChangeLevel::Immediate);
         rig.Device().ClearTranscript();
         panel.GetDefaultButton()->click();
         QCOMPARE(rig.Device().LastSetPayload(KTCAP_HID_EDID), Bytes(256, 0));
@@ -737,7 +737,7 @@ private slots:
         QVERIFY(rig.IsReady());
         BoxAnswerer boxes;
         QEDIDInputWidget panel;
-        g_presenter.NotifySettingChanged(false, 0);
+        g_presenter.NotifySettingChanged(false, ChangeLevel::Immediate);
         QTimer::singleShot(50,
                            [&]()
                            {

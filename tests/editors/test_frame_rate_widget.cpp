@@ -122,10 +122,10 @@ private slots:
         QCOMPARE(DeviceList().au32Intervals[DeviceList().u8DefaultIndex], 200000u);
         QCOMPARE(Checked(w.GetLeftTable()), QStringLiteral("50.00"));
         QVERIFY(g_presenter.HasUnsavedChanges());
-        QCOMPARE(g_presenter.GetChangeLevel(), 1);
+        QCOMPARE(g_presenter.GetChangeLevel(), ChangeLevel::Reconnect);
 
         // The current default again: nothing to write, nothing changed.
-        g_presenter.NotifySettingChanged(false, 0);
+        g_presenter.NotifySettingChanged(false, ChangeLevel::Immediate);
         m_rig.Device().ClearTranscript();
         emit Cell(w.GetLeftTable(), 1)->toggled();
         QCOMPARE(m_rig.Writes(KTCAP_HID_VIDEO_OUTPUT_FRAME_INTERVAL), 0);
@@ -322,7 +322,7 @@ private slots:
         QFrameRateWidget w;
         w.Reload(true, false);
         m_rig.Stop();
-        g_presenter.NotifySettingChanged(false, 2); // a state nothing here may change
+        g_presenter.NotifySettingChanged(false, ChangeLevel::Reinstall); // a state nothing here may change
         const int nRow = RowOf(w.GetRightTable(), "50.00");
         Click(w.GetRightTable(), nRow);
         QVERIFY(w.GetMoveLeftButton()->isEnabled());
@@ -337,7 +337,7 @@ private slots:
         w.Reload(true, false);
         QCOMPARE(Texts(w.GetLeftTable()), (QStringList{"60.00", "30.00"}));
         QVERIFY(!g_presenter.HasUnsavedChanges());
-        QCOMPARE(g_presenter.GetChangeLevel(), 2);
+        QCOMPARE(g_presenter.GetChangeLevel(), ChangeLevel::Reinstall);
     }
 
     void dialog_data()

@@ -156,7 +156,7 @@ private slots:
         QCOMPARE(int(DeviceList().u8DefaultIndex), 1);
         QCOMPARE(Texts(w.GetLeftTable()), (QStringList{"1920 x 1080", "640 x 480"}));
         QVERIFY(g_presenter.HasUnsavedChanges());
-        QCOMPARE(g_presenter.GetChangeLevel(), 1);
+        QCOMPARE(g_presenter.GetChangeLevel(), ChangeLevel::Reconnect);
     }
 
     void fullListAndCountOf255()

@@ -179,7 +179,7 @@ private slots:
         QCOMPARE(rig.WriteCount(KTCAP_HID_TIMING_ADJUST), nWrites + 2);
 
         // The adjustment announces no unsaved change.
-        QVERIFY(!g_presenter.GetChangeLevel());
+        QCOMPARE(g_presenter.GetChangeLevel(), ChangeLevel::Immediate);
 
         // After a failed read of the status nothing is written.
         rig.Device().FailNext(KTCAP_HID_INPUT_SPECIFIC_STATUS, 1, HidError::GeneralFailure);
@@ -278,7 +278,7 @@ private slots:
         SelectVga(rig);
         BoxAnswerer boxes;
         QAdjustTimingWidget panel;
-        g_presenter.NotifySettingChanged(false, 0);
+        g_presenter.NotifySettingChanged(false, ChangeLevel::Immediate);
         panel.GetSaveButton()->click();
         CustomTimings list =
             Decoded<CustomTimings>(rig.Device().Setting(Copy::Current, KTCAP_HID_CUSTOM_TIMINGS));
@@ -365,7 +365,7 @@ private slots:
         QCOMPARE(CellText(pTable, 2, 1), QStringLiteral("1344x806"));
 
         // Deleting the last of three selects the new last row.
-        g_presenter.NotifySettingChanged(false, 0);
+        g_presenter.NotifySettingChanged(false, ChangeLevel::Immediate);
         widget.GetDeleteButton()->click();
         QCOMPARE(int(Decoded<CustomTimings>(rig.Device().Setting(Copy::Current, KTCAP_HID_CUSTOM_TIMINGS))
                          .u8Count),

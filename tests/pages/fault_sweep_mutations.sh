@@ -20,43 +20,43 @@ trap '[ -n "$current" ] && cp "$saved" "$root/$current" && touch "$root/$current
 # number | file | which occurrence | text | replacement | sweep rows (function:tag), ';' between
 # (\n in a replacement is a line break)
 mutations=$(cat <<'TABLE'
-1|src/editors/qedidinputwidget.cpp|1|g_presenter.NotifySettingChanged(true, 0);|(void)0;|writeTaken:hdmi: default EDID button
-2|src/editors/qedidinputwidget.cpp|2|g_presenter.NotifySettingChanged(true, 0);|(void)0;|writeTaken:hdmi: EDID import
-3|src/editors/qedidinputwidget.cpp|3|g_presenter.NotifySettingChanged(true, 0);|(void)0;|writeTaken:hdmi: detailed timing editor
+1|src/editors/qedidinputwidget.cpp|1|g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate);|(void)0;|writeTaken:hdmi: default EDID button
+2|src/editors/qedidinputwidget.cpp|2|g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate);|(void)0;|writeTaken:hdmi: EDID import
+3|src/editors/qedidinputwidget.cpp|3|g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate);|(void)0;|writeTaken:hdmi: detailed timing editor
 4|src/editors/qedidinputwidget.cpp|1|if (!bWritten)|if (false)|writeFails:hdmi: detailed timing editor
-5|src/editors/qcustomresolutionswidget.cpp|1|g_presenter.NotifySettingChanged(true, 0);|(void)0;|writeTaken:timing: custom resolution Add
-6|src/editors/qcustomresolutionswidget.cpp|2|g_presenter.NotifySettingChanged(true, 0);|(void)0;|writeTaken:timing: custom resolution Modify
-7|src/editors/qcustomresolutionswidget.cpp|3|g_presenter.NotifySettingChanged(true, 0);|(void)0;|writeTaken:timing: custom resolution Delete
-8|src/editors/qcustomtimingwidget.cpp|1|g_presenter.NotifySettingChanged(true, 0);|(void)0;|writeTaken:timing: custom timing Delete
-9|src/pages/wtabpagehdmi.cpp|1|g_presenter.NotifySettingChanged(true, 0);|(void)0;|writeTaken:hdmi: auto EDID box;writeTaken:hdmi: keep last box
-10|src/pages/wtabpagetiming.cpp|2|g_presenter.NotifySettingChanged(true, 0);|(void)0;|writeTaken:timing: phase spin box
-11|src/pages/wtabpagetiming.cpp|1|g_presenter.NotifySettingChanged(true, 0);|(void)0;|writeTaken:timing: auto sampling phase box;writeTaken:timing: auto horizontal alignment box
-12|src/pages/wtabpagetiming.cpp|3|g_presenter.NotifySettingChanged(true, 0);|(void)0;|writeTaken:timing: auto phase adjust button
-13|src/editors/qadjusttimingwidget.cpp|1|g_presenter.NotifySettingChanged(true, 0);|(void)0;|writeTaken:timing: save as custom timing
+5|src/editors/qcustomresolutionswidget.cpp|1|g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate);|(void)0;|writeTaken:timing: custom resolution Add
+6|src/editors/qcustomresolutionswidget.cpp|2|g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate);|(void)0;|writeTaken:timing: custom resolution Modify
+7|src/editors/qcustomresolutionswidget.cpp|3|g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate);|(void)0;|writeTaken:timing: custom resolution Delete
+8|src/editors/qcustomtimingwidget.cpp|1|g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate);|(void)0;|writeTaken:timing: custom timing Delete
+9|src/pages/wtabpagehdmi.cpp|1|g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate);|(void)0;|writeTaken:hdmi: auto EDID box;writeTaken:hdmi: keep last box
+10|src/pages/wtabpagetiming.cpp|2|g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate);|(void)0;|writeTaken:timing: phase spin box
+11|src/pages/wtabpagetiming.cpp|1|g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate);|(void)0;|writeTaken:timing: auto sampling phase box;writeTaken:timing: auto horizontal alignment box
+12|src/pages/wtabpagetiming.cpp|3|g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate);|(void)0;|writeTaken:timing: auto phase adjust button
+13|src/editors/qadjusttimingwidget.cpp|1|g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate);|(void)0;|writeTaken:timing: save as custom timing
 14|src/editors/qadjusttimingwidget.cpp|2|Reload(false);|(void)0;|writeFails:timing: H active slider;writeFails:timing: clamp slider
 15|src/editors/qadjusttimingwidget.cpp|3|Reload(false);|(void)0;|writeFails:timing: aspect x;writeFails:timing: aspect y
 16|src/editors/qadjusttimingwidget.cpp|1|if (!ReadStatusForAdjustment(*pDevice, status))|if (!ReadStatusForAdjustment(*pDevice, status) && false)|readFails:timing: H active slider;readFails:timing: V offset slider
 17|src/editors/qadjusttimingwidget.cpp|2|if (!ReadStatusForAdjustment(*pDevice, status))|if (!ReadStatusForAdjustment(*pDevice, status) && false)|readFails:timing: aspect x
-18|src/editors/qadjusttimingwidget.cpp|1|if (pDevice && !pDevice->WriteReport(KTCAP_HID_TIMING_ADJUST, TimingAdjust()))|if (pDevice && (g_presenter.NotifySettingChanged(true, 0), true) && !pDevice->WriteReport(KTCAP_HID_TIMING_ADJUST, TimingAdjust()))|writeTaken:timing: adjustment Reset
-19|src/editors/qadjusttimingwidget.cpp|2|if (!pDevice->WriteReport(KTCAP_HID_TIMING_SELECT, select))|if (g_presenter.NotifySettingChanged(true, 0), !pDevice->WriteReport(KTCAP_HID_TIMING_SELECT, select))|writeTaken:timing: preferred timing menu
-20|src/editors/coptionchooser.cpp|1|g_presenter.NotifySettingChanged(true, 1);|(void)0;|writeTaken:advanced: frame rate moved in;writeTaken:advanced: image size moved out
-21|src/editors/coptionchooser.cpp|2|g_presenter.NotifySettingChanged(true, 1);|(void)0;|writeTaken:advanced: frame rate default;writeTaken:advanced: image size default
-22|src/editors/qcolorspacewidget.cpp|1|g_presenter.NotifySettingChanged(true, 1);|(void)0;|writeTaken:advanced: colour format moved out;writeTaken:advanced: colour format moved up
-23|src/editors/qaudiocontrolwidget.cpp|1|g_presenter.NotifySettingChanged(true, 1);|(void)0;|writeTaken:advanced: audio endpoint box
-24|src/pages/wtabpageadvanced.cpp|3|g_presenter.NotifySettingChanged(true, 2);|(void)0;|writeTaken:advanced: picture through Browse
-25|src/pages/wtabpageadvanced.cpp|1|g_presenter.NotifySettingChanged(true, 1);|g_presenter.NotifySettingChanged(true, 0);|writeTaken:advanced: status image list
-26|src/pages/wtabpageadvanced.cpp|1|g_presenter.NotifySettingChanged(true, 2);|g_presenter.NotifySettingChanged(true, 1);|writeTaken:advanced: device name list;writeTaken:advanced: custom name edit
-27|src/pages/wtabpageinput.cpp|3|g_presenter.NotifySettingChanged(true, 0);|(void)0;|writeTaken:input: audio source list;writeTaken:input: video source list
-28|src/pages/wtabpagevolume.cpp|1|    pSlider->SetValueText(QString::number(dDb, 'f', 2));|    pSlider->SetValueText(QString::number(dDb, 'f', 2)); g_presenter.NotifySettingChanged(true, 0);|writeTaken:volume: slider
-29|src/pages/wtabpagevideo.cpp|1|g_presenter.NotifySettingChanged(true, 0);|(void)0;|writeTaken:video: input aspect box;writeTaken:video: input colour box;writeTaken:video: capture aspect box;writeTaken:video: crop left
+18|src/editors/qadjusttimingwidget.cpp|1|(void)pDevice->WriteReport(KTCAP_HID_TIMING_ADJUST, TimingAdjust());|g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate), (void)pDevice->WriteReport(KTCAP_HID_TIMING_ADJUST, TimingAdjust());|writeTaken:timing: adjustment Reset
+19|src/editors/qadjusttimingwidget.cpp|2|(void)pDevice->WriteReport(KTCAP_HID_TIMING_SELECT, select);|g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate), (void)pDevice->WriteReport(KTCAP_HID_TIMING_SELECT, select);|writeTaken:timing: preferred timing menu
+20|src/editors/coptionchooser.cpp|1|g_presenter.NotifySettingChanged(true, ChangeLevel::Reconnect);|(void)0;|writeTaken:advanced: frame rate moved in;writeTaken:advanced: image size moved out
+21|src/editors/coptionchooser.cpp|2|g_presenter.NotifySettingChanged(true, ChangeLevel::Reconnect);|(void)0;|writeTaken:advanced: frame rate default;writeTaken:advanced: image size default
+22|src/editors/qcolorspacewidget.cpp|1|g_presenter.NotifySettingChanged(true, ChangeLevel::Reconnect);|(void)0;|writeTaken:advanced: colour format moved out;writeTaken:advanced: colour format moved up
+23|src/editors/qaudiocontrolwidget.cpp|1|g_presenter.NotifySettingChanged(true, ChangeLevel::Reconnect);|(void)0;|writeTaken:advanced: audio endpoint box
+24|src/pages/wtabpageadvanced.cpp|3|g_presenter.NotifySettingChanged(true, ChangeLevel::Reinstall);|(void)0;|writeTaken:advanced: picture through Browse
+25|src/pages/wtabpageadvanced.cpp|1|g_presenter.NotifySettingChanged(true, ChangeLevel::Reconnect);|g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate);|writeTaken:advanced: status image list
+26|src/pages/wtabpageadvanced.cpp|1|g_presenter.NotifySettingChanged(true, ChangeLevel::Reinstall);|g_presenter.NotifySettingChanged(true, ChangeLevel::Reconnect);|writeTaken:advanced: device name list;writeTaken:advanced: custom name edit
+27|src/pages/wtabpageinput.cpp|3|g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate);|(void)0;|writeTaken:input: audio source list;writeTaken:input: video source list
+28|src/pages/wtabpagevolume.cpp|1|    pSlider->SetValueText(QString::number(dDb, 'f', 2));|    pSlider->SetValueText(QString::number(dDb, 'f', 2)); g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate);|writeTaken:volume: slider
+29|src/pages/wtabpagevideo.cpp|1|g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate);|(void)0;|writeTaken:video: input aspect box;writeTaken:video: input colour box;writeTaken:video: capture aspect box;writeTaken:video: crop left
 30|src/core/framegatedevice.h|1|if (!ReadReport(u8Flag, layout))|if (!ReadReport(u8Flag, layout) && false)|readFails:advanced: image size moved in;readFails:advanced: frame rate moved in;readFails:advanced: colour format moved in;readFails:timing: custom resolution Add
 31|src/pages/wtabpagetiming.cpp|1|status) && status.IsAnalogTiming();|status) or true;|readFails:timing: phase spin box
-32|src/pages/wtabpagevideo.cpp|2|g_presenter.NotifySettingChanged(true, 0);|(void)0;|writeTaken:video: input aspect x;writeTaken:video: input aspect y
-33|src/pages/wtabpagevideo.cpp|3|g_presenter.NotifySettingChanged(true, 0);|(void)0;|writeTaken:video: capture aspect x;writeTaken:video: crop left
-34|src/pages/wtabpagevideo.cpp|4|g_presenter.NotifySettingChanged(true, 0);|(void)0;|writeTaken:video: input colour list;writeTaken:video: input quantization list;writeTaken:video: capture colour list
-35|src/pages/wtabpageinput.cpp|2|g_presenter.NotifySettingChanged(true, 0);|(void)0;|writeTaken:input: auto scan box;writeTaken:input: link box
-36|src/pages/wtabpageadvanced.cpp|2|g_presenter.NotifySettingChanged(true, 2);|(void)0;|writeTaken:advanced: custom name edit
-37|src/pages/wtabpageadvanced.cpp|2|g_presenter.NotifySettingChanged(true, 1);|(void)0;|writeTaken:advanced: USB speed list
+32|src/pages/wtabpagevideo.cpp|2|g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate);|(void)0;|writeTaken:video: input aspect x;writeTaken:video: input aspect y
+33|src/pages/wtabpagevideo.cpp|3|g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate);|(void)0;|writeTaken:video: capture aspect x;writeTaken:video: crop left
+34|src/pages/wtabpagevideo.cpp|4|g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate);|(void)0;|writeTaken:video: input colour list;writeTaken:video: input quantization list;writeTaken:video: capture colour list
+35|src/pages/wtabpageinput.cpp|2|g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate);|(void)0;|writeTaken:input: auto scan box;writeTaken:input: link box
+36|src/pages/wtabpageadvanced.cpp|2|g_presenter.NotifySettingChanged(true, ChangeLevel::Reinstall);|(void)0;|writeTaken:advanced: custom name edit
+37|src/pages/wtabpageadvanced.cpp|2|g_presenter.NotifySettingChanged(true, ChangeLevel::Reconnect);|(void)0;|writeTaken:advanced: USB speed list
 38|src/pages/wtabpagevideo.cpp|1|    WriteFailed(pszWhat, bCapture);|    (void)pszWhat;|writeFails:video: capture aspect box;writeFails:video: crop box;writeFails:video: flip box
 39|src/pages/wtabpagevideo.cpp|1|            WriteFailed("the input aspect ratio", false);|            (void)0;|writeFails:video: input aspect x;writeFails:video: input aspect y
 40|src/pages/wtabpagevideo.cpp|1|        WriteFailed(bCapAspect ? "the capture aspect ratio" : "the crop rectangle", true);|        (void)bCapAspect;|writeFails:video: capture aspect x;writeFails:video: crop left
@@ -69,7 +69,7 @@ mutations=$(cat <<'TABLE'
 47|src/pages/wtabpageadvanced.cpp|2|SelectUsbSpeedFromDevice();|(void)0;|writeFails:advanced: USB speed list
 48|src/pages/wtabpagetiming.cpp|3|InitPage();|(void)0;|writeFails:timing: auto sampling phase box;writeFails:timing: auto horizontal alignment box
 49|src/pages/wtabpagetiming.cpp|4|InitPage();|(void)0;|writeFails:timing: phase spin box
-50|src/pages/wtabpagetiming.cpp|5|InitPage();|g_presenter.NotifySettingChanged(true, 0);|writeFails:timing: auto phase adjust button
+50|src/pages/wtabpagetiming.cpp|5|InitPage();|g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate);|writeFails:timing: auto phase adjust button
 51|src/pages/wtabpagevolume.cpp|2|UpdateNode(nNode, false);|(void)0;|writeFails:volume: slider
 52|src/pages/wtabpagevolume.cpp|1|if (!ReadNodeForChange(*pDevice, nNode, record))|if (!ReadNodeForChange(*pDevice, nNode, record) && false)|readFails:volume: slider
 53|src/editors/coptionchooser.cpp|1|    if (bChanged)|    if (true)|writeFails:advanced: frame rate moved in;writeFails:advanced: frame rate moved out;writeFails:advanced: image size moved in;writeFails:advanced: image size moved out
@@ -80,20 +80,20 @@ mutations=$(cat <<'TABLE'
 58|src/editors/qedidinputwidget.cpp|1|    if (!bTaken)|    if (false)|writeFails:hdmi: EDID import
 59|src/editors/qedidinputwidget.cpp|1|    if (bWritten)|    if (true)|writeFails:hdmi: default EDID button
 60|src/pages/wtabpageadvanced.cpp|1|    if (!bSent)|    if (false)|writeFails:advanced: picture through Browse;halfSucceedingPictureUpload
-61|src/pages/wtabpageinput.cpp|1|            UpdateInputSourceState();|            g_presenter.NotifySettingChanged(true, 0);|writeFails:input: video source list;writeFails:input: audio source list
+61|src/pages/wtabpageinput.cpp|1|            UpdateInputSourceState();|            g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate);|writeFails:input: video source list;writeFails:input: audio source list
 62|src/editors/qcustomresolutionswidget.cpp|1|        if (bAdded)|        if (true)|writeFails:timing: custom resolution Add
 63|src/editors/qcustomresolutionswidget.cpp|1|        if (bModified)|        if (true)|writeFails:timing: custom resolution Modify
 64|src/editors/qcustomresolutionswidget.cpp|1|        if (bDeleted)|        if (true)|writeFails:timing: custom resolution Delete
 65|src/editors/qcustomtimingwidget.cpp|1|    if (bDeleted)|    if (true)|writeFails:timing: custom timing Delete
-66|src/editors/qadjusttimingwidget.cpp|1|    if (!pDevice->WriteReport(KTCAP_HID_TIMING_ADJUST, adjust))|    if (g_presenter.NotifySettingChanged(true, 0), !pDevice->WriteReport(KTCAP_HID_TIMING_ADJUST, adjust))|writeTaken:timing: H active slider;writeTaken:timing: clamp slider
-67|src/editors/qadjusttimingwidget.cpp|2|    if (!pDevice->WriteReport(KTCAP_HID_TIMING_ADJUST, adjust))|    if (g_presenter.NotifySettingChanged(true, 0), !pDevice->WriteReport(KTCAP_HID_TIMING_ADJUST, adjust))|writeTaken:timing: aspect x;writeTaken:timing: aspect y
+66|src/editors/qadjusttimingwidget.cpp|1|    if (!pDevice->WriteReport(KTCAP_HID_TIMING_ADJUST, adjust))|    if (g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate), !pDevice->WriteReport(KTCAP_HID_TIMING_ADJUST, adjust))|writeTaken:timing: H active slider;writeTaken:timing: clamp slider
+67|src/editors/qadjusttimingwidget.cpp|2|    if (!pDevice->WriteReport(KTCAP_HID_TIMING_ADJUST, adjust))|    if (g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate), !pDevice->WriteReport(KTCAP_HID_TIMING_ADJUST, adjust))|writeTaken:timing: aspect x;writeTaken:timing: aspect y
 68|src/pages/wtabpagevolume.cpp|2|if (!ReadNodeForChange(*pDevice, nNode, record))|if (!ReadNodeForChange(*pDevice, nNode, record) && false)|readFails:volume: mute button
 69|src/editors/qresolutiondialog.cpp|1|        return true;|        return false;|readFails:timing: custom resolution Add;readFails:timing: custom resolution Modify
-71|src/editors/qadjusttimingwidget.cpp|1|        SaveAsCustomTiming(CustomTimingRecord::FromStatus(status.analog));|        g_presenter.NotifySettingChanged(true, 0);|writeFails:timing: save as custom timing
+71|src/editors/qadjusttimingwidget.cpp|1|        SaveAsCustomTiming(CustomTimingRecord::FromStatus(status.analog));|        g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate);|writeFails:timing: save as custom timing
 72|src/pages/wtabpagevideo.cpp|1|            return WriteFailed("the input quantization", false);|            return;|writeFails:video: input quantization list;writeFails:video: input quantization box
-73|src/pages/wtabpagevolume.cpp|4|UpdateNode(nNode, false);|g_presenter.NotifySettingChanged(true, 0);|writeFails:volume: mute button
+73|src/pages/wtabpagevolume.cpp|4|UpdateNode(nNode, false);|g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate);|writeFails:volume: mute button
 74|src/pages/wtabpageadvanced.cpp|1|    if (!pDevice->GetDeviceNameMode(&nOldMode, &strName))|    if (!pDevice->GetDeviceNameMode(&nOldMode, &strName) && false)|readFails:advanced: device name list
-75|src/pages/wtabpagevolume.cpp|1|                (bMute ? "muting" : "unmuting") << " node " << nNode << " failed");|                (bMute ? "muting" : "unmuting") << " node " << nNode << " failed");\n    }\n    else\n    {\n        g_presenter.NotifySettingChanged(true, 0);|writeTaken:volume: mute button
+75|src/pages/wtabpagevolume.cpp|1|                (bMute ? "muting" : "unmuting") << " node " << nNode << " failed");|                (bMute ? "muting" : "unmuting") << " node " << nNode << " failed");\n    }\n    else\n    {\n        g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate);|writeTaken:volume: mute button
 TABLE
 )
 

@@ -746,7 +746,7 @@ class TestFaultSweep : public QObject
         SimFramegateDevice& sim = Sim(c.device);
         const std::vector<uint8_t> before = Held(c);
         const QString strShown = Shown(c.device);
-        g_presenter.NotifySettingChanged(false, 0);
+        g_presenter.NotifySettingChanged(false, ChangeLevel::Immediate);
         sim.ClearTranscript();
         if (bFailRead)
             sim.FailNext(c.u8ReadId, 1, HidError::GeneralFailure);
@@ -778,7 +778,7 @@ class TestFaultSweep : public QObject
         // Apart from what the control gives: a control that marks starts from nothing
         // unsaved at level 0, one that marks nothing from nothing unsaved at level 2.
         const int nStartLevel = c.nLevel == kNotMarked ? 2 : 0;
-        g_presenter.NotifySettingChanged(false, nStartLevel);
+        g_presenter.NotifySettingChanged(false, ChangeLevel(nStartLevel));
         TakeNotices(sim);
         sim.ClearTranscript();
         c.drive();
@@ -788,12 +788,12 @@ class TestFaultSweep : public QObject
         if (c.nLevel == kNotMarked)
         {
             QVERIFY2(!g_presenter.HasUnsavedChanges(), "marked unsaved");
-            QCOMPARE(g_presenter.GetChangeLevel(), nStartLevel);
+            QCOMPARE(int(g_presenter.GetChangeLevel()), nStartLevel);
         }
         else
         {
             QVERIFY2(g_presenter.HasUnsavedChanges(), "not marked unsaved");
-            QCOMPARE(g_presenter.GetChangeLevel(), c.nLevel);
+            QCOMPARE(int(g_presenter.GetChangeLevel()), c.nLevel);
         }
         // The notices the change raised reach the pages, as the notification thread
         // hands them on.
@@ -816,7 +816,7 @@ class TestFaultSweep : public QObject
         SimFramegateDevice& sim = Sim(c.device);
         const std::vector<uint8_t> before = sim.Setting(SimSettingsCopy::Current, c.u8WriteId);
         const QString strShown = Shown(c.device);
-        g_presenter.NotifySettingChanged(false, 0);
+        g_presenter.NotifySettingChanged(false, ChangeLevel::Immediate);
         const std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
         QVERIFY(pDevice && !pDevice->IsNotAnswering());
         WindowWatchdog watchdog;
@@ -982,7 +982,7 @@ private slots:
         const std::vector<uint8_t> before = sim.StatusImage();
         const QString strShown = Shown(DEVICE_H4);
         const int nBoxes = m_pBoxes->m_seen.size();
-        g_presenter.NotifySettingChanged(false, 0);
+        g_presenter.NotifySettingChanged(false, ChangeLevel::Immediate);
         sim.ClearTranscript();
         sim.FailNextSet(KTCAP_HID_STATUS_IMAGE_DATA, 1, HidError::GeneralFailure);
         BrowsePicture();
@@ -1003,7 +1003,7 @@ private slots:
         PrepareDevices();
         MakeCurrent(DEVICE_D2);
         SimFramegateDevice& sim = Sim(DEVICE_D2);
-        g_presenter.NotifySettingChanged(false, 0);
+        g_presenter.NotifySettingChanged(false, ChangeLevel::Immediate);
         sim.ClearTranscript();
         sim.FailNextSet(KTCAP_HID_SAMPLING_PHASE, 1, HidError::GeneralFailure);
         Click(m_pTiming->GetAutoPhaseBox());
@@ -1024,7 +1024,7 @@ private slots:
         MakeCurrent(DEVICE_D2);
         SimFramegateDevice& sim = Sim(DEVICE_D2);
         QVERIFY(m_pTiming->GetAutoPhaseBox()->IsChecked());
-        g_presenter.NotifySettingChanged(false, 0);
+        g_presenter.NotifySettingChanged(false, ChangeLevel::Immediate);
         sim.ClearTranscript();
         sim.FailNextSet(KTCAP_HID_AUTO_SAMPLING_PHASE, 1, HidError::GeneralFailure);
         Click(m_pTiming->GetAutoPhaseBox());
@@ -1070,7 +1070,7 @@ private slots:
         MakeCurrent(DEVICE_H4);
         QCOMPARE(m_pAdvanced->GetCustomNameEdit()->text(), QStringLiteral("Studio-A"));
         Sim(DEVICE_H4).ClearTranscript();
-        g_presenter.NotifySettingChanged(false, 0);
+        g_presenter.NotifySettingChanged(false, ChangeLevel::Immediate);
         m_pAdvanced->GetCustomNameEdit()->setText(QStringLiteral("S"));
         QVERIFY(!WroteReport(Sim(DEVICE_H4), KTCAP_HID_DEVICE_NAME));
         QFocusEvent out(QEvent::FocusOut);

@@ -137,7 +137,7 @@ private slots:
             pDevice->SetSetting(SimSettingsCopy::Current, KTCAP_HID_DEVICE_NAME, NamePayload(0, ""));
             pDevice->SetSetting(SimSettingsCopy::Current, KTCAP_HID_STATUS_IMAGE_MODE, {0});
         }
-        g_presenter.SetChangeLevel(0);
+        g_presenter.SetChangeLevel(ChangeLevel::Immediate);
     }
 
     void showsWhatTheProductHas_data()
@@ -190,7 +190,7 @@ private slots:
         QVERIFY(m_pPage->GetBrowseButton()->isEnabled());
         QCOMPARE(m_pPage->GetPictureHint()->text(),
                  QStringLiteral("No signal image up to 720x576 (png/bmp)."));
-        QCOMPARE(g_presenter.GetChangeLevel(), 0);
+        QCOMPARE(g_presenter.GetChangeLevel(), ChangeLevel::Immediate);
         // Another device mode shown by a reload hides the edit, still without a write.
         Device(0).SetSetting(SimSettingsCopy::Current, KTCAP_HID_DEVICE_NAME, NamePayload(1, "Cam_1"));
         m_pPage->ReloadPage(0, false);
@@ -237,7 +237,7 @@ private slots:
         QCOMPARE(WriteIds(Device(1)), QList<int>{KTCAP_HID_DEVICE_NAME});
         QCOMPARE(int(StoredName(Device(1)).u8Mode), 2);
         QCOMPARE(StoredName(Device(1)).strName, std::string());
-        QCOMPARE(g_presenter.GetChangeLevel(), 2);
+        QCOMPARE(g_presenter.GetChangeLevel(), ChangeLevel::Reinstall);
         QLineEdit* pEdit = m_pPage->GetCustomNameEdit();
         QVERIFY(!pEdit->isHidden());
         QCOMPARE(pEdit->text(), QString());
@@ -268,7 +268,7 @@ private slots:
         Device(0).ClearTranscript();
         m_pPage->GetStatusImageCombo()->setCurrentIndex(3);
         QCOMPARE(StoredByte(Device(0), KTCAP_HID_STATUS_IMAGE_MODE), uint8_t(3));
-        QCOMPARE(g_presenter.GetChangeLevel(), 1);
+        QCOMPARE(g_presenter.GetChangeLevel(), ChangeLevel::Reconnect);
         QVERIFY(!m_pPage->GetBrowseButton()->isHidden());
         QVERIFY(m_pPage->GetBrowseButton()->isEnabled());
         QCOMPARE(m_pPage->GetPictureHint()->text(),
@@ -309,7 +309,7 @@ private slots:
         Device(0).ClearTranscript();
         m_pPage->GetUsbSpeedCombo()->setCurrentIndex(shown == 0 ? 2 : 0);
         QCOMPARE(StoredByte(Device(0), KTCAP_HID_USB_MAX_SPEED), uint8_t(shown == 0 ? '0' : '2'));
-        QCOMPARE(g_presenter.GetChangeLevel(), 1);
+        QCOMPARE(g_presenter.GetChangeLevel(), ChangeLevel::Reconnect);
     }
 
     // A refused write shows the device's value again and counts as no change.
@@ -327,7 +327,7 @@ private slots:
         const int nSpeed = m_pPage->GetUsbSpeedCombo()->currentIndex();
         m_pPage->GetUsbSpeedCombo()->setCurrentIndex(nSpeed == 0 ? 1 : 0);
         QCOMPARE(m_pPage->GetUsbSpeedCombo()->currentIndex(), nSpeed);
-        QCOMPARE(g_presenter.GetChangeLevel(), 0);
+        QCOMPARE(g_presenter.GetChangeLevel(), ChangeLevel::Immediate);
     }
 
     // Lists picked with the mouse do not stay looking focused or hovered once the pointer
@@ -493,7 +493,7 @@ private slots:
         QCOMPARE(boxes.m_seen, message.isEmpty() ? QStringList() : QStringList{message});
         const QList<int> ids = WriteIds(Device(0));
         QCOMPARE(ids.size(), 2 * pieces);
-        QCOMPARE(g_presenter.GetChangeLevel(), pieces > 0 ? 2 : 0);
+        QCOMPARE(g_presenter.GetChangeLevel(), pieces > 0 ? ChangeLevel::Reinstall : ChangeLevel::Immediate);
         QCOMPARE(StoredByte(Device(0), KTCAP_HID_STATUS_IMAGE_MODE), uint8_t(3));
         if (pieces == 0)
             return;
@@ -524,7 +524,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!m_pPage->IsPictureBusy(), 20000);
         QCOMPARE(boxes.m_seen, QStringList{QStringLiteral("Set picture failed.")});
         QCOMPARE(WriteIds(Device(0)), (QList<int>{KTCAP_HID_STATUS_IMAGE_ADDR, KTCAP_HID_STATUS_IMAGE_DATA}));
-        QCOMPARE(g_presenter.GetChangeLevel(), 0);
+        QCOMPARE(g_presenter.GetChangeLevel(), ChangeLevel::Immediate);
         QCOMPARE(StoredByte(Device(0), KTCAP_HID_STATUS_IMAGE_MODE), uint8_t(3));
         QCOMPARE(m_pPage->GetStatusImageCombo()->currentIndex(), 3);
     }

@@ -124,7 +124,7 @@ private slots:
     void noDeviceShowsOnlyInfoDisabled()
     {
         m_rig.NoDevice();
-        g_presenter.NotifySettingChanged(true, 0);
+        g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate);
         m_pPages->ReloadAllTabPages(true);
         QCOMPARE(TabTitles(), QStringList{QStringLiteral("Info")});
         QVERIFY(!m_pPages->GetTabWidget()->isEnabled());
@@ -203,7 +203,7 @@ private slots:
     {
         m_rig.MakeCurrent(1);
         m_pPages->ReloadAllTabPages(true);
-        g_presenter.NotifySettingChanged(true, 0);
+        g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate);
         m_pPages->ReloadPropertyPage(true);
         QVERIFY(g_presenter.HasUnsavedChanges()); // left to the caller after a reset
         m_pPages->ReloadPropertyPage(false);
@@ -240,7 +240,7 @@ private slots:
         pDevice->SetScanning(scanning);
         m_rig.MakeCurrent(device);
         pDevice->ClearTranscript();
-        g_presenter.NotifySettingChanged(false, 0);
+        g_presenter.NotifySettingChanged(false, ChangeLevel::Immediate);
         if (failedExchanges)
             pDevice->FailNextExchanges(static_cast<uint32_t>(failedExchanges), HidError::GeneralFailure);
         m_pPages->ReloadAllTabPages(true);
@@ -341,7 +341,7 @@ private slots:
         if (features)
             SetFeatures(*pDevice, features);
         m_rig.MakeCurrent(device);
-        g_presenter.NotifySettingChanged(false, 0);
+        g_presenter.NotifySettingChanged(false, ChangeLevel::Immediate);
 
         AllPropertyPage unopened;
         const QString strReport = unopened.ExportHtml();

@@ -95,7 +95,7 @@ private slots:
         for (auto& pDevice : m_devices)
             pDevice->SetVideoSignal(SimFramegateDevice::VideoSignal());
         m_pPage->setEnabled(true);
-        g_presenter.SetChangeLevel(0);
+        g_presenter.SetChangeLevel(ChangeLevel::Immediate);
     }
 
     void boxesByProduct_data()
@@ -154,7 +154,7 @@ private slots:
         QCOMPARE(StoredMode(Device(H2)), uint8_t(0xAE));
         Click(m_pPage->GetKeepLastBox());
         QCOMPARE(StoredMode(Device(H2)), uint8_t(0xAC));
-        QCOMPARE(g_presenter.GetChangeLevel(), 0);
+        QCOMPARE(g_presenter.GetChangeLevel(), ChangeLevel::Immediate);
     }
 
     void h3NeverTouchesTheLimitedClock()

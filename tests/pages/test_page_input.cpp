@@ -107,7 +107,7 @@ private slots:
         SetByte(KTCAP_HID_AV_INPUT_SOURCE_LINK, 0);
         m_pDevice->SetScanning(false);
         m_pDevice->ClearTranscript();
-        g_presenter.NotifySettingChanged(false, 0);
+        g_presenter.NotifySettingChanged(false, ChangeLevel::Immediate);
     }
 
     void sourcesAndSelection()

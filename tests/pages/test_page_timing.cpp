@@ -101,7 +101,7 @@ private slots:
         SetByte(KTCAP_HID_SAMPLING_PHASE, 12);
         m_pPage->ReloadPage(0, false);
         m_pDevice->ClearTranscript();
-        g_presenter.SetChangeLevel(0);
+        g_presenter.SetChangeLevel(ChangeLevel::Immediate);
     }
 
     void analogCondition_data()
@@ -219,7 +219,7 @@ private slots:
         UseInput(source, signal);
         m_pPage->ReloadPage(0, false);
         m_pDevice->ClearTranscript();
-        g_presenter.NotifySettingChanged(false, 0);
+        g_presenter.NotifySettingChanged(false, ChangeLevel::Immediate);
         if (statusFails)
             m_pDevice->FailNext(KTCAP_HID_INPUT_SPECIFIC_STATUS, 1, HidError::GeneralFailure);
         m_pPage->GetPhaseSpinBox()->setValue(20);

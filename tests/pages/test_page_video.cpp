@@ -70,7 +70,7 @@ private slots:
         Set(KTCAP_HID_VIDEO_PROCESS_SETTINGS, VideoProcessSettings());
         m_pPage->ReloadPage(0, false);
         m_pDevice->ClearTranscript();
-        g_presenter.NotifySettingChanged(false, 0);
+        g_presenter.NotifySettingChanged(false, ChangeLevel::Immediate);
     }
 
     void automaticOverridesShowTheSignal()

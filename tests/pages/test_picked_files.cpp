@@ -111,7 +111,7 @@ class TestPickedFiles : public QObject
             m_pPage->UpdateUI_ByProduct();
         }
         m_pPage->ReloadPage(0, false);
-        g_presenter.NotifySettingChanged(false, 0);
+        g_presenter.NotifySettingChanged(false, ChangeLevel::Immediate);
         m_pDevice->ClearTranscript();
     }
 
@@ -165,7 +165,7 @@ private slots:
                  qPrintable(QStringLiteral("the window waited %1 ms").arg(watchdog.LongestWait().count())));
         QVERIFY(watchdog.Answered() > 0);
         QCOMPARE(boxes.m_seen, QStringList());
-        QCOMPARE(g_presenter.GetChangeLevel(), 2);
+        QCOMPARE(g_presenter.GetChangeLevel(), ChangeLevel::Reinstall);
         QVERIFY(m_pPage->GetBrowseButton()->isEnabled());
         Bytes rgb;
         const Bytes kept = m_pDevice->StatusImage();
@@ -246,7 +246,7 @@ private slots:
         // Nothing reached the device and nothing counts as changed.
         QCOMPARE(WriteIds(*m_pDevice), QList<int>());
         QCOMPARE(m_pDevice->Setting(SimSettingsCopy::Current, KTCAP_HID_EDID), edidBefore);
-        QCOMPARE(g_presenter.GetChangeLevel(), 0);
+        QCOMPARE(g_presenter.GetChangeLevel(), ChangeLevel::Immediate);
         if (!strPath.startsWith(QLatin1String("/dev/")) && !pPipe)
             QVERIFY(QDir(strPath).removeRecursively());
     }

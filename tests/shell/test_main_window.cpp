@@ -121,7 +121,7 @@ class TestMainWindow : public QObject
     // Makes the device with that row current (no unsaved changes, so no question).
     void Select(const QString& strRow)
     {
-        g_presenter.NotifySettingChanged(false, 0);
+        g_presenter.NotifySettingChanged(false, ChangeLevel::Immediate);
         QAction* pAction = RowAction(strRow);
         QVERIFY2(pAction, qPrintable(strRow));
         if (pAction != Title()->GetSelectedAction())
@@ -162,7 +162,7 @@ class TestMainWindow : public QObject
     }
 
     // A setting change the way pages announce it.
-    void Change(int nLevel) { g_presenter.NotifySettingChanged(true, nLevel); }
+    void Change(int nLevel) { g_presenter.NotifySettingChanged(true, ChangeLevel(nLevel)); }
 
     void ClearTranscripts()
     {
@@ -307,7 +307,7 @@ private slots:
         QVERIFY(RowAction(kRowRev3)->isChecked());
         QVERIFY(!RowAction(kRowOther)->isChecked());
         QVERIFY(g_presenter.HasUnsavedChanges());
-        QCOMPARE(g_presenter.GetChangeLevel(), level);
+        QCOMPARE(int(g_presenter.GetChangeLevel()), level);
         QVERIFY(OptionCodes(m_pRev3).isEmpty());
 
         // Escape is no answer either.
@@ -322,7 +322,7 @@ private slots:
         QCOMPARE(OptionCodes(m_pRev3), QList<int>{KTCAP_OPTIONS_SAVE});
         QVERIFY(Sets(m_pRev3, KTCAP_HID_POST_RECONFIG).empty());
         QCOMPARE(CurrentSerial(), QStringLiteral("SN-H2"));
-        QCOMPARE(g_presenter.GetChangeLevel(), 0);
+        QCOMPARE(g_presenter.GetChangeLevel(), ChangeLevel::Immediate);
         QVERIFY(!g_presenter.HasUnsavedChanges());
         QVERIFY(!Bar()->GetSaveButton()->isEnabled());
     }
@@ -338,7 +338,7 @@ private slots:
         QCOMPARE(CurrentSerial(), QStringLiteral("SN-H4"));
         QVERIFY(RowAction(kRowRev3)->isChecked());
         QVERIFY(g_presenter.HasUnsavedChanges());
-        QCOMPARE(g_presenter.GetChangeLevel(), 1);
+        QCOMPARE(g_presenter.GetChangeLevel(), ChangeLevel::Reconnect);
         QVERIFY(Bar()->GetSaveButton()->isEnabled());
     }
 
@@ -434,7 +434,7 @@ private slots:
         QVERIFY(Sets(m_pRev3, KTCAP_HID_POST_RECONFIG).empty());
         QVERIFY(Bar()->GetSaveButton()->isEnabled());
         QVERIFY(g_presenter.HasUnsavedChanges());
-        QCOMPARE(g_presenter.GetChangeLevel(), 1);
+        QCOMPARE(g_presenter.GetChangeLevel(), ChangeLevel::Reconnect);
     }
 
     void failedRebootIsReportedAndTheDeviceIsFollowedAgain()
@@ -537,7 +537,7 @@ private slots:
         QCOMPARE(OptionCodes(pDevice), expected);
         QCOMPARE(Sets(pDevice, KTCAP_HID_POST_RECONFIG).size(), size_t(rev3 ? 1 : 0));
         QVERIFY(!g_presenter.HasUnsavedChanges());
-        QCOMPARE(g_presenter.GetChangeLevel(), 2);
+        QCOMPARE(g_presenter.GetChangeLevel(), ChangeLevel::Reinstall);
         QVERIFY(!Bar()->GetSaveButton()->isEnabled());
         if (rev3)
         {
@@ -574,7 +574,7 @@ private slots:
         QVERIFY(OptionCodes(m_pRev3).isEmpty()); // no save after a failed reset
         QVERIFY(Sets(m_pRev3, KTCAP_HID_POST_RECONFIG).empty());
         QVERIFY(g_presenter.HasUnsavedChanges());
-        QCOMPARE(g_presenter.GetChangeLevel(), 1);
+        QCOMPARE(g_presenter.GetChangeLevel(), ChangeLevel::Reconnect);
     }
 
     void reportFileOfTheCurrentDevice()
@@ -1230,7 +1230,7 @@ private slots:
         QVERIFY(FocusState::IsKeyboardFocus());
         // Disabling the focused first button hands the focus to the title bar.
         pSave->setFocus(Qt::OtherFocusReason);
-        g_presenter.NotifySettingChanged(false, 0);
+        g_presenter.NotifySettingChanged(false, ChangeLevel::Immediate);
         QVERIFY(!pSave->isEnabled());
         QCOMPARE(QApplication::focusWidget(), Title()->GetCenterWidget());
     }

@@ -151,7 +151,7 @@ class TestSilentDevice : public QObject
         QTRY_VERIFY_WITH_TIMEOUT(!NotAnswering(DeviceOf("SN-H4")) && !NotAnswering(DeviceOf("SN-H2")), 20000);
         QTRY_COMPARE_WITH_TIMEOUT(NoticesShown(), 0, 5000);
         QCoreApplication::processEvents();
-        g_presenter.NotifySettingChanged(false, 0);
+        g_presenter.NotifySettingChanged(false, ChangeLevel::Immediate);
         Select(kRowSilent);
         SetDeviceFlip(false);
         m_pWindow->OnReloadAllTabPages();
@@ -238,7 +238,7 @@ private slots:
         const bool bFlipShown = Video().pFlip->IsChecked();
         QCOMPARE(bFlipShown, DeviceFlip());
         if (action == Action::Save)
-            g_presenter.NotifySettingChanged(true, 0);
+            g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate);
         m_pWindow->GetPropertyPage()->GetTabWidget()->setCurrentIndex(0);
         QCoreApplication::processEvents();
 

@@ -284,8 +284,8 @@ void TestDialogs::openDialogRegistration()
     // Once a box is gone, a setting change reaches no listener left behind.
     auto* pBox = new QWrapperMsgBox(3, QStringLiteral("t"), QStringLiteral("OK"), 420, 240, m_pMain);
     delete pBox;
-    g_presenter.NotifySettingChanged(true, 1);
-    g_presenter.NotifySettingChanged(false, 0);
+    g_presenter.NotifySettingChanged(true, ChangeLevel::Reconnect);
+    g_presenter.NotifySettingChanged(false, ChangeLevel::Immediate);
 }
 
 void TestDialogs::msgBoxLayout()
