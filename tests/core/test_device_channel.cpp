@@ -99,8 +99,10 @@ private slots:
         QVERIFY(!m_device->GetData(0x30, buffer.data(), 1024));
         QVERIFY(!m_device->SetData(0x31, buffer.data(), 5000));
         QVERIFY(m_sim->Transcript().empty());
-        QCOMPARE(log.Lines(), (QStringList{"1|FramegateDevice::GetData|u8Flag=48, cbSize > 1023",
-                                           "1|FramegateDevice::SetData|SetData u8Flag=49, cbSize > 1023"}));
+        QCOMPARE(log.Lines(),
+                 (QStringList{"1|FramegateDevice::GetData|u8Flag=48, cbSize > 1023",
+                              "1|FramegateDevice::SetData|SetData u8Flag=49, cbSize > 1023",
+                              "1|FramegateDevice::SetData|the device refused the write of report 49"}));
         QVERIFY(std::all_of(buffer.begin(), buffer.end(), [](uint8_t b) { return b == 0xAB; }));
     }
 
@@ -172,7 +174,8 @@ private slots:
         QCOMPARE(log.Lines(),
                  (QStringList{"4|FramegateDevice::SaveOptions|save options to device now. option = "
                               "KTCAP_OPTIONS_SAVE",
-                              "1|FramegateDevice::SetData|" + text}));
+                              "1|FramegateDevice::SetData|" + text,
+                              "1|FramegateDevice::SetData|the device refused the write of report 254"}));
         QVERIFY(m_device->SaveOptions()); // the device answers again: the save is reported as done
         QCOMPARE(m_sim->LastSetPayload(KTCAP_HID_OPTIONS), std::vector<uint8_t>{KTCAP_OPTIONS_SAVE});
     }
@@ -247,6 +250,7 @@ private slots:
             log.Lines(),
             (QStringList{"1|FramegateDevice::SetStatusImage|length=513>sizeof(image.abyData)=512",
                          "1|FramegateDevice::SetData|GetLastError() = 31",
+                         "1|FramegateDevice::SetData|the device refused the write of report 250",
                          "1|FramegateDevice::SetStatusImage|SetData(KTCAP_HID_STATUS_IMAGE_ADDR failed."}));
     }
 
