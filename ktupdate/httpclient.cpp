@@ -3,7 +3,6 @@
 #include "ktupdate/transferfailure.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <mutex>
 
