@@ -1,10 +1,14 @@
-// Runs the library's HTTP GET sessions: one libcurl multi handle driven through the
-// multi-socket interface on the network thread, several servers raced per session.
+// Runs the library's HTTP GET sessions on the network thread: sets each session up, races its
+// servers, settles what came back and reports to the session's owner. The multi loop drives
+// libcurl, each session's race owns its transfers, a download's sink its file, and the registry
+// holds what owners read from any thread.
 #pragma once
 
 #include "ktupdate/basehttprequest.h"
+#include "ktupdate/curlmultiloop.h"
 #include "ktupdate/httpcallback.h"
 #include "ktupdate/runloop.h"
+#include "ktupdate/sessionregistry.h"
 
 #include <curl/curl.h>
 
@@ -19,24 +23,11 @@
 namespace BASE
 {
 
-class HttpClient
+class HttpClient : private CurlMultiLoop::Listener
 {
 public:
-    // The engine's own result for a session whose server stopped answering; chosen outside
-    // libcurl's result codes so that no libcurl failure is taken for it.
-    static constexpr int kResponseTimeoutResult = 0x7FFF0092;
-    // Largest in-memory body (update documents and mirror lists; a larger one is refused while it
-    // arrives) and largest downloaded file (the byte counts are 32-bit).
-    static constexpr long long kMaxBodySize = 1024 * 1024;
-    // A body announced at or beyond this is refused as a write error, as the library always did
-    // for bodies it could not hold; a smaller document over kMaxBodySize as a content error.
-    static constexpr long long kMaxAnnouncedBody = 134217728;
-    static constexpr long long kMaxFileSize = 0x7FFFFFFFLL;
-    static constexpr size_t kMaxHeaderLines = 512;
-    static constexpr size_t kMaxHeaderBytes = 256 * 1024;
-
     HttpClient();
-    virtual ~HttpClient();
+    ~HttpClient() override;
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;
 
@@ -75,85 +66,61 @@ public:
     int GetStatus(int session);
     // Why the session's last failed transfer failed (cause, detail, address); false for an
     // unknown session.
-    bool GetFailureReason(int session, std::string* pReason);
-    // The cause of a failed transfer in words: certificate not trusted, expired or for
-    // another host, protocol refused, time-out, connection refused, or libcurl's text.
-    static std::string FailureReason(int result, long osErrno, const char* detail, const std::string& url);
-    int GetCount(int session, int* pCount);
-    int GetResult(int session, void* a, void* b);
-    int GetCheckResult(int session, int* pIndex, KTU_RESULT_PAIR* pBuffer, int* pCount);
-    std::string GetSessionUrl(int session);
+    bool GetFailureReason(int session, std::string* pReason) { return m_registry.Reason(session, pReason); }
+    // The session kinds' result queries, each answered by the session's callback through the
+    // registry's one query; -1 for an unknown session.
+    int GetCount(int session, int* pCount)
+    {
+        return m_registry.AskOwner(session, [&](HttpCallback& owner, void* pState)
+                                   { owner.GetCount(session, pState, pCount); });
+    }
+    int GetResult(int session, void* a, void* b)
+    {
+        return m_registry.AskOwner(session, [&](HttpCallback& owner, void* pState)
+                                   { owner.GetResult(session, pState, a, b); });
+    }
+    int GetCheckResult(int session, int* pIndex, KTU_RESULT_PAIR* pBuffer, int* pCount)
+    {
+        return m_registry.AskOwner(session, [&](HttpCallback& owner, void* pState)
+                                   { owner.GetCheckResult(session, pState, pIndex, pBuffer, pCount); });
+    }
 
     // The URL with the query map appended, each key and value escaped.
     static std::string BuildUrl(const std::string& url, const std::map<std::string, std::string>& query);
 
 private:
-    struct SocketContext
-    {
-        uv_poll_t poll;
-        curl_socket_t socket;
-        int pollFd; // a duplicate of the socket, owned by the poll
-        CURL* pEasy;
-        HttpClient* pClient;
-        unsigned long long identity; // the open file behind the socket when the poll began
-    };
-
     // What the network thread needs to set a session up: the request the caller prepared and
     // the servers to start a transfer for.
     struct SetUp
     {
         std::unique_ptr<BaseHttpRequest> request;
-        std::string url; // a single server; when empty, every one of urls
-        std::vector<std::string> urls;
+        std::vector<std::string> servers;
+        bool bRaced = false; // every one of servers at once, else the one server alone
         std::map<std::string, std::string> query;
     };
 
-    CURL* CreateEasy(BaseHttpRequest* pRequest, const std::string& url,
-                     const std::map<std::string, std::string>* pQuery);
     void DoRequest(SetUp& setUp);
-    void StartTick();
+    void OnSocketWorked(CURL* pEasy) override;
+    void OnTimeoutWorked() override;
     void CheckTick();
     void AfterSocketAction();
-    void FlushLosers();
-    void ProcessDone();
-    void ChooseWinner(BaseHttpRequest* pRequest, CURL* pEasy);
     void Complete(BaseHttpRequest* pRequest, CURL* pEasy, int result);
-    void FinishFile(BaseHttpRequest* pRequest, int result);
-    void SettleFile(BaseHttpRequest* pRequest, int result);
+    // Takes what libcurl says of a transfer that ended: why it failed, and the winner's status.
+    void NoteEnd(BaseHttpRequest* pRequest, CURL* pEasy, int result, long* pOsErrno);
     void ReportProgress(BaseHttpRequest* pRequest);
     void DestroySession(int session);
     // Ends a session that delivers too little or takes too long, as a receive time-out.
     void TimeOut(int session, BaseHttpRequest* pRequest);
-    bool OverLimit(BaseHttpRequest* pRequest) const;
-    // The status the session's owner sees from now on.
-    void Publish(int session, int status);
-    // The owner can no longer reach the session (closed, or about to be destroyed).
-    void Forget(int session);
-    bool FindOwner(int session, std::pair<HttpCallback*, void*>* pOwner) const;
     void CloseDeferred();
     void StopInLoop();
-    template <class F> bool RunInLoop(F fn);
-
-    static int OnCurlSocket(CURL* pEasy, curl_socket_t s, int what, void* userp, void* socketp);
-    static curl_socket_t OnOpenSocket(void* clientp, curlsocktype purpose, struct curl_sockaddr* address);
-    static int OnCloseSocket(void* clientp, curl_socket_t s);
-    void ClosePoll(curl_socket_t s);
-    static int OnCurlTimer(CURLM* pMulti, long timeoutMs, void* userp);
-    static void OnPoll(uv_poll_t* handle, int status, int events);
-    static size_t OnHeader(char* buffer, size_t size, size_t n, void* userdata);
-    static size_t OnWriteMemory(char* buffer, size_t size, size_t n, void* userdata);
-    static size_t OnWriteFile(char* buffer, size_t size, size_t n, void* userdata);
 
     Runloop m_loop;
     bool m_bStarted = false;
     std::atomic<int> m_nConnectTimeout{10};
     std::atomic<int> m_nResponseTimeout{20};
-    CURLM* m_pMulti = nullptr;
-    long m_nStartTimerId = 0;
+    CurlMultiLoop m_multi;
     std::map<int, std::unique_ptr<BaseHttpRequest>> m_sessions;
     long m_nCheckTimerId = 0;
-    // Losing transfers, cleaned up once libcurl's callback that chose the winner has returned.
-    std::vector<CURL*> m_losers;
     // Sessions closed from within a callback; destroyed once the outermost callback has
     // returned, since a callback may start or close sessions and so run others' callbacks.
     int m_nCallbackDepth = 0;
@@ -162,7 +129,8 @@ private:
     {
     public:
         // A callback changes the state that result queries read: they wait for it to return.
-        explicit CallbackScope(HttpClient* pClient) : m_pClient(pClient), m_results(pClient->m_resultLock)
+        explicit CallbackScope(HttpClient* pClient)
+            : m_pClient(pClient), m_results(pClient->m_registry.ResultLock())
         {
             ++m_pClient->m_nCallbackDepth;
         }
@@ -179,20 +147,7 @@ private:
     // The live session with this id, or null: one closed from its callback is gone for its owner.
     BaseHttpRequest* FindOpen(int session);
     bool IsClosed(int session) const;
-    bool m_bStopping = false;
-    // What the sessions' owners read from any thread: the status of each open session as the
-    // network thread last published it, and its callback and state. The lock is never held
-    // while anything else is done.
-    mutable std::mutex m_statusLock;
-    std::map<int, int> m_statuses;
-    std::map<int, std::string> m_reasons;
-    std::map<int, std::pair<HttpCallback*, void*>> m_owners;
-    // Held while a callback runs (recursive: a callback may query its own session), while a
-    // query reads a session's state, and while a session is let go, so that a state is never
-    // freed under a query. Taken before m_statusLock, never after it.
-    std::recursive_mutex m_resultLock;
-    // Socket polls by socket, so that a socket's poll is found whoever reports its end.
-    std::map<curl_socket_t, SocketContext*> m_sockets;
+    SessionRegistry m_registry;
 };
 
 } // namespace BASE

@@ -31,7 +31,6 @@ public:
     void Stop();
     bool IsRunning();
     bool IsLoopThread() const;
-    const std::string& Name() const { return m_name; }
 
     // Takes ownership of the task. On the loop thread the task runs at once. Elsewhere it is
     // queued; with bWait the caller waits until it has run. A loop that is not running refuses

@@ -209,6 +209,44 @@ void TestKtUpdateDownload::wrongRangeIsRefused()
     KTU_Close(session);
 }
 
+void TestKtUpdateDownload::wrongRangeNeverJoinsThePart_data()
+{
+    QTest::addColumn<bool>("empty");
+    // Refused at its first bytes: waiting for the rest would keep them in the part a later
+    // download resumes from.
+    QTest::newRow("range from byte 0, then silence") << false;
+    // No body byte to refuse: the part must not take the final name as if it were whole.
+    QTest::newRow("empty range from byte 0") << true;
+}
+
+void TestKtUpdateDownload::wrongRangeNeverJoinsThePart()
+{
+    QFETCH(bool, empty);
+    const std::string& pkg = m_package;
+    ScriptedServer server(
+        [&pkg, empty](ScriptedServer::Connection& c)
+        {
+            if (empty)
+                c.Send("HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 0-0/" + FileSize(pkg) +
+                       "\r\nContent-Length: 0\r\n\r\n");
+            else
+                c.Send("HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 0-" +
+                       std::to_string(pkg.size() - 1) + "/" + FileSize(pkg) +
+                       "\r\nContent-Length: " + FileSize(pkg) + "\r\n\r\n" + pkg.substr(0, 4096));
+            c.WaitForClose();
+        });
+    std::string dest = m_dir + "/fw.ktf";
+    WriteFile(dest, "previous");
+    const std::string part = m_package.substr(0, 1000);
+    WriteFile(dest + ".tmp", part);
+    int session =
+        KTU_Download((server.BaseUrl() + "/pkg/fw.ktf").c_str(), dest.c_str(), 1, nullptr, nullptr, nullptr);
+    QCOMPARE(WaitFinal(session), KT_UPDATE_FAILED);
+    QVERIFY(!Exists(dest + ".tmp"));
+    QCOMPARE(QString::fromStdString(ReadFile(dest)), QString("previous"));
+    KTU_Close(session);
+}
+
 void TestKtUpdateDownload::digestMismatchNeverTakesFinalName()
 {
     std::string dest = m_dir + "/fw.ktf";

@@ -22,6 +22,8 @@ private slots:
     void noResumeTruncates();
     void serverIgnoringRangeRestarts();
     void wrongRangeIsRefused();
+    void wrongRangeNeverJoinsThePart_data();
+    void wrongRangeNeverJoinsThePart();
     void digestMismatchNeverTakesFinalName();
     void digestOfWrongForm_data();
     void digestOfWrongForm();
