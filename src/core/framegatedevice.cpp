@@ -238,11 +238,6 @@ void FramegateDevice::SetAudioEndpoints(std::shared_ptr<IAudioEndpoints> pEndpoi
     m_pAudioEndpoints = std::move(pEndpoints);
 }
 
-std::shared_ptr<IAudioEndpoints> FramegateDevice::GetAudioEndpoints() const
-{
-    return m_pAudioEndpoints;
-}
-
 bool FramegateDevice::GetVideoCaps(void* pCaps)
 {
     return GetData(KTCAP_HID_VIDEO_CAPS, pCaps, KTCAP_LEN_VIDEO_CAPS);

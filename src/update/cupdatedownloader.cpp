@@ -35,11 +35,6 @@ void CUpdateDownloader::CloseSession()
     }
 }
 
-void CUpdateDownloader::StopPoll()
-{
-    m_pTimer->stop();
-}
-
 bool CUpdateDownloader::IsPolling() const
 {
     return m_pTimer->isActive();

@@ -51,11 +51,6 @@ void WProgressCircular::SetArrowVisible(bool bVisible)
     m_pUpArrow->setVisible(bVisible);
 }
 
-bool WProgressCircular::IsArrowVisible() const
-{
-    return !m_pUpArrow->isHidden();
-}
-
 void WProgressCircular::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
