@@ -1,8 +1,8 @@
 #include "core/framegatedevice.h"
 
-#include "core/applogger.h"
+#include "core/log/applogger.h"
 #include "core/caudiocapture.h"
-#include "core/consoleline.h"
+#include "core/log/consoleline.h"
 #include "protocol/kt_hid_reports.h"
 #include "protocol/kt_report_audio.h"
 #include "protocol/kt_report_flash.h"

@@ -1,6 +1,6 @@
 #include "shell/aboutdialog.h"
 
-#include "core/applogger.h"
+#include "core/log/applogger.h"
 #include "core/config.h"
 #include "core/fgversion.h"
 #include "shell/startupsettings.h"

@@ -2,7 +2,7 @@
 
 #include "shell/aboutdialog.h"
 #include "pages/allpropertypage.h"
-#include "core/applogger.h"
+#include "core/log/applogger.h"
 #include "shell/cinstallerhandoff.h"
 #include "shell/cnotansweringnotice.h"
 #include "core/cktautolock.h"

@@ -1,6 +1,6 @@
 #include "shell/titlebar.h"
 
-#include "core/applogger.h"
+#include "core/log/applogger.h"
 #include "core/cktautolock.h"
 #include "core/deviceentry.h"
 #include "core/framegatepresenter.h"

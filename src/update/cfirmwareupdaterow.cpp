@@ -1,9 +1,9 @@
 #include "update/cfirmwareupdaterow.h"
 
-#include "core/applogger.h"
+#include "core/log/applogger.h"
 #include "core/cflashroutine.h"
 #include "core/cktautolock.h"
-#include "core/consoleline.h"
+#include "core/log/consoleline.h"
 #include "core/deviceentry.h"
 #include "core/framegatepresenter.h"
 #include "update/cdownloadfolder.h"

@@ -1,6 +1,6 @@
 #include "update/cupdatedownloader.h"
 
-#include "core/applogger.h"
+#include "core/log/applogger.h"
 #include "ktupdate/kt_update.h"
 #include "update/cupdatechecker.h"
 
