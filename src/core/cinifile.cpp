@@ -1,6 +1,6 @@
 #include "core/cinifile.h"
 
-#include "core/applogger.h"
+#include "core/log/applogger.h"
 
 #include <QByteArray>
 #include <QFile>

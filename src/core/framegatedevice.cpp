@@ -1,8 +1,8 @@
 #include "core/framegatedevice.h"
 
-#include "core/applogger.h"
+#include "core/log/applogger.h"
 #include "core/caudiocapture.h"
-#include "core/consoleline.h"
+#include "core/log/consoleline.h"
 #include "protocol/kt_hid_reports.h"
 #include "protocol/kt_report_audio.h"
 #include "protocol/kt_report_flash.h"
@@ -251,11 +251,6 @@ std::string FramegateDevice::GetSerialNumber()
 void FramegateDevice::SetAudioEndpoints(std::shared_ptr<IAudioEndpoints> pEndpoints)
 {
     m_pAudioEndpoints = std::move(pEndpoints);
-}
-
-std::shared_ptr<IAudioEndpoints> FramegateDevice::GetAudioEndpoints() const
-{
-    return m_pAudioEndpoints;
 }
 
 bool FramegateDevice::GetVideoCaps(void* pCaps)

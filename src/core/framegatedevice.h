@@ -132,7 +132,6 @@ public:
     // Audio endpoints of the computer, through which SetAudioVolume sets levels on
     // newer firmware. Without them the device's own volume report is used.
     void SetAudioEndpoints(std::shared_ptr<IAudioEndpoints> pEndpoints);
-    std::shared_ptr<IAudioEndpoints> GetAudioEndpoints() const;
 
     // Product-independent accessors.
     [[nodiscard]] bool GetVideoCaps(void* pCaps);

@@ -1,9 +1,9 @@
 #include "core/framegatepresenter.h"
 
-#include "core/applogger.h"
+#include "core/log/applogger.h"
 #include "core/cflashroutine.h"
 #include "core/cktautolock.h"
-#include "core/consoleline.h"
+#include "core/log/consoleline.h"
 #include "core/devicediscovery.h"
 #include "core/framegatedevice.h"
 #include "protocol/kt_hid_reports.h"

@@ -1,6 +1,6 @@
 #include "core/productfirmware.h"
 
-#include "core/applogger.h"
+#include "core/log/applogger.h"
 #include "core/cktautolock.h"
 #include "core/const_value.h"
 #include "core/framegatepresenter.h"

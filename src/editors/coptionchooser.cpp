@@ -1,6 +1,7 @@
 #include "editors/coptionchooser.h"
 
 #include "core/framegatepresenter.h"
+#include "widgets/fgpalette.h"
 #include "widgets/focusitem.h"
 #include "widgets/qcellwidget.h"
 #include "widgets/qtablewidgetwrapper.h"
@@ -416,7 +417,7 @@ void COptionChooser::BuildPanel(QWidget* pPanel, const QString& strCaption, WPus
     auto* pCaption = new QLabel(strCaption);
     pCaption->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
     pCaption->setFixedHeight(24);
-    SetLabelStyle(pCaption, QColor("#A0A0A0"), QColor("#2B2B2B"), 0, QColor(39, 39, 39), 0, 0);
+    SetLabelStyle(pCaption, FgPalette::kTextGrey, FgPalette::kPanel, 0, FgPalette::kEdge, 0, 0);
     pCustom->setObjectName(QStringLiteral("btn_pane"));
     pCustom->setFixedSize(76, 24);
 

@@ -1,5 +1,6 @@
 #include "editors/customdialogparts.h"
 
+#include "widgets/fgpalette.h"
 #include "widgets/stylesheetbuilder.h"
 #include "widgets/wpushbutton.h"
 
@@ -9,7 +10,7 @@
 QLabel* CustomDialogLabel(const QString& strText, const QColor& textColor)
 {
     auto* pLabel = new QLabel(strText);
-    SetLabelStyle(pLabel, textColor, QColor("#393939"), 0, QColor(39, 39, 39), 0, 0);
+    SetLabelStyle(pLabel, textColor, FgPalette::kDialog, 0, FgPalette::kEdge, 0, 0);
     return pLabel;
 }
 

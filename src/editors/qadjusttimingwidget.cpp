@@ -7,6 +7,7 @@
 #include "protocol/kt_hid_reports.h"
 #include "protocol/kt_report_identity.h"
 #include "protocol/kt_report_input.h"
+#include "widgets/fgpalette.h"
 #include "widgets/mainwindowpointer.h"
 #include "widgets/qwrapperslider.h"
 #include "widgets/qwrapperspinbox.h"
@@ -27,7 +28,7 @@ constexpr uint64_t kMaxPixelClockMHz = 165; // the adjusted timing stays at or b
 
 void StylePanelLabel(QLabel* pLabel)
 {
-    SetLabelStyle(pLabel, QColor(0xA0, 0xA0, 0xA0), QColor(0x2B, 0x2B, 0x2B), 0, QColor(39, 39, 39), 0, 0);
+    SetLabelStyle(pLabel, FgPalette::kTextGrey, FgPalette::kPanel, 0, FgPalette::kEdge, 0, 0);
 }
 
 // The analog status, when the read succeeded and it describes a VGA or component signal.

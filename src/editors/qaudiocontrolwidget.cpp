@@ -1,13 +1,15 @@
 #include "editors/qaudiocontrolwidget.h"
 
 #include "core/ccurrentdevice.h"
-#include "core/applogger.h"
+#include "core/log/applogger.h"
 #include "core/const_value.h"
 #include "core/framegatedevice.h"
 #include "core/framegatepresenter.h"
 #include "core/productfirmware.h"
 #include "protocol/kt_report_audio.h"
+#include "widgets/fgpalette.h"
 #include "widgets/qwrappercheckbox.h"
+#include "widgets/stylesheetbuilder.h"
 
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -40,7 +42,7 @@ void QAudioControlWidget::AddNodeRow(const QString& strCaption, QTreeWidgetItem*
 {
     pGroup->setExpanded(true);
     auto* pItem = new QTreeWidgetItem(pGroup);
-    auto* pBox = new QWrapperCheckBox(strCaption, true, QColor("#A0A0A0"), QColor("#2B2B2B"), 0);
+    auto* pBox = new QWrapperCheckBox(strCaption, true, FgPalette::kTextGrey, FgPalette::kPanel, 0);
     connect(pBox, &QWrapperCheckBox::clicked, this, &QAudioControlWidget::OnButtonClicked);
     pBox->setFixedWidth(200);
     m_pTree->setItemWidget(pItem, 0, pBox);
@@ -51,11 +53,7 @@ void QAudioControlWidget::InitTree()
 {
     m_pTree->clear();
     m_pNodeItems.fill(nullptr);
-    m_pTree->setStyleSheet(
-        QStringLiteral("QTreeWidget { border: none; outline:none; color:#a0a0a0; background-color: #2b2b2b }"
-                       "QTreeWidget::item { background:#2b2b2b }"
-                       "QTreeWidget::item:selected:active { color:#a0a0a0 }"
-                       "QTreeWidget::item:selected:!active { color:#a0a0a0 }"));
+    m_pTree->setStyleSheet(AudioTreeStyleText());
     m_pTree->setRootIsDecorated(false);
     m_pTree->setHeaderHidden(true);
     m_pTree->setColumnCount(2);

@@ -1,7 +1,7 @@
 #include "editors/qcolorspacewidget.h"
 
 #include "core/ccurrentdevice.h"
-#include "core/applogger.h"
+#include "core/log/applogger.h"
 #include "core/const_value.h"
 #include "core/framegatedevice.h"
 #include "core/framegatepresenter.h"
@@ -9,6 +9,7 @@
 #include "editors/coptionchooser.h"
 #include "protocol/kt_report_formats.h"
 #include "protocol/kt_report_identity.h"
+#include "widgets/fgpalette.h"
 #include "widgets/focusitem.h"
 #include "widgets/qcelllabel.h"
 #include "widgets/qtablewidgetwrapper.h"
@@ -50,7 +51,7 @@ QColorSpaceWidget::QColorSpaceWidget(QWidget* pParent) : QWidget(pParent)
         new QLabel(tr("Options in the left list (%1 options at most) will take effect.").arg(kMaxEnabled));
     pHint->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
     pHint->setFixedHeight(24);
-    SetLabelStyle(pHint, QColor("#A0A0A0"), QColor("#2B2B2B"), 0, QColor(39, 39, 39), 0, 0);
+    SetLabelStyle(pHint, FgPalette::kTextGrey, FgPalette::kPanel, 0, FgPalette::kEdge, 0, 0);
 
     auto* pMiddle = new QVBoxLayout;
     pMiddle->setContentsMargins(0, 0, 0, 0);
@@ -96,10 +97,7 @@ QTableWidgetWrapper* QColorSpaceWidget::CreateTable()
     for (int r = 0; r < kColorSpaceRows; ++r)
     {
         auto* pLabel = new QCellLabel(QString(), nullptr, false);
-        pLabel->setStyleSheet(
-            QStringLiteral("QLabel{color: #A0A0A0; background: transparent; padding-left: 10px; "
-                           "border-left: 0px; border-bottom: 0px solid #2A2A2A; "
-                           "border-right: none; border-top: none; border-radius: 0px;}"));
+        pLabel->setStyleSheet(ColourSpaceCellStyleText());
         pTable->setCellWidget(r, 0, pLabel);
         pTable->setRowHeight(r, 30);
     }

@@ -3,6 +3,7 @@
 #include "core/productfirmware.h"
 #include "editors/customdialogparts.h"
 #include "protocol/kt_report_formats.h"
+#include "widgets/fgpalette.h"
 #include "widgets/wpushbutton.h"
 
 #include <QBoxLayout>
@@ -32,7 +33,7 @@ QCustomFpsDialog::QCustomFpsDialog(const QVector<ListOption>& vecOptions, QWidge
                              "decimal places.")
                               .arg(kMinFrameRate)
                               .arg(s_nMaxFrameRate),
-                          QColor(236, 236, 236));
+                          FgPalette::kTextBright);
     pHint->setFixedHeight(48);
 
     // The first round rate not offered yet opens the dialog.
@@ -44,9 +45,9 @@ QCustomFpsDialog::QCustomFpsDialog(const QVector<ListOption>& vecOptions, QWidge
         if (!IsRateExisting(u))
             nOpening = u;
 
-    auto* pRateCaption = CustomDialogLabel(tr("Frame rate"), QColor(188, 188, 188));
+    auto* pRateCaption = CustomDialogLabel(tr("Frame rate"), FgPalette::kTextSoft);
     pRateCaption->setFixedHeight(24);
-    auto* pColon1 = CustomDialogLabel(QStringLiteral(" : "), QColor(188, 188, 188));
+    auto* pColon1 = CustomDialogLabel(QStringLiteral(" : "), FgPalette::kTextSoft);
     pColon1->setFixedSize(40, 24);
     m_pEdit = new QLineEdit(QString::number(nOpening, 'f', 2));
     m_pEdit->setObjectName(QStringLiteral("lineedit_dialog"));
@@ -54,13 +55,13 @@ QCustomFpsDialog::QCustomFpsDialog(const QVector<ListOption>& vecOptions, QWidge
     m_pEdit->setMaxLength(8);
     m_pEdit->setValidator(new QRegExpValidator(
         QRegExp(QStringLiteral("(^[1-9][0-9]{0,}\\.[0-9]{1,2}$)|(^[1-9][0-9]{0,})")), m_pEdit));
-    auto* pFps = CustomDialogLabel(tr("FPS"), QColor(236, 236, 236));
+    auto* pFps = CustomDialogLabel(tr("FPS"), FgPalette::kTextBright);
     pFps->setFixedSize(70, 24);
-    auto* pDurationCaption = CustomDialogLabel(tr("Frame duration"), QColor(188, 188, 188));
+    auto* pDurationCaption = CustomDialogLabel(tr("Frame duration"), FgPalette::kTextSoft);
     pDurationCaption->setFixedHeight(24);
-    auto* pColon2 = CustomDialogLabel(QStringLiteral(" : "), QColor(188, 188, 188));
+    auto* pColon2 = CustomDialogLabel(QStringLiteral(" : "), FgPalette::kTextSoft);
     pColon2->setFixedSize(40, 24);
-    m_pDurationLabel = CustomDialogLabel(DurationText(nOpening), QColor(236, 236, 236));
+    m_pDurationLabel = CustomDialogLabel(DurationText(nOpening), FgPalette::kTextBright);
     m_pDurationLabel->setFixedHeight(24);
 
     auto* pGrid = new QGridLayout;
@@ -79,7 +80,7 @@ QCustomFpsDialog::QCustomFpsDialog(const QVector<ListOption>& vecOptions, QWidge
     pGridRow->addLayout(pGrid);
     pGridRow->addStretch();
 
-    m_pMessageLabel = CustomDialogLabel(QString(), QColor(221, 55, 55));
+    m_pMessageLabel = CustomDialogLabel(QString(), FgPalette::kError);
     m_pMessageLabel->setFixedHeight(24);
     QHBoxLayout* pMessageRow = CustomDialogRow(m_pMessageLabel);
     QHBoxLayout* pHintRow = CustomDialogRow(pHint);

@@ -6,6 +6,7 @@
 #include "editors/coutputlistedits.h"
 #include "editors/customdialogparts.h"
 #include "protocol/kt_report_identity.h"
+#include "widgets/fgpalette.h"
 #include "widgets/wpushbutton.h"
 
 #include <QBoxLayout>
@@ -50,7 +51,7 @@ QCustomSizeDialog::QCustomSizeDialog(const QVector<ListOption>& vecOptions, QWid
                               .arg(m_nMaxWidth)
                               .arg(kWidthStep)
                               .arg(m_nMaxHeight),
-                          QColor(236, 236, 236));
+                          FgPalette::kTextBright);
     QHBoxLayout* pHintRow = CustomDialogRow(pHint);
 
     auto* pGrid = new QGridLayout;
@@ -63,11 +64,11 @@ QCustomSizeDialog::QCustomSizeDialog(const QVector<ListOption>& vecOptions, QWid
     QLineEdit* edits[] = {m_pWidthEdit, m_pHeightEdit};
     for (int r = 0; r < 2; ++r)
     {
-        auto* pCaption = CustomDialogLabel(captions[r], QColor(188, 188, 188));
+        auto* pCaption = CustomDialogLabel(captions[r], FgPalette::kTextSoft);
         // 76 pixels at least: "Image height" needs more in the program's font.
         pCaption->setMinimumWidth(76);
         pCaption->setFixedHeight(24);
-        auto* pColon = CustomDialogLabel(QStringLiteral(" : "), QColor(188, 188, 188));
+        auto* pColon = CustomDialogLabel(QStringLiteral(" : "), FgPalette::kTextSoft);
         pColon->setFixedSize(40, 24);
         pGrid->addWidget(pCaption, r, 0);
         pGrid->addWidget(pColon, r, 1);
@@ -80,7 +81,7 @@ QCustomSizeDialog::QCustomSizeDialog(const QVector<ListOption>& vecOptions, QWid
     pGridRow->addLayout(pGrid);
     pGridRow->addStretch();
 
-    m_pMessageLabel = CustomDialogLabel(QString(), QColor(221, 55, 55));
+    m_pMessageLabel = CustomDialogLabel(QString(), FgPalette::kError);
     m_pMessageLabel->setFixedHeight(24);
     QHBoxLayout* pMessageRow = CustomDialogRow(m_pMessageLabel);
 

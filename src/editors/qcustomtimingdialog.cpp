@@ -179,7 +179,7 @@ void QCustomTimingDialog::CreateContent()
     auto* pBody = new QWidget(this);
     auto* pModeLabel = new QLabel(tr("Mode:"), pBody);
     pModeLabel->setFixedSize(48, 26);
-    pModeLabel->setStyleSheet(QStringLiteral("color:#A0A0A0;background:transparent;"));
+    pModeLabel->setStyleSheet(PlainCaptionStyleText());
     m_pModeCombo = CreateModeComboBox();
     m_pModeCombo->setParent(pBody);
     auto* pModeRow = new QHBoxLayout();
@@ -193,7 +193,7 @@ void QCustomTimingDialog::CreateContent()
     m_pClockLine = new QWarningWidget(0, m_dMaxPixelClock, pBody);
     m_pInterlaceNote = new QLabel(tr("Interlaced (lines per field): the formulas do not apply."), pBody);
     m_pInterlaceNote->setWordWrap(true);
-    m_pInterlaceNote->setStyleSheet(QStringLiteral("color:#A0A0A0;background:transparent;padding-left:8px;"));
+    m_pInterlaceNote->setStyleSheet(TimingNoteStyleText());
     m_pInterlaceNote->setVisible(m_timing.bInterlaced);
 
     CreateDialogButtons(pBody, tr("OK"), tr("Cancel"), m_pOkButton, m_pCancelButton);
@@ -286,8 +286,7 @@ void QCustomTimingDialog::BuildTimingRows()
     {
         const RowSpec& spec = kRows[nRow];
         auto* pName = new QCellLabel(tr(spec.pszName), m_pTable, false);
-        pName->setStyleSheet(
-            QStringLiteral("QLabel{color:#A0A0A0;background:transparent;padding-left:12px;}"));
+        pName->setStyleSheet(TimingRowNameStyleText());
         m_pTable->setCellWidget(nRow, 0, pName);
         const int nKind = m_nMode == TIMING_MODE_CUSTOM ? spec.nCustomKind : spec.nFormulaKind;
         auto* pCell = new QTimingCellWidget(nKind, m_pTable);

@@ -5,6 +5,7 @@
 #include "editors/editormessage.h"
 #include "protocol/kt_hid_reports.h"
 #include "protocol/kt_report_timing.h"
+#include "widgets/fgpalette.h"
 #include "widgets/stylesheetbuilder.h"
 #include "widgets/wpushbutton.h"
 
@@ -19,7 +20,7 @@ namespace
 {
 void StyleDialogLabel(QLabel* pLabel, QColor text)
 {
-    SetLabelStyle(pLabel, text, QColor(0x39, 0x39, 0x39), 0, QColor(39, 39, 39), 0, 0);
+    SetLabelStyle(pLabel, text, FgPalette::kDialog, 0, FgPalette::kEdge, 0, 0);
 }
 } // namespace
 
@@ -42,7 +43,7 @@ QWidget* QResolutionDialog::BuildContent(bool bModify)
 {
     auto* pBody = new QWidget(this);
     pBody->setFixedSize(width(), height() - 45);
-    const QColor text(188, 188, 188);
+    const QColor text = FgPalette::kTextSoft;
     auto* pHint = new QLabel(tr("Please enter a number between 128 and 4096."), pBody);
     auto* pWidthLabel = new QLabel(tr("Width"), pBody);
     auto* pHeightLabel = new QLabel(tr("Height"), pBody);
@@ -72,7 +73,7 @@ QWidget* QResolutionDialog::BuildContent(bool bModify)
     }
     m_pErrorLabel = new QLabel(pBody);
     m_pErrorLabel->setFixedHeight(24);
-    StyleDialogLabel(m_pErrorLabel, QColor(221, 55, 55));
+    StyleDialogLabel(m_pErrorLabel, FgPalette::kError);
 
     CreateDialogButtons(pBody, tr("OK"), tr("Cancel"), m_pOkButton, m_pCancelButton);
     connect(m_pOkButton, &QPushButton::clicked, this, &QResolutionDialog::OnOkBtnClicked);

@@ -1,6 +1,7 @@
 #include "editors/qtimingcellwidget.h"
 
 #include "editors/timingmath.h"
+#include "widgets/fgpalette.h"
 #include "widgets/stylesheetbuilder.h"
 
 #include <QEvent>
@@ -28,8 +29,7 @@ int Rounded(double dValue)
 
 QTimingCellWidget::QTimingCellWidget(int nKind, QWidget* pParent) : QWidget(pParent), m_nKind(nKind)
 {
-    setStyleSheet(QStringLiteral("QLabel{color:#A0A0A0;background:transparent;padding-left:8px;}"
-                                 "QSpinBox,QLineEdit{padding-left:12px;}"));
+    setStyleSheet(TimingCellStyleText());
     auto* pLayout = new QHBoxLayout(this);
     pLayout->setSpacing(0);
     pLayout->setContentsMargins(12, 6, 12, 6);
@@ -195,7 +195,7 @@ bool QTimingCellWidget::eventFilter(QObject* pWatched, QEvent* pEvent)
 void QTimingCellWidget::paintEvent(QPaintEvent* pEvent)
 {
     QPainter painter(this);
-    painter.setPen(QColor(0x2A, 0x2A, 0x2A));
+    painter.setPen(FgPalette::kCellLine);
     painter.drawLine(0, height() - 1, width() - 1, height() - 1);
     painter.drawLine(0, 0, 0, height() - 1);
     QWidget::paintEvent(pEvent);

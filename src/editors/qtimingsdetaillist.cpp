@@ -8,8 +8,7 @@
 QTimingsDetailList::QTimingsDetailList(QWidget* pParent) : QTableWidget(0, 2, pParent)
 {
     setObjectName(QStringLiteral("tablewidget_pane"));
-    setStyleSheet(QStringLiteral("QTableWidget{background:#343434;selection-background-color:#343434;"
-                                 "border:2px solid #1E1E1E;border-radius:4px;}"));
+    setStyleSheet(TimingsDetailListStyleText());
     setFixedHeight(290);
     setColumnWidth(0, 192);
     horizontalHeader()->setStretchLastSection(true);

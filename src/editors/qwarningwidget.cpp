@@ -1,5 +1,7 @@
 #include "editors/qwarningwidget.h"
 
+#include "widgets/stylesheetbuilder.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 
@@ -13,7 +15,7 @@ QWarningWidget::QWarningWidget(double dClock, double dMaxClock, QWidget* pParent
     m_pIcon->setFixedSize(13, 13);
     m_pIcon->setStyleSheet(QStringLiteral("background:transparent;border-image:url(:/Widget/msg_warning);"));
     m_pText = new QLabel(this);
-    m_pText->setStyleSheet(QStringLiteral("color:#A0A0A0;background:transparent;"));
+    m_pText->setStyleSheet(PlainCaptionStyleText());
     pLayout->addWidget(m_pIcon);
     pLayout->addSpacing(8);
     pLayout->addWidget(m_pText);

@@ -1,7 +1,7 @@
 #include "pages/allpropertypage.h"
 
 #include "core/ccurrentdevice.h"
-#include "core/applogger.h"
+#include "core/log/applogger.h"
 #include "core/const_value.h"
 #include "core/displaysnapshot.h"
 #include "core/framegatedevice.h"
@@ -17,6 +17,7 @@
 #include "pages/wtabwidget.h"
 #include "protocol/kt_report_identity.h"
 #include "widgets/focusstate.h"
+#include "widgets/stylesheetbuilder.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -24,26 +25,6 @@
 
 namespace
 {
-const char kTabStyle[] =
-    "QTabWidget{border: 4px solid rgb(255,0,0);}"
-    "QTabWidget::pane{border-top: 4px solid #1b9dff; background-color: #343434;}"
-    "QTabWidget::tab-bar{alignment: left;}"
-    "WTabBar::tab{border-top-left-radius: 4px; border-top-right-radius: 4px; "
-    "max-width: 80px; min-width: 80px; max-height: 32px; min-height: 32px;}"
-    "WTabBar::tab:first:selected{color: #feffff; background: #1b9dff; margin-right: 1px;}"
-    "WTabBar::tab:first:!selected{color: #a7acaf; background: #2f3237; margin-right: 1px;}"
-    "WTabBar::tab:first:hover:!selected{color: #feffff; background: #2f3237; "
-    "margin-right: 1px;}"
-    "WTabBar::tab:middle:selected{color: #feffff; background: #1b9dff; margin-right: 1px;}"
-    "WTabBar::tab:middle:!selected{color: #a7acaf; background: #2f3237; margin-right: 1px;}"
-    "WTabBar::tab:middle:hover:!selected{color: #feffff; background: #2f3237; "
-    "margin-right: 1px;}"
-    "WTabBar::tab:last:selected{color: #feffff; background: #1b9dff; margin-right: 0px;}"
-    "WTabBar::tab:last:!selected{color: #a7acaf; background: #2f3237; margin-right: 0px;}"
-    "WTabBar::tab:last:hover:!selected{color: #feffff; background: #2f3237; "
-    "margin-right: 0px;}"
-    "WTabBar::tab:only-one{color: #feffff; background: #1b9dff; margin-right: 1px;}";
-
 // One page of the report and the side bar, in tab order.
 struct ReportPage
 {
@@ -63,7 +44,7 @@ AllPropertyPage::AllPropertyPage(QWidget* pParent) : QWidget(pParent)
     // The page of a tab shown for the first time is made before the focus is settled.
     connect(m_pTabWidget, &QTabWidget::currentChanged, this, &AllPropertyPage::OnCurrentTabChanged);
     connect(m_pTabWidget, &QTabWidget::currentChanged, this, &AllPropertyPage::OnTabCurChanged);
-    m_pTabWidget->setStyleSheet(QString::fromLatin1(kTabStyle));
+    m_pTabWidget->setStyleSheet(PropertyTabStyleText());
 
     // Only the Info page is made up front; each other page when its tab is first shown
     // (or something asks for it), so neither a start nor a device switch waits for pages

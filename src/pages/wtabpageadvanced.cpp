@@ -1,7 +1,7 @@
 #include "pages/wtabpageadvanced.h"
 
 #include "core/ccurrentdevice.h"
-#include "core/applogger.h"
+#include "core/log/applogger.h"
 #include "core/cktautolock.h"
 #include "core/const_value.h"
 #include "core/framegatedevice.h"
@@ -21,6 +21,7 @@
 #include "protocol/kt_hid_reports.h"
 #include "protocol/kt_report_formats.h"
 #include "protocol/kt_report_options.h"
+#include "widgets/fgpalette.h"
 #include "widgets/focusitem.h"
 #include "widgets/qtablewidgetwrapper.h"
 #include "widgets/qwrapperstack.h"
@@ -69,7 +70,7 @@ QLabel* CreateRowLabel(const QString& strText, Qt::Alignment align, QWidget* pPa
     auto* pLabel = new QLabel(strText, pParent);
     pLabel->setFixedHeight(kRowHeight);
     pLabel->setAlignment(align | Qt::AlignVCenter);
-    SetLabelStyle(pLabel, QColor("#A0A0A0"), QColor(52, 52, 52), 0, QColor(39, 39, 39), 0, 0);
+    SetLabelStyle(pLabel, FgPalette::kTextGrey, FgPalette::kPanelRaised, 0, FgPalette::kEdge, 0, 0);
     return pLabel;
 }
 
@@ -148,17 +149,17 @@ void SetLineEditStyle(QWidget* pWidget)
 {
     if (!pWidget)
         return;
-    const QString strBorder = Hex6(QColor(80, 80, 80));
-    const QString strFocus = Hex6(QColor(27, 157, 255));
-    const QString strBack = Hex6(QColor(33, 33, 33));
+    const QString strBorder = Hex6(FgPalette::kControlBorder);
+    const QString strFocus = Hex6(FgPalette::kAccent);
+    const QString strBack = Hex6(FgPalette::kControlBack);
     pWidget->setStyleSheet(
         QStringLiteral("QLineEdit{height: %1px; padding-left: 0px; color: %2; border-radius: 4px; "
                        "border: 1px solid %3; background-color: %4;}")
             .arg(kRowHeight)
-            .arg(Hex6(QColor(157, 161, 166)), strBorder, strBack) +
+            .arg(Hex6(FgPalette::kTextCool), strBorder, strBack) +
         QStringLiteral("QLineEdit::focus{border: 1px solid %1; border-radius: 4px;}").arg(strFocus) +
         QStringLiteral("QLineEdit:hover{border: 1px solid %1; background: %2; border-radius: 4px;}")
-            .arg(strFocus, Hex6(QColor(45, 45, 45))) +
+            .arg(strFocus, Hex6(FgPalette::kControlHover)) +
         QStringLiteral("QLineEdit:on{border: 1px solid %1; background: %2; border-bottom-left-radius: 0px; "
                        "border-bottom-right-radius: 0px;}")
             .arg(strFocus, strBack) +
@@ -167,7 +168,7 @@ void SetLineEditStyle(QWidget* pWidget)
         QStringLiteral(
             "QLineEdit::disabled{color: %1; border: 1px solid rgb(52,52,52); background-color: %2; "
             "border-radius: 4px;}")
-            .arg(Hex6(QColor(86, 87, 89)), Hex6(QColor(40, 40, 40))));
+            .arg(Hex6(FgPalette::kControlTextDisabled), Hex6(FgPalette::kControlDisabledBack)));
 }
 
 WTabPageAdvanced::WTabPageAdvanced(QWidget* pParent) : QWidget(pParent)
@@ -182,7 +183,7 @@ WTabPageAdvanced::WTabPageAdvanced(QWidget* pParent) : QWidget(pParent)
     pWarningIcon->setScaledContents(true);
     pWarningIcon->setStyleSheet(QStringLiteral("QLabel{\t\t\tbackground: transparent;\t\t}"));
     m_pWarningLabel = new QLabel(tr("For non-specialist users, please set these options carefully."), this);
-    m_pWarningLabel->setStyleSheet(QStringLiteral("QLabel{\t\t\tcolor: ") + Hex6(QColor(236, 236, 236)) +
+    m_pWarningLabel->setStyleSheet(QStringLiteral("QLabel{\t\t\tcolor: ") + Hex6(FgPalette::kTextBright) +
                                    QStringLiteral(";\t\t\tpadding-left: 6px;\t\t\t\t\t}"));
     pWarningRow->addWidget(pWarningIcon);
     pWarningRow->addWidget(m_pWarningLabel);

@@ -15,6 +15,7 @@
 #include "protocol/kt_report_identity.h"
 #include "protocol/kt_report_input.h"
 #include "protocol/kt_wire.h"
+#include "widgets/fgpalette.h"
 #include "widgets/focusitem.h"
 #include "widgets/qwrappercheckbox.h"
 #include "widgets/qwrapperstack.h"
@@ -83,7 +84,8 @@ QString ChecksumText(const InfoFramePacket& packet)
 
 QWrapperCheckBox* CreateBox(const QString& strText, int nWidth, QWidget* pParent)
 {
-    auto* pBox = new QWrapperCheckBox(strText, true, QColor("#A0A0A0"), QColor(52, 52, 52), 0, pParent);
+    auto* pBox =
+        new QWrapperCheckBox(strText, true, FgPalette::kTextGrey, FgPalette::kPanelRaised, 0, pParent);
     pBox->setFixedWidth(nWidth);
     return pBox;
 }

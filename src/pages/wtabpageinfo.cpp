@@ -1,13 +1,14 @@
 #include "pages/wtabpageinfo.h"
 
 #include "core/ccurrentdevice.h"
-#include "core/applogger.h"
+#include "core/log/applogger.h"
 #include "core/cktautolock.h"
 #include "core/framegatedevice.h"
 #include "core/framegatepresenter.h"
 #include "core/productfirmware.h"
 #include "core/productmodel.h"
 #include "pages/pagefocus.h"
+#include "widgets/fgpalette.h"
 #include "widgets/wpushbutton.h"
 #include "pages/reporthtml.h"
 #include "pages/signalstatusnames.h"
@@ -93,8 +94,8 @@ WTabPageInfo::WTabPageInfo(QWidget* pParent) : QWidget(pParent), m_notify(g_pres
     m_pImage->setFocusPolicy(Qt::NoFocus);
     m_pImage->setFixedSize(536, 180);
     m_pImage->setAlignment(Qt::AlignCenter);
-    m_pImage->setStyleSheet(QStringLiteral("QLabel{\t\t\tbackground: ") + QColor("#2B2B2B").name() +
-                            QStringLiteral(";\t\t\tborder: 1px solid ") + QColor("#1E1E1E").name() +
+    m_pImage->setStyleSheet(QStringLiteral("QLabel{\t\t\tbackground: ") + FgPalette::kPanel.name() +
+                            QStringLiteral(";\t\t\tborder: 1px solid ") + FgPalette::kPictureFrame.name() +
                             QStringLiteral(";\t\t\tborder-radius: 4px;\t\t}"));
 
     m_pTable = new QWrapperTableWidgetForPageInfo(false, 30, m_nTableHeightPlain, m_nRowHeightSensors,

@@ -1,7 +1,7 @@
 #include "pages/wtabpageinput.h"
 
 #include "core/ccurrentdevice.h"
-#include "core/applogger.h"
+#include "core/log/applogger.h"
 #include "core/cktautolock.h"
 #include "core/framegatedevice.h"
 #include "core/framegatepresenter.h"
@@ -12,6 +12,7 @@
 #include "protocol/kt_report_input.h"
 #include "protocol/kt_report_timing.h"
 #include "protocol/kt_signal_status.h"
+#include "widgets/fgpalette.h"
 #include "widgets/focusitem.h"
 #include "widgets/qcolorpiecewidget.h"
 #include "widgets/qtablescrollarea.h"
@@ -65,7 +66,7 @@ WTabPageInput::WTabPageInput(QWidget* pParent) : QWidget(pParent), m_notify(g_pr
     {
         auto* pLabel = new QLabel(strText, this);
         pLabel->setFixedHeight(24);
-        SetLabelStyle(pLabel, QColor("#A0A0A0"), QColor("#2B2B2B"), 0, QColor(39, 39, 39), 0, 0);
+        SetLabelStyle(pLabel, FgPalette::kTextGrey, FgPalette::kPanel, 0, FgPalette::kEdge, 0, 0);
         return pLabel;
     };
     auto makeCombo = [this]()
@@ -80,7 +81,7 @@ WTabPageInput::WTabPageInput(QWidget* pParent) : QWidget(pParent), m_notify(g_pr
     };
     auto makeBox = [this](const QString& strText)
     {
-        auto* pBox = new QWrapperCheckBox(strText, true, QColor("#A0A0A0"), QColor("#2B2B2B"), 0, this);
+        auto* pBox = new QWrapperCheckBox(strText, true, FgPalette::kTextGrey, FgPalette::kPanel, 0, this);
         pBox->setFixedWidth(160);
         return pBox;
     };

@@ -12,6 +12,7 @@
 #include "pages/reporthtml.h"
 #include "protocol/kt_hid_reports.h"
 #include "protocol/kt_report_timing.h"
+#include "widgets/fgpalette.h"
 #include "widgets/focusitem.h"
 #include "widgets/qcolorpiecewidget.h"
 #include "widgets/qcustomslider.h"
@@ -73,17 +74,17 @@ QString TrueFalse(bool b)
 
 WTabPageTiming::WTabPageTiming(QWidget* pParent) : QWidget(pParent), m_notify(g_presenter, this)
 {
-    m_pAutoPhaseBox =
-        new QWrapperCheckBox(tr("Auto sampling phase"), true, QColor("#A0A0A0"), QColor("#2B2B2B"), 0, this);
+    m_pAutoPhaseBox = new QWrapperCheckBox(tr("Auto sampling phase"), true, FgPalette::kTextGrey,
+                                           FgPalette::kPanel, 0, this);
     m_pAutoPhaseBox->setFixedHeight(24);
-    m_pAutoHAlignBox = new QWrapperCheckBox(tr("Auto horizontal alignment"), true, QColor("#A0A0A0"),
-                                            QColor("#2B2B2B"), 0, this);
+    m_pAutoHAlignBox = new QWrapperCheckBox(tr("Auto horizontal alignment"), true, FgPalette::kTextGrey,
+                                            FgPalette::kPanel, 0, this);
     m_pAutoHAlignBox->setFixedHeight(24);
     auto* pSeparator = new QWidget(this);
     pSeparator->setFixedSize(2, 60);
     pSeparator->setStyleSheet(QStringLiteral("QWidget{background-color: rgb(15, 15, 15);}"));
     auto* pPhaseLabel = new QLabel(tr("Phase : "), this);
-    SetLabelStyle(pPhaseLabel, QColor("#A0A0A0"), QColor("#2B2B2B"), 0, QColor(39, 39, 39), 0, 0);
+    SetLabelStyle(pPhaseLabel, FgPalette::kTextGrey, FgPalette::kPanel, 0, FgPalette::kEdge, 0, 0);
     m_pPhaseSpin = new QWrapperSpinBox(this);
     m_pPhaseSpin->setFixedSize(88, 24);
     // The phases offered are the phases the device takes.
@@ -231,7 +232,7 @@ void WTabPageTiming::InitPage()
     SetEnabledKeepFocus(m_pAutoAdjustButton, bAnalog);
     if (!bAnalog)
         m_pTimingStack->SetCurrentIndex(0);
-    m_pAutoPanel->SetTitleColor(bAnalog ? QColor(236, 236, 236) : QColor(128, 128, 128), bAnalog);
+    m_pAutoPanel->SetTitleColor(bAnalog ? FgPalette::kTextBright : FgPalette::kTextDimmed, bAnalog);
     m_pAutoHAlignBox->SetChecked(r.hAlign.u8Value != 0);
     m_pAutoPhaseBox->SetChecked(r.autoPhase.u8Value != 0);
     m_pPhaseSpin->setEnabled(r.autoPhase.u8Value == 0 && bAnalog);

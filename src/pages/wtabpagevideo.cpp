@@ -1,7 +1,7 @@
 #include "pages/wtabpagevideo.h"
 
 #include "core/ccurrentdevice.h"
-#include "core/applogger.h"
+#include "core/log/applogger.h"
 #include "core/cktautolock.h"
 #include "core/framegatedevice.h"
 #include "core/framegatepresenter.h"
@@ -12,6 +12,7 @@
 #include "protocol/kt_report_identity.h"
 #include "protocol/kt_report_input.h"
 #include "protocol/kt_signal_status.h"
+#include "widgets/fgpalette.h"
 #include "widgets/qcolorpiecewidget.h"
 #include "widgets/qwrappercheckbox.h"
 #include "widgets/qwrapperspinbox.h"
@@ -139,14 +140,14 @@ void WTabPageVideo::BuildPanels()
 {
     auto box = [this](const QString& strText)
     {
-        auto* pBox = new QWrapperCheckBox(strText, false, QColor("#A0A0A0"), QColor("#2B2B2B"), 0, this);
+        auto* pBox = new QWrapperCheckBox(strText, false, FgPalette::kTextGrey, FgPalette::kPanel, 0, this);
         pBox->setFixedSize(136, 24);
         connect(pBox, &QWrapperCheckBox::clicked, this, &WTabPageVideo::OnCheckBoxClicked);
         return pBox;
     };
     auto effect = [this](const QString& strText)
     {
-        auto* pBox = new QWrapperCheckBox(strText, true, QColor("#9DA1A6"), QColor("#2B2B2B"), 0, this);
+        auto* pBox = new QWrapperCheckBox(strText, true, FgPalette::kTextCool, FgPalette::kPanel, 0, this);
         pBox->setFixedSize(76, 24);
         connect(pBox, &QWrapperCheckBox::clicked, this, &WTabPageVideo::OnCheckBoxClicked);
         return pBox;
@@ -159,7 +160,7 @@ void WTabPageVideo::BuildPanels()
         else
             pLabel->setFixedHeight(24);
         pLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        SetLabelStyle(pLabel, QColor("#9DA1A6"), QColor("#2B2B2B"), 0, QColor(39, 39, 39), 0, 0);
+        SetLabelStyle(pLabel, FgPalette::kTextCool, FgPalette::kPanel, 0, FgPalette::kEdge, 0, 0);
         return pLabel;
     };
     auto separator = [this](const QString& strText, int nWidth)
@@ -167,7 +168,7 @@ void WTabPageVideo::BuildPanels()
         auto* pLabel = new QLabel(strText, this);
         pLabel->setFixedWidth(nWidth);
         pLabel->setAlignment(Qt::AlignCenter);
-        SetLabelStyle(pLabel, QColor("#9DA1A6"), QColor("#2B2B2B"), 0, QColor(39, 39, 39), 0, 0);
+        SetLabelStyle(pLabel, FgPalette::kTextCool, FgPalette::kPanel, 0, FgPalette::kEdge, 0, 0);
         return pLabel;
     };
     auto list = [this](const QStringList& items)

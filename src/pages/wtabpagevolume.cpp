@@ -1,7 +1,7 @@
 #include "pages/wtabpagevolume.h"
 
 #include "core/ccurrentdevice.h"
-#include "core/applogger.h"
+#include "core/log/applogger.h"
 #include "core/cktautolock.h"
 #include "core/const_value.h"
 #include "core/framegatedevice.h"
@@ -11,6 +11,7 @@
 #include "pages/reporthtml.h"
 #include "protocol/kt_report_audio.h"
 #include "protocol/kt_report_identity.h"
+#include "widgets/fgpalette.h"
 #include "widgets/qcustomslider.h"
 #include "widgets/qfitlabel.h"
 #include "widgets/qwrapperslider.h"
@@ -168,7 +169,8 @@ void WTabPageVolume::CreateNodeColumn(int nNode, const QString& strTitle, QLayou
     // smaller font rather than losing letters.
     auto* pTitle = new QFitLabel(strTitle, m_pBody);
     pTitle->setFixedHeight(16);
-    pTitle->setStyleSheet(QStringLiteral("QLabel{color: ") + QColor("#A0A0A0").name() + QStringLiteral(";}"));
+    pTitle->setStyleSheet(QStringLiteral("QLabel{color: ") + FgPalette::kTextGrey.name() +
+                          QStringLiteral(";}"));
     auto* pSlider = new QWrapperSlider(nMin, nMax, Qt::Vertical, m_pBody);
     pSlider->setFixedWidth(72);
     auto* pButton = new WPushButton(m_pBody);
@@ -283,10 +285,10 @@ void WTabPageVolume::RebuildNodes()
         pTitle->setFixedSize(120, 20);
         pTitle->setAlignment(Qt::AlignCenter);
         pTitle->setStyleSheet(QStringLiteral("QLabel{font: bold 12px; color: ") +
-                              QColor(236, 236, 236).name() + QStringLiteral(";}"));
+                              FgPalette::kTextBright.name() + QStringLiteral(";}"));
         auto* pLine = new QLabel(pHeader);
         pLine->setFixedHeight(1);
-        SetLabelStyle(pLine, QColor(39, 39, 39), QColor(80, 80, 80), 0, QColor(80, 80, 80), 0, 0);
+        SetLabelStyle(pLine, FgPalette::kEdge, FgPalette::kControlBorder, 0, FgPalette::kControlBorder, 0, 0);
         pHeaderLayout->addWidget(pTitle, 0, Qt::AlignHCenter);
         pHeaderLayout->addWidget(pLine);
         pGroup->addWidget(pHeader);

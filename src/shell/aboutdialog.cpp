@@ -1,9 +1,10 @@
 #include "shell/aboutdialog.h"
 
-#include "core/applogger.h"
+#include "core/log/applogger.h"
 #include "core/config.h"
 #include "core/fgversion.h"
 #include "shell/startupsettings.h"
+#include "widgets/fgpalette.h"
 #include "widgets/stylesheetbuilder.h"
 
 #include <QDate>
@@ -38,8 +39,8 @@ AboutDialog::AboutDialog(QWidget* pParent) : QCustomDialog(pParent, false, false
     const QString strAddress = WebAddress(StartupSettings::IniPath());
     m_pLink = new QLabel(pContent);
     m_pLink->setTextFormat(Qt::RichText);
-    m_pLink->setText(
-        QStringLiteral("<a style=\"color: #ececec;\" href=\"%1\">%1</a>").arg(strAddress.toHtmlEscaped()));
+    m_pLink->setText(QStringLiteral("<a style=\"color: %2;\" href=\"%1\">%1</a>")
+                         .arg(strAddress.toHtmlEscaped(), FgPalette::kTextBright.name()));
     // Links go through the check below instead of straight to the browser.
     m_pLink->setOpenExternalLinks(false);
     m_pLink->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
@@ -49,8 +50,7 @@ AboutDialog::AboutDialog(QWidget* pParent) : QCustomDialog(pParent, false, false
                               pContent);
     for (QLabel* pLabel : {m_pVersion, m_pCompany, m_pLink, m_pCopyright})
     {
-        SetLabelStyle(pLabel, QColor(236, 236, 236), QColor(QStringLiteral("#393939")), 0, QColor(39, 39, 39),
-                      0, 0);
+        SetLabelStyle(pLabel, FgPalette::kTextBright, FgPalette::kDialog, 0, FgPalette::kEdge, 0, 0);
         pLayout->addWidget(pLabel);
     }
     pContent->setStyleSheet(QStringLiteral("QWidget{border: 0px; border-radius: 0px}"));

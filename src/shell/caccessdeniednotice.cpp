@@ -1,6 +1,6 @@
 #include "shell/caccessdeniednotice.h"
 
-#include "core/applogger.h"
+#include "core/log/applogger.h"
 #include "core/framegatepresenter.h"
 #include "widgets/qwrappermsgbox.h"
 #include "widgets/richtext.h"

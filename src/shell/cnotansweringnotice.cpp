@@ -1,6 +1,6 @@
 #include "shell/cnotansweringnotice.h"
 
-#include "core/applogger.h"
+#include "core/log/applogger.h"
 #include "core/cktautolock.h"
 #include "core/framegatepresenter.h"
 #include "widgets/qwrappermsgbox.h"

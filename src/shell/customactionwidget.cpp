@@ -1,5 +1,7 @@
 #include "shell/customactionwidget.h"
 
+#include "widgets/fgpalette.h"
+
 #include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,7 +29,7 @@ CustomActionWidget::CustomActionWidget(const QString& strText, QWidget* pParent,
     pLayout->addWidget(m_pTextLabel, 1);
     pLayout->addWidget(m_pIconLabel);
     UpdateCheckMark();
-    SetBackground(QColor(QStringLiteral("#393939")));
+    SetBackground(FgPalette::kDialog);
 }
 
 QString CustomActionWidget::GetText() const
@@ -37,11 +39,11 @@ QString CustomActionWidget::GetText() const
 
 void CustomActionWidget::UpdateCheckMark()
 {
-    QColor colour(QStringLiteral("#B9B9B9"));
+    QColor colour = FgPalette::kTextMenuRow;
     if (m_bCheckable && m_bChecked)
     {
         m_pCheckLabel->setPixmap(QPixmap(QStringLiteral(":/app_upgrade/check")));
-        colour = QColor(27, 157, 255);
+        colour = FgPalette::kAccent;
     }
     else
     {
@@ -76,12 +78,12 @@ void CustomActionWidget::SetBackground(const QColor& colour)
 
 void CustomActionWidget::enterEvent(QEvent* pEvent)
 {
-    SetBackground(QColor(QStringLiteral("#4e4e4e")));
+    SetBackground(FgPalette::kMenuRowHover);
     QWidget::enterEvent(pEvent);
 }
 
 void CustomActionWidget::leaveEvent(QEvent* pEvent)
 {
-    SetBackground(QColor(QStringLiteral("#393939")));
+    SetBackground(FgPalette::kDialog);
     QWidget::leaveEvent(pEvent);
 }

@@ -2,7 +2,7 @@
 
 #include "shell/aboutdialog.h"
 #include "pages/allpropertypage.h"
-#include "core/applogger.h"
+#include "core/log/applogger.h"
 #include "shell/cinstallerhandoff.h"
 #include "shell/cnotansweringnotice.h"
 #include "core/cktautolock.h"
@@ -19,6 +19,7 @@
 #include "shell/shellmessages.h"
 #include "shell/titlebar.h"
 #include "widgets/csystembutton.h"
+#include "widgets/fgpalette.h"
 #include "widgets/focusstate.h"
 #include "widgets/qwrappermsgbox.h"
 #include "widgets/stylesheetbuilder.h"
@@ -474,7 +475,7 @@ void FramegateUtility::paintEvent(QPaintEvent* pEvent)
     (void)pEvent;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillRect(rect(), QColor(QStringLiteral("#161719")));
+    painter.fillRect(rect(), FgPalette::kWindow);
 }
 
 bool FramegateUtility::eventFilter(QObject* pWatched, QEvent* pEvent)

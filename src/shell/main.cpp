@@ -1,7 +1,7 @@
 // The program entry: a start either hands its request to the running instance
 // or becomes the running application, and later tears it down in a fixed order.
 
-#include "core/applogger.h"
+#include "core/log/applogger.h"
 #include "core/const_value.h"
 #include "core/fgversion.h"
 #include "platform/csingleinstance.h"

@@ -1,8 +1,8 @@
 #include "shell/settingsbar.h"
 
-#include "core/applogger.h"
+#include "core/log/applogger.h"
 #include "core/cktautolock.h"
-#include "core/consoleline.h"
+#include "core/log/consoleline.h"
 #include "core/deviceentry.h"
 #include "core/framegatepresenter.h"
 #include "protocol/kt_hid_reports.h"

@@ -1,12 +1,13 @@
 #include "shell/titlebar.h"
 
-#include "core/applogger.h"
+#include "core/log/applogger.h"
 #include "core/cktautolock.h"
 #include "core/deviceentry.h"
 #include "core/framegatepresenter.h"
 #include "shell/shellmessages.h"
 #include "shell/wcenterwid.h"
 #include "widgets/csystembutton.h"
+#include "widgets/fgpalette.h"
 #include "widgets/focusstate.h"
 #include "widgets/picturesize.h"
 #include "widgets/qwrappermsgbox.h"
@@ -59,11 +60,11 @@ TitleBar::TitleBar(QWidget* pParent) : QWidget(pParent), m_notify(g_presenter, t
     m_pCenter = new WCenterWid(this);
     m_pCenter->setFixedHeight(24);
     m_pCenter->setFocusPolicy(Qt::TabFocus);
-    const QString strColour = QColor(27, 157, 255).name();
+    const QString strColour = FgPalette::kAccent.name();
     m_pCenter->setStyleSheet(
         QStringLiteral(
             "QWidget{\t\t\tpadding-left: 2px;\t\t}QWidget:focus{\t\t\toutline: 1px;\t\t\toutline-color: ") +
-        QColor(Qt::white).name() +
+        FgPalette::kWhite.name() +
         QStringLiteral(";\t\t\toutline-style: dotted;\t\t\toutline-radius: 0px;\t\t\toutline-offset: "
                        "0px;\t\t\tborder-radius: 2px;\t\t\tborder: 1px solid ") +
         strColour + QStringLiteral(";\t\t\tborder-image: none;\t\t}"));
@@ -75,8 +76,7 @@ TitleBar::TitleBar(QWidget* pParent) : QWidget(pParent), m_notify(g_presenter, t
     QFont labelFont = font();
     labelFont.setWeight(63);
     m_pDeviceLabel->setFont(labelFont);
-    SetLabelStyle(m_pDeviceLabel, QColor(QStringLiteral("#A0A0A0")), QColor(QStringLiteral("#24272C")), 0,
-                  QColor(39, 39, 39), 0, 0);
+    SetLabelStyle(m_pDeviceLabel, FgPalette::kTextGrey, FgPalette::kTitleBar, 0, FgPalette::kEdge, 0, 0);
     m_pDeviceLabel->setFocusPolicy(Qt::NoFocus);
 
     m_pDropButton = new WPushButton(m_pCenter);
@@ -145,7 +145,7 @@ void TitleBar::paintEvent(QPaintEvent* pEvent)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(QStringLiteral("#24272C")));
+    painter.setBrush(FgPalette::kTitleBar);
     painter.drawRect(rect());
 }
 

@@ -22,8 +22,6 @@ public:
     // Plays every step due by nowMs. After a long pause only the last cycle is played, so
     // a device that was not asked for a while does not replay hours of changes.
     void Advance(int64_t nowMs);
-    // Steps played so far; the next one to play is StepsPlayed() % kStepCount.
-    size_t StepsPlayed() const { return m_nPlayed; }
 
 private:
     void Play(size_t step);

@@ -3,17 +3,6 @@
 #include "protocol/kt_hid_reports.h"
 #include "protocol/kt_report_input.h"
 #include "protocol/kt_signal_status.h"
-#include "protocol/kt_wire.h"
-
-void SimPut16(SimPayload& p, size_t offset, uint16_t value)
-{
-    PutLE16(p.data(), p.size(), offset, value);
-}
-
-void SimPut32(SimPayload& p, size_t offset, uint32_t value)
-{
-    PutLE32(p.data(), p.size(), offset, value);
-}
 
 SimDeviceState::SimDeviceState(const SimModel& m, const std::string& serial, std::shared_ptr<SimClock> clock)
     : model(m), strSerial(serial), pClock(clock ? std::move(clock) : std::make_shared<SimClock>()),
@@ -46,13 +35,6 @@ HidError SimDeviceState::StoreSetting(uint8_t id, const uint8_t* payload, size_t
         return HidError::GeneralFailure;
     current[id] = SimPayload(payload, payload + n);
     return HidError::None;
-}
-
-HidError SimDeviceState::StoreList(uint8_t id, const uint8_t* payload, size_t n, uint8_t maxCount)
-{
-    if (n == 0 || payload[0] > maxCount)
-        return HidError::GeneralFailure;
-    return StoreSetting(id, payload, n);
 }
 
 uint32_t SimDeviceState::VideoInputType() const

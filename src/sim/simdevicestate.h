@@ -21,9 +21,6 @@ inline SimPayload SimZeros(size_t n)
 {
     return SimPayload(n, 0);
 }
-// Bounded little-endian stores into a payload the device is building.
-void SimPut16(SimPayload& p, size_t offset, uint16_t value);
-void SimPut32(SimPayload& p, size_t offset, uint32_t value);
 
 enum class SimSettingsCopy
 {
@@ -83,9 +80,6 @@ public:
     // Keeps a write of a setting as the device's current value; a general failure for
     // an id that is no setting.
     HidError StoreSetting(uint8_t id, const uint8_t* payload, size_t n);
-    // The same for a list whose first byte counts its entries: the device refuses a
-    // count beyond its room.
-    HidError StoreList(uint8_t id, const uint8_t* payload, size_t n, uint8_t maxCount);
 
     // Only enabled bits become pending.
     void Raise(uint64_t bits) { u64Pending |= bits & u64EnableMask; }

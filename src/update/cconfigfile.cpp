@@ -1,6 +1,6 @@
 #include "update/cconfigfile.h"
 
-#include "core/applogger.h"
+#include "core/log/applogger.h"
 #include "core/cinifile.h"
 
 #include <QDebug>

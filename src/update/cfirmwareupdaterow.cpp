@@ -1,9 +1,9 @@
 #include "update/cfirmwareupdaterow.h"
 
-#include "core/applogger.h"
+#include "core/log/applogger.h"
 #include "core/cflashroutine.h"
 #include "core/cktautolock.h"
-#include "core/consoleline.h"
+#include "core/log/consoleline.h"
 #include "core/deviceentry.h"
 #include "core/framegatepresenter.h"
 #include "update/cdownloadfolder.h"
@@ -13,6 +13,7 @@
 #include "update/cupgradefirmwareqthread.h"
 #include "update/wfirmwareinfodlg.h"
 #include "update/wfirmwareupgradedlg.h"
+#include "widgets/fgpalette.h"
 #include "widgets/mainwindowpointer.h"
 #include "widgets/qwrappermsgbox.h"
 
@@ -25,8 +26,8 @@
 
 namespace
 {
-const QColor kOverall(188, 188, 188);
-const QColor kDone(27, 157, 255);
+const QColor kOverall = FgPalette::kTextSoft;
+const QColor kDone = FgPalette::kAccent;
 
 void OpenHelp()
 {

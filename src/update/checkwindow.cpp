@@ -3,6 +3,7 @@
 #include "core/fgversion.h"
 #include "update/cupdatechecker.h"
 #include "update/cupdatemanager.h"
+#include "widgets/fgpalette.h"
 #include "widgets/wpushbutton.h"
 
 #include <QDesktopServices>
@@ -50,7 +51,7 @@ CheckWindow::CheckWindow(QWidget* pParent) : QWidget(pParent)
     m_pText->setFont(font);
     m_pText->setFixedWidth(300);
     m_pText->setAlignment(Qt::AlignCenter);
-    m_pText->setStyleSheet(PlainLabelStyle(QColor(160, 160, 160)));
+    m_pText->setStyleSheet(PlainLabelStyle(FgPalette::kTextGrey));
     pLayout->addWidget(m_pText, 1, Qt::AlignCenter);
     pLayout->addSpacing(100);
     auto* pRow = new QHBoxLayout();

@@ -1,7 +1,7 @@
 #include "update/cupdatechecker.h"
 
-#include "core/applogger.h"
-#include "core/consoleline.h"
+#include "core/log/applogger.h"
+#include "core/log/consoleline.h"
 #include "ktupdate/kt_update.h"
 
 #include <QDebug>

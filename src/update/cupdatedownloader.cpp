@@ -1,6 +1,6 @@
 #include "update/cupdatedownloader.h"
 
-#include "core/applogger.h"
+#include "core/log/applogger.h"
 #include "ktupdate/kt_update.h"
 #include "update/cupdatechecker.h"
 
@@ -33,11 +33,6 @@ void CUpdateDownloader::CloseSession()
         KTU_Close(m_hDownload);
         m_hDownload = 0;
     }
-}
-
-void CUpdateDownloader::StopPoll()
-{
-    m_pTimer->stop();
 }
 
 bool CUpdateDownloader::IsPolling() const

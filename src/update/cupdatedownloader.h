@@ -30,7 +30,6 @@ public:
     ~CUpdateDownloader() override;
 
     bool StartDownload();
-    void StopPoll();
     bool IsPolling() const;
     int SessionId() const { return m_hDownload; }
 

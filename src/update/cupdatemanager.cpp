@@ -1,7 +1,7 @@
 #include "update/cupdatemanager.h"
 
-#include "core/applogger.h"
-#include "core/consoleline.h"
+#include "core/log/applogger.h"
+#include "core/log/consoleline.h"
 #include "core/deviceentry.h"
 #include "core/fgversion.h"
 #include "core/framegatepresenter.h"

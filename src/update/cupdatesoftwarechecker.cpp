@@ -1,6 +1,6 @@
 #include "update/cupdatesoftwarechecker.h"
 
-#include "core/applogger.h"
+#include "core/log/applogger.h"
 #include "update/checktext.h"
 
 #include <QDebug>

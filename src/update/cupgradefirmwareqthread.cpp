@@ -1,6 +1,6 @@
 #include "update/cupgradefirmwareqthread.h"
 
-#include "core/applogger.h"
+#include "core/log/applogger.h"
 #include "core/cflashroutine.h"
 #include "core/framegatepresenter.h"
 

@@ -5,6 +5,7 @@
 #include "update/cupdatemanager.h"
 #include "update/progresscircle.h"
 #include "update/releasenotes.h"
+#include "widgets/fgpalette.h"
 #include "widgets/stylesheetbuilder.h"
 #include "widgets/wpushbutton.h"
 
@@ -26,7 +27,7 @@ QString LabelStyle(const QColor& colour)
            QStringLiteral(";\t\t\tbackground: transparent;}");
 }
 
-QLabel* PlainLabel(const QString& strText, const QColor& colour = QColor(192, 192, 192))
+QLabel* PlainLabel(const QString& strText, const QColor& colour = FgPalette::kTextLight)
 {
     auto* pLabel = new QLabel(strText);
     pLabel->setTextFormat(Qt::PlainText);
@@ -38,7 +39,7 @@ QWidget* WarningBar()
 {
     auto* pBar = new QWidget;
     pBar->setFixedHeight(50);
-    pBar->setStyleSheet(QStringLiteral("background: #343434;"));
+    pBar->setStyleSheet(WarningBarStyleText());
     auto* pLayout = new QHBoxLayout(pBar);
     pLayout->setContentsMargins(20, 8, 20, 8);
     pLayout->setSpacing(0);
@@ -48,7 +49,7 @@ QWidget* WarningBar()
     pLayout->addWidget(pIcon, 0, Qt::AlignVCenter);
     pLayout->addSpacing(5);
     auto* pText = new QLabel(DownloadWindow::tr("DO NOT shut down the computer during update."), pBar);
-    pText->setStyleSheet(QStringLiteral("color: ") + QColor(176, 176, 176).name() + QStringLiteral(";"));
+    pText->setStyleSheet(QStringLiteral("color: ") + FgPalette::kTextNote.name() + QStringLiteral(";"));
     // The bar has one line for the warning, beside its icon.
     QFont font = pText->font();
     font.setPixelSize(12);
@@ -110,8 +111,8 @@ DownloadWindow::DownloadWindow(const PackageInfo* pInfo, const QString& strSaveP
     pGrid->addWidget(PlainLabel(tr("Current version:")), 0, 0);
     pGrid->addWidget(PlainLabel(QString::fromLatin1(FG_VERSION_STRING)), 0, 1, Qt::AlignRight);
     pGrid->addWidget(PlainLabel(tr("New version:")), 1, 0);
-    pGrid->addWidget(PlainLabel(pInfo ? PackageInfo::Text(pInfo->version) : QString(), QColor(27, 157, 255)),
-                     1, 1, Qt::AlignRight);
+    pGrid->addWidget(PlainLabel(pInfo ? PackageInfo::Text(pInfo->version) : QString(), FgPalette::kAccent), 1,
+                     1, Qt::AlignRight);
     pInfoLayout->addWidget(pVersions);
     m_pNotes = new QTextEdit(pInfoPage);
     m_pNotes->setReadOnly(true);

@@ -1,6 +1,7 @@
 #include "update/progresscircle.h"
 
 #include "update/wprogresscircular.h"
+#include "widgets/fgpalette.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -43,10 +44,10 @@ void ProgressCircle::paintEvent(QPaintEvent*)
 
     QConicalGradient gradient(0.5, 0.5, 90);
     gradient.setCoordinateMode(QGradient::ObjectBoundingMode);
-    gradient.setColorAt(1.0, QColor(72, 207, 213));
-    gradient.setColorAt(0.5, QColor(63, 158, 255));
-    gradient.setColorAt(0.0, QColor(72, 207, 213));
-    painter.setPen(QColor(0x39, 0x39, 0x39));
+    gradient.setColorAt(1.0, FgPalette::kProgressTeal);
+    gradient.setColorAt(0.5, FgPalette::kProgressBlue);
+    gradient.setColorAt(0.0, FgPalette::kProgressTeal);
+    painter.setPen(FgPalette::kDialog);
     painter.setBrush(gradient);
     painter.drawEllipse(outer);
     QPainterPath rest;
@@ -54,21 +55,21 @@ void ProgressCircle::paintEvent(QPaintEvent*)
     rest.arcTo(outer, 90, 360 - nAngle);
     rest.closeSubpath();
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(92, 92, 92));
+    painter.setBrush(FgPalette::kTrack);
     painter.drawPath(rest);
 
     if (nAngle > 0)
     {
         const double w = nAngle / 180.0 * 3.1415926;
         const QPointF head(c.x() + std::sin(w) * (e + v), c.y() - std::cos(w) * (e + v));
-        painter.setBrush(QColor(72, 207, 213));
+        painter.setBrush(FgPalette::kProgressTeal);
         painter.drawEllipse(QRectF(c.x() - v + 2, 2, 2 * v - 4, 2 * v - 2));
         painter.setBrush(ProgressHeadColour(nAngle));
         painter.drawEllipse(QRectF(head.x() - v, head.y() - v, 2 * v, 2 * v));
     }
     const int p = (a - 2 * e) / 2 + 1;
-    painter.setPen(QColor(0x39, 0x39, 0x39));
-    painter.setBrush(QColor(0x39, 0x39, 0x39));
+    painter.setPen(FgPalette::kDialog);
+    painter.setBrush(FgPalette::kDialog);
     painter.drawEllipse(QRectF(p, p, 2 * e, 2 * e));
     if (!m_bIcon)
     {
@@ -76,7 +77,7 @@ void ProgressCircle::paintEvent(QPaintEvent*)
         QFont font = this->font();
         font.setPixelSize(qMax(1, int(e * 0.6)));
         painter.setFont(font);
-        painter.setPen(QColor(188, 188, 188));
+        painter.setPen(FgPalette::kTextSoft);
         painter.drawText(QRectF(p, p, 2 * e, 2 * e), Qt::AlignCenter, m_strPercent);
     }
 }

@@ -1,17 +1,10 @@
 #include "update/releasenotes.h"
 
-#include <QColor>
+#include "widgets/fgpalette.h"
+
 #include <QCoreApplication>
 #include <QStringList>
 #include <QWidget>
-
-namespace
-{
-QString Hex(int r, int g, int b)
-{
-    return QColor(r, g, b).name();
-}
-} // namespace
 
 QString FirmwareReleaseNotesHtml(const QString& strNotes)
 {
@@ -20,8 +13,10 @@ QString FirmwareReleaseNotesHtml(const QString& strNotes)
     for (int b = 1; b < blocks.size(); ++b)
     {
         const QStringList items = blocks[b].split(QStringLiteral("##"));
-        strHtml += QStringLiteral("<p><font color=\"#2A8DD3\" size=\"4\">") + items[0].toHtmlEscaped() +
-                   QStringLiteral("</font></p><font color=\"#ECECEC\"><table>");
+        strHtml += QStringLiteral("<p><font color=\"") + FgPalette::kNotesTitle.name() +
+                   QStringLiteral("\" size=\"4\">") + items[0].toHtmlEscaped() +
+                   QStringLiteral("</font></p><font color=\"") + FgPalette::kTextBright.name() +
+                   QStringLiteral("\"><table>");
         for (int j = 1; j < items.size(); ++j)
             strHtml += QStringLiteral("<tr><th style=\"padding-top: 8px;\" width=\"20px\">") +
                        QString::number(j) + QStringLiteral(". </th><td style=\"padding-top: 8px;\">") +
@@ -36,11 +31,11 @@ QString UpgradeLogHtml(const QString& strChangeLog)
     const QStringList parts = strChangeLog.split(QStringLiteral("##"));
     const int n = parts.size();
     QString strHtml =
-        QStringLiteral("<table style=\"color: ") + Hex(178, 178, 178) +
+        QStringLiteral("<table style=\"color: ") + FgPalette::kUpgradeLogTitle.name() +
         QStringLiteral(";\">\t\t\t\t\t<tr><th style=\"padding-left: 16px; padding-top: 12px;\">") +
         QCoreApplication::translate("DownloadWindow", "Upgrade Log:").toHtmlEscaped() +
-        QStringLiteral("</th></tr>\t\t\t\t\t</table><table style=\"color: ") + Hex(155, 155, 155) +
-        QStringLiteral(";\">");
+        QStringLiteral("</th></tr>\t\t\t\t\t</table><table style=\"color: ") +
+        FgPalette::kUpgradeLogText.name() + QStringLiteral(";\">");
     for (int i = 1; i < n; ++i)
     {
         const QString strTop = QString::number(i == 1 ? 4 : 0);
@@ -57,16 +52,16 @@ QString UpgradeLogHtml(const QString& strChangeLog)
 QString ReleaseNotesScrollBarStyleText()
 {
     const QString o = QStringLiteral("vertical");
-    const QString bar = Hex(73, 73, 73);
+    const QString bar = FgPalette::kScrollTrack.name();
     return QStringLiteral("QScrollBar:") + o + QStringLiteral("{\t\t\tbackground: ") + bar +
            QStringLiteral(";\t\t\twidth") +
            QStringLiteral(
                ": 8px;\t\t\tborder: 0px;\t\t\tborder-radius:4px;\t\t\tmargin: 0px;\t\t}QScrollBar::handle:") +
-           o + QStringLiteral("{\t\t\tmin-height: 30px;\t\t\tbackground: ") + Hex(27, 157, 255) +
+           o + QStringLiteral("{\t\t\tmin-height: 30px;\t\t\tbackground: ") + FgPalette::kAccent.name() +
            QStringLiteral(";\t\t\tborder-radius:4px;\t\t}QScrollBar::handle:") + o +
-           QStringLiteral(":hover{\t\t\tbackground: ") + Hex(70, 184, 255) +
+           QStringLiteral(":hover{\t\t\tbackground: ") + FgPalette::kAccentHover.name() +
            QStringLiteral(";\t\t}QScrollBar::handle:") + o + QStringLiteral(":pressed{\t\t\tbackground: ") +
-           Hex(26, 142, 230) + QStringLiteral(";\t\t}QScrollBar::sub-line:") + o +
+           FgPalette::kAccentPressed.name() + QStringLiteral(";\t\t}QScrollBar::sub-line:") + o +
            QStringLiteral("{\t\t\theight: 8px;\t\t\tbackground: ") + bar +
            QStringLiteral(";\t\t\tborder-radius:4px;\t\t\tsubcontrol-position: top;\t\t\tsubcontrol-origin: "
                           "margin;\t\t\tborder: "

@@ -5,6 +5,7 @@
 #include "update/wprogressbar.h"
 #include "update/wprogresscircular.h"
 #include "widgets/csystembutton.h"
+#include "widgets/fgpalette.h"
 #include "widgets/stylesheetbuilder.h"
 #include "widgets/wpushbutton.h"
 
@@ -22,9 +23,9 @@
 
 namespace
 {
-const QColor kText(188, 188, 188);
-const QColor kPanel(0x39, 0x39, 0x39);
-const QColor kBorder(39, 39, 39);
+const QColor kText = FgPalette::kTextSoft;
+const QColor kPanel = FgPalette::kDialog;
+const QColor kBorder = FgPalette::kEdge;
 } // namespace
 
 WFirmwareUpgradeDlg::WFirmwareUpgradeDlg(const QString& strCurrentVersion, const QString& strNewVersion,
@@ -40,7 +41,7 @@ WFirmwareUpgradeDlg::WFirmwareUpgradeDlg(const QString& strCurrentVersion, const
     auto* pWarning = new QWidget(pContent);
     pWarning->setStyleSheet(
         QStringLiteral("QWidget{\t\tborder: 0px;\t\tborder-radius: 0px;\t\tbackground: ") +
-        QColor(48, 48, 48).name() + QStringLiteral(";\t\t}"));
+        FgPalette::kWarningBack.name() + QStringLiteral(";\t\t}"));
     auto* pWarningLayout = new QHBoxLayout(pWarning);
     pWarningLayout->setSpacing(10);
     pWarningLayout->setContentsMargins(12, 8, 12, 8);
@@ -57,7 +58,7 @@ WFirmwareUpgradeDlg::WFirmwareUpgradeDlg(const QString& strCurrentVersion, const
     // The dialog's width is fixed, so the wrapped text's height is known: the box
     // must never cut the last line off.
     pWarningText->setMinimumHeight(pWarningText->heightForWidth(420 - 2 * 12 - 2 * 12 - 30 - 10));
-    SetLabelStyle(pWarningText, kText, QColor(48, 48, 48), 0, kBorder, 0, 0);
+    SetLabelStyle(pWarningText, kText, FgPalette::kWarningBack, 0, kBorder, 0, 0);
     pWarningLayout->addWidget(pIcon);
     pWarningLayout->addWidget(pWarningText, 1);
     pLayout->addWidget(pWarning);
@@ -77,8 +78,8 @@ WFirmwareUpgradeDlg::WFirmwareUpgradeDlg(const QString& strCurrentVersion, const
         pGrid->addWidget(pValue, nRow, 1, Qt::AlignRight);
         return pValue;
     };
-    m_pCurrentVersion = addRow(0, tr("Current version:"), strCurrentVersion, QColor(236, 236, 236));
-    m_pNewVersion = addRow(1, tr("New version:"), strNewVersion, QColor(27, 157, 255));
+    m_pCurrentVersion = addRow(0, tr("Current version:"), strCurrentVersion, FgPalette::kTextBright);
+    m_pNewVersion = addRow(1, tr("New version:"), strNewVersion, FgPalette::kAccent);
     pLayout->addLayout(pGrid);
     pLayout->addSpacing(44);
 

@@ -1,5 +1,6 @@
 #include "update/wprogressbar.h"
 
+#include "widgets/fgpalette.h"
 #include "widgets/stylesheetbuilder.h"
 
 #include <QLabel>
@@ -13,7 +14,7 @@ WProgressBar::WProgressBar(QWidget* pParent) : QWidget(pParent)
     m_pLabel = new QLabel(this);
     m_pLabel->setFixedSize(76, 24);
     m_pLabel->setAlignment(Qt::AlignCenter);
-    SetLabelStyle(m_pLabel, QColor(188, 188, 188), QColor(52, 52, 52), 0, QColor(39, 39, 39), 0, 0);
+    SetLabelStyle(m_pLabel, FgPalette::kTextSoft, FgPalette::kPanelRaised, 0, FgPalette::kEdge, 0, 0);
     m_pBar = new QProgressBar(this);
     m_pBar->setFixedSize(76, 4);
     m_pBar->setTextVisible(false);
@@ -27,7 +28,7 @@ WProgressBar::WProgressBar(QWidget* pParent) : QWidget(pParent)
 void WProgressBar::SetText(const QString& strText, const QColor& colour)
 {
     m_pLabel->setText(strText);
-    SetLabelStyle(m_pLabel, colour, QColor(0x39, 0x39, 0x39), 0, QColor(39, 39, 39), 0, 0);
+    SetLabelStyle(m_pLabel, colour, FgPalette::kDialog, 0, FgPalette::kEdge, 0, 0);
 }
 
 void WProgressBar::SetValue(int nValue)

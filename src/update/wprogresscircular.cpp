@@ -1,5 +1,7 @@
 #include "update/wprogresscircular.h"
 
+#include "widgets/fgpalette.h"
+
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -9,8 +11,8 @@
 
 namespace
 {
-const QColor kStart(72, 207, 213);
-const QColor kMiddle(63, 158, 255);
+const QColor kStart = FgPalette::kProgressTeal;
+const QColor kMiddle = FgPalette::kProgressBlue;
 } // namespace
 
 QColor ProgressHeadColour(int nAngle)
@@ -51,11 +53,6 @@ void WProgressCircular::SetArrowVisible(bool bVisible)
     m_pUpArrow->setVisible(bVisible);
 }
 
-bool WProgressCircular::IsArrowVisible() const
-{
-    return !m_pUpArrow->isHidden();
-}
-
 void WProgressCircular::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -67,7 +64,7 @@ void WProgressCircular::paintEvent(QPaintEvent*)
     gradient.setColorAt(1 - 0.0, kStart);
     gradient.setColorAt(1 - 0.5, kMiddle);
     gradient.setColorAt(1 - 1.0, kStart);
-    painter.setPen(QColor(0x39, 0x39, 0x39));
+    painter.setPen(FgPalette::kDialog);
     painter.setBrush(gradient);
     painter.drawEllipse(outer);
 
@@ -76,7 +73,7 @@ void WProgressCircular::paintEvent(QPaintEvent*)
     rest.arcTo(outer, 90, 360 - m_nAngle);
     rest.closeSubpath();
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(92, 92, 92));
+    painter.setBrush(FgPalette::kTrack);
     painter.drawPath(rest);
 
     if (m_nAngle > 0)
@@ -93,15 +90,15 @@ void WProgressCircular::paintEvent(QPaintEvent*)
 
     const double u = d * 0.75;
     const double o = (d - u) * 0.5;
-    painter.setPen(QColor(0x39, 0x39, 0x39));
-    painter.setBrush(QColor(0x39, 0x39, 0x39));
+    painter.setPen(FgPalette::kDialog);
+    painter.setBrush(FgPalette::kDialog);
     painter.drawEllipse(QRectF(o, o, u, u));
     if (!m_strText.isEmpty())
     {
         QFont font = this->font();
         font.setPixelSize(int(u * 0.3));
         painter.setFont(font);
-        painter.setPen(QColor(188, 188, 188));
+        painter.setPen(FgPalette::kTextSoft);
         painter.drawText(QRectF(o, o, u, u), Qt::AlignCenter, m_strText);
     }
 }

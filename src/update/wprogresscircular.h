@@ -16,7 +16,6 @@ public:
     int GetAngle() const { return m_nAngle; }
     QString GetText() const { return m_strText; }
     void SetArrowVisible(bool bVisible);
-    bool IsArrowVisible() const;
 
 protected:
     void paintEvent(QPaintEvent* pEvent) override;

@@ -19,11 +19,6 @@ void FocusState::SetMainWidget(QWidget* pWidget)
     MainWidget() = pWidget;
 }
 
-QWidget* FocusState::GetMainWidget()
-{
-    return MainWidget().data();
-}
-
 void FocusState::FocusMainWidget()
 {
     if (QWidget* pWidget = MainWidget().data())

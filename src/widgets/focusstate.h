@@ -8,7 +8,6 @@ class FocusState
 {
 public:
     static void SetMainWidget(QWidget* pWidget);
-    static QWidget* GetMainWidget();
     static void FocusMainWidget();
     static void SetKeyboardFocus(bool bKeyboard);
     static bool IsKeyboardFocus();

@@ -1,5 +1,7 @@
 #include "widgets/qcelllabel.h"
 
+#include "widgets/fgpalette.h"
+
 #include <QPainter>
 
 QCellLabel::QCellLabel(const QString& strText, QWidget* pParent, bool bLeftLine)
@@ -13,11 +15,11 @@ void QCellLabel::paintEvent(QPaintEvent* pEvent)
 {
     {
         QPainter painter(this);
-        painter.setPen(QPen(QColor("#2A2A2A"), 1));
+        painter.setPen(QPen(FgPalette::kCellLine, 1));
         painter.drawLine(0, height() - 1, width() - 1, height() - 1);
         if (m_bLeftLine)
         {
-            painter.setPen(QPen(QColor("#2A2A2A"), 4));
+            painter.setPen(QPen(FgPalette::kCellLine, 4));
             painter.drawLine(0, 0, 0, height() - 1);
         }
     }

@@ -1,6 +1,8 @@
 #include "widgets/qcellwidget.h"
 
+#include "widgets/fgpalette.h"
 #include "widgets/sharedlook.h"
+#include "widgets/stylesheetbuilder.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,11 +18,10 @@ QCellWidget::QCellWidget(bool bDefaultKind, bool bFlag2, int nHeight, QWidget* p
     // Cell texts are values from the device: never interpreted as markup.
     m_pLabel->setTextFormat(Qt::PlainText);
     m_pLabel->setFixedHeight(30);
-    m_pLabel->setStyleSheet(QStringLiteral("QLabel{color: #a0a0a0; background: transparent; border: none; "
-                                           "border-radius: 0px;}"));
+    m_pLabel->setStyleSheet(CellWidgetLabelStyleText());
     m_pButton = new QPushButton(this);
     m_pButton->setFocusPolicy(Qt::NoFocus);
-    m_pButton->setFixedSize(16, 16);
+    m_pButton->setFixedSize(FgSizes::kCellButton);
     sharedlook::ApplyLook(
         m_pButton, bDefaultKind ? QStringLiteral("cellbutton-default") : QStringLiteral("cellbutton-common"),
         ButtonStyleText(bDefaultKind));
@@ -105,6 +106,6 @@ QString QCellWidget::GetText() const
 void QCellWidget::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setPen(QPen(QColor("#2A2A2A"), 2));
+    painter.setPen(QPen(FgPalette::kCellLine, 2));
     painter.drawLine(0, height() - 1, width() - 1, height() - 1);
 }

@@ -1,5 +1,7 @@
 #include "widgets/qcolorpiecewidget.h"
 
+#include "widgets/fgpalette.h"
+
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -10,7 +12,7 @@ QColorPieceWidget::QColorPieceWidget(const QString& strTitle, QLayout* pContent,
     setStyleSheet(QStringLiteral("QWidget{outline: none;}"));
     m_pTitleLabel->setFixedHeight(32);
     m_pTitleLabel->setAlignment(Qt::AlignVCenter);
-    m_pTitleLabel->setStyleSheet(TitleStyleText(QColor(236, 236, 236)));
+    m_pTitleLabel->setStyleSheet(TitleStyleText(FgPalette::kTextBright));
 
     auto* pLayout = new QVBoxLayout(this);
     pLayout->setSpacing(0);
@@ -30,16 +32,16 @@ QString QColorPieceWidget::TitleStyleText(const QColor& colour)
 
 void QColorPieceWidget::SetTitleColor(QColor colour, bool bUseDefault)
 {
-    m_pTitleLabel->setStyleSheet(TitleStyleText(bUseDefault ? QColor(236, 236, 236) : colour));
+    m_pTitleLabel->setStyleSheet(TitleStyleText(bUseDefault ? FgPalette::kTextBright : colour));
 }
 
 void QColorPieceWidget::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setPen(QPen(QColor("#474747"), 1));
-    painter.setBrush(QColor("#2B2B2B"));
+    painter.setPen(QPen(FgPalette::kSwatchFrame, 1));
+    painter.setBrush(FgPalette::kPanel);
     painter.drawRoundedRect(QRect(0, 0, width() - 1, height() - 1), 0, 0);
-    painter.setPen(QPen(QColor("#535456"), 1));
+    painter.setPen(QPen(FgPalette::kSwatchInner, 1));
     painter.drawLine(1, 34, width() - 2, 34);
 }

@@ -1,5 +1,6 @@
 #include "widgets/qcustomdialog.h"
 
+#include "widgets/fgpalette.h"
 #include "widgets/picturesize.h"
 
 #include "widgets/csystembutton.h"
@@ -50,8 +51,7 @@ QCustomDialog::QCustomDialog(QWidget* pParent, bool bCompactTitle, bool bMinimiz
 
     m_pHeader = new QWidget(this);
     m_pHeader->setAttribute(Qt::WA_StyledBackground, true);
-    m_pHeader->setStyleSheet(
-        QStringLiteral("QWidget{background: #272727; border: 0px; border-radius: 0px;}"));
+    m_pHeader->setStyleSheet(DialogTitleBarStyleText());
     CSystemButton* pClose = MakeSystemButton(m_pHeader, QStringLiteral("close"));
     connect(pClose, &QPushButton::clicked, this, &QDialog::close);
 
@@ -77,12 +77,12 @@ QCustomDialog::QCustomDialog(QWidget* pParent, bool bCompactTitle, bool bMinimiz
     }
     else
     {
-        m_pHeader->setFixedHeight(32);
+        m_pHeader->setFixedHeight(FgSizes::kTabHeight);
         auto* pLayout = new QHBoxLayout(m_pHeader);
         pLayout->setContentsMargins(16, 0, 8, 0);
         m_pTitleLabel = new QLabel(QStringLiteral("Framegate Utility"), m_pHeader);
-        m_pTitleLabel->setFixedHeight(24);
-        SetLabelStyle(m_pTitleLabel, QColor(236, 236, 236), QColor("#272727"), 0, QColor(39, 39, 39), 0, 0);
+        m_pTitleLabel->setFixedHeight(FgSizes::kControlHeight);
+        SetLabelStyle(m_pTitleLabel, FgPalette::kTextBright, FgPalette::kEdge, 0, FgPalette::kEdge, 0, 0);
         pLayout->addWidget(m_pTitleLabel);
         pLayout->addStretch(0);
         if (bMinimizeButton)
@@ -200,7 +200,7 @@ void QCustomDialog::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing, true);
     QPainterPath path;
     path.addRoundedRect(QRectF(0, 0, width(), height()), 0, 0);
-    painter.fillPath(path, QColor("#393939"));
+    painter.fillPath(path, FgPalette::kDialog);
 }
 
 void QCustomDialog::showEvent(QShowEvent*)

@@ -1,5 +1,6 @@
 #include "widgets/qcustomslider.h"
 
+#include "widgets/fgpalette.h"
 #include "widgets/wpagebase.h"
 
 #include <QKeyEvent>
@@ -111,7 +112,7 @@ void QCustomSlider::paintEvent(QPaintEvent* pEvent)
     if (!hasFocus())
         return;
     QPainter painter(this);
-    QPen pen(Qt::white, 1, Qt::DotLine);
+    QPen pen(FgPalette::kWhite, 1, Qt::DotLine);
     pen.setCosmetic(true);
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);

@@ -1,5 +1,6 @@
 #include "widgets/qscaleline.h"
 
+#include "widgets/fgpalette.h"
 #include "widgets/qcustomslider.h"
 
 #include <QMouseEvent>
@@ -55,7 +56,7 @@ void QScaleLine::paintEvent(QPaintEvent*)
     if (m_nTop == m_nBottom)
         return;
     QPainter painter(this);
-    painter.setPen(QColor(102, 102, 102));
+    painter.setPen(FgPalette::kScaleTick);
     QFont f = font();
     f.setWeight(75);
     f.setPixelSize(11);

@@ -1,5 +1,6 @@
 #include "widgets/qwrappercheckbox.h"
 
+#include "widgets/fgpalette.h"
 #include "widgets/sharedlook.h"
 #include "widgets/wcheckbox.h"
 
@@ -12,11 +13,11 @@ QWrapperCheckBox::QWrapperCheckBox(const QString& strText, bool bTextLeft, QColo
 {
     setStyleSheet(QStringLiteral("QWidget{outline: none;}"));
     m_pCheckBox = new WCheckBox(this);
-    m_pCheckBox->setFixedSize(20, 24);
+    m_pCheckBox->setFixedSize(FgSizes::kCheckBoxBox);
     sharedlook::ApplyLook(m_pCheckBox, QStringLiteral("checkbox-") + QString::number(nMargin),
                           BoxStyleText(nMargin));
     m_pTextButton = new QPushButton(strText, this);
-    m_pTextButton->setFixedHeight(24);
+    m_pTextButton->setFixedHeight(FgSizes::kControlHeight);
     m_pTextButton->setFocusProxy(m_pCheckBox);
     m_pTextButton->setStyleSheet(CaptionStyleText(textColor, background, bTextLeft));
 
@@ -60,7 +61,8 @@ QString QWrapperCheckBox::CaptionStyleText(const QColor& textColor, const QColor
            QStringLiteral(";\t\t\tbackground: ") + background.name() + QStringLiteral(";\t\t\ttext-align: ") +
            (bTextLeft ? QStringLiteral("left") : QStringLiteral("right")) +
            QStringLiteral(";\t\t\tpadding-left: 0px;\t\t\tpadding-top: 4px;\t\t\tborder: 0px;\t\t}"
-                          "QPushButton:disabled{\t\t\tcolor: #9da1a6;\t\t}");
+                          "QPushButton:disabled{\t\t\tcolor: ") +
+           FgPalette::kTextCool.name() + QStringLiteral(";\t\t}");
 }
 
 bool QWrapperCheckBox::IsChecked() const

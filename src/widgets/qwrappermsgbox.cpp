@@ -1,5 +1,6 @@
 #include "widgets/qwrappermsgbox.h"
 
+#include "widgets/fgpalette.h"
 #include "widgets/picturesize.h"
 
 #include "widgets/csystembutton.h"
@@ -32,13 +33,12 @@ QWrapperMsgBox::QWrapperMsgBox(int nType, const QString& strText, const QString&
     m_pTitleBar = new QWidget(this);
     m_pTitleBar->setAttribute(Qt::WA_StyledBackground, true);
     m_pTitleBar->setFixedHeight(30);
-    m_pTitleBar->setStyleSheet(
-        QStringLiteral("QWidget{background: #272727; border: 0px; border-radius: 0px;}"));
+    m_pTitleBar->setStyleSheet(DialogTitleBarStyleText());
     auto* pTitleLayout = new QHBoxLayout(m_pTitleBar);
     pTitleLayout->setContentsMargins(16, 0, 8, 0);
     auto* pTitle = new QLabel(QStringLiteral("Framegate Utility"), m_pTitleBar);
-    pTitle->setFixedHeight(24);
-    SetLabelStyle(pTitle, QColor(236, 236, 236), QColor("#272727"), 0, QColor(39, 39, 39), 0, 0);
+    pTitle->setFixedHeight(FgSizes::kControlHeight);
+    SetLabelStyle(pTitle, FgPalette::kTextBright, FgPalette::kEdge, 0, FgPalette::kEdge, 0, 0);
     auto* pClose = new CSystemButton(m_pTitleBar);
     pClose->setFixedSize(PictureSize(QStringLiteral(":/Widget/close")));
     pClose->setFocusPolicy(Qt::NoFocus);
@@ -50,7 +50,7 @@ QWrapperMsgBox::QWrapperMsgBox(int nType, const QString& strText, const QString&
 
     m_pBody = new QWidget(this);
     m_pBody->setAttribute(Qt::WA_StyledBackground, true);
-    m_pBody->setStyleSheet(QStringLiteral("QWidget{border: 0px; border-radius: 0px; background: #393939;}"));
+    m_pBody->setStyleSheet(MessageBodyStyleText());
     m_pBody->setFixedHeight(qMax(0, nHeight - 90));
     auto* pIcon = new QLabel(m_pBody);
     pIcon->setPixmap(QPixmap(QStringLiteral(":/Widget/msg_warning")));
@@ -61,12 +61,12 @@ QWrapperMsgBox::QWrapperMsgBox(int nType, const QString& strText, const QString&
     m_pMessage->setGeometry(80, 25, nWidth - 160, 90);
     m_pMessage->setWordWrap(true);
     m_pMessage->setAlignment(Qt::AlignVCenter);
-    SetLabelStyle(m_pMessage, QColor(236, 236, 236), QColor("#393939"), 0, QColor(39, 39, 39), 0, 0);
+    SetLabelStyle(m_pMessage, FgPalette::kTextBright, FgPalette::kDialog, 0, FgPalette::kEdge, 0, 0);
 
     m_pFooter = new QWidget(this);
     m_pFooter->setAttribute(Qt::WA_StyledBackground, true);
     m_pFooter->setFixedHeight(60);
-    m_pFooter->setStyleSheet(QStringLiteral("QWidget{outline: none; background: #393939;}"));
+    m_pFooter->setStyleSheet(MessageFooterStyleText());
     auto* pFooterLayout = new QHBoxLayout(m_pFooter);
     pFooterLayout->setSpacing(36);
     pFooterLayout->setContentsMargins(10, 0, 10, 30);
@@ -75,7 +75,7 @@ QWrapperMsgBox::QWrapperMsgBox(int nType, const QString& strText, const QString&
     {
         m_pOkButton = new WPushButton(strOkText, m_pFooter);
         m_pOkButton->setObjectName(QStringLiteral("btn_dialog"));
-        m_pOkButton->setFixedSize(124, 32);
+        m_pOkButton->setFixedSize(FgSizes::kDialogButton);
         m_pOkButton->setDefault(true);
         connect(m_pOkButton, &QPushButton::clicked, this, &QWrapperMsgBox::OnOKClicked);
         pFooterLayout->addWidget(m_pOkButton);
@@ -84,7 +84,7 @@ QWrapperMsgBox::QWrapperMsgBox(int nType, const QString& strText, const QString&
     {
         m_pCancelButton = new WPushButton(strCancelText, m_pFooter);
         m_pCancelButton->setObjectName(QStringLiteral("btn_dialog"));
-        m_pCancelButton->setFixedSize(124, 32);
+        m_pCancelButton->setFixedSize(FgSizes::kDialogButton);
         connect(m_pCancelButton, &QPushButton::clicked, this, &QWrapperMsgBox::OnCancelClicked);
         pFooterLayout->addWidget(m_pCancelButton);
     }
@@ -205,7 +205,7 @@ void QWrapperMsgBox::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing, true);
     QPainterPath path;
     path.addRoundedRect(QRectF(0, 0, width(), height()), 0, 0);
-    painter.fillPath(path, QColor("#393939"));
+    painter.fillPath(path, FgPalette::kDialog);
 }
 
 void QWrapperMsgBox::showEvent(QShowEvent*)

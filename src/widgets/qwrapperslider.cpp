@@ -1,5 +1,6 @@
 #include "widgets/qwrapperslider.h"
 
+#include "widgets/fgpalette.h"
 #include "widgets/qcustomslider.h"
 #include "widgets/qscaleline.h"
 #include "widgets/stylesheetbuilder.h"
@@ -21,7 +22,7 @@ QWrapperSlider::QWrapperSlider(int nScaleBottom, int nScaleTop, Qt::Orientation 
     m_pScaleLine->setFixedWidth(20);
     m_pScaleLine->setFocusPolicy(Qt::NoFocus);
     m_pValueLabel = new QLabel(this);
-    m_pValueLabel->setStyleSheet(QStringLiteral("QLabel{font: bold 12px Arial; color: #ececec;}"));
+    m_pValueLabel->setStyleSheet(SliderValueStyleText());
     m_pValueLabel->setAlignment(Qt::AlignCenter);
     m_pValueLabel->setFixedSize(68, 24);
     Forward();
@@ -47,7 +48,7 @@ QWrapperSlider::QWrapperSlider(Qt::Orientation orientation) : QWidget(nullptr)
     Forward();
     if (orientation == Qt::Horizontal)
     {
-        m_pSlider->setFixedHeight(24);
+        m_pSlider->setFixedHeight(FgSizes::kControlHeight);
         auto* pLayout = new QVBoxLayout(this);
         pLayout->setContentsMargins(10, 0, 10, 0);
         pLayout->addStretch(0);
@@ -117,15 +118,15 @@ void QWrapperSlider::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(52, 52, 52));
+    painter.setBrush(FgPalette::kPanelRaised);
     painter.drawRoundedRect(QRect(0, 0, w, h), 4, 4);
-    painter.setPen(QColor(40, 40, 40));
-    painter.setBrush(QColor(40, 40, 40));
+    painter.setPen(FgPalette::kControlDisabledBack);
+    painter.setBrush(FgPalette::kControlDisabledBack);
     painter.drawRoundedRect(QRect(1, h - 27, w - 2, 26), 4, 4);
-    painter.setPen(QColor(20, 20, 20));
+    painter.setPen(FgPalette::kSliderShadow);
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(QRect(1, 1, w - 2, h - 2), 4, 4);
-    painter.setPen(QColor(100, 100, 100));
+    painter.setPen(FgPalette::kSliderLight);
     painter.drawArc(QRect(w - 9, h - 9, 8, 8), 0, -90 * 16);
     painter.drawLine(w - 1, 4, w - 1, h - 5);
     painter.drawLine(4, h - 1, w - 5, h - 1);

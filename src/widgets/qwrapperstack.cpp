@@ -1,5 +1,6 @@
 #include "widgets/qwrapperstack.h"
 
+#include "widgets/fgpalette.h"
 #include "widgets/qfitlabel.h"
 #include "widgets/wpushbutton.h"
 
@@ -44,7 +45,7 @@ void QWrapperStack::AddTab(QWidget* pPage, const QString& strText, int nWidth, b
     else
         pButton->setObjectName(QStringLiteral("btn_tab_middle"));
     pButton->SetTabButton(true);
-    pButton->setFixedHeight(32);
+    pButton->setFixedHeight(FgSizes::kTabHeight);
     pButton->setMaximumWidth(188);
     pButton->setFixedWidth(nWidth);
     pButton->setCheckable(true);
@@ -169,7 +170,7 @@ void QWrapperStack::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setBrush(QColor("#2B2B2B"));
-    painter.setPen(QPen(QColor("#151515"), 1));
+    painter.setBrush(FgPalette::kPanel);
+    painter.setPen(QPen(FgPalette::kTabFrame, 1));
     painter.drawRoundedRect(QRect(0, 16, width(), height() - 16), 0, 0);
 }

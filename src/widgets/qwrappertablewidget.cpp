@@ -1,5 +1,6 @@
 #include "widgets/qwrappertablewidget.h"
 
+#include "widgets/fgpalette.h"
 #include "widgets/qcelllabel.h"
 #include "widgets/qtablewidgetwrapper.h"
 #include "widgets/richtext.h"
@@ -23,30 +24,20 @@ namespace
 const int OPT_ROW = 3;
 const int OPT_COLUMN = 1;
 
-const QColor kLightGrey(236, 236, 236);
-const QColor kBlue(27, 157, 255);
-const QColor kRed(221, 55, 55);
+const QColor kLightGrey = FgPalette::kTextBright;
+const QColor kBlue = FgPalette::kAccent;
+const QColor kRed = FgPalette::kError;
 
 } // namespace
 
 QString QWrapperTableWidget::CellLabelStyleText()
 {
-    return QStringLiteral(
-        "QLabel{\t\t\tcolor: #a0a0a0;\t\t\tbackground: transparent;\t\t\tpadding-left: 10px;"
-        "\t\t\tborder-left: 0px solid #2a2a2a;\t\t\tborder-bottom: 0px solid #2a2a2a;"
-        "\t\t\tborder-right: none;\t\t\tborder-top: none;\t\t\tborder-radius: 0px;\t\t}"
-        "QToolTip{\t\t\tbackground: white;\t\t\tborder: 1px solid white;\t\t}");
+    return ::TableCellLabelStyleText();
 }
 
 QString QWrapperTableWidget::CellLabelStyleText(bool bNameColumn, bool bLastRow)
 {
-    return QStringLiteral("QLabel{\t\t\tcolor: #a0a0a0;\t\t\tbackground: transparent;"
-                          "\t\t\tpadding-left: 10px;\t\t\tborder-left: ") +
-           (bNameColumn ? QStringLiteral("0px") : QStringLiteral("1px")) +
-           QStringLiteral(" solid #2a2a2a;\t\t\tborder-bottom: ") +
-           (bLastRow ? QStringLiteral("0px") : QStringLiteral("1px")) +
-           QStringLiteral(" solid #2a2a2a;\t\t\tborder-right: none;\t\t\tborder-top: none;"
-                          "\t\t\tborder-radius: 0px;\t\t}");
+    return ::TableCellLabelStyleText(bNameColumn, bLastRow);
 }
 
 QWrapperTableWidget::QWrapperTableWidget(bool bNoOptRow, int nHeaderHeight, int nTableHeight, int nRowHeight,
@@ -103,7 +94,7 @@ QWrapperTableWidget::QWrapperTableWidget(bool bNoOptRow, int nHeaderHeight, int 
     {
         m_pValueText = new QLabel;
         m_pValueText->setTextFormat(Qt::PlainText);
-        SetValueTextColor(QColor("#A0A0A0"));
+        SetValueTextColor(FgPalette::kTextGrey);
         m_pProgressBar = new QProgressBar;
         m_pProgressBar->setFocusPolicy(Qt::NoFocus);
         m_pProgressBar->setFixedSize(72, 4);
@@ -120,7 +111,7 @@ QWrapperTableWidget::QWrapperTableWidget(bool bNoOptRow, int nHeaderHeight, int 
         m_pMovieLabel->setMovie(m_pMovie);
         m_pInfoButton = new WPushButton;
         m_pInfoButton->setToolTip(tr("Release notes"));
-        m_pInfoButton->setFixedSize(16, 16);
+        m_pInfoButton->setFixedSize(FgSizes::kCellButton);
         SetUpdateButtonImages(m_pInfoButton, QStringLiteral("info"));
         connect(m_pInfoButton, &QPushButton::clicked, this, &QWrapperTableWidget::sigUpgradeInfo);
         m_pOptButton = new WPushButton;
@@ -139,9 +130,7 @@ QWrapperTableWidget::QWrapperTableWidget(bool bNoOptRow, int nHeaderHeight, int 
         pRow->addWidget(m_pOptButton);
         auto* pContainer = new QWidget;
         pContainer->setObjectName(QStringLiteral("widget_optrow"));
-        pContainer->setStyleSheet(QStringLiteral(
-            "QWidget#widget_optrow{\t\t\tbackground: transparent;\t\t\tborder-left: 2px solid #2a2a2a;"
-            "\t\t\tborder-bottom: 1px solid #2a2a2a;\t\t\tborder-right: none;\t\t\tborder-top: none;\t\t}"));
+        pContainer->setStyleSheet(OptionRowStyleText());
         pContainer->setAttribute(Qt::WA_StyledBackground, true);
         pContainer->setLayout(pRow);
         m_pTable->setCellWidget(OPT_ROW, OPT_COLUMN, pContainer);
@@ -291,17 +280,7 @@ void QWrapperTableWidget::SetValueTextColor(QColor colour)
 
 QString QWrapperTableWidget::UpdateButtonStyleText(const QString& strName)
 {
-    const QString n = QStringLiteral(":/Widget/update_") + strName;
-    return QStringLiteral("QPushButton{\t\t\tborder: 0px;\t\t\timage: url(") + n +
-           QStringLiteral(
-               ");\t\t}QPushButton:focus{\t\t\toutline: 1px solid #1b9dff;\t\t\toutline-radius: 4px;"
-               "\t\t\toutline-offset: 2px;\t\t}QPushButton:hover{\t\t\timage: url(") +
-           n + QStringLiteral("_hover);\t\t}QPushButton:pressed{\t\t\timage: url(") + n +
-           QStringLiteral(
-               "_press);\t\t}QPushButton:disabled{\t\t\tborder-color: rgb(131,131,131);\t\t\timage: url(") +
-           n +
-           QStringLiteral(");\t\t}QToolTip{\t\t\tcolor: rgb(80, 80, 80);\t\t\tbackground: white;"
-                          "\t\t\tborder: 1px solid white;\t\t\tborder-radius: 4px;\t\t}");
+    return ::UpdateButtonStyleText(strName);
 }
 
 void QWrapperTableWidget::SetUpdateButtonImages(QPushButton* pButton, QString strName)
@@ -351,7 +330,7 @@ void QWrapperTableWidget::SetOptButton(OptButton button, QString strExtra)
         m_pOptButton->setToolTip(strTip);
         SetUpdateButtonImages(m_pOptButton, strImage);
     }
-    m_pOptButton->setFixedSize(16, 16);
+    m_pOptButton->setFixedSize(FgSizes::kCellButton);
 }
 
 void QWrapperTableWidget::ShowOptControls(const OptLook& look)
@@ -392,7 +371,7 @@ void QWrapperTableWidget::SetOptState(int nState, QString strVersion, QString st
     if (nState == m_nOptType && (nState == OPT_UI_CHECKING || nState == OPT_UI_DOWNLOADING))
         return;
 
-    SetValueTextColor(QColor("#A0A0A0"));
+    SetValueTextColor(FgPalette::kTextGrey);
     m_pStateText->show();
     m_pMovieLabel->hide();
     m_pMovie->stop();

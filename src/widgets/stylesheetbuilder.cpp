@@ -1,5 +1,6 @@
 #include "widgets/stylesheetbuilder.h"
 
+#include "widgets/fgpalette.h"
 #include "widgets/sharedlook.h"
 
 #include <QFont>
@@ -26,7 +27,7 @@ QString LabelStyleText(QColor text, QColor background, int nBorderWidth, QColor 
            Name(background) + QStringLiteral(";\t\t\tborder: ") + Num(nBorderWidth) +
            QStringLiteral(" px solid ") + Name(borderColor) + QStringLiteral(";\t\t\tborder-radius: ") +
            Num(nRadius) + QStringLiteral("px;\t\t\tpadding-left: ") + Num(nPaddingLeft) +
-           QStringLiteral("px;\t\t}QLabel:disabled{\t\t\tcolor: ") + Name(QColor(131, 131, 131)) +
+           QStringLiteral("px;\t\t}QLabel:disabled{\t\t\tcolor: ") + Name(FgPalette::kTextDisabled) +
            QStringLiteral(";\t\t}");
 }
 
@@ -80,14 +81,14 @@ void SetTextEditRoundStyle(QWidget* pWidget)
 
 QString ComboBoxStyleText()
 {
-    const QString border = Name(QColor(80, 80, 80));
-    const QString back = Name(QColor(33, 33, 33));
-    const QString accent = Name(QColor(27, 157, 255));
-    const QString hover = Name(QColor(45, 45, 45));
-    const QString disabledBack = Name(QColor(40, 40, 40));
-    const QString text = Name(QColor("#9DA1A6"));
-    const QString disabledText = Name(QColor("#565759"));
-    const QString selected = Name(QColor("#236495"));
+    const QString border = Name(FgPalette::kControlBorder);
+    const QString back = Name(FgPalette::kControlBack);
+    const QString accent = Name(FgPalette::kAccent);
+    const QString hover = Name(FgPalette::kControlHover);
+    const QString disabledBack = Name(FgPalette::kControlDisabledBack);
+    const QString text = Name(FgPalette::kTextCool);
+    const QString disabledText = Name(FgPalette::kControlTextDisabled);
+    const QString selected = Name(FgPalette::kSelection);
     return QStringLiteral("QComboBox{\t\t\theight: 24px;\t\t\tpadding-left: 4px;\t\t\tpadding-right: "
                           "20px;\t\t\tcolor: ") +
            text + QStringLiteral(";\t\t\tborder-radius: 4px;\t\t\tborder: 1px solid ") + border +
@@ -185,19 +186,19 @@ QString ScrollBarStyleText(int nOrientation)
                QStringLiteral("_arrow);\t\t}");
     };
     return QStringLiteral("QScrollBar:") + o + QStringLiteral("{\t\t\tbackground: ") +
-           Name(QColor(73, 73, 73)) + QStringLiteral(";\t\t\t") + thick +
+           Name(FgPalette::kScrollTrack) + QStringLiteral(";\t\t\t") + thick +
            QStringLiteral(": 8px;\t\t\tpadding-") + start + QStringLiteral(": 0px;\t\t\tpadding-") + end +
            QStringLiteral(": 0px;\t\t\tpadding-") + side1 + QStringLiteral(": 0px;\t\t\tpadding-") + side2 +
            QStringLiteral(": 0px;\t\t\tborder-radius: 4px;\t\t\tborder: 0px;\t\t}") +
            QStringLiteral("QScrollBar::handle:") + o + QStringLiteral("{\t\t\tbackground: ") +
-           Name(QColor(92, 92, 92)) + QStringLiteral(";\t\t\tborder-radius: 4px;\t\t}") +
+           Name(FgPalette::kTrack) + QStringLiteral(";\t\t\tborder-radius: 4px;\t\t}") +
            QStringLiteral("QScrollBar::handle:") + o + QStringLiteral(":hover{\t\t\tbackground: ") +
-           Name(QColor("#6f6f6f")) + QStringLiteral(";\t\t}") + QStringLiteral("QScrollBar::handle:") + o +
-           QStringLiteral(":pressed{\t\t\tbackground: ") + Name(QColor("#555555")) +
-           QStringLiteral(";\t\t}") + QStringLiteral("QScrollBar::handle:") + o +
-           QStringLiteral(":disabled{\t\t\tbackground: ") + Name(QColor(123, 123, 123)) +
-           QStringLiteral(";\t\t}") + line(QStringLiteral("sub-line"), start) +
-           QStringLiteral("QScrollBar::sub-page:") + o +
+           Name(FgPalette::kScrollHandleHover) + QStringLiteral(";\t\t}") +
+           QStringLiteral("QScrollBar::handle:") + o + QStringLiteral(":pressed{\t\t\tbackground: ") +
+           Name(FgPalette::kScrollHandlePressed) + QStringLiteral(";\t\t}") +
+           QStringLiteral("QScrollBar::handle:") + o + QStringLiteral(":disabled{\t\t\tbackground: ") +
+           Name(FgPalette::kScrollHandleDisabled) + QStringLiteral(";\t\t}") +
+           line(QStringLiteral("sub-line"), start) + QStringLiteral("QScrollBar::sub-page:") + o +
            QStringLiteral("{\t\t\tbackground: transparent;\t\t}") + line(QStringLiteral("add-line"), end) +
            QStringLiteral("QScrollBar::add-page:") + o +
            QStringLiteral("{\t\t\tbackground: transparent;\t\t}") + arrow(arrow1) + arrow(arrow2);
@@ -231,13 +232,13 @@ void SetImageButtonStyle(QWidget* pWidget, const QString& strName)
 
 QString MenuStyleText()
 {
-    return QStringLiteral("QMenu{\t\t\tcolor: ") + Name(QColor("#9DA1A6")) +
+    return QStringLiteral("QMenu{\t\t\tcolor: ") + Name(FgPalette::kTextCool) +
            QStringLiteral(";\t\t\tbackground: rgb(57, 57, 57);\t\t\tborder: 1px solid rgb(58, 58, 58);"
                           "\t\t\tborder-radius: 2px;\t\t}"
                           "QMenu::item{\t\t\tpadding: 0px 24px 0px 24px;\t\t\theight: 28px;\t\t}"
                           "QMenu::item:!enabled{\t\t\tcolor: rgb(131, 131, 131);\t\t}"
                           "QMenu::item:selected:enabled, QMenu::item:hover:enabled{\t\t\tbackground: ") +
-           Name(QColor("#236495")) +
+           Name(FgPalette::kSelection) +
            QStringLiteral(
                ";\t\t\tcolor: white;\t\t}"
                "QMenu::item:selected:!enabled{\t\t\tbackground: transparent;\t\t}"
@@ -261,7 +262,7 @@ void SetMenuStyle(QWidget* pWidget)
 
 QString FocusImageButtonStyleText(const QString& strName)
 {
-    const QString accent = Name(QColor(27, 157, 255));
+    const QString accent = Name(FgPalette::kAccent);
     return QStringLiteral("QPushButton{\t\t\tborder-image: url(:/Widget/") + strName +
            QStringLiteral(");\t\t}QPushButton:hover{\t\t\tborder-image: url(:/Widget/") + strName +
            QStringLiteral("_hover);\t\t}QPushButton:pressed{\t\t\tborder-image: url(:/Widget/") + strName +
@@ -280,8 +281,8 @@ void SetFocusImageButtonStyle(QWidget* pWidget, const QString& strName)
 
 QString SpinBoxStyleText()
 {
-    const QString text = Name(QColor("#9DA1A6"));
-    const QString accent = Name(QColor(27, 157, 255));
+    const QString text = Name(FgPalette::kTextCool);
+    const QString accent = Name(FgPalette::kAccent);
     auto button = [](const QString& strDir)
     {
         return QStringLiteral("QSpinBox::") + strDir +
@@ -297,17 +298,18 @@ QString SpinBoxStyleText()
                QStringLiteral("-button::disabled{\t\t\tborder: 0px;\t\t\timage: url(:/Widget/") + strDir +
                QStringLiteral("_arrow_disabled);\t\t}");
     };
-    return QStringLiteral("QSpinBox{\t\t\theight: ") + Num(24) + QStringLiteral("px;\t\t\tcolor: ") + text +
-           QStringLiteral(";\t\t\tbackground-color: ") + Name(QColor(33, 33, 33)) +
-           QStringLiteral(";\t\t\tborder:1px solid ") + Name(QColor(80, 80, 80)) +
+    return QStringLiteral("QSpinBox{\t\t\theight: ") + Num(FgSizes::kControlHeight) +
+           QStringLiteral("px;\t\t\tcolor: ") + text + QStringLiteral(";\t\t\tbackground-color: ") +
+           Name(FgPalette::kControlBack) + QStringLiteral(";\t\t\tborder:1px solid ") +
+           Name(FgPalette::kControlBorder) +
            QStringLiteral(
                ";\t\t\tborder-radius: 4px;        }QSpinBox:hover{            background-color: ") +
-           Name(QColor(45, 45, 45)) + QStringLiteral(";            border:1px solid ") + accent +
+           Name(FgPalette::kControlHover) + QStringLiteral(";            border:1px solid ") + accent +
            QStringLiteral(";        }QSpinBox:focus{\t\t\tcolor: ") + text +
            QStringLiteral(";\t\t\tborder:1px solid ") + accent +
-           QStringLiteral(";\t\t}QSpinBox:disabled{\t\t\tcolor: ") + Name(QColor("#565759")) +
+           QStringLiteral(";\t\t}QSpinBox:disabled{\t\t\tcolor: ") + Name(FgPalette::kControlTextDisabled) +
            QStringLiteral(";\t\t\tborder: 1px solid rgb(52, 52, 52);\t\t\tbackground-color: ") +
-           Name(QColor(40, 40, 40)) + QStringLiteral(";\t\t}") + button(QStringLiteral("up")) +
+           Name(FgPalette::kControlDisabledBack) + QStringLiteral(";\t\t}") + button(QStringLiteral("up")) +
            button(QStringLiteral("down"));
 }
 
@@ -319,9 +321,9 @@ void SetSpinBoxStyle(QSpinBox* pSpinBox)
 QString ProgressBarStyleText(int nRadius)
 {
     return QStringLiteral("QProgressBar{\t\t\tborder: 0px;\t\t\tborder-radius: ") + Num(nRadius) +
-           QStringLiteral("px;\t\t\tbackground-color:") + Name(QColor(92, 92, 92)) +
+           QStringLiteral("px;\t\t\tbackground-color:") + Name(FgPalette::kTrack) +
            QStringLiteral(";\t\t}QProgressBar::chunk{\t\t\tborder: 0px;\t\t\tborder-radius: ") +
-           Num(nRadius) + QStringLiteral("px;\t\t\tbackground-color: ") + Name(QColor(27, 157, 255)) +
+           Num(nRadius) + QStringLiteral("px;\t\t\tbackground-color: ") + Name(FgPalette::kAccent) +
            QStringLiteral(";\t\t}");
 }
 
@@ -378,4 +380,143 @@ QString ListCellLabelStyleText(bool bLastRow, bool bFirstColumn)
                           "border-right:0px;border-top:0px;border-radius:0px;}")
         .arg(bFirstColumn ? 0 : 1)
         .arg(bLastRow ? 0 : 1);
+}
+
+QString AudioTreeStyleText()
+{
+    return QStringLiteral(
+        "QTreeWidget { border: none; outline:none; color:#a0a0a0; background-color: #2b2b2b }"
+        "QTreeWidget::item { background:#2b2b2b }"
+        "QTreeWidget::item:selected:active { color:#a0a0a0 }"
+        "QTreeWidget::item:selected:!active { color:#a0a0a0 }");
+}
+
+QString ColourSpaceCellStyleText()
+{
+    return QStringLiteral("QLabel{color: #A0A0A0; background: transparent; padding-left: 10px; "
+                          "border-left: 0px; border-bottom: 0px solid #2A2A2A; "
+                          "border-right: none; border-top: none; border-radius: 0px;}");
+}
+
+QString PlainCaptionStyleText()
+{
+    return QStringLiteral("color:#A0A0A0;background:transparent;");
+}
+
+QString TimingNoteStyleText()
+{
+    return QStringLiteral("color:#A0A0A0;background:transparent;padding-left:8px;");
+}
+
+QString TimingRowNameStyleText()
+{
+    return QStringLiteral("QLabel{color:#A0A0A0;background:transparent;padding-left:12px;}");
+}
+
+QString TimingCellStyleText()
+{
+    return QStringLiteral("QLabel{color:#A0A0A0;background:transparent;padding-left:8px;}"
+                          "QSpinBox,QLineEdit{padding-left:12px;}");
+}
+
+QString TimingsDetailListStyleText()
+{
+    return QStringLiteral("QTableWidget{background:#343434;selection-background-color:#343434;"
+                          "border:2px solid #1E1E1E;border-radius:4px;}");
+}
+
+QString WarningBarStyleText()
+{
+    return QStringLiteral("background: #343434;");
+}
+
+QString CellWidgetLabelStyleText()
+{
+    return QStringLiteral("QLabel{color: #a0a0a0; background: transparent; border: none; "
+                          "border-radius: 0px;}");
+}
+
+QString DialogTitleBarStyleText()
+{
+    return QStringLiteral("QWidget{background: #272727; border: 0px; border-radius: 0px;}");
+}
+
+QString MessageBodyStyleText()
+{
+    return QStringLiteral("QWidget{border: 0px; border-radius: 0px; background: #393939;}");
+}
+
+QString MessageFooterStyleText()
+{
+    return QStringLiteral("QWidget{outline: none; background: #393939;}");
+}
+
+QString SliderValueStyleText()
+{
+    return QStringLiteral("QLabel{font: bold 12px Arial; color: #ececec;}");
+}
+
+QString OptionRowStyleText()
+{
+    return QStringLiteral(
+        "QWidget#widget_optrow{\t\t\tbackground: transparent;\t\t\tborder-left: 2px solid #2a2a2a;"
+        "\t\t\tborder-bottom: 1px solid #2a2a2a;\t\t\tborder-right: none;\t\t\tborder-top: none;\t\t}");
+}
+
+QString PropertyTabStyleText()
+{
+    return QStringLiteral(
+        "QTabWidget{border: 4px solid rgb(255,0,0);}"
+        "QTabWidget::pane{border-top: 4px solid #1b9dff; background-color: #343434;}"
+        "QTabWidget::tab-bar{alignment: left;}"
+        "WTabBar::tab{border-top-left-radius: 4px; border-top-right-radius: 4px; "
+        "max-width: 80px; min-width: 80px; max-height: 32px; min-height: 32px;}"
+        "WTabBar::tab:first:selected{color: #feffff; background: #1b9dff; margin-right: 1px;}"
+        "WTabBar::tab:first:!selected{color: #a7acaf; background: #2f3237; margin-right: 1px;}"
+        "WTabBar::tab:first:hover:!selected{color: #feffff; background: #2f3237; "
+        "margin-right: 1px;}"
+        "WTabBar::tab:middle:selected{color: #feffff; background: #1b9dff; margin-right: 1px;}"
+        "WTabBar::tab:middle:!selected{color: #a7acaf; background: #2f3237; margin-right: 1px;}"
+        "WTabBar::tab:middle:hover:!selected{color: #feffff; background: #2f3237; "
+        "margin-right: 1px;}"
+        "WTabBar::tab:last:selected{color: #feffff; background: #1b9dff; margin-right: 0px;}"
+        "WTabBar::tab:last:!selected{color: #a7acaf; background: #2f3237; margin-right: 0px;}"
+        "WTabBar::tab:last:hover:!selected{color: #feffff; background: #2f3237; "
+        "margin-right: 0px;}"
+        "WTabBar::tab:only-one{color: #feffff; background: #1b9dff; margin-right: 1px;}");
+}
+
+QString TableCellLabelStyleText()
+{
+    return QStringLiteral(
+        "QLabel{\t\t\tcolor: #a0a0a0;\t\t\tbackground: transparent;\t\t\tpadding-left: 10px;"
+        "\t\t\tborder-left: 0px solid #2a2a2a;\t\t\tborder-bottom: 0px solid #2a2a2a;"
+        "\t\t\tborder-right: none;\t\t\tborder-top: none;\t\t\tborder-radius: 0px;\t\t}"
+        "QToolTip{\t\t\tbackground: white;\t\t\tborder: 1px solid white;\t\t}");
+}
+
+QString TableCellLabelStyleText(bool bNameColumn, bool bLastRow)
+{
+    return QStringLiteral("QLabel{\t\t\tcolor: #a0a0a0;\t\t\tbackground: transparent;"
+                          "\t\t\tpadding-left: 10px;\t\t\tborder-left: ") +
+           (bNameColumn ? QStringLiteral("0px") : QStringLiteral("1px")) +
+           QStringLiteral(" solid #2a2a2a;\t\t\tborder-bottom: ") +
+           (bLastRow ? QStringLiteral("0px") : QStringLiteral("1px")) +
+           QStringLiteral(" solid #2a2a2a;\t\t\tborder-right: none;\t\t\tborder-top: none;"
+                          "\t\t\tborder-radius: 0px;\t\t}");
+}
+
+QString UpdateButtonStyleText(const QString& strName)
+{
+    const QString n = QStringLiteral(":/Widget/update_") + strName;
+    return QStringLiteral("QPushButton{\t\t\tborder: 0px;\t\t\timage: url(") + n +
+           QStringLiteral(
+               ");\t\t}QPushButton:focus{\t\t\toutline: 1px solid #1b9dff;\t\t\toutline-radius: 4px;"
+               "\t\t\toutline-offset: 2px;\t\t}QPushButton:hover{\t\t\timage: url(") +
+           n + QStringLiteral("_hover);\t\t}QPushButton:pressed{\t\t\timage: url(") + n +
+           QStringLiteral(
+               "_press);\t\t}QPushButton:disabled{\t\t\tborder-color: rgb(131,131,131);\t\t\timage: url(") +
+           n +
+           QStringLiteral(");\t\t}QToolTip{\t\t\tcolor: rgb(80, 80, 80);\t\t\tbackground: white;"
+                          "\t\t\tborder: 1px solid white;\t\t\tborder-radius: 4px;\t\t}");
 }

@@ -45,3 +45,40 @@ QString SliderStyleText(Qt::Orientation orientation);
 // A cell label of the editors' lists: a line on the left unless in the first column,
 // one at the bottom unless in the last row.
 QString ListCellLabelStyleText(bool bLastRow, bool bFirstColumn);
+
+// Texts that one kind of widget carries as its own sheet.
+// The audio editor's tree of nodes.
+QString AudioTreeStyleText();
+// A row of the colour-space list.
+QString ColourSpaceCellStyleText();
+// A caption on a dialog's body: grey text, no background of its own.
+QString PlainCaptionStyleText();
+// The note under the custom timing table.
+QString TimingNoteStyleText();
+// The name cell of a custom timing row.
+QString TimingRowNameStyleText();
+// The value cell of a custom timing row.
+QString TimingCellStyleText();
+// The list of a timing's details.
+QString TimingsDetailListStyleText();
+// The warning strip of the download window.
+QString WarningBarStyleText();
+// The text of a table cell with a button.
+QString CellWidgetLabelStyleText();
+// The title bar of dialogs and message boxes.
+QString DialogTitleBarStyleText();
+// The body of a message box.
+QString MessageBodyStyleText();
+// The button row of a message box.
+QString MessageFooterStyleText();
+// The value beside a fader.
+QString SliderValueStyleText();
+// The frame of the firmware option row's buttons.
+QString OptionRowStyleText();
+// The property pages' tabs.
+QString PropertyTabStyleText();
+// The cells of the NAME/VALUE table: the one-cell form, and by column and row.
+QString TableCellLabelStyleText();
+QString TableCellLabelStyleText(bool bNameColumn, bool bLastRow);
+// A picture button of the firmware option row ("info", "check", "download", ...).
+QString UpdateButtonStyleText(const QString& strName);

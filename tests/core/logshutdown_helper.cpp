@@ -1,7 +1,7 @@
 // A program run the way the real one ends: the logger belongs to the
 // application object, background threads log just before the end, and the
 // event loop never gets to deliver their lines.
-#include "core/applogger.h"
+#include "core/log/applogger.h"
 
 #include <QCoreApplication>
 

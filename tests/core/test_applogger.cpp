@@ -1,11 +1,11 @@
 // The logger and its sinks: line composition, the empty-text rule, level
 // switches, the call macro, the silent sinks, the log file's place and lines
 // arriving from background threads.
-#include "core/applogger.h"
-#include "core/sinkconsolelog.h"
-#include "core/sinkfilelog.h"
-#include "core/sinkqdebuglog.h"
-#include "core/sinksignallog.h"
+#include "core/log/applogger.h"
+#include "core/log/sinkconsolelog.h"
+#include "core/log/sinkfilelog.h"
+#include "core/log/sinkqdebuglog.h"
+#include "core/log/sinksignallog.h"
 
 #include <QtTest>
 

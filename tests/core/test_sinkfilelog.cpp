@@ -1,7 +1,7 @@
 // The log file sink on real files: name checks and bounds, opening, the
 // sink's own notices, and rolling into numbered backups.
-#include "core/applogger.h"
-#include "core/sinkfilelog.h"
+#include "core/log/applogger.h"
+#include "core/log/sinkfilelog.h"
 
 #include <QtTest>
 

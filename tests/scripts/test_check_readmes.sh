@@ -115,6 +115,11 @@ add src/protocol/kt_report_new.h '#pragma once\n// A layout.\nstruct KtNewReport
 expect "a class of the folder is not named" 1 \
   'src/protocol/README.md does not name KtNewReport (src/protocol/kt_report_new.h)'
 
+fresh_copy
+add src/core/log/sinknew.h '#pragma once\n// A sink.\nclass SinkNew\n{\n};\n'
+expect "a class of a folder inside a folder is not named" 1 \
+  'src/core/log/README.md does not name SinkNew (src/core/log/sinknew.h)'
+
 # Every case's change was put back: the copy passes again.
 fresh_copy
 expect "unchanged tree after the cases" 0

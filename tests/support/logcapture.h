@@ -1,7 +1,7 @@
 #pragma once
 // Collects the lines handed to the program's logger while it lives, from any thread.
 
-#include "core/applogger.h"
+#include "core/log/applogger.h"
 
 #include <QObject>
 #include <QString>

@@ -15,8 +15,10 @@
 #include <QScrollBar>
 #include <QSlider>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTextEdit>
+#include <QTreeWidget>
 #include <QtTest>
 
 class TestStyleBuilders : public QObject
@@ -352,6 +354,32 @@ void TestStyleBuilders::builtSheetsParseCleanly()
     add(new QProgressBar, ProgressBarStyleText(2));
     add(new QSlider(Qt::Vertical), SliderStyleText(Qt::Vertical));
     add(new QSlider(Qt::Horizontal), SliderStyleText(Qt::Horizontal));
+    // The texts one kind of widget carries as its own sheet.
+    add(new QTreeWidget, AudioTreeStyleText());
+    add(new QLabel(QStringLiteral("cell")), ColourSpaceCellStyleText());
+    add(new QLabel(QStringLiteral("caption")), PlainCaptionStyleText());
+    add(new QLabel(QStringLiteral("note")), TimingNoteStyleText());
+    add(new QLabel(QStringLiteral("name")), TimingRowNameStyleText());
+    auto* pTimingCell = new QWidget;
+    new QSpinBox(pTimingCell);
+    add(pTimingCell, TimingCellStyleText());
+    add(new QTableWidget(2, 2), TimingsDetailListStyleText());
+    add(new QWidget, WarningBarStyleText());
+    add(new QLabel(QStringLiteral("cell")), CellWidgetLabelStyleText());
+    add(new QWidget, DialogTitleBarStyleText());
+    add(new QWidget, MessageBodyStyleText());
+    add(new QWidget, MessageFooterStyleText());
+    add(new QLabel(QStringLiteral("50")), SliderValueStyleText());
+    auto* pOptionRow = new QWidget;
+    pOptionRow->setObjectName(QStringLiteral("widget_optrow"));
+    add(pOptionRow, OptionRowStyleText());
+    auto* pTabs = new QTabWidget;
+    pTabs->addTab(new QWidget, QStringLiteral("one"));
+    pTabs->addTab(new QWidget, QStringLiteral("two"));
+    add(pTabs, PropertyTabStyleText());
+    add(new QLabel(QStringLiteral("cell")), TableCellLabelStyleText());
+    add(new QLabel(QStringLiteral("cell")), TableCellLabelStyleText(false, true));
+    add(new QPushButton, UpdateButtonStyleText(QStringLiteral("check")));
     auto* pMenu = new QMenu(&window);
     pMenu->addAction(QStringLiteral("one"))->setCheckable(true);
     pMenu->setStyleSheet(MenuStyleText());

@@ -1,4 +1,4 @@
-#include "core/sinksignallog.h"
+#include "core/log/sinksignallog.h"
 
 namespace applog
 {

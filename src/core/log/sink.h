@@ -2,7 +2,7 @@
 // Common part of the logger's sinks: the two line formats, the level switches
 // and the composition of one log line from a record.
 
-#include "core/applogger.h"
+#include "core/log/applogger.h"
 
 #include <QObject>
 #include <QString>

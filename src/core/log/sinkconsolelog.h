@@ -2,7 +2,7 @@
 // Console sink: writes each line to standard output with a coloured level name.
 // Silent in the program, whose console output switch is off.
 
-#include "core/sink.h"
+#include "core/log/sink.h"
 
 class QIODevice;
 

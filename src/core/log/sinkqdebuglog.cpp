@@ -1,4 +1,4 @@
-#include "core/sinkqdebuglog.h"
+#include "core/log/sinkqdebuglog.h"
 
 #include <QtGlobal>
 

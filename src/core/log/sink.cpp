@@ -1,4 +1,4 @@
-#include "core/sink.h"
+#include "core/log/sink.h"
 
 namespace applog
 {

@@ -1,9 +1,9 @@
-#include "core/applogger.h"
+#include "core/log/applogger.h"
 
-#include "core/sinkconsolelog.h"
-#include "core/sinkfilelog.h"
-#include "core/sinkqdebuglog.h"
-#include "core/sinksignallog.h"
+#include "core/log/sinkconsolelog.h"
+#include "core/log/sinkfilelog.h"
+#include "core/log/sinkqdebuglog.h"
+#include "core/log/sinksignallog.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

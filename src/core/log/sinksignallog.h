@@ -2,7 +2,7 @@
 // Signal sink: hands each composed line on as a Qt signal. Its output switch
 // is off in the program and nothing listens to it there.
 
-#include "core/sink.h"
+#include "core/log/sink.h"
 
 namespace applog
 {

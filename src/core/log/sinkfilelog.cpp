@@ -1,4 +1,4 @@
-#include "core/sinkfilelog.h"
+#include "core/log/sinkfilelog.h"
 
 #include <QDebug>
 #include <QElapsedTimer>

@@ -2,7 +2,7 @@
 // File sink: appends each line to the log file and, once the file has grown
 // past its rotation size, rolls it into numbered backups beside it.
 
-#include "core/sink.h"
+#include "core/log/sink.h"
 
 #include <QString>
 

@@ -2,7 +2,7 @@
 // Debug-channel sink: passes each line to Qt's debug messages. Built with the
 // logger but not connected to it, and its output switch is off.
 
-#include "core/sink.h"
+#include "core/log/sink.h"
 
 namespace applog
 {

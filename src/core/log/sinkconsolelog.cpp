@@ -1,4 +1,4 @@
-#include "core/sinkconsolelog.h"
+#include "core/log/sinkconsolelog.h"
 
 #include <QIODevice>
 #include <QTextStream>
