@@ -142,6 +142,19 @@ class TestSilentDevice : public QObject
         return settings.Decode(kept.data(), kept.size()) && settings.IsFlipped();
     }
 
+    // How long writing a report holds the window with every device answering.
+    std::chrono::milliseconds ReportWaitWhileAnswering(const QString& strPath)
+    {
+        WindowWatchdog watchdog;
+        QTest::qWait(100);
+        watchdog.Reset();
+        m_pWindow->m_fnAskReportPath = [&](const QString&) { return strPath; };
+        Bar()->GetReportButton()->click();
+        m_pWindow->m_fnAskReportPath = nullptr;
+        QTest::qWait(300);
+        return watchdog.LongestWait();
+    }
+
     // Every device answers, none is marked, the silent one is current with no changes.
     void BackToAnswering()
     {
@@ -242,6 +255,13 @@ private slots:
         m_pWindow->GetPropertyPage()->GetTabWidget()->setCurrentIndex(0);
         QCoreApplication::processEvents();
 
+        // Writing the report holds the window for its own work too, longer on a busy
+        // machine: what the silent device may add is measured above what an answering
+        // device takes on the same run.
+        std::chrono::milliseconds bound = kWindowBound;
+        if (action == Action::Report)
+            bound += ReportWaitWhileAnswering(dir.filePath(QStringLiteral("answering.htm")));
+
         WindowWatchdog watchdog;
         QTest::qWait(100);
         watchdog.Reset();
@@ -283,7 +303,7 @@ private slots:
         if (notice)
             QTRY_COMPARE_WITH_TIMEOUT(NoticesShown(), 1, 8000);
         QTest::qWait(1500);
-        QVERIFY2(watchdog.LongestWait() < kWindowBound,
+        QVERIFY2(watchdog.LongestWait() < bound,
                  qPrintable(QStringLiteral("the window waited %1 ms").arg(watchdog.LongestWait().count())));
         QCOMPARE(NoticesShown(), notice ? 1 : 0);
         QCOMPARE(NotAnswering(Current()), notice);
@@ -307,7 +327,7 @@ private slots:
             const uint64_t nPolls = g_presenter.GetNotifyPollCount();
             QTRY_VERIFY_WITH_TIMEOUT(g_presenter.GetNotifyPollCount() > nPolls + 2, 5000);
         }
-        QVERIFY2(watchdog.LongestWait() < kWindowBound,
+        QVERIFY2(watchdog.LongestWait() < bound,
                  qPrintable(QStringLiteral("the window waited %1 ms").arg(watchdog.LongestWait().count())));
     }
 
