@@ -51,6 +51,7 @@ const std::vector<Look>& Looks()
         {QStringLiteral("menu"), MenuStyleText(), {}},
         {QStringLiteral("checkbox-0"), QWrapperCheckBox::BoxStyleText(0), {}},
         {QStringLiteral("cellwidget"), QCellWidget::CellStyleText(), {}},
+        {QStringLiteral("colourspacecell"), ColourSpaceCellStyleText(), {}},
         {QStringLiteral("celllabel"), CellWidgetLabelStyleText(), {}},
         {QStringLiteral("cellbutton-default"), QCellWidget::ButtonStyleText(true), {}},
         {QStringLiteral("cellbutton-common"), QCellWidget::ButtonStyleText(false), {}},

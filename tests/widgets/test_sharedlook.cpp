@@ -57,6 +57,8 @@ QString ExpectedText(const QString& strLook)
         return QCellWidget::CellStyleText();
     if (strLook == QLatin1String("celllabel"))
         return CellWidgetLabelStyleText();
+    if (strLook == QLatin1String("colourspacecell"))
+        return ColourSpaceCellStyleText();
     if (strLook == QLatin1String("cellbutton-default"))
         return QCellWidget::ButtonStyleText(true);
     if (strLook == QLatin1String("cellbutton-common"))
