@@ -1,7 +1,8 @@
 // A custom no-signal picture is encoded on the GUI thread and sent while the device lock
 // is held, so both times are what a user waits for after choosing a file. Three 720 x 576
 // pictures: one colour (the smallest encoding), a photograph-like gradient and one whose
-// pixels are all distinct (too complex: the encoder gives up at its room). For each the
+// pixels are all distinct (too complex: the encoder gives up where it passes what the
+// device takes). For each the
 // median host time of the encoding, the encoded size, and for the ones the device takes
 // the median time of the upload to the simulated device (no device latency) and its
 // exchanges; on real hardware each exchange is a USB control transfer of about a
@@ -13,6 +14,7 @@
 #include "core/framegatedevice.h"
 #include "core/framegatepresenter.h"
 #include "core/platformservices.h"
+#include "pages/cstatuspicture.h"
 #include "pages/statusimagerle.h"
 #include "pages/statusimageupload.h"
 #include "protocol/kt_report_flash.h"
@@ -100,7 +102,7 @@ int main(int argc, char** argv)
     for (int nKind = 0; nKind < 3; ++nKind)
     {
         const Bytes rgb = Picture(nKind);
-        Bytes out(rgb.size());
+        Bytes out;
         std::vector<double> encodeMs;
         std::vector<double> uploadMs;
         int nSize = 0;
@@ -110,10 +112,11 @@ int main(int argc, char** argv)
         {
             nSize = 0;
             const auto start = std::chrono::steady_clock::now();
-            bOk = EncodeStatusImageRle(rgb.data(), static_cast<int>(rgb.size()), out.data(), &nSize);
+            // As the program encodes a chosen picture, its output room made too.
+            bOk = CStatusPicture::Encode(rgb, out, nSize) == CStatusPicture::Result::Ok;
             encodeMs.push_back(
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-            if (!bOk || nSize > MAX_RLE_SIZE)
+            if (!bOk)
                 continue;
             pDevice->ClearTranscript();
             CKTAutoLock lock(g_presenter.GetLock());
@@ -130,8 +133,6 @@ int main(int argc, char** argv)
         std::printf("  %-20s encode %.2f ms, ", kNames[nKind], Median(encodeMs));
         if (!bOk)
             std::printf("too complex (gave up at %d bytes)\n", nSize);
-        else if (nSize > MAX_RLE_SIZE)
-            std::printf("%d bytes, above the %d the device takes\n", nSize, MAX_RLE_SIZE);
         else
             std::printf("%d bytes; upload %.3f ms, %zu exchanges\n", nSize, Median(uploadMs), nExchanges);
     }

@@ -54,8 +54,7 @@ int CFlashRoutine::Percent(uint64_t u64Done, uint64_t u64Total)
 }
 
 bool CFlashRoutine::MakePlan(const DeviceEntry& entry, const std::vector<uint8_t>& header,
-                             const std::vector<std::vector<uint8_t>>& sectionData, bool bFactory,
-                             Plan& plan) const
+                             const std::vector<SectionBytes>& sectionData, bool bFactory, Plan& plan) const
 {
     if (header.size() < KT_FIRMWARE_HEADER_SIZE)
         return false;
@@ -107,7 +106,7 @@ bool CFlashRoutine::MakePlan(const DeviceEntry& entry, const std::vector<uint8_t
 }
 
 int CFlashRoutine::Upgrade(const DeviceEntry& entry, const std::vector<uint8_t>& header,
-                           const std::vector<std::vector<uint8_t>>& sectionData, std::atomic<int>& nResult,
+                           const std::vector<SectionBytes>& sectionData, std::atomic<int>& nResult,
                            std::atomic<int>& nPercent, bool bFactory)
 {
     qDebug().nospace() << "FramegatePresenter::Upgrade pnResult " << nResult.load() << ", pnPercent "

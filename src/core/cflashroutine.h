@@ -3,6 +3,7 @@
 // the flash reports, up to three attempts, publishing its step and percentage.
 // The presenter's Upgrade runs it on the firmware write thread.
 
+#include "core/defaultinitallocator.h"
 #include "core/deviceentry.h"
 
 #include <atomic>
@@ -53,7 +54,7 @@ public:
     // nResult and nPercent follow the running step; the final result code is
     // also returned (RESULT_VERIFY_END on success).
     int Upgrade(const DeviceEntry& entry, const std::vector<uint8_t>& header,
-                const std::vector<std::vector<uint8_t>>& sectionData, std::atomic<int>& nResult,
+                const std::vector<SectionBytes>& sectionData, std::atomic<int>& nResult,
                 std::atomic<int>& nPercent, bool bFactory);
 
     // done × 100 / total without overflow for any image size; 0 for total 0.
@@ -65,7 +66,7 @@ private:
         uint32_t u32Address = 0;
         uint32_t u32Size = 0;
         bool bEraseOnly = false;
-        const std::vector<uint8_t>* pData = nullptr;
+        const SectionBytes* pData = nullptr;
     };
     struct Plan
     {
@@ -77,7 +78,7 @@ private:
     };
 
     bool MakePlan(const DeviceEntry& entry, const std::vector<uint8_t>& header,
-                  const std::vector<std::vector<uint8_t>>& sectionData, bool bFactory, Plan& plan) const;
+                  const std::vector<SectionBytes>& sectionData, bool bFactory, Plan& plan) const;
     bool Erase(FramegateDevice& device, const Plan& plan, std::atomic<int>& nPercent);
     bool Write(FramegateDevice& device, const Plan& plan, const std::vector<uint8_t>& header,
                std::atomic<int>& nPercent);

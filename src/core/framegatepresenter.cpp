@@ -641,8 +641,8 @@ void FramegatePresenter::DispatchNotifyStatus(uint64_t ullStatus)
 }
 
 int FramegatePresenter::Upgrade(const DeviceEntry& entry, const std::vector<uint8_t>& header,
-                                const std::vector<std::vector<uint8_t>>& sectionData,
-                                std::atomic<int>& nResult, std::atomic<int>& nPercent, bool bFactory)
+                                const std::vector<SectionBytes>& sectionData, std::atomic<int>& nResult,
+                                std::atomic<int>& nPercent, bool bFactory)
 {
     CFlashRoutine routine(m_bUpgrading);
     return routine.Upgrade(entry, header, sectionData, nResult, nPercent, bFactory) == RESULT_VERIFY_END ? 1

@@ -7,6 +7,7 @@
 
 #include "core/changelevel.h"
 #include "core/cnotifyregistry.h"
+#include "core/defaultinitallocator.h"
 #include "core/crestartingdevice.h"
 #include "core/deviceentry.h"
 #include "core/deviceprobecache.h"
@@ -97,7 +98,7 @@ public:
     // copy); no device lock is taken. Non-zero when the image was written and
     // verified. The upgrading flag is set for the whole run.
     int Upgrade(const DeviceEntry& entry, const std::vector<uint8_t>& header,
-                const std::vector<std::vector<uint8_t>>& sectionData, std::atomic<int>& nResult,
+                const std::vector<SectionBytes>& sectionData, std::atomic<int>& nResult,
                 std::atomic<int>& nPercent, bool bFactory);
 
     // Set by the flash routine for the whole of its run.

@@ -13,6 +13,7 @@
 #include "widgets/focusitem.h"
 #include "widgets/qcelllabel.h"
 #include "widgets/qtablewidgetwrapper.h"
+#include "widgets/sharedlook.h"
 #include "widgets/stylesheetbuilder.h"
 #include "widgets/wpushbutton.h"
 
@@ -97,7 +98,9 @@ QTableWidgetWrapper* QColorSpaceWidget::CreateTable()
     for (int r = 0; r < kColorSpaceRows; ++r)
     {
         auto* pLabel = new QCellLabel(QString(), nullptr, false);
-        pLabel->setStyleSheet(ColourSpaceCellStyleText());
+        // From the application's sheet: the table moves each cell into its viewport,
+        // which would work a sheet of the cell's own out again.
+        sharedlook::ApplyLook(pLabel, QStringLiteral("colourspacecell"), ColourSpaceCellStyleText());
         pTable->setCellWidget(r, 0, pLabel);
         pTable->setRowHeight(r, 30);
     }

@@ -102,9 +102,12 @@ CStatusPicture::Result CStatusPicture::LoadBytes(const QByteArray& bytes, std::v
 CStatusPicture::Result CStatusPicture::Encode(const std::vector<uint8_t>& rgb, std::vector<uint8_t>& encoded,
                                               int& nSize)
 {
-    encoded.assign(rgb.size(), 0);
+    // The room is what the device takes, so a picture too complex for it is given up
+    // where it passes that, not encoded to its end first.
+    encoded.assign(static_cast<size_t>(MAX_RLE_SIZE), 0);
     nSize = 0;
-    const bool bOk = EncodeStatusImageRle(rgb.data(), static_cast<int>(rgb.size()), encoded.data(), &nSize);
+    const bool bOk =
+        EncodeStatusImageRle(rgb.data(), static_cast<int>(rgb.size()), encoded.data(), MAX_RLE_SIZE, &nSize);
     if (!bOk || nSize > MAX_RLE_SIZE)
     {
         encoded.clear();

@@ -41,7 +41,8 @@ public:
     static Result LoadFile(const QString& strPath, std::vector<uint8_t>& rgb);
     // The same for bytes already read.
     static Result LoadBytes(const QByteArray& bytes, std::vector<uint8_t>& rgb);
-    // Encodes the RGB bytes of LoadFile; encoded holds nSize bytes on success. nSize is
-    // also set when the encoding does not fit, for the message that says so.
+    // Encodes the RGB bytes of LoadFile; encoded holds nSize bytes on success. The
+    // encoding stops once it passes MAX_RLE_SIZE: nSize is then where it stopped (1 to 3
+    // bytes past the limit), for the message that says so.
     static Result Encode(const std::vector<uint8_t>& rgb, std::vector<uint8_t>& encoded, int& nSize);
 };

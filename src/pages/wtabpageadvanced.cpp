@@ -667,7 +667,7 @@ void WTabPageAdvanced::OnPictureReady()
     const int nSize = outcome.nSize;
     const bool bEncoded = outcome.encode == CStatusPicture::Result::Ok;
     APP_LOG(LogLevel_Info, "WTabPageAdvanced::OnChangeImageButton",
-            strFile << " convert success ? " << (nSize <= STATUS_IMAGE_RGB_SIZE ? 1 : 0) << ", from rgb size="
+            strFile << " convert success ? " << (bEncoded ? 1 : 0) << ", from rgb size="
                     << STATUS_IMAGE_RGB_SIZE << " = " << STATUS_IMAGE_RGB_SIZE / 1024 << "KB"
                     << ", rle size=" << nSize << " = " << nSize / 1024.0 << "KB"
                     << ", MAX_RLE_SIZE=" << MAX_RLE_SIZE);

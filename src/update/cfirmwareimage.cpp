@@ -137,12 +137,13 @@ bool CFirmwareImage::ReadFile(const std::string& strPath, const HeaderCheck& hea
         return Fail(fault);
     }
     uint64_t u64Offset = m_header.u16HeaderLength;
-    std::vector<std::vector<uint8_t>> data(m_sections.size());
+    std::vector<SectionBytes> data(m_sections.size());
     for (size_t i = 0; i < m_sections.size(); ++i)
     {
         const size_t nLength = m_sections[i].u32Size;
         try
         {
+            // Not zero-filled: the read goes over every byte, or the image is refused.
             data[i].resize(nLength);
         }
         catch (const std::bad_alloc&)
@@ -167,7 +168,7 @@ bool CFirmwareImage::VerifyData()
         return Fail(Fault::Sum);
     for (size_t i = 0; i < m_sections.size(); ++i)
     {
-        const std::vector<uint8_t>& data = m_sectionData[i];
+        const SectionBytes& data = m_sectionData[i];
         if (KtByteSum(data.data(), data.size(), 0, data.size()) != m_sections[i].u32DataSum)
             return Fail(Fault::Sum);
     }

@@ -5,6 +5,7 @@
 // and meant for the device it is to be written into. No Qt: the fuzz target
 // feeds it arbitrary bytes.
 
+#include "core/defaultinitallocator.h"
 #include "protocol/kt_firmware_header.h"
 #include "protocol/kt_wire.h"
 
@@ -69,7 +70,7 @@ public:
     // The header and its entries exactly as in the file.
     const std::vector<uint8_t>& HeaderBytes() const { return m_headerBytes; }
     // One data block per section entry, in entry order.
-    const std::vector<std::vector<uint8_t>>& SectionData() const { return m_sectionData; }
+    const std::vector<SectionBytes>& SectionData() const { return m_sectionData; }
 
 private:
     bool Fail(Fault fault);
@@ -78,6 +79,6 @@ private:
     FirmwareImageHeader m_header;
     std::vector<FirmwareImageSection> m_sections;
     std::vector<uint8_t> m_headerBytes;
-    std::vector<std::vector<uint8_t>> m_sectionData;
+    std::vector<SectionBytes> m_sectionData;
     Fault m_fault = Fault::None;
 };

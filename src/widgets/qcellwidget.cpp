@@ -13,12 +13,14 @@ QCellWidget::QCellWidget(bool bDefaultKind, bool bFlag2, int nHeight, QWidget* p
     : QWidget(pParent), m_bDefaultKind(bDefaultKind), m_bFlag2(bFlag2)
 {
     setFixedHeight(nHeight);
-    setStyleSheet(QStringLiteral("QWidget{background: transparent}"));
+    // Both looks from the application's sheet: a table places each cell in its viewport,
+    // which works a sheet of the cell's own out again for the cell and its label.
+    sharedlook::ApplyLook(this, QStringLiteral("cellwidget"), CellStyleText());
     m_pLabel = new QLabel;
     // Cell texts are values from the device: never interpreted as markup.
     m_pLabel->setTextFormat(Qt::PlainText);
     m_pLabel->setFixedHeight(30);
-    m_pLabel->setStyleSheet(CellWidgetLabelStyleText());
+    sharedlook::ApplyLook(m_pLabel, QStringLiteral("celllabel"), CellWidgetLabelStyleText());
     m_pButton = new QPushButton(this);
     m_pButton->setFocusPolicy(Qt::NoFocus);
     m_pButton->setFixedSize(FgSizes::kCellButton);
@@ -42,6 +44,11 @@ QCellWidget::QCellWidget(bool bDefaultKind, bool bFlag2, int nHeight, QWidget* p
     pLayout->addWidget(m_pLabel, 1, Qt::AlignLeft);
     pLayout->addWidget(m_pButton);
     pLayout->addSpacing(10);
+}
+
+QString QCellWidget::CellStyleText()
+{
+    return QStringLiteral("QWidget{background: transparent}");
 }
 
 QString QCellWidget::ButtonStyleText(bool bDefaultKind)

@@ -25,6 +25,8 @@ public:
     QLabel* GetLabel() const { return m_pLabel; }
     QPushButton* GetButton() const { return m_pButton; }
 
+    // The cell's own look and its button's.
+    static QString CellStyleText();
     static QString ButtonStyleText(bool bDefaultKind);
 
 signals:

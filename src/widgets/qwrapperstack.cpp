@@ -55,7 +55,10 @@ void QWrapperStack::AddTab(QWidget* pPage, const QString& strText, int nWidth, b
     m_pButtonLayout->addWidget(pButton, 1);
     m_tabButtons.push_back(pButton);
 
-    pPage->setParent(this);
+    // A page made inside the stack stays where it is: setting the parent it has again
+    // still works the looks of all its widgets out anew.
+    if (pPage->parentWidget() != this)
+        pPage->setParent(this);
     m_pPageLayout->addWidget(pPage);
     m_pages.push_back(pPage);
 }

@@ -50,6 +50,9 @@ const std::vector<Look>& Looks()
         {QStringLiteral("imagebutton-min"), ImageButtonStyleText(QStringLiteral("min")), {}},
         {QStringLiteral("menu"), MenuStyleText(), {}},
         {QStringLiteral("checkbox-0"), QWrapperCheckBox::BoxStyleText(0), {}},
+        {QStringLiteral("cellwidget"), QCellWidget::CellStyleText(), {}},
+        {QStringLiteral("colourspacecell"), ColourSpaceCellStyleText(), {}},
+        {QStringLiteral("celllabel"), CellWidgetLabelStyleText(), {}},
         {QStringLiteral("cellbutton-default"), QCellWidget::ButtonStyleText(true), {}},
         {QStringLiteral("cellbutton-common"), QCellWidget::ButtonStyleText(false), {}},
         {QStringLiteral("tablecell"), QWrapperTableWidget::CellLabelStyleText(), cellTypes},
@@ -172,9 +175,10 @@ void ApplyLook(QWidget* pWidget, const QString& strLook, const QString& strText)
     pWidget->setProperty(PropertyName, strLook);
     if (!pWidget->styleSheet().isEmpty())
         pWidget->setStyleSheet(QString());
-    // A widget the style has not seen yet takes the look when it is first polished;
-    // one it has seen is polished again, as a new sheet of its own would have been.
-    if (pWidget->testAttribute(Qt::WA_WState_Polished) || pWidget->testAttribute(Qt::WA_StyleSheet))
+    // A widget not polished yet takes the look when it is first polished (the style
+    // forgets then what it worked out for the widget before); one already polished is
+    // polished again, as a new sheet of its own would have been.
+    if (pWidget->testAttribute(Qt::WA_WState_Polished))
         Repolish(pWidget);
 }
 

@@ -184,13 +184,14 @@ void TestFlashRoutine::flashesTheSelectedSections()
     QVERIFY(Bytes(flash, other, image.header.size()) == Bytes(flashBefore, other, image.header.size()));
     if (factory)
     {
-        QVERIFY(Bytes(flash, 0, 300) == image.data[1]);
+        QVERIFY(Bytes(flash, 0, 300) == std::vector<uint8_t>(image.data[1].begin(), image.data[1].end()));
         QVERIFY(Bytes(flash, 0x100000, 600) == Bytes(flashBefore, 0x100000, 600));
         QVERIFY(Bytes(flash, 0x110000, 1000) == std::vector<uint8_t>(1000, 0x5A));
     }
     else
     {
-        QVERIFY(Bytes(flash, 0x100000, 600) == image.data[0]);
+        QVERIFY(Bytes(flash, 0x100000, 600) ==
+                std::vector<uint8_t>(image.data[0].begin(), image.data[0].end()));
         QVERIFY(Bytes(flash, 0, 300) == Bytes(flashBefore, 0, 300));
         QVERIFY(Bytes(flash, 0x110000, 1000) == std::vector<uint8_t>(1000, 0xFF));
         // The cleared section is erased, never written.

@@ -471,7 +471,7 @@ private slots:
         QTest::newRow("every pixel distinct")
             << Save(EveryPixelDistinct(), "distinct.png", "PNG")
             << QStringLiteral("The picture is too complex to compress. Current "
-                              "size 1215KB, Max size 368KB.")
+                              "size 368KB, Max size 368KB.")
             << 0;
         // A photo is taken too (scaled while it is decoded); one colour stays one colour.
         QTest::newRow("a JPEG") << Save(one, "photo.jpg", "JPG") << QString() << 1;

@@ -305,7 +305,9 @@ private slots:
         QCOMPARE(decoded, rgb);
     }
 
-    // The largest encoding the device takes is 75 366 records; one more is too complex.
+    // The largest encoding the device takes is 75 366 records; one more is too complex,
+    // and a picture far too complex is given up at the same place, not at the end of
+    // the picture.
     void deviceLimit_data()
     {
         QTest::addColumn<int>("singles");
@@ -313,6 +315,8 @@ private slots:
         QTest::addColumn<int>("size");
         QTest::newRow("75366 records") << 75360 << true << 376830;
         QTest::newRow("75367 records") << 75361 << false << 376835;
+        QTest::newRow("every pixel a run of its own")
+            << static_cast<int>(KTCAP_STATUS_IMAGE_PIXELS) << false << 376835;
     }
     void deviceLimit()
     {

@@ -3,6 +3,7 @@
 // a hook on every exchange of its handle (to unplug it, inject a fault or drop
 // a frame at an exact point of a flash write), and firmware images to write.
 
+#include "core/defaultinitallocator.h"
 #include "core/devicediscovery.h"
 #include "core/deviceentry.h"
 #include "protocol/kt_firmware_header.h"
@@ -124,7 +125,7 @@ struct SectionSpec
 struct TestImage
 {
     std::vector<uint8_t> header; // header and entries
-    std::vector<std::vector<uint8_t>> data;
+    std::vector<SectionBytes> data;
 };
 
 inline TestImage MakeImage(const std::vector<SectionSpec>& sections)
@@ -156,7 +157,7 @@ inline TestImage MakeImage(const std::vector<SectionSpec>& sections)
         s.u32DataSum = KtByteSum(data.data(), data.size(), 0, data.size());
         s.Encode(image.header.data() + KT_FIRMWARE_HEADER_SIZE + KT_FIRMWARE_SECTION_SIZE * i,
                  KT_FIRMWARE_SECTION_SIZE);
-        image.data.push_back(std::move(data));
+        image.data.emplace_back(data.begin(), data.end());
     }
     return image;
 }

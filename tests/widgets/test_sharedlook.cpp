@@ -53,6 +53,12 @@ QString ExpectedText(const QString& strLook)
         return SliderStyleText(Qt::Vertical);
     if (strLook == QLatin1String("checkbox-0"))
         return QWrapperCheckBox::BoxStyleText(0);
+    if (strLook == QLatin1String("cellwidget"))
+        return QCellWidget::CellStyleText();
+    if (strLook == QLatin1String("celllabel"))
+        return CellWidgetLabelStyleText();
+    if (strLook == QLatin1String("colourspacecell"))
+        return ColourSpaceCellStyleText();
     if (strLook == QLatin1String("cellbutton-default"))
         return QCellWidget::ButtonStyleText(true);
     if (strLook == QLatin1String("cellbutton-common"))
