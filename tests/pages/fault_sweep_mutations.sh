@@ -48,20 +48,20 @@ mutations=$(cat <<'TABLE'
 26|src/pages/wtabpageadvanced.cpp|1|g_presenter.NotifySettingChanged(true, ChangeLevel::Reinstall);|g_presenter.NotifySettingChanged(true, ChangeLevel::Reconnect);|writeTaken:advanced: device name list;writeTaken:advanced: custom name edit
 27|src/pages/wtabpageinput.cpp|3|g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate);|(void)0;|writeTaken:input: audio source list;writeTaken:input: video source list
 28|src/pages/wtabpagevolume.cpp|1|    pSlider->SetValueText(QString::number(dDb, 'f', 2));|    pSlider->SetValueText(QString::number(dDb, 'f', 2)); g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate);|writeTaken:volume: slider
-29|src/pages/wtabpagevideo.cpp|1|g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate);|(void)0;|writeTaken:video: input aspect box;writeTaken:video: input colour box;writeTaken:video: capture aspect box;writeTaken:video: crop left
+29|src/pages/wvideoinputpanel.cpp|1|g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate);|(void)0;|writeTaken:video: input aspect box
 30|src/core/framegatedevice.h|1|if (!ReadReport(u8Flag, layout))|if (!ReadReport(u8Flag, layout) && false)|readFails:advanced: image size moved in;readFails:advanced: frame rate moved in;readFails:advanced: colour format moved in;readFails:timing: custom resolution Add
 31|src/pages/wtabpagetiming.cpp|1|status) && status.IsAnalogTiming();|status) or true;|readFails:timing: phase spin box
-32|src/pages/wtabpagevideo.cpp|2|g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate);|(void)0;|writeTaken:video: input aspect x;writeTaken:video: input aspect y
-33|src/pages/wtabpagevideo.cpp|3|g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate);|(void)0;|writeTaken:video: capture aspect x;writeTaken:video: crop left
-34|src/pages/wtabpagevideo.cpp|4|g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate);|(void)0;|writeTaken:video: input colour list;writeTaken:video: input quantization list;writeTaken:video: capture colour list
+32|src/pages/wvideoinputpanel.cpp|3|g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate);|(void)0;|writeTaken:video: input aspect x;writeTaken:video: input aspect y
+33|src/pages/wvideocapturepanel.cpp|5|g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate);|(void)0;|writeTaken:video: capture aspect x;writeTaken:video: capture aspect y
+34|src/pages/wvideoinputpanel.cpp|4|g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate);|(void)0;|writeTaken:video: input colour list
 35|src/pages/wtabpageinput.cpp|2|g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate);|(void)0;|writeTaken:input: auto scan box;writeTaken:input: link box
 36|src/pages/wtabpageadvanced.cpp|2|g_presenter.NotifySettingChanged(true, ChangeLevel::Reinstall);|(void)0;|writeTaken:advanced: custom name edit
 37|src/pages/wtabpageadvanced.cpp|2|g_presenter.NotifySettingChanged(true, ChangeLevel::Reconnect);|(void)0;|writeTaken:advanced: USB speed list
-38|src/pages/wtabpagevideo.cpp|1|    WriteFailed(pszWhat, bCapture);|    (void)pszWhat;|writeFails:video: capture aspect box;writeFails:video: crop box;writeFails:video: flip box
-39|src/pages/wtabpagevideo.cpp|1|            WriteFailed("the input aspect ratio", false);|            (void)0;|writeFails:video: input aspect x;writeFails:video: input aspect y
-40|src/pages/wtabpagevideo.cpp|1|        WriteFailed(bCapAspect ? "the capture aspect ratio" : "the crop rectangle", true);|        (void)bCapAspect;|writeFails:video: capture aspect x;writeFails:video: crop left
-41|src/pages/wtabpagevideo.cpp|1|            return WriteFailed("the input colour format", false);|            return;|writeFails:video: input colour list;writeFails:video: input colour box
-42|src/pages/wtabpagevideo.cpp|1|            return WriteFailed("the capture processing", true);|            return;|writeFails:video: capture colour list;writeFails:video: deinterlace list
+38|src/pages/wvideocapturepanel.cpp|1|return WriteFailed("the capture aspect ratio");|return;|writeFails:video: capture aspect box
+39|src/pages/wvideoinputpanel.cpp|1|        WriteFailed("the input aspect ratio");|        (void)0;|writeFails:video: input aspect x;writeFails:video: input aspect y
+40|src/pages/wvideocapturepanel.cpp|1|        WriteFailed("the capture aspect ratio");|        (void)0;|writeFails:video: capture aspect x;writeFails:video: capture aspect y
+41|src/pages/wvideoinputpanel.cpp|1|return WriteFailed("the input colour format");|return;|writeFails:video: input colour list
+42|src/pages/wvideocapturepanel.cpp|1|return WriteFailed("the capture processing");|return;|writeFails:video: capture colour list;writeFails:video: deinterlace list
 43|src/pages/wtabpageinput.cpp|1|    if (!bWritten)|    if (false)|writeFails:input: auto scan box;writeFails:input: link box
 44|src/pages/wtabpageadvanced.cpp|3|UpdateUI_DeviceName();|(void)0;|writeFails:advanced: device name list
 45|src/pages/wtabpageadvanced.cpp|5|UpdateUI_DeviceName();|(void)0;|writeFails:advanced: custom name edit
@@ -90,10 +90,23 @@ mutations=$(cat <<'TABLE'
 68|src/pages/wtabpagevolume.cpp|2|if (!ReadNodeForChange(*pDevice, nNode, record))|if (!ReadNodeForChange(*pDevice, nNode, record) && false)|readFails:volume: mute button
 69|src/editors/qresolutiondialog.cpp|1|        return true;|        return false;|readFails:timing: custom resolution Add;readFails:timing: custom resolution Modify
 71|src/editors/qadjusttimingwidget.cpp|1|        SaveAsCustomTiming(CustomTimingRecord::FromStatus(status.analog));|        g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate);|writeFails:timing: save as custom timing
-72|src/pages/wtabpagevideo.cpp|1|            return WriteFailed("the input quantization", false);|            return;|writeFails:video: input quantization list;writeFails:video: input quantization box
+72|src/pages/wvideoinputpanel.cpp|1|return WriteFailed("the input quantization");|return;|writeFails:video: input quantization list
 73|src/pages/wtabpagevolume.cpp|4|UpdateNode(nNode, false);|g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate);|writeFails:volume: mute button
 74|src/pages/wtabpageadvanced.cpp|1|    if (!pDevice->GetDeviceNameMode(&nOldMode, &strName))|    if (!pDevice->GetDeviceNameMode(&nOldMode, &strName) && false)|readFails:advanced: device name list
 75|src/pages/wtabpagevolume.cpp|1|                (bMute ? "muting" : "unmuting") << " node " << nNode << " failed");|                (bMute ? "muting" : "unmuting") << " node " << nNode << " failed");\n    }\n    else\n    {\n        g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate);|writeTaken:volume: mute button
+201|src/pages/wvideoinputpanel.cpp|2|g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate);|(void)0;|writeTaken:video: input colour box;writeTaken:video: input quantization box
+202|src/pages/wvideoinputpanel.cpp|5|g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate);|(void)0;|writeTaken:video: input quantization list
+203|src/pages/wvideocapturepanel.cpp|1|g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate);|(void)0;|writeTaken:video: capture aspect box
+204|src/pages/wvideocapturepanel.cpp|2|g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate);|(void)0;|writeTaken:video: crop box
+205|src/pages/wvideocapturepanel.cpp|3|g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate);|(void)0;|writeTaken:video: capture colour box;writeTaken:video: capture quantization box;writeTaken:video: capture saturation box
+206|src/pages/wvideocapturepanel.cpp|4|g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate);|(void)0;|writeTaken:video: flip box;writeTaken:video: mirror box
+207|src/pages/wvideocapturepanel.cpp|6|g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate);|(void)0;|writeTaken:video: crop left;writeTaken:video: crop top;writeTaken:video: crop right;writeTaken:video: crop bottom
+208|src/pages/wvideocapturepanel.cpp|7|g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate);|(void)0;|writeTaken:video: capture colour list;writeTaken:video: deinterlace list;writeTaken:video: aspect conversion list
+209|src/pages/wvideocapturepanel.cpp|1|return WriteFailed("the crop rectangle");|return;|writeFails:video: crop box
+210|src/pages/wvideocapturepanel.cpp|1|return WriteFailed(pszWhat);|return;|writeFails:video: flip box;writeFails:video: mirror box
+211|src/pages/wvideocapturepanel.cpp|1|        WriteFailed("the crop rectangle");|        (void)0;|writeFails:video: crop left;writeFails:video: crop top;writeFails:video: crop right;writeFails:video: crop bottom
+212|src/pages/wvideoinputpanel.cpp|1|return WriteFailed(bColour ? "the input colour format" : "the input quantization");|return;|writeFails:video: input colour box;writeFails:video: input quantization box
+213|src/pages/wvideocapturepanel.cpp|1|return WriteFailed("a capture colour setting");|return;|writeFails:video: capture colour box;writeFails:video: capture quantization box;writeFails:video: capture saturation box
 TABLE
 )
 

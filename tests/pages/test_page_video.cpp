@@ -2,17 +2,20 @@
 // changes write, the crop rule, refused writes, and the texts of the capture format.
 
 #include "core/framegatepresenter.h"
+#include "pages/videosettingnames.h"
 #include "pages/wtabpagevideo.h"
 #include "tests/support/pagerig.h"
 #include "protocol/kt_report_formats.h"
 #include "protocol/kt_report_identity.h"
 #include "protocol/kt_report_input.h"
+#include "widgets/qcolorpiecewidget.h"
 #include "widgets/qwrappercheckbox.h"
 #include "widgets/qwrapperspinbox.h"
 #include "widgets/wcheckbox.h"
 #include "widgets/wcombobox.h"
 
 #include <QLabel>
+#include <QTranslator>
 #include <QtTest>
 
 class TestPageVideo : public QObject
@@ -240,7 +243,44 @@ private slots:
         format.nHeight = 1080;
         format.u32FrameDuration = duration;
         format.u32Fourcc = fourcc;
-        QCOMPARE(WTabPageVideo::GetConnectionFormatText(format), text);
+        QCOMPARE(VideoSettingNames::ConnectionFormatText(format), text);
+    }
+
+    // The panels' captions, list items and report rows are looked up in the page's own
+    // translation context, where the Chinese translation holds them.
+    void panelsSpeakThePagesChinese()
+    {
+        QTranslator translator;
+        QVERIFY(translator.load(QStringLiteral(":/Trans/trans_zh")));
+        QCoreApplication::installTranslator(&translator);
+        WTabPageVideo page;
+        const WTabPageVideo::Controls& c = page.GetControls();
+        auto title = [](QWidget* pControl)
+        { return dynamic_cast<QColorPieceWidget&>(*pControl->parentWidget()).GetTitleLabel()->text(); };
+        const QList<QPair<QString, const char*>> shown = {
+            {title(c.pInAspect), "INPUT"},
+            {c.pInAspect->GetText(), "Aspect ratio : "},
+            {c.pInQuantList->itemText(1), "Limited range (16-235)"},
+            {title(c.pFlip), "CAPTURE"},
+            {c.pCrop->GetText(), "Crop input : "},
+            {c.pCapSatList->itemText(2), "Extended gamut (1-254)"},
+            {c.pDeinterlace->itemText(1), "Blend top & bottom field"},
+            {c.pArConversion->itemText(2), "Padding"},
+            {c.pMirror->GetText(), "Mirror"},
+        };
+        for (const auto& text : shown)
+        {
+            const QString strChinese = translator.translate("WTabPageVideo", text.second);
+            QVERIFY2(!strChinese.isEmpty(), text.second);
+            QCOMPARE(text.first, strChinese);
+        }
+        const QString strReport = page.GetReportHtml();
+        QCoreApplication::removeTranslator(&translator);
+        for (const char* pszRow : {"Video - INPUT", "Video - CAPTURE", "Crop input:", "Mirror:"})
+        {
+            const QString strChinese = translator.translate("WTabPageVideo", pszRow);
+            QVERIFY2(!strChinese.isEmpty() && strReport.contains(strChinese), pszRow);
+        }
     }
 
     // A source notice during a spin box press waits for the release, whatever its bits;
