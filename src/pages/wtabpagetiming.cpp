@@ -256,6 +256,7 @@ void WTabPageTiming::OnAutoPhaseClicked()
         return;
     const bool bChecked = m_pAutoPhaseBox->IsChecked();
     m_pPhaseSpin->setEnabled(!bChecked);
+    // bChanged: the device took at least the first write.
     const bool bChanged = WriteByte(*pDevice, KTCAP_HID_AUTO_SAMPLING_PHASE, bChecked ? 1 : 0);
     bool bComplete = bChanged;
     if (bChanged && bChecked)
