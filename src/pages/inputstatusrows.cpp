@@ -230,6 +230,87 @@ QString SyncTypeName(const InputSpecificAnalog& analog, bool bReport)
         return QString();
     }
 }
+
+using RowList = std::vector<std::pair<int, QString>>;
+
+// The rows of an HDMI signal: its mode and content, then its timing, by field when
+// interlaced.
+void AddHdmiRows(const InputSpecificHdmi& h, bool bReport, RowList& rows)
+{
+    const bool bInterlaced = h.u8Interlaced != 0;
+    rows.emplace_back(R_MODE, SignalStatusNames::HdmiMode(h.u8Mode));
+    rows.emplace_back(R_HDCP, SignalStatusNames::YesNo(h.u8Hdcp != 0));
+    rows.emplace_back(R_COLOR_DEPTH,
+                      QCoreApplication::translate("WTabPageInput", "%1 Bits").arg(h.u8ColorDepth));
+    rows.emplace_back(R_PIXEL_ENCODING, SignalStatusNames::PixelEncoding(h.u32PixelEncoding));
+    rows.emplace_back(R_VIC, QString::number(h.u8Vic));
+    rows.emplace_back(R_IT_CONTENT, SignalStatusNames::TrueFalse(h.u8ItContent != 0));
+    rows.emplace_back(R_3D_FORMAT, SignalStatusNames::TrueFalse(h.u8Is3D != 0));
+    if (h.u8Is3D)
+    {
+        rows.emplace_back(R_3D_STRUCTURE, SignalStatusNames::Structure3D(h.u8Structure3D));
+        if (h.u8Structure3D == KTCAP_HDMI_3D_SIDE_BY_SIDE_HALF)
+            rows.emplace_back(R_SUB_SAMPLING, SignalStatusNames::Extension3D(h.u8Extension3D));
+    }
+    rows.emplace_back(R_T_SCANNING, SignalStatusNames::Scanning(bInterlaced));
+    rows.emplace_back(R_T_FRAME_RATE,
+                      RateHz(h.u32FrameDuration, KtFrameRateFactor(bInterlaced, false), !bReport));
+    rows.emplace_back(R_T_H_TOTAL, Pixels(h.u16HTotal));
+    rows.emplace_back(R_T_H_ACTIVE, Pixels(h.u16HActive));
+    rows.emplace_back(R_T_H_FRONT, Pixels(h.u16HFrontPorch));
+    rows.emplace_back(R_T_H_SYNC, Pixels(h.u16HSyncWidth));
+    rows.emplace_back(R_T_H_BACK, Pixels(h.u16HBackPorch));
+    auto addField = [&rows](int nFirstRow, const InputSpecificHdmi::VerticalField& f)
+    {
+        rows.emplace_back(nFirstRow, Lines(f.u16Total));
+        rows.emplace_back(nFirstRow + 1, Lines(f.u16Active));
+        rows.emplace_back(nFirstRow + 2, Lines(f.u16FrontPorch));
+        rows.emplace_back(nFirstRow + 3, Lines(f.u16SyncWidth));
+        rows.emplace_back(nFirstRow + 4, Lines(f.u16BackPorch));
+    };
+    if (bInterlaced)
+    {
+        addField(R_T_F0_V_TOTAL, h.arFields[0]);
+        addField(R_T_F1_V_TOTAL, h.arFields[1]);
+    }
+    else
+    {
+        addField(R_T_V_TOTAL, h.arFields[0]);
+    }
+}
+
+void AddSdiRows(const InputSpecificSdi& s, bool bReport, RowList& rows)
+{
+    rows.emplace_back(R_TYPE, SignalStatusNames::SdiType(s.u32SdiType, bReport));
+    rows.emplace_back(R_SCANNING_FORMAT, SignalStatusNames::SdiScanning(s.u32ScanningFormat));
+    rows.emplace_back(R_COLOR_DEPTH, SignalStatusNames::SdiBitDepth(s.u32BitDepth));
+    rows.emplace_back(R_SAMPLING_STRUCT, SignalStatusNames::SdiSampling(s.u32SamplingStructure));
+}
+
+// A VGA or component signal: the measured timing follows only for a timing the device
+// recognised.
+void AddAnalogRows(const InputSpecificAnalog& a, bool bReport, RowList& rows)
+{
+    const bool bInterlaced = a.u8Interlaced != 0;
+    rows.emplace_back(R_SYNC_TYPE, SyncTypeName(a, bReport));
+    rows.emplace_back(R_FRAME_RATE, RateHz(a.u32FrameDuration, KtFrameRateFactor(bInterlaced, false), false));
+    rows.emplace_back(R_SCANNING_FORMAT, SignalStatusNames::Scanning(bInterlaced));
+    rows.emplace_back(R_VS_WIDTH, Lines(a.u16VSyncWidth));
+    rows.emplace_back(R_TOTAL_SCAN_LINES, Lines(a.u16VTotal));
+    if (a.u32TimingType == KTCAP_TIMING_TYPE_CUSTOM)
+        return;
+    rows.emplace_back(R_T_TYPE, QString::fromLatin1(KtTimingTypeName(a.u32TimingType)));
+    rows.emplace_back(R_T_PIXEL_CLOCK,
+                      QCoreApplication::translate("WTabPageInput", "%1 Hz").arg(a.u32PixelClock));
+    rows.emplace_back(R_T_H_ACTIVE, Pixels(a.u16MeasuredHActive));
+    rows.emplace_back(R_T_H_FRONT, Pixels(a.u16MeasuredHFrontPorch));
+    rows.emplace_back(R_T_H_SYNC, Pixels(a.u16MeasuredHSyncWidth));
+    rows.emplace_back(R_T_H_BACK, Pixels(a.u16MeasuredHBackPorch));
+    rows.emplace_back(R_T_V_ACTIVE, Lines(a.u16MeasuredVActive));
+    rows.emplace_back(R_T_V_FRONT, Lines(a.u16MeasuredVFrontPorch));
+    rows.emplace_back(R_T_V_SYNC, Lines(a.u16MeasuredVSyncWidth));
+    rows.emplace_back(R_T_V_BACK, Lines(a.u16MeasuredVBackPorch));
+}
 } // namespace
 
 QStringList InputStatusRows::InitialVideoNames()
@@ -310,59 +391,11 @@ InputStatusRows::Rows InputStatusRows::SpecificRows(const VideoSignalStatus& vid
     switch (specific.u32InputType)
     {
     case KTCAP_INPUT_SPECIFIC_TYPE_HDMI:
-    {
-        const InputSpecificHdmi& h = specific.hdmi;
-        const bool bInterlaced = h.u8Interlaced != 0;
-        rows.emplace_back(R_MODE, SignalStatusNames::HdmiMode(h.u8Mode));
-        rows.emplace_back(R_HDCP, SignalStatusNames::YesNo(h.u8Hdcp != 0));
-        rows.emplace_back(R_COLOR_DEPTH,
-                          QCoreApplication::translate("WTabPageInput", "%1 Bits").arg(h.u8ColorDepth));
-        rows.emplace_back(R_PIXEL_ENCODING, SignalStatusNames::PixelEncoding(h.u32PixelEncoding));
-        rows.emplace_back(R_VIC, QString::number(h.u8Vic));
-        rows.emplace_back(R_IT_CONTENT, SignalStatusNames::TrueFalse(h.u8ItContent != 0));
-        rows.emplace_back(R_3D_FORMAT, SignalStatusNames::TrueFalse(h.u8Is3D != 0));
-        if (h.u8Is3D)
-        {
-            rows.emplace_back(R_3D_STRUCTURE, SignalStatusNames::Structure3D(h.u8Structure3D));
-            if (h.u8Structure3D == KTCAP_HDMI_3D_SIDE_BY_SIDE_HALF)
-                rows.emplace_back(R_SUB_SAMPLING, SignalStatusNames::Extension3D(h.u8Extension3D));
-        }
-        rows.emplace_back(R_T_SCANNING, SignalStatusNames::Scanning(bInterlaced));
-        rows.emplace_back(R_T_FRAME_RATE,
-                          RateHz(h.u32FrameDuration, KtFrameRateFactor(bInterlaced, false), !bReport));
-        rows.emplace_back(R_T_H_TOTAL, Pixels(h.u16HTotal));
-        rows.emplace_back(R_T_H_ACTIVE, Pixels(h.u16HActive));
-        rows.emplace_back(R_T_H_FRONT, Pixels(h.u16HFrontPorch));
-        rows.emplace_back(R_T_H_SYNC, Pixels(h.u16HSyncWidth));
-        rows.emplace_back(R_T_H_BACK, Pixels(h.u16HBackPorch));
-        auto addField = [&rows](int nFirstRow, const InputSpecificHdmi::VerticalField& f)
-        {
-            rows.emplace_back(nFirstRow, Lines(f.u16Total));
-            rows.emplace_back(nFirstRow + 1, Lines(f.u16Active));
-            rows.emplace_back(nFirstRow + 2, Lines(f.u16FrontPorch));
-            rows.emplace_back(nFirstRow + 3, Lines(f.u16SyncWidth));
-            rows.emplace_back(nFirstRow + 4, Lines(f.u16BackPorch));
-        };
-        if (bInterlaced)
-        {
-            addField(R_T_F0_V_TOTAL, h.arFields[0]);
-            addField(R_T_F1_V_TOTAL, h.arFields[1]);
-        }
-        else
-        {
-            addField(R_T_V_TOTAL, h.arFields[0]);
-        }
+        AddHdmiRows(specific.hdmi, bReport, rows);
         break;
-    }
     case KTCAP_INPUT_SPECIFIC_TYPE_SDI:
-    {
-        const InputSpecificSdi& s = specific.sdi;
-        rows.emplace_back(R_TYPE, SignalStatusNames::SdiType(s.u32SdiType, bReport));
-        rows.emplace_back(R_SCANNING_FORMAT, SignalStatusNames::SdiScanning(s.u32ScanningFormat));
-        rows.emplace_back(R_COLOR_DEPTH, SignalStatusNames::SdiBitDepth(s.u32BitDepth));
-        rows.emplace_back(R_SAMPLING_STRUCT, SignalStatusNames::SdiSampling(s.u32SamplingStructure));
+        AddSdiRows(specific.sdi, bReport, rows);
         break;
-    }
     case KTCAP_INPUT_SPECIFIC_TYPE_COMPOSITE:
     case KTCAP_INPUT_SPECIFIC_TYPE_YC:
         rows.emplace_back(R_TV_STANDARD, SignalStatusNames::TvStandard(specific.tv.u32TvStandard));
@@ -371,30 +404,8 @@ InputStatusRows::Rows InputStatusRows::SpecificRows(const VideoSignalStatus& vid
         break;
     case KTCAP_INPUT_SPECIFIC_TYPE_VGA:
     case KTCAP_INPUT_SPECIFIC_TYPE_COMPONENT:
-    {
-        const InputSpecificAnalog& a = specific.analog;
-        const bool bInterlaced = a.u8Interlaced != 0;
-        rows.emplace_back(R_SYNC_TYPE, SyncTypeName(a, bReport));
-        rows.emplace_back(R_FRAME_RATE,
-                          RateHz(a.u32FrameDuration, KtFrameRateFactor(bInterlaced, false), false));
-        rows.emplace_back(R_SCANNING_FORMAT, SignalStatusNames::Scanning(bInterlaced));
-        rows.emplace_back(R_VS_WIDTH, Lines(a.u16VSyncWidth));
-        rows.emplace_back(R_TOTAL_SCAN_LINES, Lines(a.u16VTotal));
-        if (a.u32TimingType == KTCAP_TIMING_TYPE_CUSTOM)
-            break;
-        rows.emplace_back(R_T_TYPE, QString::fromLatin1(KtTimingTypeName(a.u32TimingType)));
-        rows.emplace_back(R_T_PIXEL_CLOCK,
-                          QCoreApplication::translate("WTabPageInput", "%1 Hz").arg(a.u32PixelClock));
-        rows.emplace_back(R_T_H_ACTIVE, Pixels(a.u16MeasuredHActive));
-        rows.emplace_back(R_T_H_FRONT, Pixels(a.u16MeasuredHFrontPorch));
-        rows.emplace_back(R_T_H_SYNC, Pixels(a.u16MeasuredHSyncWidth));
-        rows.emplace_back(R_T_H_BACK, Pixels(a.u16MeasuredHBackPorch));
-        rows.emplace_back(R_T_V_ACTIVE, Lines(a.u16MeasuredVActive));
-        rows.emplace_back(R_T_V_FRONT, Lines(a.u16MeasuredVFrontPorch));
-        rows.emplace_back(R_T_V_SYNC, Lines(a.u16MeasuredVSyncWidth));
-        rows.emplace_back(R_T_V_BACK, Lines(a.u16MeasuredVBackPorch));
+        AddAnalogRows(specific.analog, bReport, rows);
         break;
-    }
     default:
         break;
     }

@@ -173,7 +173,27 @@ void SetLineEditStyle(QWidget* pWidget)
 
 WTabPageAdvanced::WTabPageAdvanced(QWidget* pParent) : QWidget(pParent)
 {
-    // Warning row.
+    QHBoxLayout* pWarningRow = CreateWarningRow();
+    CreateEditorTabs();
+    QWidget* pGridWidget = CreateSettingsGrid();
+    ConnectControls();
+
+    auto* pLayout = new QVBoxLayout(this);
+    pLayout->setContentsMargins(16, 16, 16, 16);
+    pLayout->setSpacing(0);
+    pLayout->addLayout(pWarningRow);
+    pLayout->addSpacing(12);
+    pLayout->addWidget(m_pTabStack);
+    pLayout->addSpacing(20);
+    pLayout->addWidget(pGridWidget);
+    pLayout->addStretch(1);
+
+    BuildFocusRing();
+    ReloadPage(0, false);
+}
+
+QHBoxLayout* WTabPageAdvanced::CreateWarningRow()
+{
     auto* pWarningRow = new QHBoxLayout;
     pWarningRow->setSpacing(0);
     pWarningRow->setContentsMargins(0, 0, 0, 0);
@@ -187,7 +207,11 @@ WTabPageAdvanced::WTabPageAdvanced(QWidget* pParent) : QWidget(pParent)
                                    QStringLiteral(";\t\t\tpadding-left: 6px;\t\t\t\t\t}"));
     pWarningRow->addWidget(pWarningIcon);
     pWarningRow->addWidget(m_pWarningLabel);
+    return pWarningRow;
+}
 
+void WTabPageAdvanced::CreateEditorTabs()
+{
     // The editors belong to the tab container from the start: the audio editor
     // is a tab only for new products, and without a parent while it is off the
     // tabs it would never be deleted.
@@ -200,7 +224,10 @@ WTabPageAdvanced::WTabPageAdvanced(QWidget* pParent) : QWidget(pParent)
     m_pImageSizeWidget = new QImageSizeWidget(m_pTabStack);
     AddTabs(false);
     m_pTabStack->BuildLayout();
+}
 
+QWidget* WTabPageAdvanced::CreateSettingsGrid()
+{
     auto* pDeviceNameLabel = CreateRowLabel(tr("Device name : "), Qt::AlignRight, this);
     auto* pStatusImageLabel = CreateRowLabel(tr("Status image : "), Qt::AlignRight, this);
     m_pUsbSpeedLabel = CreateRowLabel(tr("USB Speed : "), Qt::AlignRight, this);
@@ -241,32 +268,23 @@ WTabPageAdvanced::WTabPageAdvanced(QWidget* pParent) : QWidget(pParent)
     pGrid->addWidget(m_pPictureHint, 4, 1, 1, 2);
     pGrid->addWidget(m_pUsbSpeedLabel, 5, 0);
     pGrid->addWidget(m_pUsbSpeedCombo, 5, 1, 1, 2);
+    return pGridWidget;
+}
 
+void WTabPageAdvanced::ConnectControls()
+{
     connect(m_pTabStack, &QWrapperStack::sigIndexChanged, this, &WTabPageAdvanced::OnTabPageChanged);
     connect(m_pDeviceNameCombo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &WTabPageAdvanced::OnDeviceNameComboBoxIndexChanged);
     connect(m_pStatusImageCombo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
-            &WTabPageAdvanced::OnComboBoxIndexChanged);
+            &WTabPageAdvanced::OnStatusImageIndexChanged);
     connect(m_pUsbSpeedCombo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
-            &WTabPageAdvanced::OnComboBoxIndexChanged);
+            &WTabPageAdvanced::OnUsbSpeedIndexChanged);
     connect(m_pCustomNameEdit, &QLineEdit::textChanged, this, &WTabPageAdvanced::OnDeviceNameChanged);
     m_pCustomNameEdit->installEventFilter(this);
     connect(m_pBrowseButton, &QPushButton::clicked, this, &WTabPageAdvanced::OnChangeImageButton);
     m_pPictureLoader = new CStatusPictureLoader(this);
     connect(m_pPictureLoader, &CStatusPictureLoader::finished, this, &WTabPageAdvanced::OnPictureReady);
-
-    auto* pLayout = new QVBoxLayout(this);
-    pLayout->setContentsMargins(16, 16, 16, 16);
-    pLayout->setSpacing(0);
-    pLayout->addLayout(pWarningRow);
-    pLayout->addSpacing(12);
-    pLayout->addWidget(m_pTabStack);
-    pLayout->addSpacing(20);
-    pLayout->addWidget(pGridWidget);
-    pLayout->addStretch(1);
-
-    BuildFocusRing();
-    ReloadPage(0, false);
 }
 
 WTabPageAdvanced::~WTabPageAdvanced()
@@ -571,40 +589,39 @@ void WTabPageAdvanced::OnDeviceNameChanged()
         g_presenter.NotifySettingChanged(true, ChangeLevel::Reinstall);
 }
 
-void WTabPageAdvanced::OnComboBoxIndexChanged(int nIndex)
+// Both lists log under the one name the program has always used for them.
+void WTabPageAdvanced::OnStatusImageIndexChanged(int nIndex)
 {
-    auto* pCombo = qobject_cast<QComboBox*>(sender());
-    if (!pCombo)
-        return;
     CCurrentDevice pDevice;
     if (!pDevice)
         return;
-    if (pCombo == m_pStatusImageCombo)
+    StatusImageMode mode;
+    mode.u8Mode = static_cast<uint8_t>(nIndex);
+    if (!pDevice->WriteReport(KTCAP_HID_STATUS_IMAGE_MODE, mode))
     {
-        StatusImageMode mode;
-        mode.u8Mode = static_cast<uint8_t>(nIndex);
-        if (!pDevice->WriteReport(KTCAP_HID_STATUS_IMAGE_MODE, mode))
-        {
-            APP_LOG(LogLevel_Error, "WTabPageAdvanced::OnComboBoxIndexChanged",
-                    "SetData(KTCAP_HID_STATUS_IMAGE_MODE) failed.");
-            UpdateUI_StatusImage();
-            return;
-        }
-        g_presenter.NotifySettingChanged(true, ChangeLevel::Reconnect);
+        APP_LOG(LogLevel_Error, "WTabPageAdvanced::OnComboBoxIndexChanged",
+                "SetData(KTCAP_HID_STATUS_IMAGE_MODE) failed.");
         UpdateUI_StatusImage();
+        return;
     }
-    else if (pCombo == m_pUsbSpeedCombo)
+    g_presenter.NotifySettingChanged(true, ChangeLevel::Reconnect);
+    UpdateUI_StatusImage();
+}
+
+void WTabPageAdvanced::OnUsbSpeedIndexChanged(int nIndex)
+{
+    CCurrentDevice pDevice;
+    if (!pDevice)
+        return;
+    if (nIndex < 0 || nIndex >= kUsbSpeedEntries)
+        return;
+    if (!pDevice->SetUSBMaxSpeed(kUsbSpeedModes[nIndex]))
     {
-        if (nIndex < 0 || nIndex >= kUsbSpeedEntries)
-            return;
-        if (!pDevice->SetUSBMaxSpeed(kUsbSpeedModes[nIndex]))
-        {
-            APP_LOG(LogLevel_Error, "WTabPageAdvanced::OnComboBoxIndexChanged", "SetUSBMaxSpeed failed.");
-            SelectUsbSpeedFromDevice();
-            return;
-        }
-        g_presenter.NotifySettingChanged(true, ChangeLevel::Reconnect);
+        APP_LOG(LogLevel_Error, "WTabPageAdvanced::OnComboBoxIndexChanged", "SetUSBMaxSpeed failed.");
+        SelectUsbSpeedFromDevice();
+        return;
     }
+    g_presenter.NotifySettingChanged(true, ChangeLevel::Reconnect);
 }
 
 void WTabPageAdvanced::OnChangeImageButton()

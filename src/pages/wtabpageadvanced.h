@@ -14,6 +14,7 @@
 class QAudioControlWidget;
 class QColorSpaceWidget;
 class QFrameRateWidget;
+class QHBoxLayout;
 class QImageSizeWidget;
 class QLabel;
 class QLineEdit;
@@ -70,13 +71,19 @@ protected:
 
 private slots:
     void OnTabPageChanged(int nIndex);
-    void OnComboBoxIndexChanged(int nIndex);
+    void OnStatusImageIndexChanged(int nIndex);
+    void OnUsbSpeedIndexChanged(int nIndex);
     void OnDeviceNameComboBoxIndexChanged(int nIndex);
     void OnDeviceNameChanged();
     void OnChangeImageButton();
     void OnPictureReady();
 
 private:
+    // The parts of the page, made in this order.
+    QHBoxLayout* CreateWarningRow();
+    void CreateEditorTabs();
+    QWidget* CreateSettingsGrid();
+    void ConnectControls();
     DeviceNameMode GetDeviceNameMode();
     void UpdateUI_FromDevice();
     void UpdateUI_DeviceName();

@@ -8,6 +8,7 @@
 #include "editors/qedidinputwidget.h"
 #include "editors/qedidloopthroughwidget.h"
 #include "editors/qinfoframewidget.h"
+#include "pages/guithreadhop.h"
 #include "pages/pagefocus.h"
 #include "pages/reporthtml.h"
 #include "protocol/kt_hid_reports.h"
@@ -160,10 +161,8 @@ WTabPageHdmi::WTabPageHdmi(QWidget* pParent) : QWidget(pParent), m_notify(g_pres
     }
     m_pInfoFrameStack->BuildLayout();
 
-    connect(m_pEdidStack, &QWrapperStack::sigIndexChanged, this, &WTabPageHdmi::OnTabPageChanged);
-    connect(m_pInfoFrameStack, &QWrapperStack::sigIndexChanged, this, &WTabPageHdmi::OnTabPageChanged);
-    connect(this, &WTabPageHdmi::loopThroughChanged, this, &WTabPageHdmi::OnLoopThroughChanged2);
-    connect(this, &WTabPageHdmi::hdmiInfoStatusChanged, this, &WTabPageHdmi::OnHDMIInfoStatusChanged2);
+    connect(m_pEdidStack, &QWrapperStack::sigIndexChanged, this, &WTabPageHdmi::OnEdidTabChanged);
+    connect(m_pInfoFrameStack, &QWrapperStack::sigIndexChanged, this, &WTabPageHdmi::OnInfoFrameTabChanged);
     connect(this, &WTabPageHdmi::videoSignalChanged, m_pEdidInput, &QEDIDInputWidget::videoSignalChanged);
     ConnectBoxes(true);
 
@@ -204,13 +203,22 @@ void WTabPageHdmi::SetListening(bool bListen)
 
 void WTabPageHdmi::ConnectBoxes(bool bConnect)
 {
-    for (QWrapperCheckBox* pBox : {m_pAutoEdidBox, m_pKeepLastBox, m_pAddAudioBox, m_pLimitedPixelClockBox})
+    // Each box writes its own bit of the mode; the automatic-EDID box sets the "off"
+    // bit when it is cleared.
+    const EdidModeBox boxes[kEdidModeBoxes] = {
+        {m_pAutoEdidBox, KTCAP_EDID_MODE_AUTO_OFF, false},
+        {m_pKeepLastBox, KTCAP_EDID_MODE_KEEP_LAST, true},
+        {m_pAddAudioBox, KTCAP_EDID_MODE_ADD_AUDIO, true},
+        {m_pLimitedPixelClockBox, KTCAP_EDID_MODE_LIMITED_PIXEL_CLOCK, true}};
+    for (size_t i = 0; i < kEdidModeBoxes; ++i)
     {
+        disconnect(m_boxConnections[i]);
         if (bConnect)
-            connect(pBox, &QWrapperCheckBox::clicked, this, &WTabPageHdmi::OnCheckBoxClicked,
-                    Qt::UniqueConnection);
-        else
-            disconnect(pBox, &QWrapperCheckBox::clicked, this, &WTabPageHdmi::OnCheckBoxClicked);
+        {
+            const EdidModeBox box = boxes[i];
+            m_boxConnections[i] =
+                connect(box.pBox, &QWrapperCheckBox::clicked, this, [this, box] { OnEdidBoxClicked(box); });
+        }
     }
 }
 
@@ -335,11 +343,9 @@ void WTabPageHdmi::UpdateAllInfoFrames()
         UpdateInfoFrame(i);
 }
 
-void WTabPageHdmi::OnCheckBoxClicked()
+void WTabPageHdmi::OnEdidBoxClicked(const EdidModeBox& box)
 {
-    auto* pBox = qobject_cast<QWrapperCheckBox*>(sender());
-    if (!pBox)
-        return;
+    QWrapperCheckBox* pBox = box.pBox;
     const bool bChecked = pBox->IsChecked();
     CCurrentDevice pDevice;
     if (!pDevice)
@@ -353,14 +359,7 @@ void WTabPageHdmi::OnCheckBoxClicked()
                                         [&](EdidMode& mode)
                                         {
                                             before = mode;
-                                            if (pBox == m_pAutoEdidBox)
-                                                mode.Set(KTCAP_EDID_MODE_AUTO_OFF, !bChecked);
-                                            else if (pBox == m_pKeepLastBox)
-                                                mode.Set(KTCAP_EDID_MODE_KEEP_LAST, bChecked);
-                                            else if (pBox == m_pAddAudioBox)
-                                                mode.Set(KTCAP_EDID_MODE_ADD_AUDIO, bChecked);
-                                            else if (pBox == m_pLimitedPixelClockBox)
-                                                mode.Set(KTCAP_EDID_MODE_LIMITED_PIXEL_CLOCK, bChecked);
+                                            mode.Set(box.u8Bit, bChecked == box.bSetWhenChecked);
                                         });
     if (!bWritten)
     {
@@ -387,19 +386,18 @@ void WTabPageHdmi::OnCheckBoxClicked()
     g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate);
 }
 
-void WTabPageHdmi::OnTabPageChanged(int nIndex)
+void WTabPageHdmi::OnEdidTabChanged(int nIndex)
 {
-    if (sender() == m_pEdidStack)
-    {
-        if (nIndex == 0)
-            m_pEdidInput->Reload();
-        else if (nIndex == 1)
-            m_pLoopThrough->Reload();
-    }
-    else if (sender() == m_pInfoFrameStack)
-    {
-        UpdateAllInfoFrames();
-    }
+    if (nIndex == 0)
+        m_pEdidInput->Reload();
+    else if (nIndex == 1)
+        m_pLoopThrough->Reload();
+}
+
+void WTabPageHdmi::OnInfoFrameTabChanged(int nIndex)
+{
+    (void)nIndex;
+    UpdateAllInfoFrames();
 }
 
 void WTabPageHdmi::OnVideoChanged(bool bHDMI)
@@ -415,13 +413,13 @@ void WTabPageHdmi::OnVideoChanged(bool bHDMI)
 
 void WTabPageHdmi::OnHDMIInfoStatusChanged(uint64_t ullStatusBits)
 {
-    emit hdmiInfoStatusChanged(ullStatusBits);
+    PostToGuiThread(this, [this, ullStatusBits] { OnHDMIInfoStatusChanged2(ullStatusBits); });
 }
 
 void WTabPageHdmi::OnLoopThroughChanged(uint64_t ullStatusBits)
 {
     qDebug() << "WTabPageHdmi::OnLoopThroughChanged() ";
-    emit loopThroughChanged(ullStatusBits);
+    PostToGuiThread(this, [this, ullStatusBits] { OnLoopThroughChanged2(ullStatusBits); });
 }
 
 void WTabPageHdmi::OnHDMIInfoStatusChanged2(qulonglong ullStatusBits)

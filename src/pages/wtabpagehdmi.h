@@ -12,6 +12,8 @@
 #include <QWidget>
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 
 class QEDIDInputWidget;
 class QEDIDLoopThroughWidget;
@@ -57,17 +59,13 @@ public:
     QInfoFrameWidget* GetInfoFrameWidget(int nIndex) const;
 
 signals:
-    void loopThroughChanged(qulonglong ullStatusBits);
-    void hdmiInfoStatusChanged(qulonglong ullStatusBits);
     void videoSignalChanged(bool bHDMI);
     // The page disabled its controls while one of them had the keyboard focus.
     void signal_resetFocus();
 
 private slots:
-    void OnTabPageChanged(int nIndex);
-    void OnCheckBoxClicked();
-    void OnLoopThroughChanged2(qulonglong ullStatusBits);
-    void OnHDMIInfoStatusChanged2(qulonglong ullStatusBits);
+    void OnEdidTabChanged(int nIndex);
+    void OnInfoFrameTabChanged(int nIndex);
 
 public slots:
     // The Input page's video-input signal, delivered after videoSignalChanged: the page
@@ -75,6 +73,20 @@ public slots:
     void OnVideoChanged(bool bHDMI);
 
 private:
+    // One automatic-EDID box and the bit of the EDID mode its click writes: set when the
+    // box is checked (bSetWhenChecked) or when it is cleared.
+    struct EdidModeBox
+    {
+        QWrapperCheckBox* pBox;
+        uint8_t u8Bit;
+        bool bSetWhenChecked;
+    };
+    static constexpr size_t kEdidModeBoxes = 4;
+
+    void OnEdidBoxClicked(const EdidModeBox& box);
+    // The notices on the GUI thread.
+    void OnLoopThroughChanged2(qulonglong ullStatusBits);
+    void OnHDMIInfoStatusChanged2(qulonglong ullStatusBits);
     void InitPage();
     void UpdateInfoFrame(int nIndex);
     void UpdateAllInfoFrames();
@@ -90,6 +102,8 @@ private:
     QWrapperStack* m_pEdidStack = nullptr;
     QWrapperStack* m_pInfoFrameStack = nullptr;
     std::array<QInfoFrameWidget*, INFOFRAME_COUNT> m_infoFrames{};
+    // The boxes' handlers, away while the page sets the boxes from the device.
+    std::array<QMetaObject::Connection, kEdidModeBoxes> m_boxConnections{};
     // Last member: the registration ends before the rest of the listener goes.
     CScopedNotify m_notify;
 };

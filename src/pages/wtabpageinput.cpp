@@ -5,6 +5,7 @@
 #include "core/cktautolock.h"
 #include "core/framegatedevice.h"
 #include "core/framegatepresenter.h"
+#include "pages/guithreadhop.h"
 #include "pages/inputstatusrows.h"
 #include "pages/pagefocus.h"
 #include "pages/reporthtml.h"
@@ -58,9 +59,43 @@ bool ReadByte(FramegateDevice& device, uint8_t u8Id, Field Layout::*field, uint8
     u8Value = layout.*field;
     return bOk;
 }
+
+template <typename Layout, typename Field>
+bool WriteStateByte(FramegateDevice& device, uint8_t u8Id, Field Layout::*field, uint8_t u8Value)
+{
+    Layout layout;
+    layout.*field = u8Value;
+    return device.WriteReport(u8Id, layout);
+}
 } // namespace
 
 WTabPageInput::WTabPageInput(QWidget* pParent) : QWidget(pParent), m_notify(g_presenter, this)
+{
+    QWidget* pPanel = CreateInputsPanel();
+    CreateStatusTabs();
+
+    auto* pLayout = new QVBoxLayout(this);
+    pLayout->addWidget(pPanel);
+    pLayout->addSpacing(16);
+    pLayout->addWidget(m_pStack);
+    pLayout->addStretch();
+    pLayout->setSpacing(0);
+    pLayout->setContentsMargins(16, 16, 16, 16);
+
+    connect(m_pStack, &QWrapperStack::sigIndexChanged, this, &WTabPageInput::OnTabPageChanged);
+    connect(m_pVideoCombo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            [this](int nIndex) { OnSourceIndexChanged(true, nIndex); });
+    connect(m_pAudioCombo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            [this](int nIndex) { OnSourceIndexChanged(false, nIndex); });
+    connect(m_pAutoScan, &QWrapperCheckBox::clicked, this, [this] { OnStateBoxClicked(true); });
+    connect(m_pLink, &QWrapperCheckBox::clicked, this, [this] { OnStateBoxClicked(false); });
+
+    BuildFocusRing();
+    m_notify.Attach();
+    ReloadPage(0, false);
+}
+
+QWidget* WTabPageInput::CreateInputsPanel()
 {
     auto makeLabel = [this](const QString& strText)
     {
@@ -106,7 +141,11 @@ WTabPageInput::WTabPageInput(QWidget* pParent) : QWidget(pParent), m_notify(g_pr
     pGrid->setContentsMargins(32, 16, 8, 16);
     auto* pPanel = new QColorPieceWidget(tr("VIDEO & AUDIO INPUTS"), pGrid, this);
     pPanel->setFixedHeight(124);
+    return pPanel;
+}
 
+void WTabPageInput::CreateStatusTabs()
+{
     // The sub-tab pages are made inside the stack, so adding them does not move them
     // (a move polishes every cell of a table again).
     m_pStack = new QWrapperStack(this);
@@ -120,23 +159,10 @@ WTabPageInput::WTabPageInput(QWidget* pParent) : QWidget(pParent), m_notify(g_pr
     m_pSpecificArea = new QTableScrollArea(m_pSpecificTable, m_pStack);
     m_pStack->AddTab(m_pSpecificArea, tr("Input Specific Status"), 152, false, true);
     m_pStack->BuildLayout();
+}
 
-    auto* pLayout = new QVBoxLayout(this);
-    pLayout->addWidget(pPanel);
-    pLayout->addSpacing(16);
-    pLayout->addWidget(m_pStack);
-    pLayout->addStretch();
-    pLayout->setSpacing(0);
-    pLayout->setContentsMargins(16, 16, 16, 16);
-
-    connect(m_pStack, &QWrapperStack::sigIndexChanged, this, &WTabPageInput::OnTabPageChanged);
-    connect(m_pVideoCombo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
-            &WTabPageInput::OnComboBoxIndexChanged);
-    connect(m_pAudioCombo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
-            &WTabPageInput::OnComboBoxIndexChanged);
-    connect(m_pAutoScan, &QWrapperCheckBox::clicked, this, &WTabPageInput::OnCheckBoxClicked);
-    connect(m_pLink, &QWrapperCheckBox::clicked, this, &WTabPageInput::OnCheckBoxClicked);
-
+void WTabPageInput::BuildFocusRing()
+{
     AddPageFocus(this, m_pVideoCombo);
     AddPageFocus(this, m_pAutoScan->GetCheckBox());
     AddPageFocus(this, m_pAudioCombo);
@@ -148,11 +174,6 @@ WTabPageInput::WTabPageInput(QWidget* pParent) : QWidget(pParent), m_notify(g_pr
         AddPageFocus(this, m_pStack->GetTabButton(i), nType, FOCUS_KIND_TAB, m_pStack);
         AddPageFocus(this, tables[i]->GetTable(), FOCUS_TYPE_NONE, 0, m_pStack, true);
     }
-
-    m_notify.Attach();
-    connect(this, &WTabPageInput::inputStatusChanged, this, &WTabPageInput::OnInputStatusChanged2);
-    connect(this, &WTabPageInput::inputSourceChanged, this, &WTabPageInput::OnInputSourceChanged2);
-    ReloadPage(0, false);
 }
 
 WTabPageInput::~WTabPageInput()
@@ -379,91 +400,64 @@ void WTabPageInput::UpdateInputSpecificStatus()
     FillTable(m_pSpecificTable, InputStatusRows::InputSpecificTable(video, specific));
 }
 
-void WTabPageInput::OnCheckBoxClicked()
+void WTabPageInput::OnStateBoxClicked(bool bScan)
 {
-    auto* pBox = qobject_cast<QWrapperCheckBox*>(sender());
-    if (!pBox)
-        return;
+    QWrapperCheckBox* pBox = bScan ? m_pAutoScan : m_pLink;
     const bool bChecked = pBox->IsChecked();
     CCurrentDevice pDevice;
     if (!pDevice)
         return;
-    bool bWritten = true;
-    if (pBox == m_pAutoScan)
-    {
-        InputSourceScan scan;
-        scan.u8Scan = bChecked ? 1 : 0;
-        bWritten = pDevice->WriteReport(KTCAP_HID_INPUT_SOURCE_SCAN, scan);
-        if (bWritten)
-            m_pVideoCombo->setEnabled(!bChecked);
-    }
-    else if (pBox == m_pLink)
-    {
-        AvInputSourceLink link;
-        link.u8Link = bChecked ? 1 : 0;
-        bWritten = pDevice->WriteReport(KTCAP_HID_AV_INPUT_SOURCE_LINK, link);
-        if (bWritten)
-            m_pAudioCombo->setEnabled(!bChecked);
-    }
-    else
-    {
-        g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate);
-        return;
-    }
+    const uint8_t u8State = bChecked ? 1 : 0;
+    const bool bWritten =
+        bScan ? WriteStateByte(*pDevice, KTCAP_HID_INPUT_SOURCE_SCAN, &InputSourceScan::u8Scan, u8State)
+              : WriteStateByte(*pDevice, KTCAP_HID_AV_INPUT_SOURCE_LINK, &AvInputSourceLink::u8Link, u8State);
     if (!bWritten)
     {
         // The device keeps what it had: the boxes and combos go back to it, and nothing
         // counts as changed.
         APP_LOG(LogLevel_Error, "WTabPageInput::OnCheckBoxClicked",
-                "writing " << (pBox == m_pAutoScan ? "auto scan" : "link with video") << " failed");
+                "writing " << (bScan ? "auto scan" : "link with video") << " failed");
         const QSignalBlocker block(pBox);
         pBox->SetChecked(!bChecked);
         UpdateInputSourceState();
         return;
     }
+    // While a box is on, the device chooses the source of the list it governs.
+    (bScan ? m_pVideoCombo : m_pAudioCombo)->setEnabled(!bChecked);
     UpdateInputSourceState();
     g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate);
 }
 
-void WTabPageInput::OnComboBoxIndexChanged(int nIndex)
+void WTabPageInput::OnSourceIndexChanged(bool bVideo, int nIndex)
 {
-    auto* pCombo = qobject_cast<QComboBox*>(sender());
-    if (!pCombo)
-        return;
     CCurrentDevice pDevice;
     if (!pDevice)
         return;
-    const bool bVideo = pCombo == m_pVideoCombo;
-    const bool bAudio = pCombo == m_pAudioCombo;
-    if (bVideo || bAudio)
+    WComboBox* pSource = bVideo ? m_pVideoCombo : m_pAudioCombo;
+    const std::vector<SourceEntry>& entries = bVideo ? m_videoEntries : m_audioEntries;
+    const int nEntry = nIndex - (IsScanningItem(pSource, 0) ? 1 : 0);
+    if (IsScanningItem(pSource, nIndex) || nEntry < 0 || nEntry >= static_cast<int>(entries.size()))
+        return;
+    InputSource source;
+    source.u32Value = entries[static_cast<size_t>(nEntry)].u32Value;
+    if (!pDevice->WriteReport(bVideo ? KTCAP_HID_VIDEO_INPUT_SOURCE : KTCAP_HID_AUDIO_INPUT_SOURCE, source))
     {
-        WComboBox* pSource = bVideo ? m_pVideoCombo : m_pAudioCombo;
-        const std::vector<SourceEntry>& entries = bVideo ? m_videoEntries : m_audioEntries;
-        const int nEntry = nIndex - (IsScanningItem(pSource, 0) ? 1 : 0);
-        if (IsScanningItem(pSource, nIndex) || nEntry < 0 || nEntry >= static_cast<int>(entries.size()))
-            return;
-        InputSource source;
-        source.u32Value = entries[static_cast<size_t>(nEntry)].u32Value;
-        if (!pDevice->WriteReport(bVideo ? KTCAP_HID_VIDEO_INPUT_SOURCE : KTCAP_HID_AUDIO_INPUT_SOURCE,
-                                  source))
-        {
-            APP_LOG(LogLevel_Error, "WTabPageInput::OnComboBoxIndexChanged",
-                    "writing the " << (bVideo ? "video" : "audio") << " input source failed");
-            UpdateInputSourceState();
-            return;
-        }
+        APP_LOG(LogLevel_Error, "WTabPageInput::OnComboBoxIndexChanged",
+                "writing the " << (bVideo ? "video" : "audio") << " input source failed");
+        UpdateInputSourceState();
+        return;
     }
     g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate);
 }
 
 void WTabPageInput::OnInputStatusChanged(uint64_t ullStatusBits)
 {
-    emit inputStatusChanged(ullStatusBits);
+    PostToGuiThread(this, [this, ullStatusBits] { OnInputStatusChanged2(ullStatusBits); });
 }
 
 void WTabPageInput::OnInputSourceChanged(uint64_t ullStatusBits)
 {
-    emit inputSourceChanged(ullStatusBits);
+    PostToGuiThread(this, [this, ullStatusBits] { OnInputSourceChanged2(ullStatusBits); });
 }
 
 void WTabPageInput::OnInputSourceChanged2(qulonglong ullStatusBits)

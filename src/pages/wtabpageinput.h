@@ -48,18 +48,23 @@ public:
     QWrapperTableWidget* GetSpecificTable() const { return m_pSpecificTable; }
 
 signals:
-    void inputStatusChanged(qulonglong ullStatusBits);
-    void inputSourceChanged(qulonglong ullStatusBits);
     void inputVideoChanged(bool bHDMI);
 
 private slots:
     void OnTabPageChanged(int nIndex);
-    void OnCheckBoxClicked();
-    void OnComboBoxIndexChanged(int nIndex);
-    void OnInputStatusChanged2(qulonglong ullStatusBits);
-    void OnInputSourceChanged2(qulonglong ullStatusBits);
 
 private:
+    // The parts of the page, made in this order.
+    QWidget* CreateInputsPanel();
+    void CreateStatusTabs();
+    void BuildFocusRing();
+    // The auto scan box (bScan) or the link box, each connected with which it is.
+    void OnStateBoxClicked(bool bScan);
+    // The video (bVideo) or audio source list's choice.
+    void OnSourceIndexChanged(bool bVideo, int nIndex);
+    // The notices on the GUI thread.
+    void OnInputStatusChanged2(qulonglong ullStatusBits);
+    void OnInputSourceChanged2(qulonglong ullStatusBits);
     // One source combo and what its items stand for.
     struct SourceEntry
     {

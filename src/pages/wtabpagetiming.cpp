@@ -8,6 +8,7 @@
 #include "editors/qcustomresolutionswidget.h"
 #include "editors/qcustomtimingwidget.h"
 #include "editors/timingtext.h"
+#include "pages/guithreadhop.h"
 #include "pages/pagefocus.h"
 #include "pages/reporthtml.h"
 #include "protocol/kt_hid_reports.h"
@@ -74,6 +75,34 @@ QString TrueFalse(bool b)
 
 WTabPageTiming::WTabPageTiming(QWidget* pParent) : QWidget(pParent), m_notify(g_presenter, this)
 {
+    QHBoxLayout* pContent = CreateAutoControls();
+    CreateTimingTabs();
+    m_pAutoPanel = new QColorPieceWidget(tr("AUTO"), pContent, this);
+
+    InitPage();
+    ReloadEditors(false);
+    m_notify.Attach();
+
+    connect(m_pAutoPhaseBox, &QWrapperCheckBox::clicked, this, &WTabPageTiming::OnAutoPhaseClicked);
+    connect(m_pAutoHAlignBox, &QWrapperCheckBox::clicked, this, &WTabPageTiming::OnAutoHAlignClicked);
+    connect(m_pPhaseSpin, QOverload<int>::of(&QSpinBox::valueChanged), this,
+            &WTabPageTiming::OnSpinBoxValueChanged);
+    connect(m_pAutoAdjustButton, &QPushButton::clicked, this, &WTabPageTiming::OnButtonClicked);
+    connect(m_pTimingStack, &QWrapperStack::sigIndexChanged, this, &WTabPageTiming::OnTabPageChanged);
+
+    auto* pLayout = new QVBoxLayout(this);
+    pLayout->setSpacing(0);
+    pLayout->setContentsMargins(16, 16, 16, 16);
+    pLayout->addWidget(m_pAutoPanel);
+    pLayout->addSpacing(16);
+    pLayout->addWidget(m_pTimingStack);
+    pLayout->addStretch();
+
+    BuildFocusRing();
+}
+
+QHBoxLayout* WTabPageTiming::CreateAutoControls()
+{
     m_pAutoPhaseBox = new QWrapperCheckBox(tr("Auto sampling phase"), true, FgPalette::kTextGrey,
                                            FgPalette::kPanel, 0, this);
     m_pAutoPhaseBox->setFixedHeight(24);
@@ -117,7 +146,11 @@ WTabPageTiming::WTabPageTiming(QWidget* pParent) : QWidget(pParent), m_notify(g_
     pContent->addWidget(pSeparator, 1, Qt::AlignCenter);
     pContent->addLayout(pPhaseColumn, 1);
     pContent->addSpacing(50);
+    return pContent;
+}
 
+void WTabPageTiming::CreateTimingTabs()
+{
     m_pAdjust = new QAdjustTimingWidget;
     m_pCustomTimings = new QCustomTimingWidget;
     m_pCustomResolutions = new QCustomResolutionsWidget;
@@ -132,29 +165,6 @@ WTabPageTiming::WTabPageTiming(QWidget* pParent) : QWidget(pParent), m_notify(g_
         connect(pSpin, &QWrapperSpinBox::sigSpinMousePress, this, &WTabPageTiming::OnSpinMousePress);
         connect(pSpin, &QWrapperSpinBox::sigSpinMouseRelease, this, &WTabPageTiming::OnSpinMouseRelease);
     }
-    m_pAutoPanel = new QColorPieceWidget(tr("AUTO"), pContent, this);
-
-    InitPage();
-    ReloadEditors(false);
-    m_notify.Attach();
-
-    connect(m_pAutoPhaseBox, &QWrapperCheckBox::clicked, this, &WTabPageTiming::OnCheckBoxClicked);
-    connect(m_pAutoHAlignBox, &QWrapperCheckBox::clicked, this, &WTabPageTiming::OnCheckBoxClicked);
-    connect(m_pPhaseSpin, QOverload<int>::of(&QSpinBox::valueChanged), this,
-            &WTabPageTiming::OnSpinBoxValueChanged);
-    connect(m_pAutoAdjustButton, &QPushButton::clicked, this, &WTabPageTiming::OnButtonClicked);
-    connect(m_pTimingStack, &QWrapperStack::sigIndexChanged, this, &WTabPageTiming::OnTabPageChanged);
-    connect(this, &WTabPageTiming::timingStatusChanged, this, &WTabPageTiming::OnTimingStatusChanged2);
-
-    auto* pLayout = new QVBoxLayout(this);
-    pLayout->setSpacing(0);
-    pLayout->setContentsMargins(16, 16, 16, 16);
-    pLayout->addWidget(m_pAutoPanel);
-    pLayout->addSpacing(16);
-    pLayout->addWidget(m_pTimingStack);
-    pLayout->addStretch();
-
-    BuildFocusRing();
 }
 
 WTabPageTiming::~WTabPageTiming()
@@ -239,30 +249,33 @@ void WTabPageTiming::InitPage()
     SetPhaseQuietly(r.phase.u8Value);
 }
 
-void WTabPageTiming::OnCheckBoxClicked()
+void WTabPageTiming::OnAutoPhaseClicked()
 {
-    auto* pBox = qobject_cast<QWrapperCheckBox*>(sender());
-    if (!pBox)
-        return;
     CCurrentDevice pDevice;
     if (!pDevice)
         return;
-    const bool bChecked = pBox->IsChecked();
-    bool bChanged = false; // the device took at least the first write
-    bool bComplete = false;
-    if (pBox == m_pAutoPhaseBox)
-    {
-        m_pPhaseSpin->setEnabled(!bChecked);
-        bChanged = WriteByte(*pDevice, KTCAP_HID_AUTO_SAMPLING_PHASE, bChecked ? 1 : 0);
-        bComplete = bChanged;
-        if (bChanged && bChecked)
-            bComplete = WriteByte(*pDevice, KTCAP_HID_SAMPLING_PHASE, KTCAP_SAMPLING_PHASE_AUTO_ADJUST);
-    }
-    else if (pBox == m_pAutoHAlignBox)
-    {
-        bChanged = WriteByte(*pDevice, KTCAP_HID_AUTO_H_ALIGN, bChecked ? 1 : 0);
-        bComplete = bChanged;
-    }
+    const bool bChecked = m_pAutoPhaseBox->IsChecked();
+    m_pPhaseSpin->setEnabled(!bChecked);
+    // bChanged: the device took at least the first write.
+    const bool bChanged = WriteByte(*pDevice, KTCAP_HID_AUTO_SAMPLING_PHASE, bChecked ? 1 : 0);
+    bool bComplete = bChanged;
+    if (bChanged && bChecked)
+        bComplete = WriteByte(*pDevice, KTCAP_HID_SAMPLING_PHASE, KTCAP_SAMPLING_PHASE_AUTO_ADJUST);
+    FinishAutoWrite(bChanged, bComplete);
+}
+
+void WTabPageTiming::OnAutoHAlignClicked()
+{
+    CCurrentDevice pDevice;
+    if (!pDevice)
+        return;
+    const bool bChecked = m_pAutoHAlignBox->IsChecked();
+    const bool bChanged = WriteByte(*pDevice, KTCAP_HID_AUTO_H_ALIGN, bChecked ? 1 : 0);
+    FinishAutoWrite(bChanged, bChanged);
+}
+
+void WTabPageTiming::FinishAutoWrite(bool bChanged, bool bComplete)
+{
     // A sequence that changed the device and then failed still changed it: that
     // counts as unsaved.
     if (bChanged)
@@ -342,7 +355,7 @@ void WTabPageTiming::OnSpinMouseRelease()
 
 void WTabPageTiming::OnTimingStatusChanged(uint64_t ullStatusBits)
 {
-    emit timingStatusChanged(ullStatusBits);
+    PostToGuiThread(this, [this, ullStatusBits] { OnTimingStatusChanged2(ullStatusBits); });
 }
 
 bool WTabPageTiming::HasFocusedItem()

@@ -15,6 +15,7 @@ class QAdjustTimingWidget;
 class QColorPieceWidget;
 class QCustomResolutionsWidget;
 class QCustomTimingWidget;
+class QHBoxLayout;
 class QWrapperCheckBox;
 class QWrapperSpinBox;
 class QWrapperStack;
@@ -43,20 +44,26 @@ public:
     QColorPieceWidget* GetAutoPanel() const { return m_pAutoPanel; }
 
 signals:
-    void timingStatusChanged(qulonglong ullStatusBits);
     // The page disabled its controls while one of them had the keyboard focus.
     void signal_resetFocus();
 
 private slots:
-    void OnCheckBoxClicked();
+    void OnAutoPhaseClicked();
+    void OnAutoHAlignClicked();
     void OnSpinBoxValueChanged(int nValue);
     void OnButtonClicked();
     void OnTabPageChanged(int nIndex);
     void OnSpinMousePress();
     void OnSpinMouseRelease();
-    void OnTimingStatusChanged2(qulonglong ullStatusBits);
 
 private:
+    // The notice on the GUI thread.
+    void OnTimingStatusChanged2(qulonglong ullStatusBits);
+    // The parts of the page, made in this order.
+    QHBoxLayout* CreateAutoControls();
+    void CreateTimingTabs();
+    // What the AUTO boxes count and show once their writes are taken or refused.
+    void FinishAutoWrite(bool bChanged, bool bComplete);
     void InitPage();
     void ReloadEditors(bool bDefault);
     void SetPhaseQuietly(int nPhase);

@@ -7,6 +7,7 @@
 #include "core/framegatedevice.h"
 #include "core/framegatepresenter.h"
 #include "core/productfirmware.h"
+#include "pages/guithreadhop.h"
 #include "pages/pagefocus.h"
 #include "pages/reporthtml.h"
 #include "protocol/kt_report_audio.h"
@@ -37,6 +38,29 @@ constexpr uint32_t kRecordMask = 0x55;
 // The order in which a reload refreshes the nodes; node 3 comes last, always when the
 // device has it.
 constexpr int kRefreshOrder[] = {0, 1, 4, 5, 6, 7, 2};
+constexpr int kGroupNodes = 4;
+
+// The title over a node's column; the device's own input nodes take the name of its
+// input family.
+QString NodeTitle(int nNode, const QString& strFamily)
+{
+    switch (nNode)
+    {
+    case 0:
+        return g_strMic;
+    case 1:
+        return g_strHeadphones;
+    case 2:
+        return g_strLineIn;
+    case 3:
+        return g_strLineOut;
+    case 4:
+    case 5:
+        return strFamily;
+    default:
+        return g_strComputer;
+    }
+}
 
 // Default levels in 0.01 dB: any other product, then 0x204, then 0x209.
 const double kDefaultLevels[3][8] = {
@@ -101,8 +125,6 @@ WTabPageVolume::WTabPageVolume(QWidget* pParent) : QWidget(pParent), m_notify(g_
     m_pLayout->setSpacing(0);
     ReloadPage(-1, false);
     m_notify.Attach();
-    connect(this, &WTabPageVolume::audioVolumeChanged, this,
-            &WTabPageVolume::OnAudioVolumeChanged2FromDeviceToUpdateUI);
 }
 
 WTabPageVolume::~WTabPageVolume()
@@ -124,15 +146,6 @@ WPushButton* WTabPageVolume::GetMuteButton(int nNode) const
 QLabel* WTabPageVolume::GetNodeTitle(int nNode) const
 {
     return nNode >= 0 && nNode < NODE_COUNT ? m_titles[static_cast<size_t>(nNode)] : nullptr;
-}
-
-int WTabPageVolume::NodeOf(const QObject* pSender) const
-{
-    for (int n = 0; n < NODE_COUNT; ++n)
-        if (pSender &&
-            (pSender == m_sliders[static_cast<size_t>(n)] || pSender == m_buttons[static_cast<size_t>(n)]))
-            return n;
-    return -1;
 }
 
 void WTabPageVolume::SetSliderQuiet(int nNode, int nValue)
@@ -183,11 +196,12 @@ void WTabPageVolume::CreateNodeColumn(int nNode, const QString& strTitle, QLayou
     pColumn->addWidget(pSlider, 1, Qt::AlignHCenter);
     pColumn->addWidget(pButton, 0, Qt::AlignHCenter);
     static_cast<QBoxLayout*>(pRow)->addLayout(pColumn);
-    connect(pSlider, &QWrapperSlider::valueChanged, this, &WTabPageVolume::OnVolumeValueChangedFromSlider);
-    connect(pSlider, &QWrapperSlider::sliderPressed, this, &WTabPageVolume::OnSliderPressed);
+    connect(pSlider, &QWrapperSlider::valueChanged, this,
+            [this, nNode](int nValue) { OnVolumeValueChangedFromSlider(nNode, nValue); });
+    connect(pSlider, &QWrapperSlider::sliderPressed, this, [this, nNode] { OnSliderPressed(nNode); });
     connect(pSlider, &QWrapperSlider::sliderMoved, this, &WTabPageVolume::OnSliderMoved);
     connect(pSlider, &QWrapperSlider::sliderReleased, this, &WTabPageVolume::OnSliderReleased);
-    connect(pButton, &QPushButton::clicked, this, &WTabPageVolume::OnButtonClicked);
+    connect(pButton, &QPushButton::clicked, this, [this, nNode] { OnButtonClicked(nNode); });
     AddPageFocus(this, pSlider->GetSlider());
     AddPageFocus(this, pButton);
     m_sliders[static_cast<size_t>(nNode)] = pSlider;
@@ -223,80 +237,67 @@ void WTabPageVolume::RebuildNodes()
     // stays quiet.
     APP_LOG(LogLevel_Debug, "WTabPageVolume::RebuildNodes",
             QStringLiteral("audio caps=") + QStringLiteral("%1").arg(u32Caps, 32, 2, QChar('0')));
-    const QString strFamily = ProductFirmware::GetInputFamilyName(pDevice->GetProductId());
-    auto title = [&strFamily](int nNode)
-    {
-        switch (nNode)
-        {
-        case 0:
-            return g_strMic;
-        case 1:
-            return g_strHeadphones;
-        case 2:
-            return g_strLineIn;
-        case 3:
-            return g_strLineOut;
-        case 4:
-        case 5:
-            return strFamily;
-        default:
-            return g_strComputer;
-        }
-    };
-
     auto* pGroups = new QHBoxLayout(m_pBody);
     pGroups->setSpacing(0);
     pGroups->setContentsMargins(16, 16, 16, 16);
-    auto group = [&](const int* pNodes, uint32_t u32GroupMask, const QString& strGroupTitle)
+    AddNodeGroup(*pDevice, kPlaybackNodes, u32Caps, kPlaybackMask, tr("PLAYBACK"), pGroups);
+    AddNodeGroup(*pDevice, kRecordNodes, u32Caps, kRecordMask, tr("RECORD"), pGroups);
+}
+
+void WTabPageVolume::AddNodeGroup(FramegateDevice& device, const int* pNodes, uint32_t u32Caps,
+                                  uint32_t u32GroupMask, const QString& strGroupTitle, QBoxLayout* pGroups)
+{
+    if (!(u32Caps & u32GroupMask))
+        return;
+    std::vector<int> columns;
+    for (int i = 0; i < kGroupNodes; ++i)
     {
-        if (!(u32Caps & u32GroupMask))
-            return;
-        std::vector<int> columns;
-        for (int i = 0; i < 4; ++i)
-        {
-            const int nNode = pNodes[i];
-            AudioVolumeRecord record;
-            ReadNodeForDisplay(*pDevice, nNode, record);
-            if (record.u8ChannelCount != 0 && (u32Caps & (1u << nNode)))
-                columns.push_back(nNode);
-        }
-        if (columns.empty())
-            return;
-        auto* pRow = new QHBoxLayout;
-        pRow->setSpacing(0);
-        pRow->setContentsMargins(0, 0, 0, 0);
-        pRow->addStretch();
-        for (size_t i = 0; i < columns.size(); ++i)
-        {
-            if (i > 0)
-                pRow->addStretch();
-            CreateNodeColumn(columns[i], title(columns[i]), pRow);
-        }
-        pRow->addStretch();
-        const int nColumns = static_cast<int>(columns.size());
-        auto* pGroup = new QVBoxLayout;
-        pGroup->setSpacing(20);
-        pGroup->setContentsMargins(0, 0, 0, 0);
-        auto* pHeader = new QWidget(m_pBody);
-        pHeader->setFixedHeight(32);
-        auto* pHeaderLayout = new QVBoxLayout(pHeader);
-        pHeaderLayout->setContentsMargins(16, 0, 16, 0);
-        auto* pTitle = new QLabel(strGroupTitle, pHeader);
-        pTitle->setFixedSize(120, 20);
-        pTitle->setAlignment(Qt::AlignCenter);
-        pTitle->setStyleSheet(QStringLiteral("QLabel{font: bold 12px; color: ") +
-                              FgPalette::kTextBright.name() + QStringLiteral(";}"));
-        auto* pLine = new QLabel(pHeader);
-        pLine->setFixedHeight(1);
-        SetLabelStyle(pLine, FgPalette::kEdge, FgPalette::kControlBorder, 0, FgPalette::kControlBorder, 0, 0);
-        pHeaderLayout->addWidget(pTitle, 0, Qt::AlignHCenter);
-        pHeaderLayout->addWidget(pLine);
-        pGroup->addWidget(pHeader);
-        pGroup->addLayout(pRow, 1);
-        pGroups->addLayout(pGroup, nColumns);
-    };
-    group(kPlaybackNodes, kPlaybackMask, tr("PLAYBACK"));
-    group(kRecordNodes, kRecordMask, tr("RECORD"));
+        const int nNode = pNodes[i];
+        AudioVolumeRecord record;
+        ReadNodeForDisplay(device, nNode, record);
+        if (record.u8ChannelCount != 0 && (u32Caps & (1u << nNode)))
+            columns.push_back(nNode);
+    }
+    if (columns.empty())
+        return;
+    const QString strFamily = ProductFirmware::GetInputFamilyName(device.GetProductId());
+    auto* pRow = new QHBoxLayout;
+    pRow->setSpacing(0);
+    pRow->setContentsMargins(0, 0, 0, 0);
+    pRow->addStretch();
+    for (size_t i = 0; i < columns.size(); ++i)
+    {
+        if (i > 0)
+            pRow->addStretch();
+        CreateNodeColumn(columns[i], NodeTitle(columns[i], strFamily), pRow);
+    }
+    pRow->addStretch();
+    const int nColumns = static_cast<int>(columns.size());
+    auto* pGroup = new QVBoxLayout;
+    pGroup->setSpacing(20);
+    pGroup->setContentsMargins(0, 0, 0, 0);
+    pGroup->addWidget(CreateGroupHeader(strGroupTitle));
+    pGroup->addLayout(pRow, 1);
+    pGroups->addLayout(pGroup, nColumns);
+}
+
+QWidget* WTabPageVolume::CreateGroupHeader(const QString& strGroupTitle)
+{
+    auto* pHeader = new QWidget(m_pBody);
+    pHeader->setFixedHeight(32);
+    auto* pHeaderLayout = new QVBoxLayout(pHeader);
+    pHeaderLayout->setContentsMargins(16, 0, 16, 0);
+    auto* pTitle = new QLabel(strGroupTitle, pHeader);
+    pTitle->setFixedSize(120, 20);
+    pTitle->setAlignment(Qt::AlignCenter);
+    pTitle->setStyleSheet(QStringLiteral("QLabel{font: bold 12px; color: ") + FgPalette::kTextBright.name() +
+                          QStringLiteral(";}"));
+    auto* pLine = new QLabel(pHeader);
+    pLine->setFixedHeight(1);
+    SetLabelStyle(pLine, FgPalette::kEdge, FgPalette::kControlBorder, 0, FgPalette::kControlBorder, 0, 0);
+    pHeaderLayout->addWidget(pTitle, 0, Qt::AlignHCenter);
+    pHeaderLayout->addWidget(pLine);
+    return pHeader;
 }
 
 void WTabPageVolume::ReloadPage(int nMask, bool bDefault)
@@ -385,11 +386,10 @@ void WTabPageVolume::UpdateNode(int nNode, bool bFromNotice)
     pButton->setChecked(bMuted);
 }
 
-void WTabPageVolume::OnVolumeValueChangedFromSlider(int nValue)
+void WTabPageVolume::OnVolumeValueChangedFromSlider(int nNode, int nValue)
 {
-    auto* pSlider = qobject_cast<QWrapperSlider*>(sender());
-    const int nNode = NodeOf(pSlider);
-    if (nNode < 0)
+    QWrapperSlider* pSlider = GetSlider(nNode);
+    if (!pSlider)
         return;
     CCurrentDevice pDevice;
     if (!pDevice)
@@ -417,11 +417,10 @@ void WTabPageVolume::OnVolumeValueChangedFromSlider(int nValue)
     pSlider->SetValueText(QString::number(dDb, 'f', 2));
 }
 
-void WTabPageVolume::OnButtonClicked()
+void WTabPageVolume::OnButtonClicked(int nNode)
 {
-    auto* pButton = qobject_cast<QPushButton*>(sender());
-    const int nNode = NodeOf(pButton);
-    if (nNode < 0)
+    WPushButton* pButton = GetMuteButton(nNode);
+    if (!pButton)
         return;
     const bool bMute = pButton->isChecked();
     QWrapperSlider* pSlider = GetSlider(nNode);
@@ -480,7 +479,8 @@ void WTabPageVolume::SetDefaultVolume()
 
 void WTabPageVolume::OnAudioVolumeChanged(uint64_t ullStatusBits)
 {
-    emit audioVolumeChanged(ullStatusBits);
+    PostToGuiThread(this,
+                    [this, ullStatusBits] { OnAudioVolumeChanged2FromDeviceToUpdateUI(ullStatusBits); });
 }
 
 void WTabPageVolume::OnAudioVolumeChanged2FromDeviceToUpdateUI(quint64 ullStatusBits)
@@ -495,10 +495,10 @@ void WTabPageVolume::OnAudioVolumeChanged2FromDeviceToUpdateUI(quint64 ullStatus
     repaint();
 }
 
-void WTabPageVolume::OnSliderPressed()
+void WTabPageVolume::OnSliderPressed(int nNode)
 {
     m_bSliderPressed = true;
-    m_nDraggedNode = NodeOf(sender());
+    m_nDraggedNode = nNode;
 }
 
 void WTabPageVolume::OnSliderMoved(int nValue)

@@ -15,6 +15,8 @@
 #include <array>
 #include <cstdint>
 
+class FramegateDevice;
+class QBoxLayout;
 class QLabel;
 class QVBoxLayout;
 class QWrapperSlider;
@@ -43,18 +45,17 @@ public:
     WPushButton* GetMuteButton(int nNode) const;
     QLabel* GetNodeTitle(int nNode) const;
 
-signals:
-    void audioVolumeChanged(quint64 ullStatusBits);
-
 private slots:
-    void OnAudioVolumeChanged2FromDeviceToUpdateUI(quint64 ullStatusBits);
-    void OnVolumeValueChangedFromSlider(int nValue);
-    void OnButtonClicked();
-    void OnSliderPressed();
     void OnSliderMoved(int nValue);
     void OnSliderReleased();
 
 private:
+    // The notice on the GUI thread.
+    void OnAudioVolumeChanged2FromDeviceToUpdateUI(quint64 ullStatusBits);
+    // Each node's slider and mute button are connected with the node they belong to.
+    void OnVolumeValueChangedFromSlider(int nNode, int nValue);
+    void OnButtonClicked(int nNode);
+    void OnSliderPressed(int nNode);
     // What a notice refresh needs to remember of a node between refreshes.
     struct VolumeNodeState
     {
@@ -65,11 +66,14 @@ private:
     static constexpr int NODE_COUNT = static_cast<int>(KTCAP_AUDIO_NODE_COUNT);
 
     void RebuildNodes();
+    // One group (PLAYBACK or RECORD) of the nodes the device has, each a column.
+    void AddNodeGroup(FramegateDevice& device, const int* pNodes, uint32_t u32Caps, uint32_t u32GroupMask,
+                      const QString& strGroupTitle, QBoxLayout* pGroups);
+    QWidget* CreateGroupHeader(const QString& strGroupTitle);
     void CreateNodeColumn(int nNode, const QString& strTitle, QLayout* pRow);
     void UpdateNode(int nNode, bool bFromNotice);
     // The scale of a node's slider in whole dB: 0 to 100 when the record is unusable.
     void GetNodeScale(int nNode, int& nMin, int& nMax);
-    int NodeOf(const QObject* pSender) const;
     // Refreshes the nodes of a mask (bit n for node n) in the page's order.
     void RefreshNodes(uint32_t u32Mask, bool bFromNotice, int nSkipNode);
     void SetSliderQuiet(int nNode, int nValue);

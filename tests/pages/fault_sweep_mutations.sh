@@ -46,7 +46,7 @@ mutations=$(cat <<'TABLE'
 24|src/pages/wtabpageadvanced.cpp|3|g_presenter.NotifySettingChanged(true, ChangeLevel::Reinstall);|(void)0;|writeTaken:advanced: picture through Browse
 25|src/pages/wtabpageadvanced.cpp|1|g_presenter.NotifySettingChanged(true, ChangeLevel::Reconnect);|g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate);|writeTaken:advanced: status image list
 26|src/pages/wtabpageadvanced.cpp|1|g_presenter.NotifySettingChanged(true, ChangeLevel::Reinstall);|g_presenter.NotifySettingChanged(true, ChangeLevel::Reconnect);|writeTaken:advanced: device name list;writeTaken:advanced: custom name edit
-27|src/pages/wtabpageinput.cpp|3|g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate);|(void)0;|writeTaken:input: audio source list;writeTaken:input: video source list
+27|src/pages/wtabpageinput.cpp|2|g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate);|(void)0;|writeTaken:input: audio source list;writeTaken:input: video source list
 28|src/pages/wtabpagevolume.cpp|1|    pSlider->SetValueText(QString::number(dDb, 'f', 2));|    pSlider->SetValueText(QString::number(dDb, 'f', 2)); g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate);|writeTaken:volume: slider
 29|src/pages/wvideoinputpanel.cpp|1|g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate);|(void)0;|writeTaken:video: input aspect box
 30|src/core/framegatedevice.h|1|if (!ReadReport(u8Flag, layout))|if (!ReadReport(u8Flag, layout) && false)|readFails:advanced: image size moved in;readFails:advanced: frame rate moved in;readFails:advanced: colour format moved in;readFails:timing: custom resolution Add
@@ -54,7 +54,7 @@ mutations=$(cat <<'TABLE'
 32|src/pages/wvideoinputpanel.cpp|3|g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate);|(void)0;|writeTaken:video: input aspect x;writeTaken:video: input aspect y
 33|src/pages/wvideocapturepanel.cpp|5|g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate);|(void)0;|writeTaken:video: capture aspect x;writeTaken:video: capture aspect y
 34|src/pages/wvideoinputpanel.cpp|4|g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate);|(void)0;|writeTaken:video: input colour list
-35|src/pages/wtabpageinput.cpp|2|g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate);|(void)0;|writeTaken:input: auto scan box;writeTaken:input: link box
+35|src/pages/wtabpageinput.cpp|1|g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate);|(void)0;|writeTaken:input: auto scan box;writeTaken:input: link box
 36|src/pages/wtabpageadvanced.cpp|2|g_presenter.NotifySettingChanged(true, ChangeLevel::Reinstall);|(void)0;|writeTaken:advanced: custom name edit
 37|src/pages/wtabpageadvanced.cpp|2|g_presenter.NotifySettingChanged(true, ChangeLevel::Reconnect);|(void)0;|writeTaken:advanced: USB speed list
 38|src/pages/wvideocapturepanel.cpp|1|return WriteFailed("the capture aspect ratio");|return;|writeFails:video: capture aspect box
@@ -80,7 +80,7 @@ mutations=$(cat <<'TABLE'
 58|src/editors/qedidinputwidget.cpp|1|    if (!bTaken)|    if (false)|writeFails:hdmi: EDID import
 59|src/editors/qedidinputwidget.cpp|1|    if (bWritten)|    if (true)|writeFails:hdmi: default EDID button
 60|src/pages/wtabpageadvanced.cpp|1|    if (!bSent)|    if (false)|writeFails:advanced: picture through Browse;halfSucceedingPictureUpload
-61|src/pages/wtabpageinput.cpp|1|            UpdateInputSourceState();|            g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate);|writeFails:input: video source list;writeFails:input: audio source list
+61|src/pages/wtabpageinput.cpp|2|        UpdateInputSourceState();|        g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate);|writeFails:input: video source list;writeFails:input: audio source list
 62|src/editors/qcustomresolutionswidget.cpp|1|        if (bAdded)|        if (true)|writeFails:timing: custom resolution Add
 63|src/editors/qcustomresolutionswidget.cpp|1|        if (bModified)|        if (true)|writeFails:timing: custom resolution Modify
 64|src/editors/qcustomresolutionswidget.cpp|1|        if (bDeleted)|        if (true)|writeFails:timing: custom resolution Delete

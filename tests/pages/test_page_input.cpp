@@ -20,6 +20,8 @@
 #include <qpa/qwindowsysteminterface.h>
 #include <QtTest>
 
+#include <thread>
+
 namespace
 {
 InputSourceList Sources(std::initializer_list<uint32_t> values)
@@ -132,6 +134,25 @@ private slots:
         PageRig::Notify(KTCAP_NOTIFY_VIDEO_INPUT_SOURCE_CHANGE);
         QCOMPARE(spy.size(), 1);
         QCOMPARE(spy.at(0).at(0).toBool(), true);
+    }
+
+    // A source notice arrives on the notification thread: the page reads and shows the
+    // device's choice only when its own thread runs the work.
+    void sourceNoticeFromTheNotificationThreadWaitsForThePagesThread()
+    {
+        m_pPage->ReloadPage(0, false);
+        InputSource source;
+        source.u32Value = 0x0100;
+        Set(KTCAP_HID_VIDEO_INPUT_SOURCE, source);
+        QSignalSpy spy(m_pPage.get(), &WTabPageInput::inputVideoChanged);
+        std::thread notifier([]
+                             { g_presenter.DispatchNotifyStatus(KTCAP_NOTIFY_VIDEO_INPUT_SOURCE_CHANGE); });
+        notifier.join();
+        QCOMPARE(spy.size(), 0);
+        QCOMPARE(m_pPage->GetVideoCombo()->currentIndex(), 1);
+        QCoreApplication::processEvents();
+        QCOMPARE(spy.size(), 1);
+        QCOMPARE(m_pPage->GetVideoCombo()->currentIndex(), 0);
     }
 
     void selectionWithoutAnEntry()

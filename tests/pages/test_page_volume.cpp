@@ -15,6 +15,8 @@
 #include <QLabel>
 #include <QtTest>
 
+#include <thread>
+
 namespace
 {
 AudioVolumeRecord Record(std::initializer_list<int> levels, std::initializer_list<int> mutes = {})
@@ -280,6 +282,20 @@ private slots:
         QCOMPARE(m_pPage->GetSlider(0)->GetValue(), -700);
         QCOMPARE(m_pPage->GetSlider(3)->GetValue(), -800);
         QCOMPARE(m_pPage->GetSlider(2)->GetValue(), 0); // not named, not refreshed
+    }
+
+    // The presenter calls the listener on its notification thread: the page touches no
+    // slider there, and shows the device's level once its own thread runs the work.
+    void noticeFromTheNotificationThreadWaitsForThePagesThread()
+    {
+        SetCaps(0x1D);
+        m_pPage->ReloadPage(-1, false);
+        SetNode(0, Record({-700, -700}));
+        std::thread notifier([] { g_presenter.DispatchNotifyStatus(KTCAP_NOTIFY_VOLUME_MICROPHONE); });
+        notifier.join();
+        QCOMPARE(m_pPage->GetSlider(0)->GetValue(), 0);
+        QCoreApplication::processEvents();
+        QCOMPARE(m_pPage->GetSlider(0)->GetValue(), -700);
     }
 
     // A notice during a drag is kept: at release the other nodes show what the device
