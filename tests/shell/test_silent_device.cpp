@@ -44,10 +44,11 @@ const QString kRowOther = QStringLiteral("Framegate H2 (SN-H2)");
 // Longer than the kernel's time-out of a control transfer, as a hung device takes.
 constexpr uint32_t kSilentMs = 6000;
 // The window's bound (1 s) with room for a busy machine: what a page reload or a click
-// does besides its exchanges takes over a second on a machine loaded three times over.
-// A device that held the window would hold it for its whole silence (kSilentMs), and one
-// that is not marked after its first miss would cost a second for every read a page makes.
-constexpr std::chrono::milliseconds kWindowBound{3000};
+// does besides its exchanges has taken close to two seconds with the machine loaded three
+// times over. A device that held the window would hold it for its whole silence
+// (kSilentMs), and one not marked after its first miss would cost a second for every
+// read: a reload makes dozens.
+constexpr std::chrono::milliseconds kWindowBound{4000};
 
 // What the user does while the device falls silent.
 enum class Action
