@@ -360,22 +360,23 @@ struct InputSpecificStatus : KtReportLayout<InputSpecificStatus, KTCAP_LEN_INPUT
             break;
         }
     }
-
-    // True when every reading, with the header, keeps its fields in order, apart and
-    // inside the report.
-    static constexpr bool ReadingsFit()
-    {
-        return ReadingFits<InputSpecificHdmi>() && ReadingFits<InputSpecificSdi>() &&
-               ReadingFits<InputSpecificTv>() && ReadingFits<InputSpecificAnalog>();
-    }
-
-private:
-    template <typename Part> static constexpr bool ReadingFits()
-    {
-        return KtCheckFields(std::tuple_cat(Fields(), Part::Fields()), LENGTH) == KtFieldCheck::Ok;
-    }
 };
-static_assert(InputSpecificStatus::ReadingsFit(), "every part lies after the header and inside the report");
+
+namespace kttiming_detail
+{
+// True when a reading, with the header, keeps its fields in order, apart and inside the
+// report.
+template <typename Part> constexpr bool ReadingFits()
+{
+    return KtCheckFields(std::tuple_cat(InputSpecificStatus::Fields(), Part::Fields()),
+                         InputSpecificStatus::LENGTH) == KtFieldCheck::Ok;
+}
+} // namespace kttiming_detail
+static_assert(kttiming_detail::ReadingFits<InputSpecificHdmi>() &&
+                  kttiming_detail::ReadingFits<InputSpecificSdi>() &&
+                  kttiming_detail::ReadingFits<InputSpecificTv>() &&
+                  kttiming_detail::ReadingFits<InputSpecificAnalog>(),
+              "every part lies after the header and inside the report");
 
 namespace kttiming_detail
 {
