@@ -74,14 +74,14 @@ struct InfoFramePacket : KtReportLayout<InfoFramePacket, KTCAP_INFOFRAME_PACKET_
         return std::tuple{
             KtFieldAt(&InfoFramePacket::u8Type, 0),
             KtFieldAt(&InfoFramePacket::u8Version, 1),
-            KtPackedByteAt(
-                &InfoFramePacket::u8Length, 2,
-                [](InfoFramePacket& f, uint8_t u8Byte)
+            KtCodedAt(
+                &InfoFramePacket::u8Length, 2, 1,
+                [](InfoFramePacket& f, const uint8_t* b)
                 {
-                    f.u8Length = uint8_t(u8Byte & KTCAP_INFOFRAME_LENGTH_MASK);
-                    f.u8LengthHigh = uint8_t(u8Byte >> 5);
+                    f.u8Length = uint8_t(b[0] & KTCAP_INFOFRAME_LENGTH_MASK);
+                    f.u8LengthHigh = uint8_t(b[0] >> 5);
                 },
-                [](const InfoFramePacket& f) { return f.LengthByte(); }),
+                [](const InfoFramePacket& f, uint8_t* b) { b[0] = f.LengthByte(); }),
             KtFieldAt(&InfoFramePacket::u8Checksum, 3),
             KtFieldAt(&InfoFramePacket::arPayload, KTCAP_INFOFRAME_HEADER_SIZE),
         };

@@ -5,11 +5,12 @@
 // fields come in order, do not overlap and end inside the report.
 //
 // A layout (or a record inside one) provides
-//   static constexpr auto Fields() { return std::make_tuple(KtFieldAt(&L::m, offset), ...); }
+//   static constexpr auto Fields() { return std::tuple{KtFieldAt(&L::m, offset), ...}; }
 // Wire forms by member type: uint8/16/32/64, int8/16/32/64 and char (little-endian, two's
 // complement), a record with its own Fields() and SIZE, and arrays (C arrays or
 // std::array) of any of these, packed one after the other. A std::string is a fixed char
-// field of a width the table gives (KtTextAt).
+// field of a width the table gives (KtTextAt); bytes that no member type says alone are
+// taken apart and put together by the table's own pair of functions (KtCodedAt).
 
 #include "protocol/kt_wire_access.h"
 
@@ -124,7 +125,7 @@ template <typename Record> void KtDecodeTable(Record& record, const uint8_t* p, 
 template <typename Record> void KtEncodeTable(const Record& record, uint8_t* p, size_t n, size_t base = 0);
 
 // A record inside a report (an aspect ratio, a list entry): its own table at the record's
-// offset, SIZE bytes wide.
+// offset, SIZE bytes wide. Only the table is walked, so a record has no irregular part.
 template <typename T> struct KtWire<T, std::void_t<decltype(T::Fields()), decltype(T::SIZE)>>
 {
     static constexpr size_t WIDTH = T::SIZE;
@@ -180,25 +181,28 @@ template <typename C> struct KtTextField
     }
 };
 
-// A byte that holds more than one member (a length with flag bits above it): the table
-// names the member the byte is known by, and how the byte is taken apart and put together.
-template <typename C, typename M> struct KtPackedByteField
+// Bytes whose members the table cannot say alone (a length with flag bits above it, a
+// big-endian code, values split into low bytes and shared high bits): the table names
+// the member the bytes are known by, their width, and how they are taken apart and put
+// together. Both functions see exactly nWidth bytes, never called when they do not fit.
+template <typename C, typename M> struct KtCodedField
 {
     M C::*pMember;
     size_t nOffset;
-    void (*pfnUnpack)(C&, uint8_t);
-    uint8_t (*pfnPack)(const C&);
+    size_t nWidth;
+    void (*pfnUnpack)(C&, const uint8_t*);
+    void (*pfnPack)(const C&, uint8_t*);
 
-    constexpr size_t Width() const { return 1; }
+    constexpr size_t Width() const { return nWidth; }
     void Decode(C& c, const uint8_t* p, size_t n, size_t base) const
     {
-        uint8_t u8Byte = 0;
-        if (ktwire_detail::GetLE(p, n, base + nOffset, u8Byte))
-            pfnUnpack(c, u8Byte);
+        if (p && ktwire_detail::Fits(n, base + nOffset, nWidth))
+            pfnUnpack(c, p + base + nOffset);
     }
     void Encode(const C& c, uint8_t* p, size_t n, size_t base) const
     {
-        ktwire_detail::PutLE(p, n, base + nOffset, pfnPack(c));
+        if (p && ktwire_detail::Fits(n, base + nOffset, nWidth))
+            pfnPack(c, p + base + nOffset);
     }
 };
 
@@ -218,11 +222,11 @@ template <typename T> struct KtNoDeduce
     using Type = T;
 };
 template <typename C, typename M>
-constexpr KtPackedByteField<C, M> KtPackedByteAt(M C::*pMember, size_t nOffset,
-                                                 typename KtNoDeduce<void (*)(C&, uint8_t)>::Type pfnUnpack,
-                                                 typename KtNoDeduce<uint8_t (*)(const C&)>::Type pfnPack)
+constexpr KtCodedField<C, M> KtCodedAt(M C::*pMember, size_t nOffset, size_t nWidth,
+                                       typename KtNoDeduce<void (*)(C&, const uint8_t*)>::Type pfnUnpack,
+                                       typename KtNoDeduce<void (*)(const C&, uint8_t*)>::Type pfnPack)
 {
-    return {pMember, nOffset, pfnUnpack, pfnPack};
+    return {pMember, nOffset, nWidth, pfnUnpack, pfnPack};
 }
 
 // ---- the one decode and encode ----

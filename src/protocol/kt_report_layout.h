@@ -108,7 +108,7 @@ template <typename Layout, uint32_t Length> struct KtReportLayout
     std::vector<uint8_t> ToBytes() const
     {
         std::vector<uint8_t> bytes(LENGTH, 0);
-        Encode(bytes.data(), bytes.size());
+        static_cast<const Layout&>(*this).Encode(bytes.data(), bytes.size());
         return bytes;
     }
 };

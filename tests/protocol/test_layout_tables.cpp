@@ -31,7 +31,8 @@ struct Pair
     }
 };
 
-// One field of every wire form, with a gap at byte 7 and two unused bytes at the end.
+// One field of every wire form, with a gap at byte 7, one at byte 35 and two unused bytes
+// at the end.
 struct Sample : KtReportLayout<Sample, 40>
 {
     uint8_t u8A = 0;
@@ -43,13 +44,28 @@ struct Sample : KtReportLayout<Sample, 40>
     std::string strG;
     Pair pairs[2];
     std::array<uint8_t, 3> arH{};
+    uint16_t u16BigEndian = 0;
 
     static constexpr auto Fields()
     {
         return std::tuple{
-            KtFieldAt(&Sample::u8A, 0),     KtFieldAt(&Sample::s16B, 1),   KtFieldAt(&Sample::u32C, 3),
-            KtFieldAt(&Sample::chD, 8),     KtFieldAt(&Sample::u64E, 9),   KtFieldAt(&Sample::nF, 17),
-            KtTextAt(&Sample::strG, 21, 5), KtFieldAt(&Sample::pairs, 26), KtFieldAt(&Sample::arH, 32),
+            KtFieldAt(&Sample::u8A, 0),
+            KtFieldAt(&Sample::s16B, 1),
+            KtFieldAt(&Sample::u32C, 3),
+            KtFieldAt(&Sample::chD, 8),
+            KtFieldAt(&Sample::u64E, 9),
+            KtFieldAt(&Sample::nF, 17),
+            KtTextAt(&Sample::strG, 21, 5),
+            KtFieldAt(&Sample::pairs, 26),
+            KtFieldAt(&Sample::arH, 32),
+            KtCodedAt(
+                &Sample::u16BigEndian, 36, 2,
+                [](Sample& x, const uint8_t* b) { x.u16BigEndian = uint16_t(b[0] << 8 | b[1]); },
+                [](const Sample& x, uint8_t* b)
+                {
+                    b[0] = uint8_t(x.u16BigEndian >> 8);
+                    b[1] = uint8_t(x.u16BigEndian);
+                }),
         };
     }
 };
@@ -73,7 +89,7 @@ static_assert(KtCheckFields(BROKEN_OUT_OF_ORDER, 8) == KtFieldCheck::OutOfOrder,
               "a field before the one above");
 static_assert(KtCheckFields(BROKEN_OVERLAP, 8) == KtFieldCheck::Overlap, "a field inside the one above");
 static_assert(KtCheckFields(BROKEN_PAST_END, 6) == KtFieldCheck::PastLength, "a field past the end");
-static_assert(KtTableFits<Sample>(40) && !KtTableFits<Sample>(34), "the sample's arH ends at 35");
+static_assert(KtTableFits<Sample>(38) && !KtTableFits<Sample>(37), "the sample's last field ends at 38");
 static_assert(KtFieldOffset<&Sample::strG>() == 21 && KtFieldOffset<&Sample::arH>() == 32,
               "offsets by member from the table");
 
@@ -164,6 +180,9 @@ private slots:
         Put8(in, 32, 0xC1);
         Put8(in, 33, 0xC2);
         Put8(in, 34, 0xC3);
+        Put8(in, 35, 0x35); // in no field
+        Put8(in, 36, 0x12); // big-endian
+        Put8(in, 37, 0x34);
         Put8(in, 39, 0x99); // in no field
 
         Sample s;
@@ -181,10 +200,12 @@ private slots:
         QCOMPARE(int(s.pairs[1].u16Second), 0x0605);
         QCOMPARE(int(s.arH[0]), 0xC1);
         QCOMPARE(int(s.arH[2]), 0xC3);
+        QCOMPARE(int(s.u16BigEndian), 0x1234);
 
         // Written back: the bytes in no field zero, the text cut to stay terminated.
         Bytes expected = in;
         Put8(expected, 7, 0);
+        Put8(expected, 35, 0);
         Put8(expected, 39, 0);
         Put8(expected, 25, 0);
         Bytes out(40, 0xEE);
