@@ -59,8 +59,9 @@ bool CFlashRoutine::MakePlan(const DeviceEntry& entry, const std::vector<uint8_t
     if (header.size() < KT_FIRMWARE_HEADER_SIZE)
         return false;
     uint16_t u16HeaderLength = 0;
-    GetLE16(header.data(), header.size(), FirmwareImageHeader::OFF_HEADER_LENGTH, u16HeaderLength);
-    const size_t nCount = header[FirmwareImageHeader::OFF_SECTION_COUNT];
+    GetLE16(header.data(), header.size(), KtFieldOffset<&FirmwareImageHeader::u16HeaderLength>(),
+            u16HeaderLength);
+    const size_t nCount = header[KtFieldOffset<&FirmwareImageHeader::u8SectionCount>()];
     // The header must hold exactly its entries, and every entry needs its data.
     if (u16HeaderLength != KtFirmwareHeaderLength(nCount) || header.size() < u16HeaderLength ||
         sectionData.size() < nCount)

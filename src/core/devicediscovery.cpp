@@ -73,7 +73,7 @@ DeviceProbeCache::Finding Probe(IHidBackend& backend, const HidDeviceInfo& info,
     abyReport[0] = KTCAP_HID_CHANNEL_INFO;
     if (pProbe->GetInputReport(abyReport, sizeof(abyReport)) != HidError::None)
         return Finding::Failed;
-    if ((abyReport[1 + ChannelInfo::OFF_FAMILY_ID] & 0xFF) != KTCAP_FAMILY_ID_FRAMEGATE)
+    if ((abyReport[1 + KtFieldOffset<&ChannelInfo::u16FamilyId>()] & 0xFF) != KTCAP_FAMILY_ID_FRAMEGATE)
         return Finding::NotOurs;
     AssignBounded(record.strSerialNumber, strSerial, MAX_HID_SERIAL);
 
@@ -149,13 +149,15 @@ uint16_t FirmwareLayoutId(const uint8_t* pHeader, size_t nSize, uint32_t u32Runn
 {
     if (!pHeader || nSize < KT_FIRMWARE_HEADER_SIZE)
         return 0;
-    const int8_t s8Major = static_cast<int8_t>(pHeader[FirmwareImageHeader::OFF_MAJOR_VERSION]);
-    const int8_t s8Minor = static_cast<int8_t>(pHeader[FirmwareImageHeader::OFF_MINOR_VERSION]);
+    const int8_t s8Major =
+        static_cast<int8_t>(pHeader[KtFieldOffset<&FirmwareImageHeader::u16MajorVersion>()]);
+    const int8_t s8Minor =
+        static_cast<int8_t>(pHeader[KtFieldOffset<&FirmwareImageHeader::u16MinorVersion>()]);
     if (s8Major != static_cast<int8_t>(u32RunningVersion >> 24) ||
         s8Minor != static_cast<int8_t>((u32RunningVersion >> 16) & 0xFF))
         return 0;
     uint16_t u16Layout = 0;
-    GetLE16(pHeader, nSize, FirmwareImageHeader::OFF_LAYOUT_ID, u16Layout);
+    GetLE16(pHeader, nSize, KtFieldOffset<&FirmwareImageHeader::u16LayoutId>(), u16Layout);
     return u16Layout;
 }
 

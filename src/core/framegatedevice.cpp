@@ -501,7 +501,7 @@ void FixFrameIntervals(void* pList)
     uint8_t* pBytes = static_cast<uint8_t*>(pList);
     constexpr size_t nSize = KTCAP_LEN_VIDEO_OUTPUT_FRAME_INTERVAL;
     const size_t nCount =
-        VideoOutputFrameIntervals::BoundedCount(pBytes[VideoOutputFrameIntervals::OFF_COUNT]);
+        VideoOutputFrameIntervals::BoundedCount(pBytes[KtFieldOffset<&VideoOutputFrameIntervals::u8Count>()]);
     for (size_t i = 0; i < nCount; ++i)
     {
         uint32_t u32Interval = 0;

@@ -17,14 +17,14 @@ EdidFileResult CEdidFileCheck::Check(const uint8_t* pData, size_t nSize,
     if (!KtEdidBlockChecksumOk(edid.data(), BLOCK_SIZE))
         return EdidFileResult::BadChecksum;
     // Of the extensions the base block announces, the device holds the first.
-    if (edid[EdidBaseBlock::OFF_EXTENSION_COUNT] != 0 &&
+    if (edid[KtFieldOffset<&EdidBaseBlock::u8ExtensionCount>()] != 0 &&
         !KtEdidBlockChecksumOk(edid.data() + BLOCK_SIZE, BLOCK_SIZE))
         return EdidFileResult::BadChecksum;
     // A source that trusts byte 126 would ask for blocks the device does not hold.
-    const bool bLeftOut = edid[EdidBaseBlock::OFF_EXTENSION_COUNT] > 1;
+    const bool bLeftOut = edid[KtFieldOffset<&EdidBaseBlock::u8ExtensionCount>()] > 1;
     if (bLeftOut)
     {
-        edid[EdidBaseBlock::OFF_EXTENSION_COUNT] = 1;
+        edid[KtFieldOffset<&EdidBaseBlock::u8ExtensionCount>()] = 1;
         KtEdidSetBlockChecksum(edid.data(), BLOCK_SIZE);
     }
     arEdid = edid;

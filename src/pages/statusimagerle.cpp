@@ -19,15 +19,16 @@ bool WriteRun(uint32_t u32Value, uint32_t u32RunLength, unsigned char* out, int 
     run.Encode(abyRecord, sizeof(abyRecord));
 
     const int nStart = *size;
-    *size += static_cast<int>(StatusImageRun::OFF_BLUE);
+    *size += static_cast<int>(KtFieldOffset<&StatusImageRun::u8Blue>());
     if (*size > nCapacity)
         return false;
-    std::memcpy(out + nStart, abyRecord, StatusImageRun::OFF_BLUE);
-    *size += static_cast<int>(StatusImageRun::SIZE - StatusImageRun::OFF_BLUE);
+    std::memcpy(out + nStart, abyRecord, KtFieldOffset<&StatusImageRun::u8Blue>());
+    *size += static_cast<int>(StatusImageRun::SIZE - KtFieldOffset<&StatusImageRun::u8Blue>());
     if (*size > nCapacity)
         return false;
-    std::memcpy(out + nStart + StatusImageRun::OFF_BLUE, abyRecord + StatusImageRun::OFF_BLUE,
-                StatusImageRun::SIZE - StatusImageRun::OFF_BLUE);
+    std::memcpy(out + nStart + KtFieldOffset<&StatusImageRun::u8Blue>(),
+                abyRecord + KtFieldOffset<&StatusImageRun::u8Blue>(),
+                StatusImageRun::SIZE - KtFieldOffset<&StatusImageRun::u8Blue>());
     return true;
 }
 } // namespace

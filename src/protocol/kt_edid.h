@@ -4,16 +4,18 @@
 // detailed timing decode and encode that refuses values its bit fields cannot hold, and
 // the display descriptors (name, range limits) that stand where a timing would.
 
-#include "protocol/kt_wire.h"
+#include "protocol/kt_report_layout.h"
+#include "protocol/kt_wire_access.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <tuple>
 
 constexpr size_t KTCAP_EDID_BLOCK_SIZE = 128;
-constexpr size_t KTCAP_EDID_OFF_CHECKSUM = 127;
+constexpr size_t KTCAP_EDID_CHECKSUM_BYTE = 127; // the base block's u8Checksum, and every extension's
 constexpr uint8_t KTCAP_EDID_HEADER[8] = {0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00};
 
 // The byte that makes a block's 128 bytes sum to 0 modulo 256: 256 minus the sum of
@@ -23,7 +25,7 @@ inline uint8_t KtEdidBlockChecksum(const uint8_t* block, size_t size)
     if (!block || size < KTCAP_EDID_BLOCK_SIZE)
         return 0;
     unsigned sum = 0;
-    for (size_t i = 0; i < KTCAP_EDID_OFF_CHECKSUM; ++i)
+    for (size_t i = 0; i < KTCAP_EDID_CHECKSUM_BYTE; ++i)
         sum += block[i];
     return uint8_t((256 - sum % 256) % 256);
 }
@@ -44,7 +46,7 @@ inline bool KtEdidSetBlockChecksum(uint8_t* block, size_t size)
 {
     if (!block || size < KTCAP_EDID_BLOCK_SIZE)
         return false;
-    block[KTCAP_EDID_OFF_CHECKSUM] = KtEdidBlockChecksum(block, size);
+    block[KTCAP_EDID_CHECKSUM_BYTE] = KtEdidBlockChecksum(block, size);
     return true;
 }
 
@@ -58,26 +60,9 @@ inline bool KtEdidHeaderOk(const uint8_t* block, size_t size)
 // One 18-byte detailed timing descriptor. The 12-bit, 10-bit and 6-bit values are
 // split over several bytes; Encode refuses a value wider than its field instead of
 // writing a wrapped one (a 4096-pixel width would otherwise read back as 0).
-struct DetailedTimingDescriptor
+struct DetailedTimingDescriptor : KtReportLayout<DetailedTimingDescriptor, 18>
 {
-    static constexpr size_t SIZE = 18;
-    static constexpr size_t OFF_PIXEL_CLOCK = 0; // uint16, 10 kHz units
-    static constexpr size_t OFF_H_ACTIVE_LO = 2;
-    static constexpr size_t OFF_H_BLANK_LO = 3;
-    static constexpr size_t OFF_H_HI = 4; // H active bits 11-8 | H blank bits 11-8
-    static constexpr size_t OFF_V_ACTIVE_LO = 5;
-    static constexpr size_t OFF_V_BLANK_LO = 6;
-    static constexpr size_t OFF_V_HI = 7; // V active bits 11-8 | V blank bits 11-8
-    static constexpr size_t OFF_H_FRONT_PORCH_LO = 8;
-    static constexpr size_t OFF_H_SYNC_LO = 9;
-    static constexpr size_t OFF_V_LO = 10;          // V front porch bits 3-0 | V sync bits 3-0
-    static constexpr size_t OFF_PORCH_SYNC_HI = 11; // H fp 9-8, H sync 9-8, V fp 5-4, V sync 5-4
-    static constexpr size_t OFF_H_IMAGE_SIZE_LO = 12;
-    static constexpr size_t OFF_V_IMAGE_SIZE_LO = 13;
-    static constexpr size_t OFF_IMAGE_SIZE_HI = 14; // H size bits 11-8 | V size bits 11-8
-    static constexpr size_t OFF_H_BORDER = 15;
-    static constexpr size_t OFF_V_BORDER = 16;
-    static constexpr size_t OFF_FLAGS = 17;
+    static constexpr size_t SIZE = LENGTH;
 
     static constexpr uint16_t MAX_12BIT = 0xFFF; // active, blank, image size
     static constexpr uint16_t MAX_10BIT = 0x3FF; // H front porch, H sync width
@@ -112,55 +97,69 @@ struct DetailedTimingDescriptor
                u16VImageSize <= MAX_12BIT;
     }
 
-    bool Decode(const uint8_t* p, size_t size)
+    // Two 12-bit values as the descriptor splits them: both low bytes, then one byte with
+    // the first value's bits 11-8 above the second's.
+    static void Unpack12(const uint8_t* b, uint16_t& u16First, uint16_t& u16Second)
     {
-        if (!p || size < SIZE)
-            return false;
-        DetailedTimingDescriptor d;
-        GetLE16(p, size, OFF_PIXEL_CLOCK, d.u16PixelClock);
-        d.u16HActive = uint16_t(p[OFF_H_ACTIVE_LO] | (p[OFF_H_HI] >> 4) << 8);
-        d.u16HBlank = uint16_t(p[OFF_H_BLANK_LO] | (p[OFF_H_HI] & 0x0F) << 8);
-        d.u16VActive = uint16_t(p[OFF_V_ACTIVE_LO] | (p[OFF_V_HI] >> 4) << 8);
-        d.u16VBlank = uint16_t(p[OFF_V_BLANK_LO] | (p[OFF_V_HI] & 0x0F) << 8);
-        const uint8_t hi = p[OFF_PORCH_SYNC_HI];
-        d.u16HFrontPorch = uint16_t(p[OFF_H_FRONT_PORCH_LO] | ((hi >> 6) & 0x3) << 8);
-        d.u16HSyncWidth = uint16_t(p[OFF_H_SYNC_LO] | ((hi >> 4) & 0x3) << 8);
-        d.u8VFrontPorch = uint8_t((p[OFF_V_LO] >> 4) | ((hi >> 2) & 0x3) << 4);
-        d.u8VSyncWidth = uint8_t((p[OFF_V_LO] & 0x0F) | (hi & 0x3) << 4);
-        d.u16HImageSize = uint16_t(p[OFF_H_IMAGE_SIZE_LO] | (p[OFF_IMAGE_SIZE_HI] >> 4) << 8);
-        d.u16VImageSize = uint16_t(p[OFF_V_IMAGE_SIZE_LO] | (p[OFF_IMAGE_SIZE_HI] & 0x0F) << 8);
-        d.u8HBorder = p[OFF_H_BORDER];
-        d.u8VBorder = p[OFF_V_BORDER];
-        d.u8Flags = p[OFF_FLAGS];
-        *this = d;
-        return true;
+        u16First = uint16_t(b[0] | (b[2] >> 4) << 8);
+        u16Second = uint16_t(b[1] | (b[2] & 0x0F) << 8);
+    }
+    static void Pack12(uint8_t* b, uint16_t u16First, uint16_t u16Second)
+    {
+        b[0] = uint8_t(u16First);
+        b[1] = uint8_t(u16Second);
+        b[2] = uint8_t((u16First >> 8) << 4 | (u16Second >> 8));
     }
 
-    // False, with the bytes untouched, for a short buffer or a value wider than its field.
-    bool Encode(uint8_t* p, size_t size) const
+    // The pixel clock, then the values split into low bytes and shared high bits: the
+    // H group (active low, blank low, active and blank bits 11-8), the V group alike,
+    // the porch and sync group (H front porch low, H sync low, V front porch and V sync
+    // bits 3-0, then the high bits of all four) and the image size group.
+    static constexpr auto Fields()
     {
-        if (!p || size < SIZE || !Fits())
-            return false;
-        PutLE16(p, size, OFF_PIXEL_CLOCK, u16PixelClock);
-        p[OFF_H_ACTIVE_LO] = uint8_t(u16HActive);
-        p[OFF_H_BLANK_LO] = uint8_t(u16HBlank);
-        p[OFF_H_HI] = uint8_t((u16HActive >> 8) << 4 | (u16HBlank >> 8));
-        p[OFF_V_ACTIVE_LO] = uint8_t(u16VActive);
-        p[OFF_V_BLANK_LO] = uint8_t(u16VBlank);
-        p[OFF_V_HI] = uint8_t((u16VActive >> 8) << 4 | (u16VBlank >> 8));
-        p[OFF_H_FRONT_PORCH_LO] = uint8_t(u16HFrontPorch);
-        p[OFF_H_SYNC_LO] = uint8_t(u16HSyncWidth);
-        p[OFF_V_LO] = uint8_t((u8VFrontPorch & 0x0F) << 4 | (u8VSyncWidth & 0x0F));
-        p[OFF_PORCH_SYNC_HI] = uint8_t((u16HFrontPorch >> 8) << 6 | (u16HSyncWidth >> 8) << 4 |
-                                       (u8VFrontPorch >> 4) << 2 | (u8VSyncWidth >> 4));
-        p[OFF_H_IMAGE_SIZE_LO] = uint8_t(u16HImageSize);
-        p[OFF_V_IMAGE_SIZE_LO] = uint8_t(u16VImageSize);
-        p[OFF_IMAGE_SIZE_HI] = uint8_t((u16HImageSize >> 8) << 4 | (u16VImageSize >> 8));
-        p[OFF_H_BORDER] = u8HBorder;
-        p[OFF_V_BORDER] = u8VBorder;
-        p[OFF_FLAGS] = u8Flags;
-        return true;
+        return std::tuple{
+            KtFieldAt(&DetailedTimingDescriptor::u16PixelClock, 0),
+            KtCodedAt(
+                &DetailedTimingDescriptor::u16HActive, 2, 3,
+                [](DetailedTimingDescriptor& d, const uint8_t* b) { Unpack12(b, d.u16HActive, d.u16HBlank); },
+                [](const DetailedTimingDescriptor& d, uint8_t* b) { Pack12(b, d.u16HActive, d.u16HBlank); }),
+            KtCodedAt(
+                &DetailedTimingDescriptor::u16VActive, 5, 3,
+                [](DetailedTimingDescriptor& d, const uint8_t* b) { Unpack12(b, d.u16VActive, d.u16VBlank); },
+                [](const DetailedTimingDescriptor& d, uint8_t* b) { Pack12(b, d.u16VActive, d.u16VBlank); }),
+            KtCodedAt(
+                &DetailedTimingDescriptor::u16HFrontPorch, 8, 4,
+                [](DetailedTimingDescriptor& d, const uint8_t* b)
+                {
+                    const uint8_t hi = b[3];
+                    d.u16HFrontPorch = uint16_t(b[0] | ((hi >> 6) & 0x3) << 8);
+                    d.u16HSyncWidth = uint16_t(b[1] | ((hi >> 4) & 0x3) << 8);
+                    d.u8VFrontPorch = uint8_t((b[2] >> 4) | ((hi >> 2) & 0x3) << 4);
+                    d.u8VSyncWidth = uint8_t((b[2] & 0x0F) | (hi & 0x3) << 4);
+                },
+                [](const DetailedTimingDescriptor& d, uint8_t* b)
+                {
+                    b[0] = uint8_t(d.u16HFrontPorch);
+                    b[1] = uint8_t(d.u16HSyncWidth);
+                    b[2] = uint8_t((d.u8VFrontPorch & 0x0F) << 4 | (d.u8VSyncWidth & 0x0F));
+                    b[3] = uint8_t((d.u16HFrontPorch >> 8) << 6 | (d.u16HSyncWidth >> 8) << 4 |
+                                   (d.u8VFrontPorch >> 4) << 2 | (d.u8VSyncWidth >> 4));
+                }),
+            KtCodedAt(
+                &DetailedTimingDescriptor::u16HImageSize, 12, 3,
+                [](DetailedTimingDescriptor& d, const uint8_t* b)
+                { Unpack12(b, d.u16HImageSize, d.u16VImageSize); },
+                [](const DetailedTimingDescriptor& d, uint8_t* b)
+                { Pack12(b, d.u16HImageSize, d.u16VImageSize); }),
+            KtFieldAt(&DetailedTimingDescriptor::u8HBorder, 15),
+            KtFieldAt(&DetailedTimingDescriptor::u8VBorder, 16),
+            KtFieldAt(&DetailedTimingDescriptor::u8Flags, 17),
+        };
     }
+
+    // Irregular on writing: false, with the bytes untouched, for a short buffer or a
+    // value wider than its field.
+    bool Encode(uint8_t* p, size_t size) const { return Fits() && KtReportLayout::Encode(p, size); }
 };
 
 // Tags of the display descriptors that stand where a detailed timing would (pixel clock 0).
@@ -172,23 +171,19 @@ constexpr uint8_t KTCAP_EDID_TAG_DUMMY = 0x10;
 
 // An 18-byte display descriptor: three zero bytes (the zero pixel clock and a zero
 // byte), the tag, one more byte and 13 bytes of data.
-struct EdidDisplayDescriptor
+struct EdidDisplayDescriptor : KtReportLayout<EdidDisplayDescriptor, DetailedTimingDescriptor::SIZE>
 {
-    static constexpr size_t SIZE = DetailedTimingDescriptor::SIZE;
-    static constexpr size_t OFF_ZERO = 0; // 3 bytes, 0 in a display descriptor
-    static constexpr size_t ZERO_LEN = 3;
-    static constexpr size_t OFF_TAG = 3;
-    static constexpr size_t OFF_TAG_FLAGS = 4;
-    static constexpr size_t OFF_DATA = 5;
+    static constexpr size_t SIZE = LENGTH;
     static constexpr size_t DATA_LEN = 13;
     // Range limits data (EDID 1.3): V rate Hz, H rate kHz, pixel clock in 10 MHz steps.
-    static constexpr size_t DATA_OFF_MIN_V_RATE = 0;
-    static constexpr size_t DATA_OFF_MAX_V_RATE = 1;
-    static constexpr size_t DATA_OFF_MIN_H_RATE = 2;
-    static constexpr size_t DATA_OFF_MAX_H_RATE = 3;
-    static constexpr size_t DATA_OFF_MAX_CLOCK = 4;
-    static constexpr size_t DATA_OFF_TIMING_SUPPORT = 5; // 0: default GTF
-    static constexpr size_t DATA_OFF_RANGE_PADDING = 6;
+    // The data bytes mean what the tag says, so they are held as bytes and these index them.
+    static constexpr size_t RANGE_AT_MIN_V_RATE = 0;
+    static constexpr size_t RANGE_AT_MAX_V_RATE = 1;
+    static constexpr size_t RANGE_AT_MIN_H_RATE = 2;
+    static constexpr size_t RANGE_AT_MAX_H_RATE = 3;
+    static constexpr size_t RANGE_AT_MAX_CLOCK = 4;
+    static constexpr size_t RANGE_AT_TIMING_SUPPORT = 5; // 0: default GTF
+    static constexpr size_t RANGE_AT_PADDING = 6;
     static constexpr size_t TEXT_LEN = DATA_LEN;
 
     uint8_t u8Tag = KTCAP_EDID_TAG_DUMMY;
@@ -214,14 +209,14 @@ struct EdidDisplayDescriptor
     {
         EdidDisplayDescriptor d;
         d.u8Tag = KTCAP_EDID_TAG_RANGE_LIMITS;
-        d.arData[DATA_OFF_MIN_V_RATE] = u8MinVHz;
-        d.arData[DATA_OFF_MAX_V_RATE] = u8MaxVHz;
-        d.arData[DATA_OFF_MIN_H_RATE] = u8MinHKHz;
-        d.arData[DATA_OFF_MAX_H_RATE] = u8MaxHKHz;
-        d.arData[DATA_OFF_MAX_CLOCK] = u8MaxClock10MHz;
-        d.arData[DATA_OFF_TIMING_SUPPORT] = 0;
-        d.arData[DATA_OFF_RANGE_PADDING] = 0x0A;
-        for (size_t i = DATA_OFF_RANGE_PADDING + 1; i < DATA_LEN; ++i)
+        d.arData[RANGE_AT_MIN_V_RATE] = u8MinVHz;
+        d.arData[RANGE_AT_MAX_V_RATE] = u8MaxVHz;
+        d.arData[RANGE_AT_MIN_H_RATE] = u8MinHKHz;
+        d.arData[RANGE_AT_MAX_H_RATE] = u8MaxHKHz;
+        d.arData[RANGE_AT_MAX_CLOCK] = u8MaxClock10MHz;
+        d.arData[RANGE_AT_TIMING_SUPPORT] = 0;
+        d.arData[RANGE_AT_PADDING] = 0x0A;
+        for (size_t i = RANGE_AT_PADDING + 1; i < DATA_LEN; ++i)
             d.arData[i] = 0x20;
         return d;
     }
@@ -235,56 +230,34 @@ struct EdidDisplayDescriptor
         return std::string(reinterpret_cast<const char*>(arData.data()), n);
     }
 
-    // False for a short buffer or for a detailed timing (non-zero pixel clock).
+    // The three bytes before the tag are zero (a zero pixel clock, then a zero byte).
+    static constexpr auto Fields()
+    {
+        return std::tuple{
+            KtFieldAt(&EdidDisplayDescriptor::u8Tag, 3),
+            KtFieldAt(&EdidDisplayDescriptor::u8TagFlags, 4),
+            KtFieldAt(&EdidDisplayDescriptor::arData, 5),
+        };
+    }
+
+    // Irregular on reading: false for a short buffer or for a detailed timing (non-zero
+    // pixel clock).
     bool Decode(const uint8_t* p, size_t size)
     {
-        if (!p || size < SIZE || p[0] != 0 || p[1] != 0)
-            return false;
-        u8Tag = p[OFF_TAG];
-        u8TagFlags = p[OFF_TAG_FLAGS];
-        std::memcpy(arData.data(), p + OFF_DATA, DATA_LEN);
-        return true;
-    }
-    bool Encode(uint8_t* p, size_t size) const
-    {
-        if (!p || size < SIZE)
-            return false;
-        std::memset(p + OFF_ZERO, 0, ZERO_LEN);
-        p[OFF_TAG] = u8Tag;
-        p[OFF_TAG_FLAGS] = u8TagFlags;
-        std::memcpy(p + OFF_DATA, arData.data(), DATA_LEN);
-        return true;
+        return p && size >= SIZE && p[0] == 0 && p[1] == 0 && KtReportLayout::Decode(p, size);
     }
 };
 
-// The 128-byte EDID base block.
-struct EdidBaseBlock
+// The 128-byte EDID base block. Decode refuses a buffer shorter than a block with the
+// fields untouched; neither the header nor the checksum is judged there (HasValidHeader,
+// ChecksumOk). Encode writes the checksum field as it stands (UpdateChecksum first for a
+// block that must be valid).
+struct EdidBaseBlock : KtReportLayout<EdidBaseBlock, KTCAP_EDID_BLOCK_SIZE>
 {
-    static constexpr size_t OFF_HEADER = 0;
-    static constexpr size_t OFF_MANUFACTURER = 8; // big-endian, three 5-bit letters
-    static constexpr size_t OFF_PRODUCT_CODE = 10;
-    static constexpr size_t OFF_SERIAL = 12;
-    static constexpr size_t OFF_WEEK = 16;
-    static constexpr size_t OFF_YEAR = 17; // years since 1990
-    static constexpr size_t OFF_VERSION = 18;
-    static constexpr size_t OFF_REVISION = 19;
-    static constexpr size_t OFF_VIDEO_INPUT = 20;
-    static constexpr size_t OFF_H_SIZE_CM = 21;
-    static constexpr size_t OFF_V_SIZE_CM = 22;
-    static constexpr size_t OFF_GAMMA = 23;
-    static constexpr size_t OFF_FEATURES = 24;
-    static constexpr size_t OFF_CHROMATICITY = 25;
     static constexpr size_t CHROMATICITY_LEN = 10;
-    static constexpr size_t OFF_ESTABLISHED_TIMINGS = 35;
     static constexpr size_t ESTABLISHED_TIMINGS_LEN = 3;
-    static constexpr size_t OFF_STANDARD_TIMINGS = 38;
     static constexpr size_t STANDARD_TIMINGS_LEN = 16;
-    static constexpr size_t OFF_DESCRIPTORS = 54; // the first one is the preferred timing
     static constexpr size_t DESCRIPTOR_COUNT = 4;
-    static constexpr size_t OFF_EXTENSION_COUNT = 126;
-    static constexpr size_t OFF_CHECKSUM = KTCAP_EDID_OFF_CHECKSUM;
-    static_assert(OFF_DESCRIPTORS + DESCRIPTOR_COUNT * DetailedTimingDescriptor::SIZE == OFF_EXTENSION_COUNT,
-                  "the descriptors end at the extension count");
 
     using Descriptor = std::array<uint8_t, DetailedTimingDescriptor::SIZE>;
 
@@ -308,9 +281,38 @@ struct EdidBaseBlock
     uint8_t u8ExtensionCount = 0;
     uint8_t u8Checksum = 0;
 
-    static constexpr size_t DescriptorOffset(size_t i)
+    // The manufacturer code is the one big-endian field; the first descriptor is the
+    // preferred timing.
+    static constexpr auto Fields()
     {
-        return OFF_DESCRIPTORS + i * DetailedTimingDescriptor::SIZE;
+        return std::tuple{
+            KtFieldAt(&EdidBaseBlock::arHeader, 0),
+            KtCodedAt(
+                &EdidBaseBlock::u16Manufacturer, 8, 2,
+                [](EdidBaseBlock& e, const uint8_t* b) { e.u16Manufacturer = uint16_t(b[0] << 8 | b[1]); },
+                [](const EdidBaseBlock& e, uint8_t* b)
+                {
+                    b[0] = uint8_t(e.u16Manufacturer >> 8);
+                    b[1] = uint8_t(e.u16Manufacturer);
+                }),
+            KtFieldAt(&EdidBaseBlock::u16ProductCode, 10),
+            KtFieldAt(&EdidBaseBlock::u32SerialNumber, 12),
+            KtFieldAt(&EdidBaseBlock::u8Week, 16),
+            KtFieldAt(&EdidBaseBlock::u8Year, 17), // years since 1990
+            KtFieldAt(&EdidBaseBlock::u8Version, 18),
+            KtFieldAt(&EdidBaseBlock::u8Revision, 19),
+            KtFieldAt(&EdidBaseBlock::u8VideoInput, 20),
+            KtFieldAt(&EdidBaseBlock::u8HSizeCm, 21),
+            KtFieldAt(&EdidBaseBlock::u8VSizeCm, 22),
+            KtFieldAt(&EdidBaseBlock::u8Gamma, 23),
+            KtFieldAt(&EdidBaseBlock::u8Features, 24),
+            KtFieldAt(&EdidBaseBlock::arChromaticity, 25),
+            KtFieldAt(&EdidBaseBlock::arEstablishedTimings, 35),
+            KtFieldAt(&EdidBaseBlock::arStandardTimings, 38),
+            KtFieldAt(&EdidBaseBlock::arDescriptors, 54),
+            KtFieldAt(&EdidBaseBlock::u8ExtensionCount, 126),
+            KtFieldAt(&EdidBaseBlock::u8Checksum, KTCAP_EDID_CHECKSUM_BYTE),
+        };
     }
 
     // The three-letter manufacturer code ("A" to "Z" each); letters outside give '?'.
@@ -381,65 +383,6 @@ struct EdidBaseBlock
         Encode(raw, sizeof(raw));
         u8Checksum = KtEdidBlockChecksum(raw, sizeof(raw));
     }
-
-    // False, with the fields untouched, for a buffer shorter than a block. Neither the
-    // header nor the checksum is judged here (HasValidHeader, ChecksumOk).
-    bool Decode(const uint8_t* p, size_t size)
-    {
-        if (!p || size < KTCAP_EDID_BLOCK_SIZE)
-            return false;
-        EdidBaseBlock b;
-        std::memcpy(b.arHeader.data(), p + OFF_HEADER, b.arHeader.size());
-        b.u16Manufacturer = uint16_t(p[OFF_MANUFACTURER] << 8 | p[OFF_MANUFACTURER + 1]);
-        GetLE16(p, size, OFF_PRODUCT_CODE, b.u16ProductCode);
-        GetLE32(p, size, OFF_SERIAL, b.u32SerialNumber);
-        b.u8Week = p[OFF_WEEK];
-        b.u8Year = p[OFF_YEAR];
-        b.u8Version = p[OFF_VERSION];
-        b.u8Revision = p[OFF_REVISION];
-        b.u8VideoInput = p[OFF_VIDEO_INPUT];
-        b.u8HSizeCm = p[OFF_H_SIZE_CM];
-        b.u8VSizeCm = p[OFF_V_SIZE_CM];
-        b.u8Gamma = p[OFF_GAMMA];
-        b.u8Features = p[OFF_FEATURES];
-        std::memcpy(b.arChromaticity.data(), p + OFF_CHROMATICITY, CHROMATICITY_LEN);
-        std::memcpy(b.arEstablishedTimings.data(), p + OFF_ESTABLISHED_TIMINGS, ESTABLISHED_TIMINGS_LEN);
-        std::memcpy(b.arStandardTimings.data(), p + OFF_STANDARD_TIMINGS, STANDARD_TIMINGS_LEN);
-        for (size_t i = 0; i < DESCRIPTOR_COUNT; ++i)
-            std::memcpy(b.arDescriptors[i].data(), p + DescriptorOffset(i), DetailedTimingDescriptor::SIZE);
-        b.u8ExtensionCount = p[OFF_EXTENSION_COUNT];
-        b.u8Checksum = p[OFF_CHECKSUM];
-        *this = b;
-        return true;
-    }
-
-    // Writes the 128 bytes with the checksum field as it stands (UpdateChecksum first
-    // for a block that must be valid).
-    bool Encode(uint8_t* p, size_t size) const
-    {
-        if (!p || size < KTCAP_EDID_BLOCK_SIZE)
-            return false;
-        std::memcpy(p + OFF_HEADER, arHeader.data(), arHeader.size());
-        p[OFF_MANUFACTURER] = uint8_t(u16Manufacturer >> 8);
-        p[OFF_MANUFACTURER + 1] = uint8_t(u16Manufacturer);
-        PutLE16(p, size, OFF_PRODUCT_CODE, u16ProductCode);
-        PutLE32(p, size, OFF_SERIAL, u32SerialNumber);
-        p[OFF_WEEK] = u8Week;
-        p[OFF_YEAR] = u8Year;
-        p[OFF_VERSION] = u8Version;
-        p[OFF_REVISION] = u8Revision;
-        p[OFF_VIDEO_INPUT] = u8VideoInput;
-        p[OFF_H_SIZE_CM] = u8HSizeCm;
-        p[OFF_V_SIZE_CM] = u8VSizeCm;
-        p[OFF_GAMMA] = u8Gamma;
-        p[OFF_FEATURES] = u8Features;
-        std::memcpy(p + OFF_CHROMATICITY, arChromaticity.data(), CHROMATICITY_LEN);
-        std::memcpy(p + OFF_ESTABLISHED_TIMINGS, arEstablishedTimings.data(), ESTABLISHED_TIMINGS_LEN);
-        std::memcpy(p + OFF_STANDARD_TIMINGS, arStandardTimings.data(), STANDARD_TIMINGS_LEN);
-        for (size_t i = 0; i < DESCRIPTOR_COUNT; ++i)
-            std::memcpy(p + DescriptorOffset(i), arDescriptors[i].data(), DetailedTimingDescriptor::SIZE);
-        p[OFF_EXTENSION_COUNT] = u8ExtensionCount;
-        p[OFF_CHECKSUM] = u8Checksum;
-        return true;
-    }
 };
+static_assert(KtFieldOffset<&EdidBaseBlock::u8Checksum>() == KTCAP_EDID_CHECKSUM_BYTE,
+              "the block checksum helpers and the table agree");

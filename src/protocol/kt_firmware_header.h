@@ -2,13 +2,15 @@
 // The firmware image header ("KTFH", 157 bytes) and its 28-byte section entries,
 // as they stand in a firmware image file and in the device's flash.
 
-#include "protocol/kt_wire.h"
+#include "protocol/kt_report_layout.h"
+#include "protocol/kt_wire_access.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <tuple>
 
 constexpr uint32_t KT_FIRMWARE_MAGIC = 0x4846544B; // "KTFH" read as one little-endian number
 constexpr size_t KT_FIRMWARE_HEADER_SIZE = 157;
@@ -22,20 +24,11 @@ constexpr size_t KtFirmwareHeaderLength(size_t sectionCount)
     return KT_FIRMWARE_HEADER_SIZE + KT_FIRMWARE_SECTION_SIZE * sectionCount;
 }
 
-struct FirmwareImageHeader
+// The fixed part of an image's header; the KT_FIRMWARE_SECTION_SIZE entries that follow
+// it, u8SectionCount of them, are read one by one as FirmwareImageSection.
+struct FirmwareImageHeader : KtReportLayout<FirmwareImageHeader, KT_FIRMWARE_HEADER_SIZE>
 {
-    static constexpr size_t OFF_MAGIC = 0;
-    static constexpr size_t OFF_HEADER_SUM = 4;
-    static constexpr size_t OFF_LAYOUT_ID = 8;
-    static constexpr size_t OFF_HEADER_LENGTH = 10;
-    static constexpr size_t OFF_PRODUCT_ID = 12;
-    static constexpr size_t OFF_HARDWARE_VERSION = 14;
-    static constexpr size_t OFF_FIRMWARE_ID = 15;
-    static constexpr size_t OFF_MINOR_VERSION = 16;
-    static constexpr size_t OFF_MAJOR_VERSION = 18;
-    static constexpr size_t OFF_REST = 20;
     static constexpr size_t REST_LEN = 136;
-    static constexpr size_t OFF_SECTION_COUNT = 156;
 
     uint32_t u32Magic = 0;
     uint32_t u32HeaderSum = 0;
@@ -49,44 +42,21 @@ struct FirmwareImageHeader
     std::array<uint8_t, REST_LEN> abyRest{}; // kept byte for byte; written into the device as is
     uint8_t u8SectionCount = 0;
 
-    // From at least 157 bytes; false, with the fields untouched, for fewer.
-    bool Decode(const uint8_t* data, size_t size)
+    static constexpr auto Fields()
     {
-        if (!data || size < KT_FIRMWARE_HEADER_SIZE)
-            return false;
-        FirmwareImageHeader h;
-        GetLE32(data, size, OFF_MAGIC, h.u32Magic);
-        GetLE32(data, size, OFF_HEADER_SUM, h.u32HeaderSum);
-        GetLE16(data, size, OFF_LAYOUT_ID, h.u16LayoutId);
-        GetLE16(data, size, OFF_HEADER_LENGTH, h.u16HeaderLength);
-        GetLE16(data, size, OFF_PRODUCT_ID, h.u16ProductId);
-        h.chHardwareVersion = static_cast<char>(data[OFF_HARDWARE_VERSION]);
-        h.u8FirmwareId = data[OFF_FIRMWARE_ID];
-        GetLE16(data, size, OFF_MINOR_VERSION, h.u16MinorVersion);
-        GetLE16(data, size, OFF_MAJOR_VERSION, h.u16MajorVersion);
-        std::memcpy(h.abyRest.data(), data + OFF_REST, REST_LEN);
-        h.u8SectionCount = data[OFF_SECTION_COUNT];
-        *this = h;
-        return true;
-    }
-
-    // Into at least 157 bytes; false, with the buffer untouched, for fewer.
-    bool Encode(uint8_t* data, size_t size) const
-    {
-        if (!data || size < KT_FIRMWARE_HEADER_SIZE)
-            return false;
-        PutLE32(data, size, OFF_MAGIC, u32Magic);
-        PutLE32(data, size, OFF_HEADER_SUM, u32HeaderSum);
-        PutLE16(data, size, OFF_LAYOUT_ID, u16LayoutId);
-        PutLE16(data, size, OFF_HEADER_LENGTH, u16HeaderLength);
-        PutLE16(data, size, OFF_PRODUCT_ID, u16ProductId);
-        data[OFF_HARDWARE_VERSION] = static_cast<uint8_t>(chHardwareVersion);
-        data[OFF_FIRMWARE_ID] = u8FirmwareId;
-        PutLE16(data, size, OFF_MINOR_VERSION, u16MinorVersion);
-        PutLE16(data, size, OFF_MAJOR_VERSION, u16MajorVersion);
-        std::memcpy(data + OFF_REST, abyRest.data(), REST_LEN);
-        data[OFF_SECTION_COUNT] = u8SectionCount;
-        return true;
+        return std::tuple{
+            KtFieldAt(&FirmwareImageHeader::u32Magic, 0),
+            KtFieldAt(&FirmwareImageHeader::u32HeaderSum, 4),
+            KtFieldAt(&FirmwareImageHeader::u16LayoutId, 8),
+            KtFieldAt(&FirmwareImageHeader::u16HeaderLength, 10),
+            KtFieldAt(&FirmwareImageHeader::u16ProductId, 12),
+            KtFieldAt(&FirmwareImageHeader::chHardwareVersion, 14),
+            KtFieldAt(&FirmwareImageHeader::u8FirmwareId, 15),
+            KtFieldAt(&FirmwareImageHeader::u16MinorVersion, 16),
+            KtFieldAt(&FirmwareImageHeader::u16MajorVersion, 18),
+            KtFieldAt(&FirmwareImageHeader::abyRest, 20),
+            KtFieldAt(&FirmwareImageHeader::u8SectionCount, 156),
+        };
     }
 
     bool HasMagic() const { return u32Magic == KT_FIRMWARE_MAGIC; }
@@ -98,41 +68,23 @@ struct FirmwareImageHeader
     }
 };
 
-struct FirmwareImageSection
+struct FirmwareImageSection : KtReportLayout<FirmwareImageSection, KT_FIRMWARE_SECTION_SIZE>
 {
-    static constexpr size_t OFF_NAME = 0;
     static constexpr size_t NAME_LEN = 16;
-    static constexpr size_t OFF_ADDRESS = 16;
-    static constexpr size_t OFF_SIZE = 20;
-    static constexpr size_t OFF_DATA_SUM = 24;
 
     std::array<uint8_t, NAME_LEN> abyName{}; // raw bytes, zero padded, possibly unterminated
     uint32_t u32Address = 0;
     uint32_t u32Size = 0;
     uint32_t u32DataSum = 0;
 
-    bool Decode(const uint8_t* data, size_t size)
+    static constexpr auto Fields()
     {
-        if (!data || size < KT_FIRMWARE_SECTION_SIZE)
-            return false;
-        FirmwareImageSection s;
-        std::memcpy(s.abyName.data(), data + OFF_NAME, NAME_LEN);
-        GetLE32(data, size, OFF_ADDRESS, s.u32Address);
-        GetLE32(data, size, OFF_SIZE, s.u32Size);
-        GetLE32(data, size, OFF_DATA_SUM, s.u32DataSum);
-        *this = s;
-        return true;
-    }
-
-    bool Encode(uint8_t* data, size_t size) const
-    {
-        if (!data || size < KT_FIRMWARE_SECTION_SIZE)
-            return false;
-        std::memcpy(data + OFF_NAME, abyName.data(), NAME_LEN);
-        PutLE32(data, size, OFF_ADDRESS, u32Address);
-        PutLE32(data, size, OFF_SIZE, u32Size);
-        PutLE32(data, size, OFF_DATA_SUM, u32DataSum);
-        return true;
+        return std::tuple{
+            KtFieldAt(&FirmwareImageSection::abyName, 0),
+            KtFieldAt(&FirmwareImageSection::u32Address, 16),
+            KtFieldAt(&FirmwareImageSection::u32Size, 20),
+            KtFieldAt(&FirmwareImageSection::u32DataSum, 24),
+        };
     }
 
     // The name up to its first zero byte, at most 16 characters.

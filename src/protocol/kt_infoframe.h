@@ -4,10 +4,12 @@
 // header, checksum and the first length payload bytes sum to 0 modulo 256; a length
 // above 27 makes it invalid, and nothing is ever read past the packet's 27 payload bytes.
 
+#include "protocol/kt_report_layout.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
+#include <tuple>
 
 constexpr size_t KTCAP_INFOFRAME_HEADER_SIZE = 4; // type, version, length, checksum
 constexpr size_t KTCAP_INFOFRAME_MAX_PAYLOAD = 27;
@@ -26,14 +28,8 @@ constexpr uint8_t KTCAP_INFOFRAME_TYPE_ISRC1 = 0x05;
 constexpr uint8_t KTCAP_INFOFRAME_TYPE_ISRC2 = 0x06;
 constexpr uint8_t KTCAP_INFOFRAME_TYPE_GAMUT_METADATA = 0x0A;
 
-struct InfoFramePacket
+struct InfoFramePacket : KtReportLayout<InfoFramePacket, KTCAP_INFOFRAME_PACKET_SIZE>
 {
-    static constexpr size_t OFF_TYPE = 0;
-    static constexpr size_t OFF_VERSION = 1;
-    static constexpr size_t OFF_LENGTH = 2;
-    static constexpr size_t OFF_CHECKSUM = 3;
-    static constexpr size_t OFF_PAYLOAD = KTCAP_INFOFRAME_HEADER_SIZE;
-
     uint8_t u8Type = 0;
     uint8_t u8Version = 0;
     uint8_t u8Length = 0;     // bits 0-4 of the length byte: payload bytes in use
@@ -71,30 +67,24 @@ struct InfoFramePacket
         return true;
     }
 
-    // False, with the fields untouched, for fewer bytes than a whole packet.
-    bool Decode(const uint8_t* p, size_t size)
+    // The length byte holds the length in its low five bits; the three above it travel
+    // as they came.
+    static constexpr auto Fields()
     {
-        if (!p || size < KTCAP_INFOFRAME_PACKET_SIZE)
-            return false;
-        u8Type = p[OFF_TYPE];
-        u8Version = p[OFF_VERSION];
-        u8Length = uint8_t(p[OFF_LENGTH] & KTCAP_INFOFRAME_LENGTH_MASK);
-        u8LengthHigh = uint8_t(p[OFF_LENGTH] >> 5);
-        u8Checksum = p[OFF_CHECKSUM];
-        std::memcpy(arPayload.data(), p + OFF_PAYLOAD, KTCAP_INFOFRAME_MAX_PAYLOAD);
-        return true;
-    }
-
-    bool Encode(uint8_t* p, size_t size) const
-    {
-        if (!p || size < KTCAP_INFOFRAME_PACKET_SIZE)
-            return false;
-        p[OFF_TYPE] = u8Type;
-        p[OFF_VERSION] = u8Version;
-        p[OFF_LENGTH] = LengthByte();
-        p[OFF_CHECKSUM] = u8Checksum;
-        std::memcpy(p + OFF_PAYLOAD, arPayload.data(), KTCAP_INFOFRAME_MAX_PAYLOAD);
-        return true;
+        return std::tuple{
+            KtFieldAt(&InfoFramePacket::u8Type, 0),
+            KtFieldAt(&InfoFramePacket::u8Version, 1),
+            KtCodedAt(
+                &InfoFramePacket::u8Length, 2, 1,
+                [](InfoFramePacket& f, const uint8_t* b)
+                {
+                    f.u8Length = uint8_t(b[0] & KTCAP_INFOFRAME_LENGTH_MASK);
+                    f.u8LengthHigh = uint8_t(b[0] >> 5);
+                },
+                [](const InfoFramePacket& f, uint8_t* b) { b[0] = f.LengthByte(); }),
+            KtFieldAt(&InfoFramePacket::u8Checksum, 3),
+            KtFieldAt(&InfoFramePacket::arPayload, KTCAP_INFOFRAME_HEADER_SIZE),
+        };
     }
 };
 

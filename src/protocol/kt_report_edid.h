@@ -8,13 +8,13 @@
 #include "protocol/kt_edid.h"
 #include "protocol/kt_hid_reports.h"
 #include "protocol/kt_infoframe.h"
-#include "protocol/kt_wire.h"
+#include "protocol/kt_report_layout.h"
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
+#include <tuple>
 
 // ---- automatic-EDID option bits (KTCAP_HID_EDID_MODE) ----
 constexpr uint8_t KTCAP_EDID_MODE_AUTO_OFF = 0x01; // automatic EDID off; clear means on
@@ -53,43 +53,34 @@ namespace ktedid_detail
 {
 // The 256 EDID bytes of the EDID reports, moved as they are: the base block, then
 // one extension block.
-template <uint32_t Length> struct EdidBytes
+template <uint32_t Length> struct EdidBytes : KtReportLayout<EdidBytes<Length>, Length>
 {
-    static constexpr uint32_t LENGTH = Length;
-    static constexpr size_t OFF_BASE_BLOCK = 0;
-    static constexpr size_t OFF_EXTENSION_BLOCK = KTCAP_EDID_BLOCK_SIZE;
     static_assert(Length == 2 * KTCAP_EDID_BLOCK_SIZE, "a base block and one extension");
 
     std::array<uint8_t, Length> arBytes{};
 
-    const uint8_t* BaseBlock() const { return arBytes.data() + OFF_BASE_BLOCK; }
-    const uint8_t* ExtensionBlock() const { return arBytes.data() + OFF_EXTENSION_BLOCK; }
+    // The base block, then the extension block after it.
+    const uint8_t* BaseBlock() const { return arBytes.data(); }
+    const uint8_t* ExtensionBlock() const { return arBytes.data() + KTCAP_EDID_BLOCK_SIZE; }
+    uint8_t* ExtensionBlock() { return arBytes.data() + KTCAP_EDID_BLOCK_SIZE; }
     bool DecodeBaseBlock(EdidBaseBlock& block) const
     {
         return block.Decode(BaseBlock(), KTCAP_EDID_BLOCK_SIZE);
     }
     bool EncodeBaseBlock(const EdidBaseBlock& block)
     {
-        return block.Encode(arBytes.data() + OFF_BASE_BLOCK, KTCAP_EDID_BLOCK_SIZE);
+        return block.Encode(arBytes.data(), KTCAP_EDID_BLOCK_SIZE);
     }
     bool IsAllZero() const
     {
         return std::all_of(arBytes.begin(), arBytes.end(), [](uint8_t b) { return b == 0; });
     }
 
-    bool Decode(const uint8_t* payload, size_t size)
+    static constexpr auto Fields()
     {
-        if (!payload || size < Length)
-            return false;
-        std::memcpy(arBytes.data(), payload, Length);
-        return true;
-    }
-    bool Encode(uint8_t* payload, size_t size) const
-    {
-        if (!payload || size < Length)
-            return false;
-        std::memcpy(payload, arBytes.data(), Length);
-        return true;
+        return std::tuple{
+            KtFieldAt(&EdidBytes::arBytes, 0),
+        };
     }
 };
 
@@ -124,11 +115,8 @@ struct LoopThroughEdidValid : KtByteReport<KTCAP_LEN_LOOP_THROUGH_EDID_VALID>
 
 // KTCAP_HID_INFOFRAME_VALID (report 160): bit i set while InfoFrame i is present; the
 // bits above 8 are not interpreted.
-struct InfoFrameValid
+struct InfoFrameValid : KtReportLayout<InfoFrameValid, KTCAP_LEN_INFOFRAME_VALID>
 {
-    static constexpr uint32_t LENGTH = KTCAP_LEN_INFOFRAME_VALID;
-    static constexpr size_t OFF_MASK = 0;
-
     uint32_t u32Mask = 0;
 
     bool Has(uint32_t nIndex) const
@@ -142,17 +130,11 @@ struct InfoFrameValid
         u32Mask = bPresent ? (u32Mask | 1u << nIndex) : (u32Mask & ~(1u << nIndex));
     }
 
-    bool Decode(const uint8_t* payload, size_t size)
+    static constexpr auto Fields()
     {
-        if (!payload || size < KTCAP_LEN_INFOFRAME_VALID)
-            return false;
-        return GetLE32(payload, size, OFF_MASK, u32Mask);
-    }
-    bool Encode(uint8_t* payload, size_t size) const
-    {
-        if (!payload || size < KTCAP_LEN_INFOFRAME_VALID)
-            return false;
-        return PutLE32(payload, size, OFF_MASK, u32Mask);
+        return std::tuple{
+            KtFieldAt(&InfoFrameValid::u32Mask, 0),
+        };
     }
 };
 

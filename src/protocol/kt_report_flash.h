@@ -4,25 +4,18 @@
 // records of the picture stream the device reads. Flash addresses are absolute.
 
 #include "protocol/kt_hid_reports.h"
-#include "protocol/kt_wire.h"
+#include "protocol/kt_report_layout.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <tuple>
 #include <vector>
 
 // Flash geometry: the payload of KTCAP_HID_FLASH_INFO, seven uint32 words of which the
 // program reads two.
-struct FlashInfo
+struct FlashInfo : KtReportLayout<FlashInfo, KTCAP_LEN_FLASH_INFO>
 {
-    static constexpr size_t OFF_WORD0 = 0;
-    static constexpr size_t OFF_ERASE_BLOCK_SIZE = 4;
-    static constexpr size_t OFF_WORD2 = 8;
-    static constexpr size_t OFF_HEADER_ADDRESS = 12;
-    static constexpr size_t OFF_WORD4 = 16;
-    static constexpr size_t OFF_WORD5 = 20;
-    static constexpr size_t OFF_WORD6 = 24;
-
     uint32_t u32Word0 = 0;
     uint32_t u32EraseBlockSize = 0; // bytes of one erase
     uint32_t u32Word2 = 0;
@@ -31,86 +24,43 @@ struct FlashInfo
     uint32_t u32Word5 = 0;
     uint32_t u32Word6 = 0;
 
-    // False, with the fields untouched, for a payload shorter than the report.
-    bool Decode(const uint8_t* payload, size_t size)
+    static constexpr auto Fields()
     {
-        if (!payload || size < KTCAP_LEN_FLASH_INFO)
-            return false;
-        GetLE32(payload, size, OFF_WORD0, u32Word0);
-        GetLE32(payload, size, OFF_ERASE_BLOCK_SIZE, u32EraseBlockSize);
-        GetLE32(payload, size, OFF_WORD2, u32Word2);
-        GetLE32(payload, size, OFF_HEADER_ADDRESS, u32HeaderAddress);
-        GetLE32(payload, size, OFF_WORD4, u32Word4);
-        GetLE32(payload, size, OFF_WORD5, u32Word5);
-        GetLE32(payload, size, OFF_WORD6, u32Word6);
-        return true;
-    }
-
-    bool Encode(uint8_t* payload, size_t size) const
-    {
-        if (!payload || size < KTCAP_LEN_FLASH_INFO)
-            return false;
-        PutLE32(payload, size, OFF_WORD0, u32Word0);
-        PutLE32(payload, size, OFF_ERASE_BLOCK_SIZE, u32EraseBlockSize);
-        PutLE32(payload, size, OFF_WORD2, u32Word2);
-        PutLE32(payload, size, OFF_HEADER_ADDRESS, u32HeaderAddress);
-        PutLE32(payload, size, OFF_WORD4, u32Word4);
-        PutLE32(payload, size, OFF_WORD5, u32Word5);
-        PutLE32(payload, size, OFF_WORD6, u32Word6);
-        return true;
+        return std::tuple{
+            KtFieldAt(&FlashInfo::u32Word0, 0),  KtFieldAt(&FlashInfo::u32EraseBlockSize, 4),
+            KtFieldAt(&FlashInfo::u32Word2, 8),  KtFieldAt(&FlashInfo::u32HeaderAddress, 12),
+            KtFieldAt(&FlashInfo::u32Word4, 16), KtFieldAt(&FlashInfo::u32Word5, 20),
+            KtFieldAt(&FlashInfo::u32Word6, 24),
+        };
     }
 };
 
 // An erase request: payload of KTCAP_HID_FLASH_ERASE. The device starts erasing the
 // range and reports busy until it is done.
-struct FlashErase
+struct FlashErase : KtReportLayout<FlashErase, KTCAP_LEN_FLASH_ERASE>
 {
-    static constexpr size_t OFF_ADDRESS = 0;
-    static constexpr size_t OFF_LENGTH = 4;
-
     uint32_t u32Address = 0;
     uint32_t u32Length = 0; // bytes
 
-    bool Decode(const uint8_t* payload, size_t size)
+    static constexpr auto Fields()
     {
-        if (!payload || size < KTCAP_LEN_FLASH_ERASE)
-            return false;
-        GetLE32(payload, size, OFF_ADDRESS, u32Address);
-        GetLE32(payload, size, OFF_LENGTH, u32Length);
-        return true;
-    }
-
-    bool Encode(uint8_t* payload, size_t size) const
-    {
-        if (!payload || size < KTCAP_LEN_FLASH_ERASE)
-            return false;
-        PutLE32(payload, size, OFF_ADDRESS, u32Address);
-        PutLE32(payload, size, OFF_LENGTH, u32Length);
-        return true;
+        return std::tuple{
+            KtFieldAt(&FlashErase::u32Address, 0),
+            KtFieldAt(&FlashErase::u32Length, 4),
+        };
     }
 };
 
 // Where the next flash data read starts: payload of KTCAP_HID_FLASH_READ_ADDR.
-struct FlashReadAddr
+struct FlashReadAddr : KtReportLayout<FlashReadAddr, KTCAP_LEN_FLASH_READ_ADDR>
 {
-    static constexpr size_t OFF_ADDRESS = 0;
-
     uint32_t u32Address = 0;
 
-    bool Decode(const uint8_t* payload, size_t size)
+    static constexpr auto Fields()
     {
-        if (!payload || size < KTCAP_LEN_FLASH_READ_ADDR)
-            return false;
-        GetLE32(payload, size, OFF_ADDRESS, u32Address);
-        return true;
-    }
-
-    bool Encode(uint8_t* payload, size_t size) const
-    {
-        if (!payload || size < KTCAP_LEN_FLASH_READ_ADDR)
-            return false;
-        PutLE32(payload, size, OFF_ADDRESS, u32Address);
-        return true;
+        return std::tuple{
+            KtFieldAt(&FlashReadAddr::u32Address, 0),
+        };
     }
 };
 
@@ -118,11 +68,8 @@ struct FlashReadAddr
 // address and zeros after them; read (after a read address), the program takes the
 // first KTCAP_FLASH_READ_CHUNK data bytes as the flash at the address it asked for and
 // ignores the address and length the device puts in front.
-struct FlashData
+struct FlashData : KtReportLayout<FlashData, KTCAP_LEN_FLASH_DATA>
 {
-    static constexpr size_t OFF_ADDRESS = 0;
-    static constexpr size_t OFF_LENGTH = 4;
-    static constexpr size_t OFF_DATA = KTCAP_FLASH_DATA_OFFSET;
     static constexpr size_t DATA_LEN = KTCAP_FLASH_DATA_MAX;
 
     uint32_t u32Address = 0;
@@ -149,93 +96,55 @@ struct FlashData
         return true;
     }
 
-    // False, with the fields untouched, for a payload shorter than the report. The
-    // length is kept as it arrived so that a receiver can refuse a write it cannot hold;
-    // DataLength() bounds it for every reader.
-    bool Decode(const uint8_t* payload, size_t size)
+    // The length travels as it arrived, so that a receiver can refuse a write it cannot
+    // hold; DataLength() bounds it for every reader.
+    static constexpr auto Fields()
     {
-        if (!payload || size < KTCAP_LEN_FLASH_DATA)
-            return false;
-        GetLE32(payload, size, OFF_ADDRESS, u32Address);
-        GetLE16(payload, size, OFF_LENGTH, u16Length);
-        std::memcpy(abyData, payload + OFF_DATA, DATA_LEN);
-        return true;
-    }
-
-    bool Encode(uint8_t* payload, size_t size) const
-    {
-        if (!payload || size < KTCAP_LEN_FLASH_DATA)
-            return false;
-        PutLE32(payload, size, OFF_ADDRESS, u32Address);
-        PutLE16(payload, size, OFF_LENGTH, u16Length);
-        std::memcpy(payload + OFF_DATA, abyData, DATA_LEN);
-        return true;
+        return std::tuple{
+            KtFieldAt(&FlashData::u32Address, 0),
+            KtFieldAt(&FlashData::u16Length, 4),
+            KtFieldAt(&FlashData::abyData, KTCAP_FLASH_DATA_OFFSET),
+        };
     }
 };
 
 // The busy flag: payload of KTCAP_HID_FLASH_BUSY, non-zero while an erase or a write runs.
-struct FlashBusy
+struct FlashBusy : KtReportLayout<FlashBusy, KTCAP_LEN_FLASH_BUSY>
 {
-    static constexpr size_t OFF_BUSY = 0;
-
     uint8_t u8Busy = 0;
 
     bool IsBusy() const { return u8Busy != 0; }
 
-    bool Decode(const uint8_t* payload, size_t size)
+    static constexpr auto Fields()
     {
-        if (!payload || size < KTCAP_LEN_FLASH_BUSY)
-            return false;
-        u8Busy = payload[OFF_BUSY];
-        return true;
-    }
-
-    bool Encode(uint8_t* payload, size_t size) const
-    {
-        if (!payload || size < KTCAP_LEN_FLASH_BUSY)
-            return false;
-        payload[OFF_BUSY] = u8Busy;
-        return true;
+        return std::tuple{
+            KtFieldAt(&FlashBusy::u8Busy, 0),
+        };
     }
 };
 
 // Where the following picture chunk goes: payload of KTCAP_HID_STATUS_IMAGE_ADDR.
-struct StatusImageAddr
+struct StatusImageAddr : KtReportLayout<StatusImageAddr, KTCAP_LEN_STATUS_IMAGE_ADDR>
 {
-    static constexpr size_t OFF_OFFSET = 0;
-    static constexpr size_t OFF_LENGTH = 4;
-
     uint32_t u32Offset = 0; // of the chunk in the encoded picture
     uint32_t u32Length = 0; // bytes of the chunk, at most KTCAP_STATUS_IMAGE_CHUNK_MAX
 
     // True when the chunk fits one data report (a device refuses one that does not).
     bool IsLengthInRange() const { return u32Length <= KTCAP_STATUS_IMAGE_CHUNK_MAX; }
 
-    // False, with the fields untouched, for a payload shorter than the report. The
-    // length is kept as it arrived so that a receiver can refuse it.
-    bool Decode(const uint8_t* payload, size_t size)
+    // The length travels as it arrived, so that a receiver can refuse it.
+    static constexpr auto Fields()
     {
-        if (!payload || size < KTCAP_LEN_STATUS_IMAGE_ADDR)
-            return false;
-        GetLE32(payload, size, OFF_OFFSET, u32Offset);
-        GetLE32(payload, size, OFF_LENGTH, u32Length);
-        return true;
-    }
-
-    bool Encode(uint8_t* payload, size_t size) const
-    {
-        if (!payload || size < KTCAP_LEN_STATUS_IMAGE_ADDR)
-            return false;
-        PutLE32(payload, size, OFF_OFFSET, u32Offset);
-        PutLE32(payload, size, OFF_LENGTH, u32Length);
-        return true;
+        return std::tuple{
+            KtFieldAt(&StatusImageAddr::u32Offset, 0),
+            KtFieldAt(&StatusImageAddr::u32Length, 4),
+        };
     }
 };
 
 // One picture chunk, zero-padded: payload of KTCAP_HID_STATUS_IMAGE_DATA.
-struct StatusImageData
+struct StatusImageData : KtReportLayout<StatusImageData, KTCAP_LEN_STATUS_IMAGE_DATA>
 {
-    static constexpr size_t OFF_DATA = 0;
     static constexpr size_t DATA_LEN = KTCAP_LEN_STATUS_IMAGE_DATA;
 
     uint8_t abyData[DATA_LEN] = {};
@@ -252,20 +161,11 @@ struct StatusImageData
         return true;
     }
 
-    bool Decode(const uint8_t* payload, size_t size)
+    static constexpr auto Fields()
     {
-        if (!payload || size < KTCAP_LEN_STATUS_IMAGE_DATA)
-            return false;
-        std::memcpy(abyData, payload + OFF_DATA, DATA_LEN);
-        return true;
-    }
-
-    bool Encode(uint8_t* payload, size_t size) const
-    {
-        if (!payload || size < KTCAP_LEN_STATUS_IMAGE_DATA)
-            return false;
-        std::memcpy(payload + OFF_DATA, abyData, DATA_LEN);
-        return true;
+        return std::tuple{
+            KtFieldAt(&StatusImageData::abyData, 0),
+        };
     }
 };
 
@@ -280,39 +180,23 @@ constexpr uint32_t KTCAP_STATUS_IMAGE_RUN_MAX = 65535;
 
 // One run of equal pixels in the encoded picture: 5 bytes, the run length, then the
 // colour blue first (the 24-bit value red << 16 | green << 8 | blue, little-endian).
-struct StatusImageRun
+struct StatusImageRun : KtReportLayout<StatusImageRun, 5>
 {
-    static constexpr size_t SIZE = 5;
-    static constexpr size_t OFF_RUN_LENGTH = 0;
-    static constexpr size_t OFF_BLUE = 2;
-    static constexpr size_t OFF_GREEN = 3;
-    static constexpr size_t OFF_RED = 4;
+    static constexpr size_t SIZE = LENGTH;
 
     uint16_t u16RunLength = 0; // 1 to KTCAP_STATUS_IMAGE_RUN_MAX in a valid stream
     uint8_t u8Blue = 0;
     uint8_t u8Green = 0;
     uint8_t u8Red = 0;
 
-    bool Decode(const uint8_t* bytes, size_t size)
+    static constexpr auto Fields()
     {
-        if (!bytes || size < SIZE)
-            return false;
-        GetLE16(bytes, size, OFF_RUN_LENGTH, u16RunLength);
-        u8Blue = bytes[OFF_BLUE];
-        u8Green = bytes[OFF_GREEN];
-        u8Red = bytes[OFF_RED];
-        return true;
-    }
-
-    bool Encode(uint8_t* bytes, size_t size) const
-    {
-        if (!bytes || size < SIZE)
-            return false;
-        PutLE16(bytes, size, OFF_RUN_LENGTH, u16RunLength);
-        bytes[OFF_BLUE] = u8Blue;
-        bytes[OFF_GREEN] = u8Green;
-        bytes[OFF_RED] = u8Red;
-        return true;
+        return std::tuple{
+            KtFieldAt(&StatusImageRun::u16RunLength, 0),
+            KtFieldAt(&StatusImageRun::u8Blue, 2),
+            KtFieldAt(&StatusImageRun::u8Green, 3),
+            KtFieldAt(&StatusImageRun::u8Red, 4),
+        };
     }
 };
 

@@ -4,11 +4,11 @@
 // list with its count and, for sizes and intervals, the index of the default entry.
 
 #include "protocol/kt_hid_reports.h"
-#include "protocol/kt_wire.h"
+#include "protocol/kt_report_layout.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
+#include <tuple>
 
 // Sorts the first u8Count entries by less (a stable insertion sort, so equal entries keep
 // their order) and moves u8Index along with the entry it names.
@@ -58,46 +58,28 @@ constexpr uint32_t KTCAP_FOURCC_UNKN = KtcapFourcc('U', 'N', 'K', 'N');
 constexpr uint32_t KTCAP_VIDEO_OUTPUT_FOURCC_MAX = 3;
 
 // The colour formats of the capture output: payload of KTCAP_HID_VIDEO_OUTPUT_FOURCC.
-struct VideoOutputFourcc
+struct VideoOutputFourcc : KtReportLayout<VideoOutputFourcc, KTCAP_LEN_VIDEO_OUTPUT_FOURCC>
 {
-    static constexpr uint32_t LENGTH = KTCAP_LEN_VIDEO_OUTPUT_FOURCC;
-    static constexpr size_t OFF_COUNT = 0;
-    static constexpr size_t OFF_FOURCC = 1; // KTCAP_VIDEO_OUTPUT_FOURCC_MAX codes follow
-    static constexpr size_t FOURCC_STRIDE = 4;
-
     uint8_t u8Count = 0; // meaningful codes, at most KTCAP_VIDEO_OUTPUT_FOURCC_MAX
     uint32_t au32Fourcc[KTCAP_VIDEO_OUTPUT_FOURCC_MAX] = {};
 
-    static constexpr size_t FourccOffset(size_t i) { return OFF_FOURCC + FOURCC_STRIDE * i; }
-
-    // False, with the fields untouched, for a payload shorter than the report. A count
-    // above the room is read as the room: that clamp is the program's protection against
-    // a device answering an out-of-range count, so no reader walks past the codes.
-    bool Decode(const uint8_t* payload, size_t size)
+    // All three code slots travel, as held.
+    static constexpr auto Fields()
     {
-        if (!payload || size < KTCAP_LEN_VIDEO_OUTPUT_FOURCC)
-            return false;
-        VideoOutputFourcc v;
-        v.u8Count = payload[OFF_COUNT];
-        if (v.u8Count > KTCAP_VIDEO_OUTPUT_FOURCC_MAX)
-            v.u8Count = KTCAP_VIDEO_OUTPUT_FOURCC_MAX;
-        for (size_t i = 0; i < KTCAP_VIDEO_OUTPUT_FOURCC_MAX; ++i)
-            GetLE32(payload, size, FourccOffset(i), v.au32Fourcc[i]);
-        *this = v;
-        return true;
+        return std::tuple{
+            KtFieldAt(&VideoOutputFourcc::u8Count, 0),
+            KtFieldAt(&VideoOutputFourcc::au32Fourcc, 1),
+        };
     }
 
-    // Writes the whole report (all three code slots, as held). False, with the payload
-    // untouched, when it is shorter than the report.
-    bool Encode(uint8_t* payload, size_t size) const
+    // Irregular on reading: a count above the room is read as the room. That clamp is
+    // the program's protection against a device answering an out-of-range count, so no
+    // reader walks past the codes.
+    void DecodeFields(const uint8_t* p, size_t n)
     {
-        if (!payload || size < KTCAP_LEN_VIDEO_OUTPUT_FOURCC)
-            return false;
-        std::memset(payload, 0, KTCAP_LEN_VIDEO_OUTPUT_FOURCC);
-        payload[OFF_COUNT] = u8Count;
-        for (size_t i = 0; i < KTCAP_VIDEO_OUTPUT_FOURCC_MAX; ++i)
-            PutLE32(payload, size, FourccOffset(i), au32Fourcc[i]);
-        return true;
+        KtDecodeTable(*this, p, n);
+        if (u8Count > KTCAP_VIDEO_OUTPUT_FOURCC_MAX)
+            u8Count = KTCAP_VIDEO_OUTPUT_FOURCC_MAX;
     }
 };
 
@@ -109,6 +91,8 @@ constexpr uint32_t KTCAP_VIDEO_OUTPUT_FRAME_SIZE_MAX = 24;
 // One image size of the list.
 struct VideoOutputSize
 {
+    static constexpr size_t SIZE = 4;
+
     uint16_t u16Width = 0;
     uint16_t u16Height = 0;
 
@@ -117,25 +101,32 @@ struct VideoOutputSize
         return u16Width == o.u16Width && u16Height == o.u16Height;
     }
     bool operator!=(const VideoOutputSize& o) const { return !(*this == o); }
+
+    static constexpr auto Fields()
+    {
+        return std::tuple{
+            KtFieldAt(&VideoOutputSize::u16Width, 0),
+            KtFieldAt(&VideoOutputSize::u16Height, 2),
+        };
+    }
 };
 
 // The image sizes of the capture output, smallest first as the device stores them:
 // payload of KTCAP_HID_VIDEO_OUTPUT_FRAME_SIZE.
-struct VideoOutputFrameSizes
+struct VideoOutputFrameSizes : KtReportLayout<VideoOutputFrameSizes, KTCAP_LEN_VIDEO_OUTPUT_FRAME_SIZE>
 {
-    static constexpr uint32_t LENGTH = KTCAP_LEN_VIDEO_OUTPUT_FRAME_SIZE;
-    static constexpr size_t OFF_COUNT = 0;
-    static constexpr size_t OFF_DEFAULT_INDEX = 1;
-    static constexpr size_t OFF_SIZES = 2; // KTCAP_VIDEO_OUTPUT_FRAME_SIZE_MAX entries follow
-    static constexpr size_t SIZE_STRIDE = 4;
-    static constexpr size_t OFF_SIZE_WIDTH = 0; // within an entry
-    static constexpr size_t OFF_SIZE_HEIGHT = 2;
-
     uint8_t u8Count = 0;        // valid entries, at most KTCAP_VIDEO_OUTPUT_FRAME_SIZE_MAX
     uint8_t u8DefaultIndex = 0; // below the count, 0 for an empty list
     VideoOutputSize arSizes[KTCAP_VIDEO_OUTPUT_FRAME_SIZE_MAX] = {};
 
-    static constexpr size_t SizeOffset(size_t i) { return OFF_SIZES + SIZE_STRIDE * i; }
+    static constexpr auto Fields()
+    {
+        return std::tuple{
+            KtFieldAt(&VideoOutputFrameSizes::u8Count, 0),
+            KtFieldAt(&VideoOutputFrameSizes::u8DefaultIndex, 1),
+            KtFieldAt(&VideoOutputFrameSizes::arSizes, 2),
+        };
+    }
 
     // The order the device keeps: by width, then by height.
     static bool IsSmaller(const VideoOutputSize& a, const VideoOutputSize& b)
@@ -155,44 +146,17 @@ struct VideoOutputFrameSizes
     // Puts the valid entries smallest first; the default index follows its entry.
     void SortKeepingDefault() { KtSortKeepingIndex(arSizes, u8Count, u8DefaultIndex, IsSmaller); }
 
-    // False, with the fields untouched, for a payload shorter than the report. A count
-    // above the list's room is read as the room, and a default index that names no valid
-    // entry as 0: the program's protection against a device answering out-of-range
-    // values, so no reader indexes past the list. Entries beyond the count are kept as
-    // read, so a rewrite carries them back unchanged.
-    bool Decode(const uint8_t* payload, size_t size)
+    // Irregular on reading: a count above the list's room is read as the room, and a
+    // default index that names no valid entry as 0: the program's protection against a
+    // device answering out-of-range values, so no reader indexes past the list. Entries
+    // beyond the count are kept as read, so a rewrite carries them back unchanged.
+    void DecodeFields(const uint8_t* p, size_t n)
     {
-        if (!payload || size < KTCAP_LEN_VIDEO_OUTPUT_FRAME_SIZE)
-            return false;
-        VideoOutputFrameSizes v;
-        v.u8Count = payload[OFF_COUNT];
-        if (v.u8Count > KTCAP_VIDEO_OUTPUT_FRAME_SIZE_MAX)
-            v.u8Count = KTCAP_VIDEO_OUTPUT_FRAME_SIZE_MAX;
-        v.u8DefaultIndex = payload[OFF_DEFAULT_INDEX];
-        if (v.u8DefaultIndex >= v.u8Count)
-            v.u8DefaultIndex = 0;
-        for (size_t i = 0; i < KTCAP_VIDEO_OUTPUT_FRAME_SIZE_MAX; ++i)
-        {
-            GetLE16(payload, size, SizeOffset(i) + OFF_SIZE_WIDTH, v.arSizes[i].u16Width);
-            GetLE16(payload, size, SizeOffset(i) + OFF_SIZE_HEIGHT, v.arSizes[i].u16Height);
-        }
-        *this = v;
-        return true;
-    }
-
-    bool Encode(uint8_t* payload, size_t size) const
-    {
-        if (!payload || size < KTCAP_LEN_VIDEO_OUTPUT_FRAME_SIZE)
-            return false;
-        std::memset(payload, 0, KTCAP_LEN_VIDEO_OUTPUT_FRAME_SIZE);
-        payload[OFF_COUNT] = u8Count;
-        payload[OFF_DEFAULT_INDEX] = u8DefaultIndex;
-        for (size_t i = 0; i < KTCAP_VIDEO_OUTPUT_FRAME_SIZE_MAX; ++i)
-        {
-            PutLE16(payload, size, SizeOffset(i) + OFF_SIZE_WIDTH, arSizes[i].u16Width);
-            PutLE16(payload, size, SizeOffset(i) + OFF_SIZE_HEIGHT, arSizes[i].u16Height);
-        }
-        return true;
+        KtDecodeTable(*this, p, n);
+        if (u8Count > KTCAP_VIDEO_OUTPUT_FRAME_SIZE_MAX)
+            u8Count = KTCAP_VIDEO_OUTPUT_FRAME_SIZE_MAX;
+        if (u8DefaultIndex >= u8Count)
+            u8DefaultIndex = 0;
     }
 };
 
@@ -209,18 +173,26 @@ constexpr uint32_t KTCAP_FRAME_INTERVAL_59_94_DEVICE = 166834;
 // The frame intervals of the capture output, shortest first: payload of
 // KTCAP_HID_VIDEO_OUTPUT_FRAME_INTERVAL.
 struct VideoOutputFrameIntervals
+    : KtReportLayout<VideoOutputFrameIntervals, KTCAP_LEN_VIDEO_OUTPUT_FRAME_INTERVAL>
 {
-    static constexpr uint32_t LENGTH = KTCAP_LEN_VIDEO_OUTPUT_FRAME_INTERVAL;
-    static constexpr size_t OFF_COUNT = 0;
-    static constexpr size_t OFF_DEFAULT_INDEX = 1;
-    static constexpr size_t OFF_INTERVALS = 2; // KTCAP_VIDEO_OUTPUT_FRAME_INTERVAL_MAX follow
-    static constexpr size_t INTERVAL_STRIDE = 4;
-
     uint8_t u8Count = 0;        // valid entries, at most KTCAP_VIDEO_OUTPUT_FRAME_INTERVAL_MAX
     uint8_t u8DefaultIndex = 0; // below the count, 0 for an empty list
     uint32_t au32Intervals[KTCAP_VIDEO_OUTPUT_FRAME_INTERVAL_MAX] = {}; // 100 ns units
 
-    static constexpr size_t IntervalOffset(size_t i) { return OFF_INTERVALS + INTERVAL_STRIDE * i; }
+    static constexpr auto Fields()
+    {
+        return std::tuple{
+            KtFieldAt(&VideoOutputFrameIntervals::u8Count, 0),
+            KtFieldAt(&VideoOutputFrameIntervals::u8DefaultIndex, 1),
+            KtFieldAt(&VideoOutputFrameIntervals::au32Intervals, 2),
+        };
+    }
+
+    // Where interval i lies, for the fix-up made on a payload in place.
+    static constexpr size_t IntervalOffset(size_t i)
+    {
+        return KtFieldOffset<&VideoOutputFrameIntervals::au32Intervals>() + sizeof(uint32_t) * i;
+    }
 
     // Index of the first valid entry equal to u32Interval, or -1.
     int Find(uint32_t u32Interval) const
@@ -247,34 +219,14 @@ struct VideoOutputFrameIntervals
                                                                    : u8CountByte;
     }
 
-    // False, with the fields untouched, for a payload shorter than the report. A count
-    // above the list's room is read as the room, and a default index that names no valid
-    // entry as 0: the program's protection against a device answering out-of-range
-    // values. Entries beyond the count are kept as read.
-    bool Decode(const uint8_t* payload, size_t size)
+    // Irregular on reading: a count above the list's room is read as the room, and a
+    // default index that names no valid entry as 0: the program's protection against a
+    // device answering out-of-range values. Entries beyond the count are kept as read.
+    void DecodeFields(const uint8_t* p, size_t n)
     {
-        if (!payload || size < KTCAP_LEN_VIDEO_OUTPUT_FRAME_INTERVAL)
-            return false;
-        VideoOutputFrameIntervals v;
-        v.u8Count = static_cast<uint8_t>(BoundedCount(payload[OFF_COUNT]));
-        v.u8DefaultIndex = payload[OFF_DEFAULT_INDEX];
-        if (v.u8DefaultIndex >= v.u8Count)
-            v.u8DefaultIndex = 0;
-        for (size_t i = 0; i < KTCAP_VIDEO_OUTPUT_FRAME_INTERVAL_MAX; ++i)
-            GetLE32(payload, size, IntervalOffset(i), v.au32Intervals[i]);
-        *this = v;
-        return true;
-    }
-
-    bool Encode(uint8_t* payload, size_t size) const
-    {
-        if (!payload || size < KTCAP_LEN_VIDEO_OUTPUT_FRAME_INTERVAL)
-            return false;
-        std::memset(payload, 0, KTCAP_LEN_VIDEO_OUTPUT_FRAME_INTERVAL);
-        payload[OFF_COUNT] = u8Count;
-        payload[OFF_DEFAULT_INDEX] = u8DefaultIndex;
-        for (size_t i = 0; i < KTCAP_VIDEO_OUTPUT_FRAME_INTERVAL_MAX; ++i)
-            PutLE32(payload, size, IntervalOffset(i), au32Intervals[i]);
-        return true;
+        KtDecodeTable(*this, p, n);
+        u8Count = static_cast<uint8_t>(BoundedCount(u8Count));
+        if (u8DefaultIndex >= u8Count)
+            u8DefaultIndex = 0;
     }
 };

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <tuple>
 
 // ---- codes carried by these reports ----
 
@@ -67,30 +68,39 @@ constexpr uint32_t KTCAP_AUDIO_CHANNEL_PAIRS = 4;
 // in its own order, each an input source value (type code << 8 | index).
 struct InputSourceList : KtReportLayout<InputSourceList, KTCAP_LEN_VIDEO_INPUT_SOURCES>
 {
-    static constexpr size_t OFF_COUNT = 0;
-    static constexpr size_t OFF_ENTRIES = 1;
-    static constexpr size_t ENTRY_SIZE = 4;
-
     uint8_t u8Count = 0; // entries in use, at most KTCAP_INPUT_SOURCE_MAX_ENTRIES
     uint32_t ar32Entries[KTCAP_INPUT_SOURCE_MAX_ENTRIES] = {};
 
+    static constexpr auto Fields()
+    {
+        return std::tuple{
+            KtFieldAt(&InputSourceList::u8Count, 0),
+            KtFieldAt(&InputSourceList::ar32Entries, 1),
+        };
+    }
+
+    // Irregular: the count bounds the list both ways, so only the entries in use travel.
     void DecodeFields(const uint8_t* p, size_t n)
     {
-        Get8(p, n, OFF_COUNT, u8Count);
+        KtDecodeTable(*this, p, n);
         // A device answering more entries than the list holds is taken at the list's
         // size: the count never leads a reader past the sixteenth entry.
-        if (u8Count > KTCAP_INPUT_SOURCE_MAX_ENTRIES)
-            u8Count = KTCAP_INPUT_SOURCE_MAX_ENTRIES;
-        for (size_t i = 0; i < u8Count; ++i)
-            GetLE32(p, n, OFF_ENTRIES + ENTRY_SIZE * i, ar32Entries[i]);
+        UseCountOnly();
     }
     void EncodeFields(uint8_t* p, size_t n) const
     {
-        const uint8_t u8Used =
-            u8Count > KTCAP_INPUT_SOURCE_MAX_ENTRIES ? uint8_t(KTCAP_INPUT_SOURCE_MAX_ENTRIES) : u8Count;
-        Put8(p, n, OFF_COUNT, u8Used);
-        for (size_t i = 0; i < u8Used; ++i)
-            PutLE32(p, n, OFF_ENTRIES + ENTRY_SIZE * i, ar32Entries[i]);
+        InputSourceList used = *this;
+        used.UseCountOnly();
+        KtEncodeTable(used, p, n);
+    }
+
+private:
+    void UseCountOnly()
+    {
+        if (u8Count > KTCAP_INPUT_SOURCE_MAX_ENTRIES)
+            u8Count = KTCAP_INPUT_SOURCE_MAX_ENTRIES;
+        for (size_t i = u8Count; i < KTCAP_INPUT_SOURCE_MAX_ENTRIES; ++i)
+            ar32Entries[i] = 0;
     }
 };
 static_assert(KTCAP_LEN_AUDIO_INPUT_SOURCES == KTCAP_LEN_VIDEO_INPUT_SOURCES,
@@ -101,46 +111,54 @@ using AudioInputSources = InputSourceList;
 // KTCAP_HID_INPUT_SOURCE_SCAN: 1 while the device chooses the video input by itself.
 struct InputSourceScan : KtReportLayout<InputSourceScan, KTCAP_LEN_INPUT_SOURCE_SCAN>
 {
-    static constexpr size_t OFF_SCAN = 0;
-
     uint8_t u8Scan = 0;
 
-    void DecodeFields(const uint8_t* p, size_t n) { Get8(p, n, OFF_SCAN, u8Scan); }
-    void EncodeFields(uint8_t* p, size_t n) const { Put8(p, n, OFF_SCAN, u8Scan); }
+    static constexpr auto Fields()
+    {
+        return std::tuple{
+            KtFieldAt(&InputSourceScan::u8Scan, 0),
+        };
+    }
 };
 
 // KTCAP_HID_INPUT_SOURCE_SCANNING: non-zero while the device searches its inputs.
 struct InputSourceScanning : KtReportLayout<InputSourceScanning, KTCAP_LEN_INPUT_SOURCE_SCANNING>
 {
-    static constexpr size_t OFF_SCANNING = 0;
-
     uint8_t u8Scanning = 0;
 
-    void DecodeFields(const uint8_t* p, size_t n) { Get8(p, n, OFF_SCANNING, u8Scanning); }
-    void EncodeFields(uint8_t* p, size_t n) const { Put8(p, n, OFF_SCANNING, u8Scanning); }
+    static constexpr auto Fields()
+    {
+        return std::tuple{
+            KtFieldAt(&InputSourceScanning::u8Scanning, 0),
+        };
+    }
 };
 
 // KTCAP_HID_AV_INPUT_SOURCE_LINK: 1 while the audio input follows the video input.
 struct AvInputSourceLink : KtReportLayout<AvInputSourceLink, KTCAP_LEN_AV_INPUT_SOURCE_LINK>
 {
-    static constexpr size_t OFF_LINK = 0;
-
     uint8_t u8Link = 0;
 
-    void DecodeFields(const uint8_t* p, size_t n) { Get8(p, n, OFF_LINK, u8Link); }
-    void EncodeFields(uint8_t* p, size_t n) const { Put8(p, n, OFF_LINK, u8Link); }
+    static constexpr auto Fields()
+    {
+        return std::tuple{
+            KtFieldAt(&AvInputSourceLink::u8Link, 0),
+        };
+    }
 };
 
 // KTCAP_HID_VIDEO_INPUT_SOURCE and KTCAP_HID_AUDIO_INPUT_SOURCE: the selected input
 // source value, one of the list's entries.
 struct InputSource : KtReportLayout<InputSource, KTCAP_LEN_VIDEO_INPUT_SOURCE>
 {
-    static constexpr size_t OFF_VALUE = 0;
-
     uint32_t u32Value = 0;
 
-    void DecodeFields(const uint8_t* p, size_t n) { GetLE32(p, n, OFF_VALUE, u32Value); }
-    void EncodeFields(uint8_t* p, size_t n) const { PutLE32(p, n, OFF_VALUE, u32Value); }
+    static constexpr auto Fields()
+    {
+        return std::tuple{
+            KtFieldAt(&InputSource::u32Value, 0),
+        };
+    }
 };
 static_assert(KTCAP_LEN_AUDIO_INPUT_SOURCE == KTCAP_LEN_VIDEO_INPUT_SOURCE,
               "both selected sources share one layout");
@@ -151,23 +169,19 @@ using AudioInputSource = InputSource;
 // automatic in the overrides.
 struct KtAspectRatio
 {
-    static constexpr size_t OFF_X = 0; // from the field's own offset
-    static constexpr size_t OFF_Y = 4;
+    static constexpr size_t SIZE = 8;
 
     int32_t nX = 0;
     int32_t nY = 0;
 
     bool IsAutomatic() const { return nX == 0 && nY == 0; }
 
-    void DecodeAt(const uint8_t* p, size_t n, size_t offset)
+    static constexpr auto Fields()
     {
-        GetLEs32(p, n, offset + OFF_X, nX);
-        GetLEs32(p, n, offset + OFF_Y, nY);
-    }
-    void EncodeAt(uint8_t* p, size_t n, size_t offset) const
-    {
-        PutLEs32(p, n, offset + OFF_X, nX);
-        PutLEs32(p, n, offset + OFF_Y, nY);
+        return std::tuple{
+            KtFieldAt(&KtAspectRatio::nX, 0),
+            KtFieldAt(&KtAspectRatio::nY, 4),
+        };
     }
 };
 
@@ -175,22 +189,6 @@ struct KtAspectRatio
 // frame duration at 29 and the aspect ratio at 33 and 37 lie at odd offsets.
 struct VideoSignalStatus : KtReportLayout<VideoSignalStatus, KTCAP_LEN_VIDEO_SIGNAL_STATUS>
 {
-    static constexpr size_t OFF_STATE = 0;
-    static constexpr size_t OFF_OFFSET_X = 4;
-    static constexpr size_t OFF_OFFSET_Y = 8;
-    static constexpr size_t OFF_ACTIVE_WIDTH = 12;
-    static constexpr size_t OFF_ACTIVE_HEIGHT = 16;
-    static constexpr size_t OFF_TOTAL_WIDTH = 20;
-    static constexpr size_t OFF_TOTAL_HEIGHT = 24;
-    static constexpr size_t OFF_INTERLACED = 28;
-    static constexpr size_t OFF_FRAME_DURATION = 29;
-    static constexpr size_t OFF_ASPECT = 33; // X at 33, Y at 37
-    static constexpr size_t OFF_SEGMENTED = 41;
-    static constexpr size_t OFF_RESERVED42 = 42; // 4 bytes the program does not read
-    static constexpr size_t OFF_COLOR_FORMAT = 46;
-    static constexpr size_t OFF_QUANTIZATION = 50;
-    static constexpr size_t OFF_SATURATION = 54;
-
     int32_t nState = KTCAP_SIGNAL_STATE_NONE; // KTCAP_SIGNAL_STATE_*
     int32_t nOffsetX = 0;                     // active area offset, pixels
     int32_t nOffsetY = 0;                     // lines
@@ -210,52 +208,30 @@ struct VideoSignalStatus : KtReportLayout<VideoSignalStatus, KTCAP_LEN_VIDEO_SIG
     bool IsInterlaced() const { return u8Interlaced != 0; }
     bool IsSegmented() const { return u8Segmented != 0; }
 
-    void DecodeFields(const uint8_t* p, size_t n)
+    static constexpr auto Fields()
     {
-        GetLEs32(p, n, OFF_STATE, nState);
-        GetLEs32(p, n, OFF_OFFSET_X, nOffsetX);
-        GetLEs32(p, n, OFF_OFFSET_Y, nOffsetY);
-        GetLEs32(p, n, OFF_ACTIVE_WIDTH, nActiveWidth);
-        GetLEs32(p, n, OFF_ACTIVE_HEIGHT, nActiveHeight);
-        GetLEs32(p, n, OFF_TOTAL_WIDTH, nTotalWidth);
-        GetLEs32(p, n, OFF_TOTAL_HEIGHT, nTotalHeight);
-        Get8(p, n, OFF_INTERLACED, u8Interlaced);
-        GetLE32(p, n, OFF_FRAME_DURATION, u32FrameDuration);
-        aspect.DecodeAt(p, n, OFF_ASPECT);
-        Get8(p, n, OFF_SEGMENTED, u8Segmented);
-        GetLEs32(p, n, OFF_COLOR_FORMAT, nColorFormat);
-        GetLEs32(p, n, OFF_QUANTIZATION, nQuantization);
-        GetLEs32(p, n, OFF_SATURATION, nSaturation);
-    }
-    void EncodeFields(uint8_t* p, size_t n) const
-    {
-        PutLEs32(p, n, OFF_STATE, nState);
-        PutLEs32(p, n, OFF_OFFSET_X, nOffsetX);
-        PutLEs32(p, n, OFF_OFFSET_Y, nOffsetY);
-        PutLEs32(p, n, OFF_ACTIVE_WIDTH, nActiveWidth);
-        PutLEs32(p, n, OFF_ACTIVE_HEIGHT, nActiveHeight);
-        PutLEs32(p, n, OFF_TOTAL_WIDTH, nTotalWidth);
-        PutLEs32(p, n, OFF_TOTAL_HEIGHT, nTotalHeight);
-        Put8(p, n, OFF_INTERLACED, u8Interlaced);
-        PutLE32(p, n, OFF_FRAME_DURATION, u32FrameDuration);
-        aspect.EncodeAt(p, n, OFF_ASPECT);
-        Put8(p, n, OFF_SEGMENTED, u8Segmented);
-        PutLEs32(p, n, OFF_COLOR_FORMAT, nColorFormat);
-        PutLEs32(p, n, OFF_QUANTIZATION, nQuantization);
-        PutLEs32(p, n, OFF_SATURATION, nSaturation);
+        return std::tuple{
+            KtFieldAt(&VideoSignalStatus::nState, 0),
+            KtFieldAt(&VideoSignalStatus::nOffsetX, 4),
+            KtFieldAt(&VideoSignalStatus::nOffsetY, 8),
+            KtFieldAt(&VideoSignalStatus::nActiveWidth, 12),
+            KtFieldAt(&VideoSignalStatus::nActiveHeight, 16),
+            KtFieldAt(&VideoSignalStatus::nTotalWidth, 20),
+            KtFieldAt(&VideoSignalStatus::nTotalHeight, 24),
+            KtFieldAt(&VideoSignalStatus::u8Interlaced, 28),
+            KtFieldAt(&VideoSignalStatus::u32FrameDuration, 29),
+            KtFieldAt(&VideoSignalStatus::aspect, 33),
+            KtFieldAt(&VideoSignalStatus::u8Segmented, 41),
+            KtFieldAt(&VideoSignalStatus::nColorFormat, 46),
+            KtFieldAt(&VideoSignalStatus::nQuantization, 50),
+            KtFieldAt(&VideoSignalStatus::nSaturation, 54),
+        };
     }
 };
 
 // KTCAP_HID_AUDIO_SIGNAL_STATUS: the audio signal on the selected input.
 struct AudioSignalStatus : KtReportLayout<AudioSignalStatus, KTCAP_LEN_AUDIO_SIGNAL_STATUS>
 {
-    static constexpr size_t OFF_CHANNEL_PAIRS = 0;
-    static constexpr size_t OFF_LPCM = 2;
-    static constexpr size_t OFF_BITS_PER_SAMPLE = 3;
-    static constexpr size_t OFF_SAMPLE_RATE = 4;
-    static constexpr size_t OFF_RESERVED8 = 8; // not read by the program
-    static constexpr size_t OFF_CHANNEL_STATUS = 9;
-
     uint16_t u16ChannelPairs = 0; // bit n: channels 2n + 1 and 2n + 2 present; 0 no audio
     uint8_t u8Lpcm = 0;           // non-zero for linear PCM
     uint8_t u8BitsPerSample = 0;
@@ -270,23 +246,15 @@ struct AudioSignalStatus : KtReportLayout<AudioSignalStatus, KTCAP_LEN_AUDIO_SIG
         return nPair < KTCAP_AUDIO_CHANNEL_PAIRS && (u16ChannelPairs >> nPair & 1u) != 0;
     }
 
-    void DecodeFields(const uint8_t* p, size_t n)
+    static constexpr auto Fields()
     {
-        GetLE16(p, n, OFF_CHANNEL_PAIRS, u16ChannelPairs);
-        Get8(p, n, OFF_LPCM, u8Lpcm);
-        Get8(p, n, OFF_BITS_PER_SAMPLE, u8BitsPerSample);
-        GetLE32(p, n, OFF_SAMPLE_RATE, u32SampleRate);
-        for (size_t i = 0; i < KTCAP_AUDIO_CHANNEL_STATUS_LEN; ++i)
-            Get8(p, n, OFF_CHANNEL_STATUS + i, ar8ChannelStatus[i]);
-    }
-    void EncodeFields(uint8_t* p, size_t n) const
-    {
-        PutLE16(p, n, OFF_CHANNEL_PAIRS, u16ChannelPairs);
-        Put8(p, n, OFF_LPCM, u8Lpcm);
-        Put8(p, n, OFF_BITS_PER_SAMPLE, u8BitsPerSample);
-        PutLE32(p, n, OFF_SAMPLE_RATE, u32SampleRate);
-        for (size_t i = 0; i < KTCAP_AUDIO_CHANNEL_STATUS_LEN; ++i)
-            Put8(p, n, OFF_CHANNEL_STATUS + i, ar8ChannelStatus[i]);
+        return std::tuple{
+            KtFieldAt(&AudioSignalStatus::u16ChannelPairs, 0),
+            KtFieldAt(&AudioSignalStatus::u8Lpcm, 2),
+            KtFieldAt(&AudioSignalStatus::u8BitsPerSample, 3),
+            KtFieldAt(&AudioSignalStatus::u32SampleRate, 4),
+            KtFieldAt(&AudioSignalStatus::ar8ChannelStatus, 9),
+        };
     }
 };
 
@@ -294,52 +262,48 @@ struct AudioSignalStatus : KtReportLayout<AudioSignalStatus, KTCAP_LEN_AUDIO_SIG
 // signal; automatic (0 : 0) follows the signal.
 struct InputAspectRatio : KtReportLayout<InputAspectRatio, KTCAP_LEN_INPUT_ASPECT_RATIO>
 {
-    static constexpr size_t OFF_ASPECT = 0; // X at 0, Y at 4
-
     KtAspectRatio aspect;
 
-    void DecodeFields(const uint8_t* p, size_t n) { aspect.DecodeAt(p, n, OFF_ASPECT); }
-    void EncodeFields(uint8_t* p, size_t n) const { aspect.EncodeAt(p, n, OFF_ASPECT); }
+    static constexpr auto Fields()
+    {
+        return std::tuple{
+            KtFieldAt(&InputAspectRatio::aspect, 0),
+        };
+    }
 };
 
 // KTCAP_HID_INPUT_COLOR_FORMAT: the colour format the device assumes for the input
 // (KTCAP_COLOR_FORMAT_*; automatic follows the signal).
 struct InputColorFormat : KtReportLayout<InputColorFormat, KTCAP_LEN_INPUT_COLOR_FORMAT>
 {
-    static constexpr size_t OFF_COLOR_FORMAT = 0;
-
     int32_t nColorFormat = KTCAP_COLOR_FORMAT_AUTO;
 
-    void DecodeFields(const uint8_t* p, size_t n) { GetLEs32(p, n, OFF_COLOR_FORMAT, nColorFormat); }
-    void EncodeFields(uint8_t* p, size_t n) const { PutLEs32(p, n, OFF_COLOR_FORMAT, nColorFormat); }
+    static constexpr auto Fields()
+    {
+        return std::tuple{
+            KtFieldAt(&InputColorFormat::nColorFormat, 0),
+        };
+    }
 };
 
 // KTCAP_HID_INPUT_QUANTIZATION: the quantization range the device assumes for the input
 // (KTCAP_QUANTIZATION_*; automatic follows the signal).
 struct InputQuantization : KtReportLayout<InputQuantization, KTCAP_LEN_INPUT_QUANTIZATION>
 {
-    static constexpr size_t OFF_QUANTIZATION = 0;
-
     int32_t nQuantization = KTCAP_QUANTIZATION_AUTO;
 
-    void DecodeFields(const uint8_t* p, size_t n) { GetLEs32(p, n, OFF_QUANTIZATION, nQuantization); }
-    void EncodeFields(uint8_t* p, size_t n) const { PutLEs32(p, n, OFF_QUANTIZATION, nQuantization); }
+    static constexpr auto Fields()
+    {
+        return std::tuple{
+            KtFieldAt(&InputQuantization::nQuantization, 0),
+        };
+    }
 };
 
 // KTCAP_HID_CONNECTION_FORMAT: the format of the current capture connection; the
 // fields after the first mean something only while connected.
 struct ConnectionFormat : KtReportLayout<ConnectionFormat, KTCAP_LEN_CONNECTION_FORMAT>
 {
-    static constexpr size_t OFF_CONNECTED = 0;
-    static constexpr size_t OFF_WIDTH = 1;
-    static constexpr size_t OFF_HEIGHT = 5;
-    static constexpr size_t OFF_FRAME_DURATION = 9;
-    static constexpr size_t OFF_FOURCC = 13;
-    static constexpr size_t OFF_ASPECT = 17; // X at 17, Y at 21
-    static constexpr size_t OFF_COLOR_FORMAT = 25;
-    static constexpr size_t OFF_QUANTIZATION = 29;
-    static constexpr size_t OFF_SATURATION = 33;
-
     uint8_t u8Connected = 0;
     int32_t nWidth = 0; // shown unsigned
     int32_t nHeight = 0;
@@ -352,29 +316,15 @@ struct ConnectionFormat : KtReportLayout<ConnectionFormat, KTCAP_LEN_CONNECTION_
 
     bool IsConnected() const { return u8Connected != 0; }
 
-    void DecodeFields(const uint8_t* p, size_t n)
+    static constexpr auto Fields()
     {
-        Get8(p, n, OFF_CONNECTED, u8Connected);
-        GetLEs32(p, n, OFF_WIDTH, nWidth);
-        GetLEs32(p, n, OFF_HEIGHT, nHeight);
-        GetLE32(p, n, OFF_FRAME_DURATION, u32FrameDuration);
-        GetLE32(p, n, OFF_FOURCC, u32Fourcc);
-        aspect.DecodeAt(p, n, OFF_ASPECT);
-        GetLEs32(p, n, OFF_COLOR_FORMAT, nColorFormat);
-        GetLEs32(p, n, OFF_QUANTIZATION, nQuantization);
-        GetLEs32(p, n, OFF_SATURATION, nSaturation);
-    }
-    void EncodeFields(uint8_t* p, size_t n) const
-    {
-        Put8(p, n, OFF_CONNECTED, u8Connected);
-        PutLEs32(p, n, OFF_WIDTH, nWidth);
-        PutLEs32(p, n, OFF_HEIGHT, nHeight);
-        PutLE32(p, n, OFF_FRAME_DURATION, u32FrameDuration);
-        PutLE32(p, n, OFF_FOURCC, u32Fourcc);
-        aspect.EncodeAt(p, n, OFF_ASPECT);
-        PutLEs32(p, n, OFF_COLOR_FORMAT, nColorFormat);
-        PutLEs32(p, n, OFF_QUANTIZATION, nQuantization);
-        PutLEs32(p, n, OFF_SATURATION, nSaturation);
+        return std::tuple{
+            KtFieldAt(&ConnectionFormat::u8Connected, 0),   KtFieldAt(&ConnectionFormat::nWidth, 1),
+            KtFieldAt(&ConnectionFormat::nHeight, 5),       KtFieldAt(&ConnectionFormat::u32FrameDuration, 9),
+            KtFieldAt(&ConnectionFormat::u32Fourcc, 13),    KtFieldAt(&ConnectionFormat::aspect, 17),
+            KtFieldAt(&ConnectionFormat::nColorFormat, 25), KtFieldAt(&ConnectionFormat::nQuantization, 29),
+            KtFieldAt(&ConnectionFormat::nSaturation, 33),
+        };
     }
 };
 
@@ -383,19 +333,6 @@ struct ConnectionFormat : KtReportLayout<ConnectionFormat, KTCAP_LEN_CONNECTION_
 // flag bits above mirror and byte 20, which the program does not interpret, are kept.
 struct VideoProcessSettings : KtReportLayout<VideoProcessSettings, KTCAP_LEN_VIDEO_PROCESS_SETTINGS>
 {
-    static constexpr size_t OFF_FLAGS = 0;
-    static constexpr size_t OFF_CROP_LEFT = 4;
-    static constexpr size_t OFF_CROP_TOP = 6;
-    static constexpr size_t OFF_CROP_RIGHT = 8;
-    static constexpr size_t OFF_CROP_BOTTOM = 10;
-    static constexpr size_t OFF_ASPECT = 12; // X at 12, Y at 16
-    static constexpr size_t OFF_RESERVED20 = 20;
-    static constexpr size_t OFF_COLOR_FORMAT = 21;
-    static constexpr size_t OFF_QUANTIZATION = 25;
-    static constexpr size_t OFF_SATURATION = 29;
-    static constexpr size_t OFF_DEINTERLACE = 33;
-    static constexpr size_t OFF_AR_CONVERSION = 37;
-
     uint32_t u32Flags = 0;   // KTCAP_VIDEO_PROCESS_FLIP, KTCAP_VIDEO_PROCESS_MIRROR and others kept
     int16_t s16CropLeft = 0; // first corner, input pixels
     int16_t s16CropTop = 0;
@@ -414,34 +351,21 @@ struct VideoProcessSettings : KtReportLayout<VideoProcessSettings, KTCAP_LEN_VID
     bool IsFlipped() const { return (u32Flags & KTCAP_VIDEO_PROCESS_FLIP) != 0; }
     bool IsMirrored() const { return (u32Flags & KTCAP_VIDEO_PROCESS_MIRROR) != 0; }
 
-    void DecodeFields(const uint8_t* p, size_t n)
+    static constexpr auto Fields()
     {
-        GetLE32(p, n, OFF_FLAGS, u32Flags);
-        GetLEs16(p, n, OFF_CROP_LEFT, s16CropLeft);
-        GetLEs16(p, n, OFF_CROP_TOP, s16CropTop);
-        GetLEs16(p, n, OFF_CROP_RIGHT, s16CropRight);
-        GetLEs16(p, n, OFF_CROP_BOTTOM, s16CropBottom);
-        aspect.DecodeAt(p, n, OFF_ASPECT);
-        Get8(p, n, OFF_RESERVED20, u8Reserved20);
-        GetLEs32(p, n, OFF_COLOR_FORMAT, nColorFormat);
-        GetLEs32(p, n, OFF_QUANTIZATION, nQuantization);
-        GetLEs32(p, n, OFF_SATURATION, nSaturation);
-        GetLEs32(p, n, OFF_DEINTERLACE, nDeinterlace);
-        GetLEs32(p, n, OFF_AR_CONVERSION, nArConversion);
-    }
-    void EncodeFields(uint8_t* p, size_t n) const
-    {
-        PutLE32(p, n, OFF_FLAGS, u32Flags);
-        PutLEs16(p, n, OFF_CROP_LEFT, s16CropLeft);
-        PutLEs16(p, n, OFF_CROP_TOP, s16CropTop);
-        PutLEs16(p, n, OFF_CROP_RIGHT, s16CropRight);
-        PutLEs16(p, n, OFF_CROP_BOTTOM, s16CropBottom);
-        aspect.EncodeAt(p, n, OFF_ASPECT);
-        Put8(p, n, OFF_RESERVED20, u8Reserved20);
-        PutLEs32(p, n, OFF_COLOR_FORMAT, nColorFormat);
-        PutLEs32(p, n, OFF_QUANTIZATION, nQuantization);
-        PutLEs32(p, n, OFF_SATURATION, nSaturation);
-        PutLEs32(p, n, OFF_DEINTERLACE, nDeinterlace);
-        PutLEs32(p, n, OFF_AR_CONVERSION, nArConversion);
+        return std::tuple{
+            KtFieldAt(&VideoProcessSettings::u32Flags, 0),
+            KtFieldAt(&VideoProcessSettings::s16CropLeft, 4),
+            KtFieldAt(&VideoProcessSettings::s16CropTop, 6),
+            KtFieldAt(&VideoProcessSettings::s16CropRight, 8),
+            KtFieldAt(&VideoProcessSettings::s16CropBottom, 10),
+            KtFieldAt(&VideoProcessSettings::aspect, 12),
+            KtFieldAt(&VideoProcessSettings::u8Reserved20, 20),
+            KtFieldAt(&VideoProcessSettings::nColorFormat, 21),
+            KtFieldAt(&VideoProcessSettings::nQuantization, 25),
+            KtFieldAt(&VideoProcessSettings::nSaturation, 29),
+            KtFieldAt(&VideoProcessSettings::nDeinterlace, 33),
+            KtFieldAt(&VideoProcessSettings::nArConversion, 37),
+        };
     }
 };

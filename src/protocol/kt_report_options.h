@@ -10,49 +10,41 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <tuple>
 #include <vector>
 
 // KTCAP_HID_OPTIONS: one KTCAP_OPTIONS_* command.
 struct OptionsCommand : KtReportLayout<OptionsCommand, KTCAP_LEN_OPTIONS>
 {
-    static constexpr size_t OFF_OPTION = 0;
-
     uint8_t u8Option = KTCAP_OPTIONS_RELOAD;
 
-    void DecodeFields(const uint8_t* p, size_t n) { Get8(p, n, OFF_OPTION, u8Option); }
-    void EncodeFields(uint8_t* p, size_t n) const { Put8(p, n, OFF_OPTION, u8Option); }
+    static constexpr auto Fields()
+    {
+        return std::tuple{
+            KtFieldAt(&OptionsCommand::u8Option, 0),
+        };
+    }
 };
 
 // KTCAP_HID_POST_RECONFIG: what the device does once a save has been applied, and after
 // how long (KTCAP_POST_RECONFIG_MODE_*).
 struct PostReconfig : KtReportLayout<PostReconfig, KTCAP_LEN_POST_RECONFIG>
 {
-    static constexpr size_t OFF_DELAY_MS = 0;
-    static constexpr size_t OFF_RESERVED2 = 2; // always 0
-    static constexpr size_t OFF_MODE = 3;
-
     uint16_t u16DelayMs = 0;
     uint8_t u8Mode = KTCAP_POST_RECONFIG_MODE_REBOOT;
 
-    void DecodeFields(const uint8_t* p, size_t n)
+    static constexpr auto Fields()
     {
-        GetLE16(p, n, OFF_DELAY_MS, u16DelayMs);
-        Get8(p, n, OFF_MODE, u8Mode);
-    }
-    void EncodeFields(uint8_t* p, size_t n) const
-    {
-        PutLE16(p, n, OFF_DELAY_MS, u16DelayMs);
-        Put8(p, n, OFF_MODE, u8Mode);
+        return std::tuple{
+            KtFieldAt(&PostReconfig::u16DelayMs, 0),
+            KtFieldAt(&PostReconfig::u8Mode, 3),
+        };
     }
 };
 
 // KTCAP_HID_NOTIFY_ENABLE: which of the 64 notification bits the device raises.
 struct NotifyEnable : KtReportLayout<NotifyEnable, KTCAP_LEN_NOTIFY_ENABLE>
 {
-    static constexpr size_t OFF_RESERVED0 = 0; // always 0
-    static constexpr size_t OFF_MASK_LOW = 1;  // bits 0 to 31
-    static constexpr size_t OFF_MASK_HIGH = 5; // bits 32 to 63
-
     uint32_t u32MaskLow = 0;
     uint32_t u32MaskHigh = 0;
 
@@ -63,15 +55,12 @@ struct NotifyEnable : KtReportLayout<NotifyEnable, KTCAP_LEN_NOTIFY_ENABLE>
         u32MaskHigh = static_cast<uint32_t>(u64Mask >> 32);
     }
 
-    void DecodeFields(const uint8_t* p, size_t n)
+    static constexpr auto Fields()
     {
-        GetLE32(p, n, OFF_MASK_LOW, u32MaskLow);
-        GetLE32(p, n, OFF_MASK_HIGH, u32MaskHigh);
-    }
-    void EncodeFields(uint8_t* p, size_t n) const
-    {
-        PutLE32(p, n, OFF_MASK_LOW, u32MaskLow);
-        PutLE32(p, n, OFF_MASK_HIGH, u32MaskHigh);
+        return std::tuple{
+            KtFieldAt(&NotifyEnable::u32MaskLow, 1),
+            KtFieldAt(&NotifyEnable::u32MaskHigh, 5),
+        };
     }
 };
 
@@ -79,12 +68,14 @@ struct NotifyEnable : KtReportLayout<NotifyEnable, KTCAP_LEN_NOTIFY_ENABLE>
 // clears them when it answers this report.
 struct NotifyStatus : KtReportLayout<NotifyStatus, KTCAP_LEN_NOTIFY_STATUS>
 {
-    static constexpr size_t OFF_PENDING = 0;
-
     uint64_t u64Pending = 0;
 
-    void DecodeFields(const uint8_t* p, size_t n) { GetLE64(p, n, OFF_PENDING, u64Pending); }
-    void EncodeFields(uint8_t* p, size_t n) const { PutLE64(p, n, OFF_PENDING, u64Pending); }
+    static constexpr auto Fields()
+    {
+        return std::tuple{
+            KtFieldAt(&NotifyStatus::u64Pending, 0),
+        };
+    }
 };
 
 // KTCAP_HID_USB_MAX_SPEED: read, the current mode and the offered modes
@@ -92,9 +83,7 @@ struct NotifyStatus : KtReportLayout<NotifyStatus, KTCAP_LEN_NOTIFY_STATUS>
 // mode alone with the mode bytes zero.
 struct UsbMaxSpeed : KtReportLayout<UsbMaxSpeed, KTCAP_LEN_USB_MAX_SPEED>
 {
-    static constexpr size_t OFF_CURRENT = 0;
-    static constexpr size_t OFF_MODES = 1;
-    static constexpr size_t MODES_LEN = KTCAP_LEN_USB_MAX_SPEED - OFF_MODES;
+    static constexpr size_t MODES_LEN = KTCAP_LEN_USB_MAX_SPEED - 1; // every byte after the current mode
 
     uint8_t u8Current = 0;
     uint8_t ar8Modes[MODES_LEN] = {};
@@ -110,17 +99,12 @@ struct UsbMaxSpeed : KtReportLayout<UsbMaxSpeed, KTCAP_LEN_USB_MAX_SPEED>
         return nCount;
     }
 
-    void DecodeFields(const uint8_t* p, size_t n)
+    static constexpr auto Fields()
     {
-        Get8(p, n, OFF_CURRENT, u8Current);
-        for (size_t i = 0; i < MODES_LEN; ++i)
-            Get8(p, n, OFF_MODES + i, ar8Modes[i]);
-    }
-    void EncodeFields(uint8_t* p, size_t n) const
-    {
-        Put8(p, n, OFF_CURRENT, u8Current);
-        for (size_t i = 0; i < MODES_LEN; ++i)
-            Put8(p, n, OFF_MODES + i, ar8Modes[i]);
+        return std::tuple{
+            KtFieldAt(&UsbMaxSpeed::u8Current, 0),
+            KtFieldAt(&UsbMaxSpeed::ar8Modes, 1),
+        };
     }
 };
 
@@ -128,26 +112,36 @@ struct UsbMaxSpeed : KtReportLayout<UsbMaxSpeed, KTCAP_LEN_USB_MAX_SPEED>
 // (KTCAP_STATUS_IMAGE_MODE_*).
 struct StatusImageMode : KtReportLayout<StatusImageMode, KTCAP_LEN_STATUS_IMAGE_MODE>
 {
-    static constexpr size_t OFF_MODE = 0;
-
     uint8_t u8Mode = KTCAP_STATUS_IMAGE_MODE_DEFAULT;
 
-    void DecodeFields(const uint8_t* p, size_t n) { Get8(p, n, OFF_MODE, u8Mode); }
-    void EncodeFields(uint8_t* p, size_t n) const { Put8(p, n, OFF_MODE, u8Mode); }
+    static constexpr auto Fields()
+    {
+        return std::tuple{
+            KtFieldAt(&StatusImageMode::u8Mode, 0),
+        };
+    }
 };
 
 // KTCAP_HID_DEVICE_NAME in either form: on the products that keep a name text, 32 bytes
 // (the mode, then at most 30 name characters, zero-terminated); on the others the mode
-// byte alone. A device answers only its own form, so the form travels with the value.
+// byte alone. A device answers only its own form, so the form travels with the value:
+// irregular, its length is the form's, and the one table serves both forms (the mode
+// form's single byte holds no name).
 struct DeviceName
 {
-    static constexpr size_t OFF_MODE = 0;
-    static constexpr size_t OFF_NAME = 1;
-    static constexpr size_t NAME_FIELD_LEN = KTCAP_LEN_DEVICE_NAME - OFF_NAME; // with the terminator
+    static constexpr size_t NAME_FIELD_LEN = KTCAP_LEN_DEVICE_NAME - 1; // with the terminator
 
     bool bNameText = true;                      // the 32-byte form
     uint8_t u8Mode = KTCAP_DEVICE_NAME_DEFAULT; // KTCAP_DEVICE_NAME_*
     std::string strName;                        // at most KTCAP_DEVICE_NAME_MAX_CHARS characters
+
+    static constexpr auto Fields()
+    {
+        return std::tuple{
+            KtFieldAt(&DeviceName::u8Mode, 0),
+            KtTextAt(&DeviceName::strName, 1, NAME_FIELD_LEN),
+        };
+    }
 
     // The payload length of a form.
     static constexpr uint32_t FormLength(bool bText)
@@ -166,9 +160,9 @@ struct DeviceName
             return false;
         DeviceName d;
         d.bNameText = size >= KTCAP_LEN_DEVICE_NAME;
-        Get8(payload, size, OFF_MODE, d.u8Mode);
-        if (d.bNameText)
-            d.strName = GetFixedString(payload, size, OFF_NAME, KTCAP_DEVICE_NAME_MAX_CHARS);
+        KtDecodeTable(d, payload, d.Length());
+        if (d.strName.size() > KTCAP_DEVICE_NAME_MAX_CHARS)
+            d.strName.resize(KTCAP_DEVICE_NAME_MAX_CHARS);
         *this = d;
         return true;
     }
@@ -181,9 +175,7 @@ struct DeviceName
         if (!payload || size < Length())
             return false;
         std::memset(payload, 0, Length());
-        Put8(payload, size, OFF_MODE, u8Mode);
-        if (bNameText)
-            PutFixedString(payload, Length(), OFF_NAME, NAME_FIELD_LEN, strName);
+        KtEncodeTable(*this, payload, Length());
         return true;
     }
 
@@ -195,3 +187,5 @@ struct DeviceName
         return bytes;
     }
 };
+static_assert(KtCheckFields(DeviceName::Fields(), KTCAP_LEN_DEVICE_NAME) == KtFieldCheck::Ok,
+              "the device name's fields come in order, apart, and inside its length");

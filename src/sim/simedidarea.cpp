@@ -100,7 +100,7 @@ SimPayload BuildEdid(const EdidDisplay& display)
     InputEdid edid;
     edid.EncodeBaseBlock(b);
     const std::vector<uint8_t> cta = CtaExtension(display.vics);
-    std::copy(cta.begin(), cta.end(), edid.arBytes.begin() + InputEdid::OFF_EXTENSION_BLOCK);
+    std::copy(cta.begin(), cta.end(), edid.ExtensionBlock());
     return SimEncoded(edid, KTCAP_LEN_EDID);
 }
 

@@ -96,21 +96,22 @@ void SimFaults::FillTexts(uint8_t id, SimPayload& reply) const
     if (id == KTCAP_HID_CHANNEL_INFO && reply.size() == KTCAP_LEN_CHANNEL_INFO)
     {
         // Every text runs to the end of its field without a terminator.
-        const size_t fields[][2] = {{ChannelInfo::OFF_FAMILY_NAME, ChannelInfo::NAME_LEN},
-                                    {ChannelInfo::OFF_PRODUCT_NAME, ChannelInfo::NAME_LEN},
-                                    {ChannelInfo::OFF_FIRMWARE_NAME, ChannelInfo::NAME_LEN},
-                                    {ChannelInfo::OFF_SERIAL_NUMBER, ChannelInfo::SERIAL_LEN}};
+        const size_t fields[][2] = {
+            {KtFieldOffset<&ChannelInfo::strFamilyName>(), ChannelInfo::NAME_LEN},
+            {KtFieldOffset<&ChannelInfo::strProductName>(), ChannelInfo::NAME_LEN},
+            {KtFieldOffset<&ChannelInfo::strFirmwareName>(), ChannelInfo::NAME_LEN},
+            {KtFieldOffset<&ChannelInfo::strSerialNumber>(), ChannelInfo::SERIAL_LEN}};
         for (const auto& f : fields)
             for (size_t i = f[0]; i < f[0] + f[1]; ++i)
                 if (reply[i] == 0)
                     reply[i] = 'X';
-        reply[ChannelInfo::OFF_RESERVED222] = 'X';
-        reply[ChannelInfo::OFF_RESERVED223] = 'X';
+        reply[KtFieldOffset<&ChannelInfo::u8Reserved222>()] = 'X';
+        reply[KtFieldOffset<&ChannelInfo::u8Reserved223>()] = 'X';
     }
     else if (id == KTCAP_HID_DEVICE_NAME)
     {
         // The one-byte form has no text to fill.
-        for (size_t i = DeviceName::OFF_NAME; i < reply.size(); ++i)
+        for (size_t i = KtFieldOffset<&DeviceName::strName>(); i < reply.size(); ++i)
             if (reply[i] == 0)
                 reply[i] = 'N';
     }
@@ -124,37 +125,38 @@ void SimFaults::BreakCounts(uint8_t id, SimPayload& reply) const
     {
     case KTCAP_HID_VIDEO_INPUT_SOURCES:
     case KTCAP_HID_AUDIO_INPUT_SOURCES:
-        reply[InputSourceList::OFF_COUNT] = 0xFF;
+        reply[KtFieldOffset<&InputSourceList::u8Count>()] = 0xFF;
         break;
     case KTCAP_HID_VIDEO_OUTPUT_FOURCC:
-        reply[VideoOutputFourcc::OFF_COUNT] = 0xFF;
+        reply[KtFieldOffset<&VideoOutputFourcc::u8Count>()] = 0xFF;
         break;
     case KTCAP_HID_VIDEO_OUTPUT_FRAME_SIZE:
-        reply[VideoOutputFrameSizes::OFF_COUNT] = 0xFF;
-        reply[VideoOutputFrameSizes::OFF_DEFAULT_INDEX] = 0xFF;
+        reply[KtFieldOffset<&VideoOutputFrameSizes::u8Count>()] = 0xFF;
+        reply[KtFieldOffset<&VideoOutputFrameSizes::u8DefaultIndex>()] = 0xFF;
         break;
     case KTCAP_HID_VIDEO_OUTPUT_FRAME_INTERVAL:
-        reply[VideoOutputFrameIntervals::OFF_COUNT] = 0xFF;
-        reply[VideoOutputFrameIntervals::OFF_DEFAULT_INDEX] = 0xFF;
+        reply[KtFieldOffset<&VideoOutputFrameIntervals::u8Count>()] = 0xFF;
+        reply[KtFieldOffset<&VideoOutputFrameIntervals::u8DefaultIndex>()] = 0xFF;
         break;
     case KTCAP_HID_PREFERRED_TIMINGS:
-        reply[PreferredTimings::OFF_COUNT] = 0xFF;
+        reply[KtFieldOffset<&PreferredTimings::u8Count>()] = 0xFF;
         break;
     case KTCAP_HID_CUSTOM_TIMINGS:
-        reply[CustomTimings::OFF_COUNT] = 0xFF;
+        reply[KtFieldOffset<&CustomTimings::u8Count>()] = 0xFF;
         break;
     case KTCAP_HID_CUSTOM_RESOLUTIONS:
-        reply[CustomResolutions::OFF_COUNT] = 0xFF;
+        reply[KtFieldOffset<&CustomResolutions::u8Count>()] = 0xFF;
         break;
     case KTCAP_HID_USB_MAX_SPEED:
-        for (size_t i = UsbMaxSpeed::OFF_MODES; i < reply.size(); ++i)
+        for (size_t i = KtFieldOffset<&UsbMaxSpeed::ar8Modes>(); i < reply.size(); ++i)
             reply[i] = KTCAP_USB_SPEED_MODE_USB32_20G;
         break;
     default:
         if (id >= KtcapHidAudioVolumeId(0) && id <= KtcapHidAudioVolumeId(KTCAP_AUDIO_NODE_COUNT - 1))
             reply[0] = 0xFF;
         else if (id >= KtcapHidInfoFrameId(0) && id <= KtcapHidInfoFrameId(KTCAP_INFOFRAME_COUNT - 1))
-            reply[InfoFramePacket::OFF_LENGTH] |= KTCAP_INFOFRAME_LENGTH_MASK; // 31 bytes: past the packet
+            reply[KtFieldOffset<&InfoFramePacket::u8Length>()] |=
+                KTCAP_INFOFRAME_LENGTH_MASK; // 31 bytes: past the packet
         break;
     }
 }

@@ -51,7 +51,7 @@ void SimFlashArea::WriteFactoryHeader()
     s.u32Address = 0x80000;
     s.Encode(raw.data() + KT_FIRMWARE_HEADER_SIZE + KT_FIRMWARE_SECTION_SIZE, KT_FIRMWARE_SECTION_SIZE);
     h.u32HeaderSum = KtByteSum(raw.data(), raw.size(), KT_FIRMWARE_HEADER_SUM_FROM, raw.size());
-    PutLE32(raw.data(), raw.size(), FirmwareImageHeader::OFF_HEADER_SUM, h.u32HeaderSum);
+    PutLE32(raw.data(), raw.size(), KtFieldOffset<&FirmwareImageHeader::u32HeaderSum>(), h.u32HeaderSum);
     for (uint32_t base : {model.u32HeaderAddress, model.u32HeaderAddress + KTCAP_FLASH_UPGRADE_HEADER_OFFSET})
     {
         if (m_flash.Contains(base, raw.size()))

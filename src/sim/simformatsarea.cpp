@@ -77,7 +77,8 @@ HidError SimFormatsArea::SetFourcc(const uint8_t* p, size_t n)
 {
     // The count is judged as sent: the layout would read an excess one as the room.
     VideoOutputFourcc fourcc;
-    if (!fourcc.Decode(p, n) || p[VideoOutputFourcc::OFF_COUNT] > KTCAP_VIDEO_OUTPUT_FOURCC_MAX)
+    if (!fourcc.Decode(p, n) ||
+        p[KtFieldOffset<&VideoOutputFourcc::u8Count>()] > KTCAP_VIDEO_OUTPUT_FOURCC_MAX)
         return HidError::GeneralFailure;
     // The priority order is the host's.
     return m_state.StoreSetting(KTCAP_HID_VIDEO_OUTPUT_FOURCC, p, n);
@@ -86,9 +87,9 @@ HidError SimFormatsArea::SetFourcc(const uint8_t* p, size_t n)
 HidError SimFormatsArea::SetFrameSizes(const uint8_t* p, size_t n)
 {
     VideoOutputFrameSizes sizes;
-    if (!sizes.Decode(p, n) ||
-        !IsListInRange(p[VideoOutputFrameSizes::OFF_COUNT], p[VideoOutputFrameSizes::OFF_DEFAULT_INDEX],
-                       KTCAP_VIDEO_OUTPUT_FRAME_SIZE_MAX))
+    if (!sizes.Decode(p, n) || !IsListInRange(p[KtFieldOffset<&VideoOutputFrameSizes::u8Count>()],
+                                              p[KtFieldOffset<&VideoOutputFrameSizes::u8DefaultIndex>()],
+                                              KTCAP_VIDEO_OUTPUT_FRAME_SIZE_MAX))
         return HidError::GeneralFailure;
     // Smallest first: by width, then by height.
     sizes.SortKeepingDefault();
@@ -99,9 +100,10 @@ HidError SimFormatsArea::SetFrameSizes(const uint8_t* p, size_t n)
 HidError SimFormatsArea::SetFrameIntervals(const uint8_t* p, size_t n)
 {
     VideoOutputFrameIntervals intervals;
-    if (!intervals.Decode(p, n) || !IsListInRange(p[VideoOutputFrameIntervals::OFF_COUNT],
-                                                  p[VideoOutputFrameIntervals::OFF_DEFAULT_INDEX],
-                                                  KTCAP_VIDEO_OUTPUT_FRAME_INTERVAL_MAX))
+    if (!intervals.Decode(p, n) ||
+        !IsListInRange(p[KtFieldOffset<&VideoOutputFrameIntervals::u8Count>()],
+                       p[KtFieldOffset<&VideoOutputFrameIntervals::u8DefaultIndex>()],
+                       KTCAP_VIDEO_OUTPUT_FRAME_INTERVAL_MAX))
         return HidError::GeneralFailure;
     // The device knows 59.94 Hz by its own interval, whichever of the two the host sends.
     for (size_t i = 0; i < intervals.u8Count; ++i)

@@ -107,9 +107,10 @@ HidError SimTimingArea::Set(uint8_t id, const uint8_t* p, size_t n)
         return HidError::None;
     }
     case KTCAP_HID_CUSTOM_TIMINGS:
-        return StoreBoundedList(m_state, id, p, n, CustomTimings::OFF_COUNT, CustomTimings::MAX_RECORDS);
+        return StoreBoundedList(m_state, id, p, n, KtFieldOffset<&CustomTimings::u8Count>(),
+                                CustomTimings::MAX_RECORDS);
     case KTCAP_HID_CUSTOM_RESOLUTIONS:
-        return StoreBoundedList(m_state, id, p, n, CustomResolutions::OFF_COUNT,
+        return StoreBoundedList(m_state, id, p, n, KtFieldOffset<&CustomResolutions::u8Count>(),
                                 CustomResolutions::MAX_ENTRIES);
     default:
         return m_state.StoreSetting(id, p, n);

@@ -40,9 +40,10 @@ private slots:
             u32Interval = 166834;
         std::array<uint8_t, KTCAP_LEN_VIDEO_OUTPUT_FRAME_INTERVAL> list{};
         QVERIFY(v.Encode(list.data(), list.size()));
-        list[VideoOutputFrameIntervals::OFF_COUNT] = 0xFF;
+        list[KtFieldOffset<&VideoOutputFrameIntervals::u8Count>()] = 0xFF;
         FixFrameIntervals(list.data());
-        QCOMPARE(int(list[VideoOutputFrameIntervals::OFF_COUNT]), 0xFF); // the count stays as answered
+        QCOMPARE(int(list[KtFieldOffset<&VideoOutputFrameIntervals::u8Count>()]),
+                 0xFF); // the count stays as answered
         VideoOutputFrameIntervals back;
         QVERIFY(back.Decode(list.data(), list.size()));
         for (size_t i = 0; i < 8; ++i)
@@ -125,9 +126,9 @@ private slots:
         QFETCH(int, layout);
         std::array<uint8_t, KT_FIRMWARE_HEADER_SIZE> header{};
         header.fill(0xFF);
-        PutLE16(header.data(), header.size(), FirmwareImageHeader::OFF_LAYOUT_ID, 7);
-        header[FirmwareImageHeader::OFF_MINOR_VERSION] = uint8_t(minor);
-        header[FirmwareImageHeader::OFF_MAJOR_VERSION] = uint8_t(major);
+        PutLE16(header.data(), header.size(), KtFieldOffset<&FirmwareImageHeader::u16LayoutId>(), 7);
+        header[KtFieldOffset<&FirmwareImageHeader::u16MinorVersion>()] = uint8_t(minor);
+        header[KtFieldOffset<&FirmwareImageHeader::u16MajorVersion>()] = uint8_t(major);
         QCOMPARE(int(FirmwareLayoutId(header.data(), header.size(), running)), layout);
         QCOMPARE(int(FirmwareLayoutId(header.data(), header.size() - 1, running)), 0);
     }

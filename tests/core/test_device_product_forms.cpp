@@ -92,7 +92,7 @@ private slots:
         QCOMPARE(sent, expected); // 30 characters and the terminator
 
         std::vector<uint8_t> reply(KTCAP_LEN_DEVICE_NAME, 'Z');
-        reply[DeviceName::OFF_MODE] = KTCAP_DEVICE_NAME_CUSTOM;
+        reply[KtFieldOffset<&DeviceName::u8Mode>()] = KTCAP_DEVICE_NAME_CUSTOM;
         o.sim->SetReplyOverride(KTCAP_HID_DEVICE_NAME, reply); // unterminated
         int mode = 0;
         std::string name;

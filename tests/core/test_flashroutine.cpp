@@ -321,7 +321,7 @@ void TestFlashRoutine::attempts()
             if (fault == "not blank once" && !bDone && nNow == RESULT_ERASING && ex.bGet &&
                 ex.u8Id == KTCAP_HID_FLASH_DATA)
             {
-                sim.CorruptNextReply(KTCAP_HID_FLASH_DATA, FlashData::OFF_DATA + 10, 0x01);
+                sim.CorruptNextReply(KTCAP_HID_FLASH_DATA, KtFieldOffset<&FlashData::abyData>() + 10, 0x01);
                 bDone = true;
             }
             if (fault == "write once" && !bDone && nNow == RESULT_WRITTING && !ex.bGet &&
@@ -335,7 +335,7 @@ void TestFlashRoutine::attempts()
             if (fault == "verify differs" && !bDone && nNow == RESULT_VERIFYING && ex.bGet &&
                 ex.u8Id == KTCAP_HID_FLASH_DATA)
             {
-                sim.CorruptNextReply(KTCAP_HID_FLASH_DATA, FlashData::OFF_DATA + 3, 0x80);
+                sim.CorruptNextReply(KTCAP_HID_FLASH_DATA, KtFieldOffset<&FlashData::abyData>() + 3, 0x80);
                 bDone = true;
             }
             return !(fault == "drop erases" && !ex.bGet && ex.u8Id == KTCAP_HID_FLASH_ERASE);
@@ -402,8 +402,8 @@ void TestFlashRoutine::refusesImagesThatDoNotFit()
     if (change == "block 0")
         rig.entry.flashInfo.u32EraseBlockSize = 0;
     if (change == "header length")
-        PutLE16(image.header.data(), image.header.size(), FirmwareImageHeader::OFF_HEADER_LENGTH,
-                uint16_t(image.header.size() + 28));
+        PutLE16(image.header.data(), image.header.size(),
+                KtFieldOffset<&FirmwareImageHeader::u16HeaderLength>(), uint16_t(image.header.size() + 28));
     if (change == "short data")
         image.data[0].resize(599);
     if (change == "missing data")

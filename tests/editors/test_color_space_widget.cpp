@@ -37,7 +37,7 @@ class TestColorSpaceWidget : public QObject
         std::vector<uint8_t> payload(KTCAP_LEN_VIDEO_OUTPUT_FOURCC);
         fourcc.Encode(payload.data(), payload.size());
         if (nCountByte >= 0)
-            payload[VideoOutputFourcc::OFF_COUNT] = uint8_t(nCountByte);
+            payload[KtFieldOffset<&VideoOutputFourcc::u8Count>()] = uint8_t(nCountByte);
         m_rig.SetCurrent(KTCAP_HID_VIDEO_OUTPUT_FOURCC, payload);
         m_rig.Device().ClearTranscript();
     }

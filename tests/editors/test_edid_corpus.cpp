@@ -33,7 +33,7 @@ private slots:
         // The base block alone, as an EDID of one block: it announces no extension.
         std::vector<uint8_t> oneBlock = SimEdidArea::DefaultEdid(KTCAP_PRODUCT_ID_FRAMEGATE_H4);
         oneBlock.resize(KTCAP_EDID_BLOCK_SIZE);
-        oneBlock[EdidBaseBlock::OFF_EXTENSION_COUNT] = 0;
+        oneBlock[KtFieldOffset<&EdidBaseBlock::u8ExtensionCount>()] = 0;
         KtEdidSetBlockChecksum(oneBlock.data(), oneBlock.size());
         add("base_block_only.bin", oneBlock, 128);
     }

@@ -99,7 +99,7 @@ QByteArray OneBlockEdid()
 {
     Bytes block = SimEdidArea::LoopThroughDisplayEdid();
     block.resize(KTCAP_EDID_BLOCK_SIZE);
-    block[EdidBaseBlock::OFF_EXTENSION_COUNT] = 0;
+    block[KtFieldOffset<&EdidBaseBlock::u8ExtensionCount>()] = 0;
     KtEdidSetBlockChecksum(block.data(), block.size());
     return AsBytes(block, block.size());
 }
@@ -108,7 +108,7 @@ QByteArray OneBlockEdid()
 QByteArray ThreeBlockEdid()
 {
     Bytes edid = SimEdidArea::LoopThroughDisplayEdid();
-    edid[EdidBaseBlock::OFF_EXTENSION_COUNT] = 2;
+    edid[KtFieldOffset<&EdidBaseBlock::u8ExtensionCount>()] = 2;
     KtEdidSetBlockChecksum(edid.data(), KTCAP_EDID_BLOCK_SIZE);
     edid.insert(edid.end(), edid.begin() + KTCAP_EDID_BLOCK_SIZE, edid.begin() + 2 * KTCAP_EDID_BLOCK_SIZE);
     return AsBytes(edid, edid.size());

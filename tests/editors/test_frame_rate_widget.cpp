@@ -28,7 +28,7 @@ class TestFrameRateWidget : public QObject
         std::vector<uint8_t> payload(KTCAP_LEN_VIDEO_OUTPUT_FRAME_INTERVAL);
         list.Encode(payload.data(), payload.size());
         if (nCountByte >= 0)
-            payload[VideoOutputFrameIntervals::OFF_COUNT] = uint8_t(nCountByte);
+            payload[KtFieldOffset<&VideoOutputFrameIntervals::u8Count>()] = uint8_t(nCountByte);
         m_rig.SetCurrent(KTCAP_HID_VIDEO_OUTPUT_FRAME_INTERVAL, payload);
         m_rig.Device().ClearTranscript();
     }

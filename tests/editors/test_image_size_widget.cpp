@@ -41,7 +41,7 @@ class TestImageSizeWidget : public QObject
         std::vector<uint8_t> payload(KTCAP_LEN_VIDEO_OUTPUT_FRAME_SIZE);
         list.Encode(payload.data(), payload.size());
         if (nCountByte >= 0)
-            payload[VideoOutputFrameSizes::OFF_COUNT] = uint8_t(nCountByte);
+            payload[KtFieldOffset<&VideoOutputFrameSizes::u8Count>()] = uint8_t(nCountByte);
         m_rig.SetCurrent(KTCAP_HID_VIDEO_OUTPUT_FRAME_SIZE, payload);
         m_rig.Device().ClearTranscript();
     }

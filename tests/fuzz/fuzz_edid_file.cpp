@@ -72,10 +72,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     std::array<uint8_t, CEdidFileCheck::EDID_SIZE> edid{};
     if (CEdidFileCheck::Check(data, size, edid) == EdidFileResult::Ok)
-        Check(
-            KtEdidHeaderOk(edid.data(), edid.size()) && KtEdidBlockChecksumOk(edid.data(), 128) &&
-            edid[EdidBaseBlock::OFF_EXTENSION_COUNT] <= 1 &&
-            (edid[EdidBaseBlock::OFF_EXTENSION_COUNT] == 0 || KtEdidBlockChecksumOk(edid.data() + 128, 128)));
+        Check(KtEdidHeaderOk(edid.data(), edid.size()) && KtEdidBlockChecksumOk(edid.data(), 128) &&
+              edid[KtFieldOffset<&EdidBaseBlock::u8ExtensionCount>()] <= 1 &&
+              (edid[KtFieldOffset<&EdidBaseBlock::u8ExtensionCount>()] == 0 ||
+               KtEdidBlockChecksumOk(edid.data() + 128, 128)));
 
     // Whatever the file holds, as the device would hand it back: 0xFF beyond its end.
     std::array<uint8_t, CDetailedTimingCodec::EDID_SIZE> bytes;

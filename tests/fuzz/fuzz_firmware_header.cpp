@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     // The layout id discovery derives from a stored header, for a running
     // version taken from the bytes themselves.
     uint32_t u32Running = 0;
-    GetLE32(pData, nSize, FirmwareImageHeader::OFF_MAGIC, u32Running);
+    GetLE32(pData, nSize, KtFieldOffset<&FirmwareImageHeader::u32Magic>(), u32Running);
     const uint16_t u16Layout = FirmwareLayoutId(pData, nSize, u32Running);
     if (!bDecoded)
     {

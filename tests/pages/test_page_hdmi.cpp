@@ -32,10 +32,10 @@ std::vector<uint8_t> Packet(uint8_t u8Type, uint8_t u8LengthByte, std::initializ
                             bool bChecksum = true)
 {
     std::vector<uint8_t> p(KTCAP_INFOFRAME_PACKET_SIZE, 0);
-    p[InfoFramePacket::OFF_TYPE] = u8Type;
-    p[InfoFramePacket::OFF_VERSION] = 2;
-    p[InfoFramePacket::OFF_LENGTH] = u8LengthByte;
-    std::copy(payload.begin(), payload.end(), p.begin() + InfoFramePacket::OFF_PAYLOAD);
+    p[KtFieldOffset<&InfoFramePacket::u8Type>()] = u8Type;
+    p[KtFieldOffset<&InfoFramePacket::u8Version>()] = 2;
+    p[KtFieldOffset<&InfoFramePacket::u8Length>()] = u8LengthByte;
+    std::copy(payload.begin(), payload.end(), p.begin() + KtFieldOffset<&InfoFramePacket::arPayload>());
     InfoFramePacket packet;
     packet.Decode(p.data(), p.size());
     if (bChecksum)
@@ -218,7 +218,7 @@ private slots:
             << QStringLiteral("  Type     :   0x82\n  Version  :   0x02\n  Length   :   13 "
                               "Bytes\n  Checksum :   0x%1 (OK)\n  Data  00 :   10 28 00 "
                               "10 00 00 00 00\n  Data  08 :   00 00 00 00 AB \n")
-                   .arg(avi[InfoFramePacket::OFF_CHECKSUM], 2, 16, QLatin1Char('0'));
+                   .arg(avi[KtFieldOffset<&InfoFramePacket::u8Checksum>()], 2, 16, QLatin1Char('0'));
         const auto broken = Packet(0x82, 2, {1, 2}, false);
         QTest::newRow("checksum does not sum to 0")
             << true << broken

@@ -169,7 +169,7 @@ private slots:
         for (int c = 0; c < 16; ++c)
             r.as16Level[c] = -1600;
         std::vector<uint8_t> payload = PayloadOf(r);
-        payload[AudioVolumeRecord::OFF_CHANNEL_COUNT] = 200;
+        payload[KtFieldOffset<&AudioVolumeRecord::u8ChannelCount>()] = 200;
         m_pDevice->SetSetting(SimSettingsCopy::Current, KtcapHidAudioVolumeId(0), payload);
         m_pPage->ReloadPage(-1, false);
         QCOMPARE(m_pPage->GetSlider(0)->GetValue(), -1600);

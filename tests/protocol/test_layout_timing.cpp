@@ -265,15 +265,22 @@ private slots:
         Put16(rec, 22, 1024);
         Put16(rec, 24, 1688);
         Put8(rec, 26, 12);
-        // The record's offsets, derived from the status slices, are the ones above.
+        // The record's offsets, checked against the status slices, are the ones above.
         const size_t offsets[] = {
-            CustomTimingRecord::OFF_SYNC_TYPE,    CustomTimingRecord::OFF_CARRIED,
-            CustomTimingRecord::OFF_INTERLACED,   CustomTimingRecord::OFF_FRAME_DURATION,
-            CustomTimingRecord::OFF_V_SYNC_WIDTH, CustomTimingRecord::OFF_V_TOTAL,
-            CustomTimingRecord::OFF_ASPECT_X,     CustomTimingRecord::OFF_ASPECT_Y,
-            CustomTimingRecord::OFF_H_OFFSET,     CustomTimingRecord::OFF_V_OFFSET,
-            CustomTimingRecord::OFF_H_ACTIVE,     CustomTimingRecord::OFF_V_ACTIVE,
-            CustomTimingRecord::OFF_H_TOTAL,      CustomTimingRecord::OFF_CLAMP_POSITION};
+            KtFieldOffsetIn<CustomTimingRecord, &CustomTimingRecord::u8SyncType>(),
+            KtFieldOffsetIn<CustomTimingRecord, &CustomTimingRecord::arCarried>(),
+            KtFieldOffsetIn<CustomTimingRecord, &CustomTimingRecord::u8Interlaced>(),
+            KtFieldOffsetIn<CustomTimingRecord, &CustomTimingRecord::u32FrameDuration>(),
+            KtFieldOffsetIn<CustomTimingRecord, &CustomTimingRecord::u16VSyncWidth>(),
+            KtFieldOffsetIn<CustomTimingRecord, &CustomTimingRecord::u16VTotal>(),
+            KtFieldOffsetIn<CustomTimingRecord, &CustomTimingRecord::u16AspectX>(),
+            KtFieldOffsetIn<CustomTimingRecord, &CustomTimingRecord::u16AspectY>(),
+            KtFieldOffsetIn<CustomTimingRecord, &CustomTimingRecord::u16HOffset>(),
+            KtFieldOffsetIn<CustomTimingRecord, &CustomTimingRecord::u16VOffset>(),
+            KtFieldOffsetIn<CustomTimingRecord, &CustomTimingRecord::u16HActive>(),
+            KtFieldOffsetIn<CustomTimingRecord, &CustomTimingRecord::u16VActive>(),
+            KtFieldOffsetIn<CustomTimingRecord, &CustomTimingRecord::u16HTotal>(),
+            KtFieldOffsetIn<CustomTimingRecord, &CustomTimingRecord::u8ClampPosition>()};
         const size_t expected[] = {0, 1, 3, 4, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26};
         for (size_t i = 0; i < 14; ++i)
             QCOMPARE(offsets[i], expected[i]);

@@ -215,7 +215,7 @@ private slots:
         rig.dev->SetOutOfRangeCounts(true);
         Bytes p;
         QCOMPARE(GetReport(*rig.handle, KtcapHidAudioVolumeId(0), KTCAP_LEN_AUDIO_VOLUME, p), HidError::None);
-        QVERIFY(p[AudioVolumeRecord::OFF_CHANNEL_COUNT] > KTCAP_AUDIO_VOLUME_MAX_CHANNELS);
+        QVERIFY(p[KtFieldOffset<&AudioVolumeRecord::u8ChannelCount>()] > KTCAP_AUDIO_VOLUME_MAX_CHANNELS);
         AudioVolumeRecord r;
         QVERIFY(r.Decode(p.data(), p.size()));
         QCOMPARE(uint32_t(r.u8ChannelCount), KTCAP_AUDIO_VOLUME_MAX_CHANNELS);

@@ -82,15 +82,15 @@ private slots:
 
         // The 32-byte form keeps at most 30 characters and stays terminated.
         Bytes name(32, 'A');
-        name[DeviceName::OFF_MODE] = KTCAP_DEVICE_NAME_CUSTOM;
+        name[KtFieldOffset<&DeviceName::u8Mode>()] = KTCAP_DEVICE_NAME_CUSTOM;
         QCOMPARE(SetReport(*newer.handle, KTCAP_HID_DEVICE_NAME, name), HidError::None);
         QCOMPARE(GetReport(*newer.handle, KTCAP_HID_DEVICE_NAME, 32, p), HidError::None);
         DeviceName kept;
         QVERIFY(kept.Decode(p.data(), p.size()));
         QCOMPARE(kept.u8Mode, KTCAP_DEVICE_NAME_CUSTOM);
         QCOMPARE(kept.strName, std::string(30, 'A'));
-        QCOMPARE(p.back(), uint8_t(0)); // the terminator
-        name[DeviceName::OFF_MODE] = 3; // no such mode
+        QCOMPARE(p.back(), uint8_t(0));                 // the terminator
+        name[KtFieldOffset<&DeviceName::u8Mode>()] = 3; // no such mode
         QCOMPARE(SetReport(*newer.handle, KTCAP_HID_DEVICE_NAME, name), HidError::GeneralFailure);
     }
 
@@ -349,9 +349,9 @@ private slots:
 
         rig.dev->SetOutOfRangeCounts(true);
         QCOMPARE(GetReport(h, KTCAP_HID_VIDEO_INPUT_SOURCES, 65, p), HidError::None);
-        QCOMPARE(int(p[InputSourceList::OFF_COUNT]), 0xFF);
+        QCOMPARE(int(p[KtFieldOffset<&InputSourceList::u8Count>()]), 0xFF);
         QCOMPARE(GetReport(h, KtcapHidAudioVolumeId(0), 56, p), HidError::None);
-        QCOMPARE(int(p[AudioVolumeRecord::OFF_CHANNEL_COUNT]), 0xFF);
+        QCOMPARE(int(p[KtFieldOffset<&AudioVolumeRecord::u8ChannelCount>()]), 0xFF);
         QCOMPARE(GetReport(h, KtcapHidInfoFrameId(0), 31, p), HidError::None);
         InfoFrameReport avi;
         QVERIFY(avi.Decode(p.data(), p.size()));
@@ -366,7 +366,7 @@ private slots:
         QVERIFY(ci.Decode(p.data(), p.size()));
         QCOMPARE(ci.strSerialNumber.size(), size_t(16));
         QCOMPARE(GetReport(h, KTCAP_HID_DEVICE_NAME, 32, p), HidError::None);
-        QVERIFY(std::find(p.begin() + DeviceName::OFF_NAME, p.end(), 0) == p.end());
+        QVERIFY(std::find(p.begin() + KtFieldOffset<&DeviceName::strName>(), p.end(), 0) == p.end());
 
         rig.dev->SetReplyOverride(KTCAP_HID_AUDIO_CAPS, Bytes{0xAA});
         QCOMPARE(GetReport(h, KTCAP_HID_AUDIO_CAPS, 4, p), HidError::None);

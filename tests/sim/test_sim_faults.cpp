@@ -237,31 +237,34 @@ private slots:
         QTest::newRow("video input sources") << int(KTCAP_HID_VIDEO_INPUT_SOURCES) << 0 << 16;
         QTest::newRow("audio input sources") << int(KTCAP_HID_AUDIO_INPUT_SOURCES) << 0 << 16;
         QTest::newRow("colour formats")
-            << int(KTCAP_HID_VIDEO_OUTPUT_FOURCC) << int(VideoOutputFourcc::OFF_COUNT) << 3;
+            << int(KTCAP_HID_VIDEO_OUTPUT_FOURCC) << int(KtFieldOffset<&VideoOutputFourcc::u8Count>()) << 3;
         QTest::newRow("frame sizes") << int(KTCAP_HID_VIDEO_OUTPUT_FRAME_SIZE)
-                                     << int(VideoOutputFrameSizes::OFF_COUNT) << 24;
+                                     << int(KtFieldOffset<&VideoOutputFrameSizes::u8Count>()) << 24;
         QTest::newRow("frame size default index")
-            << int(KTCAP_HID_VIDEO_OUTPUT_FRAME_SIZE) << int(VideoOutputFrameSizes::OFF_DEFAULT_INDEX) << 23;
-        QTest::newRow("frame intervals")
-            << int(KTCAP_HID_VIDEO_OUTPUT_FRAME_INTERVAL) << int(VideoOutputFrameIntervals::OFF_COUNT) << 8;
+            << int(KTCAP_HID_VIDEO_OUTPUT_FRAME_SIZE)
+            << int(KtFieldOffset<&VideoOutputFrameSizes::u8DefaultIndex>()) << 23;
+        QTest::newRow("frame intervals") << int(KTCAP_HID_VIDEO_OUTPUT_FRAME_INTERVAL)
+                                         << int(KtFieldOffset<&VideoOutputFrameIntervals::u8Count>()) << 8;
         QTest::newRow("frame interval default index")
-            << int(KTCAP_HID_VIDEO_OUTPUT_FRAME_INTERVAL) << int(VideoOutputFrameIntervals::OFF_DEFAULT_INDEX)
-            << 7;
+            << int(KTCAP_HID_VIDEO_OUTPUT_FRAME_INTERVAL)
+            << int(KtFieldOffset<&VideoOutputFrameIntervals::u8DefaultIndex>()) << 7;
         QTest::newRow("preferred timings")
-            << int(KTCAP_HID_PREFERRED_TIMINGS) << int(PreferredTimings::OFF_COUNT)
+            << int(KTCAP_HID_PREFERRED_TIMINGS) << int(KtFieldOffset<&PreferredTimings::u8Count>())
             << int(PreferredTimings::MAX_RECORDS);
-        QTest::newRow("custom timings") << int(KTCAP_HID_CUSTOM_TIMINGS) << int(CustomTimings::OFF_COUNT)
-                                        << int(CustomTimings::MAX_RECORDS);
+        QTest::newRow("custom timings")
+            << int(KTCAP_HID_CUSTOM_TIMINGS) << int(KtFieldOffset<&CustomTimings::u8Count>())
+            << int(CustomTimings::MAX_RECORDS);
         QTest::newRow("custom resolutions")
-            << int(KTCAP_HID_CUSTOM_RESOLUTIONS) << int(CustomResolutions::OFF_COUNT)
+            << int(KTCAP_HID_CUSTOM_RESOLUTIONS) << int(KtFieldOffset<&CustomResolutions::u8Count>())
             << int(CustomResolutions::MAX_ENTRIES);
         for (uint32_t node = 0; node < KTCAP_AUDIO_NODE_COUNT; ++node)
             QTest::newRow(qPrintable(QString("volume channels node %1").arg(node)))
-                << int(KtcapHidAudioVolumeId(node)) << int(AudioVolumeRecord::OFF_CHANNEL_COUNT)
+                << int(KtcapHidAudioVolumeId(node))
+                << int(KtFieldOffset<&AudioVolumeRecord::u8ChannelCount>())
                 << int(KTCAP_AUDIO_VOLUME_MAX_CHANNELS);
         for (uint32_t i = 0; i < KTCAP_INFOFRAME_COUNT; ++i)
             QTest::newRow(qPrintable(QString("InfoFrame %1 length").arg(i)))
-                << int(KtcapHidInfoFrameId(i)) << int(InfoFramePacket::OFF_LENGTH)
+                << int(KtcapHidInfoFrameId(i)) << int(KtFieldOffset<&InfoFramePacket::u8Length>())
                 << int(KTCAP_INFOFRAME_MAX_PAYLOAD);
     }
     void countsBeyondTheirBounds()
@@ -302,10 +305,14 @@ private slots:
     {
         QTest::addColumn<int>("offset");
         QTest::addColumn<int>("length");
-        QTest::newRow("family name") << int(ChannelInfo::OFF_FAMILY_NAME) << int(ChannelInfo::NAME_LEN);
-        QTest::newRow("product name") << int(ChannelInfo::OFF_PRODUCT_NAME) << int(ChannelInfo::NAME_LEN);
-        QTest::newRow("firmware name") << int(ChannelInfo::OFF_FIRMWARE_NAME) << int(ChannelInfo::NAME_LEN);
-        QTest::newRow("serial number") << int(ChannelInfo::OFF_SERIAL_NUMBER) << int(ChannelInfo::SERIAL_LEN);
+        QTest::newRow("family name") << int(KtFieldOffset<&ChannelInfo::strFamilyName>())
+                                     << int(ChannelInfo::NAME_LEN);
+        QTest::newRow("product name")
+            << int(KtFieldOffset<&ChannelInfo::strProductName>()) << int(ChannelInfo::NAME_LEN);
+        QTest::newRow("firmware name")
+            << int(KtFieldOffset<&ChannelInfo::strFirmwareName>()) << int(ChannelInfo::NAME_LEN);
+        QTest::newRow("serial number")
+            << int(KtFieldOffset<&ChannelInfo::strSerialNumber>()) << int(ChannelInfo::SERIAL_LEN);
     }
     void textsWithoutTerminator()
     {

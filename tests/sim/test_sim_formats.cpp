@@ -275,19 +275,19 @@ private slots:
         // Count and default index as sent, past what a layout would let through.
         if (id == KTCAP_HID_VIDEO_OUTPUT_FOURCC)
         {
-            p[VideoOutputFourcc::OFF_COUNT] = uint8_t(count);
+            p[KtFieldOffset<&VideoOutputFourcc::u8Count>()] = uint8_t(count);
         }
         else if (id == KTCAP_HID_VIDEO_OUTPUT_FRAME_SIZE)
         {
             p = EncodeSizes(std::vector<Size>(size_t(std::min(count, 24)), Size{640, 480}), 0);
-            p[VideoOutputFrameSizes::OFF_COUNT] = uint8_t(count);
-            p[VideoOutputFrameSizes::OFF_DEFAULT_INDEX] = uint8_t(defaultIndex);
+            p[KtFieldOffset<&VideoOutputFrameSizes::u8Count>()] = uint8_t(count);
+            p[KtFieldOffset<&VideoOutputFrameSizes::u8DefaultIndex>()] = uint8_t(defaultIndex);
         }
         else
         {
             p = EncodeIntervals(std::vector<uint32_t>(size_t(std::min(count, 8)), 333333), 0);
-            p[VideoOutputFrameIntervals::OFF_COUNT] = uint8_t(count);
-            p[VideoOutputFrameIntervals::OFF_DEFAULT_INDEX] = uint8_t(defaultIndex);
+            p[KtFieldOffset<&VideoOutputFrameIntervals::u8Count>()] = uint8_t(count);
+            p[KtFieldOffset<&VideoOutputFrameIntervals::u8DefaultIndex>()] = uint8_t(defaultIndex);
         }
         const Bytes before = rig.dev->Setting(SimFramegateDevice::SettingsCopy::Current, uint8_t(id));
         QCOMPARE(SetReport(*rig.handle, uint8_t(id), p) == HidError::None, accepted);
@@ -348,14 +348,14 @@ private slots:
         Bytes p;
         QCOMPARE(GetReport(h, KTCAP_HID_VIDEO_OUTPUT_FOURCC, KTCAP_LEN_VIDEO_OUTPUT_FOURCC, p),
                  HidError::None);
-        QVERIFY(p[VideoOutputFourcc::OFF_COUNT] > KTCAP_VIDEO_OUTPUT_FOURCC_MAX);
+        QVERIFY(p[KtFieldOffset<&VideoOutputFourcc::u8Count>()] > KTCAP_VIDEO_OUTPUT_FOURCC_MAX);
         VideoOutputFourcc fourcc;
         QVERIFY(fourcc.Decode(p.data(), p.size()));
         QCOMPARE(uint32_t(fourcc.u8Count), KTCAP_VIDEO_OUTPUT_FOURCC_MAX);
 
         QCOMPARE(GetReport(h, KTCAP_HID_VIDEO_OUTPUT_FRAME_SIZE, KTCAP_LEN_VIDEO_OUTPUT_FRAME_SIZE, p),
                  HidError::None);
-        QVERIFY(p[VideoOutputFrameSizes::OFF_COUNT] > KTCAP_VIDEO_OUTPUT_FRAME_SIZE_MAX);
+        QVERIFY(p[KtFieldOffset<&VideoOutputFrameSizes::u8Count>()] > KTCAP_VIDEO_OUTPUT_FRAME_SIZE_MAX);
         const VideoOutputFrameSizes sizes = ReadSizes(h);
         QCOMPARE(uint32_t(sizes.u8Count), KTCAP_VIDEO_OUTPUT_FRAME_SIZE_MAX);
         QCOMPARE(int(sizes.u8DefaultIndex), 0);
@@ -363,7 +363,8 @@ private slots:
         QCOMPARE(
             GetReport(h, KTCAP_HID_VIDEO_OUTPUT_FRAME_INTERVAL, KTCAP_LEN_VIDEO_OUTPUT_FRAME_INTERVAL, p),
             HidError::None);
-        QVERIFY(p[VideoOutputFrameIntervals::OFF_DEFAULT_INDEX] >= KTCAP_VIDEO_OUTPUT_FRAME_INTERVAL_MAX);
+        QVERIFY(p[KtFieldOffset<&VideoOutputFrameIntervals::u8DefaultIndex>()] >=
+                KTCAP_VIDEO_OUTPUT_FRAME_INTERVAL_MAX);
         const VideoOutputFrameIntervals intervals = ReadIntervals(h);
         QCOMPARE(uint32_t(intervals.u8Count), KTCAP_VIDEO_OUTPUT_FRAME_INTERVAL_MAX);
         QCOMPARE(int(intervals.u8DefaultIndex), 0);

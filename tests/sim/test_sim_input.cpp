@@ -319,7 +319,7 @@ private slots:
         Bytes raw;
         QCOMPARE(GetReport(*rig.handle, KTCAP_HID_AUDIO_INPUT_SOURCES, KTCAP_LEN_AUDIO_INPUT_SOURCES, raw),
                  HidError::None);
-        QCOMPARE(int(raw[InputSourceList::OFF_COUNT]), 0xFF);
+        QCOMPARE(int(raw[KtFieldOffset<&InputSourceList::u8Count>()]), 0xFF);
         // The program's layout takes such a list at its sixteen entries, the real ones first.
         InputSourceList list;
         QVERIFY(list.Decode(raw.data(), raw.size()));

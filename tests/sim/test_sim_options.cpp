@@ -176,7 +176,7 @@ private slots:
         rig.dev->SetUnterminatedStrings(true);
         Bytes p;
         QCOMPARE(GetReport(*rig.handle, KTCAP_HID_DEVICE_NAME, KTCAP_LEN_DEVICE_NAME, p), HidError::None);
-        QVERIFY(std::find(p.begin() + DeviceName::OFF_NAME, p.end(), 0) == p.end());
+        QVERIFY(std::find(p.begin() + KtFieldOffset<&DeviceName::strName>(), p.end(), 0) == p.end());
         // The program's layout stops such a name at 30 characters.
         DeviceName got;
         QVERIFY(got.Decode(p.data(), p.size()));

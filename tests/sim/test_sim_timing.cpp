@@ -191,8 +191,8 @@ private slots:
         QFETCH(int, report);
         const uint8_t id = uint8_t(report);
         const size_t n = FindReportSpec(id).length;
-        const size_t offCount =
-            id == KTCAP_HID_CUSTOM_TIMINGS ? CustomTimings::OFF_COUNT : CustomResolutions::OFF_COUNT;
+        const size_t offCount = id == KTCAP_HID_CUSTOM_TIMINGS ? KtFieldOffset<&CustomTimings::u8Count>()
+                                                               : KtFieldOffset<&CustomResolutions::u8Count>();
         auto list = [&](uint16_t width, uint8_t count)
         {
             if (id == KTCAP_HID_CUSTOM_TIMINGS)
@@ -288,7 +288,7 @@ private slots:
         rig.dev->SetOutOfRangeCounts(true);
         Bytes p;
         QCOMPARE(GetReport(h, KTCAP_HID_CUSTOM_TIMINGS, KTCAP_LEN_CUSTOM_TIMINGS, p), HidError::None);
-        QCOMPARE(int(p[CustomTimings::OFF_COUNT]), 0xFF);
+        QCOMPARE(int(p[KtFieldOffset<&CustomTimings::u8Count>()]), 0xFF);
         CustomTimings timings;
         QVERIFY(timings.Decode(p.data(), p.size()));
         QCOMPARE(int(timings.u8Count), 8);

@@ -80,7 +80,9 @@ private slots:
         QTest::newRow("trailing bytes ignored")
             << 2 << Spoil([](QByteArray& b) { b.append("tail"); }) << F::None;
         QTest::newRow("17 sections claimed")
-            << 16 << Spoil([](QByteArray& b) { b[int(FirmwareImageHeader::OFF_SECTION_COUNT)] = 17; })
+            << 16
+            << Spoil([](QByteArray& b)
+                     { b[int(KtFieldOffset<&FirmwareImageHeader::u8SectionCount>())] = 17; })
             << F::Layout;
         QTest::newRow("header length one too long")
             << 2
