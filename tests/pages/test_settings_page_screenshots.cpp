@@ -1,5 +1,5 @@
-// The HDMI, Timing and Advanced pages of every simulated product (the presets of
-// FRAMEGATE_SIMULATE=1) in the main window on a real X server (Xvfb), in English and in
+// Every page of every simulated product (the presets of FRAMEGATE_SIMULATE=1) in the
+// main window on a real X server (Xvfb), in English and in
 // Chinese, into <build>/screenshots/settings_pages/{en,zh}/; the Advanced page of a
 // third-generation product also with its custom name and custom picture controls shown,
 // and its Input page scrolled to the last input-specific row.
@@ -8,7 +8,6 @@
 #include "core/framegatepresenter.h"
 #include "pages/allpropertypage.h"
 #include "pages/wtabpageadvanced.h"
-#include "pages/wtabpagehdmi.h"
 #include "pages/wtabpageinput.h"
 #include "pages/wtabpagetiming.h"
 #include "protocol/kt_report_options.h"
@@ -44,11 +43,6 @@ QString ShotFolder(const QString& strLanguage)
 constexpr uint32_t kInputHdmi = 1u << 8;
 constexpr uint32_t kInputVga = 2u << 8;
 
-bool IsSettingsPage(const QWidget* pPage)
-{
-    return qobject_cast<const WTabPageHdmi*>(pPage) || qobject_cast<const WTabPageTiming*>(pPage) ||
-           qobject_cast<const WTabPageAdvanced*>(pPage);
-}
 } // namespace
 
 class TestSettingsPageScreenshots : public QObject
@@ -63,7 +57,7 @@ class TestSettingsPageScreenshots : public QObject
         SaveWindowShot(window, strFile);
     }
 
-    // The settings pages of the current device; returns how many it showed.
+    // Every page of the current device; returns how many it showed.
     int ShootPages(FramegateUtility& window, const QString& strLanguage, const QString& strModel)
     {
         QTabWidget* pTabs = window.GetPropertyPage()->GetTabWidget();
@@ -73,8 +67,6 @@ class TestSettingsPageScreenshots : public QObject
             // A page is made when its tab is first shown.
             pTabs->setCurrentIndex(i);
             QWidget* pPage = pTabs->widget(i);
-            if (!IsSettingsPage(pPage))
-                continue;
             Shoot(window, QStringLiteral("%1/%2_%3.png")
                               .arg(ShotFolder(strLanguage), strModel,
                                    QString::fromLatin1(pPage->metaObject()->className())));
@@ -100,8 +92,8 @@ class TestSettingsPageScreenshots : public QObject
             const QString strModel = QString::fromStdString(devices[n]->Model().strName);
             QVERIFY(QString::fromStdString(pEntry->channelInfo.strSerialNumber) ==
                     QString::fromStdString(devices[n]->Serial()));
-            // Every product has the Advanced page at least.
-            QVERIFY(ShootPages(window, strLanguage, strModel) >= 1);
+            // Every product has the Info, Video and Advanced pages at least.
+            QVERIFY(ShootPages(window, strLanguage, strModel) >= 3);
         }
         // The Timing page with an analog input, and a third-generation product with a
         // custom name and the custom picture.
