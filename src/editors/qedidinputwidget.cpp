@@ -11,6 +11,7 @@
 #include "protocol/kt_hid_reports.h"
 #include "protocol/kt_report_edid.h"
 #include "protocol/kt_wire.h"
+#include "widgets/fgpalette.h"
 #include "widgets/wpushbutton.h"
 
 #include <QFile>
@@ -26,7 +27,7 @@ namespace
 constexpr char kRowTemplate[] = "<tr><th>%1</th><td>%2</td></tr>\r\n";
 constexpr char kHexRowTemplate[] =
     "<tr><th>%1</th><td style=\"font-family:'Courier New',monospace,monaco;font-weight:bold;font-size:14px;"
-    "color:#dadada;\">%2</td></tr>\r\n";
+    "color:%2;\">%3</td></tr>\r\n";
 
 QString HexLines(const uint8_t* pEdid, const QString& strAfterColon, const QString& strLineEnd)
 {
@@ -137,11 +138,16 @@ QString QEDIDInputWidget::GetReportRows()
     strRows += strRow.arg(tr("Limited pixel clock:"), option(KTCAP_EDID_MODE_LIMITED_PIXEL_CLOCK));
     // An EDID that could not be read is not shown as 256 zero bytes.
     if (bEdid)
-        strRows += QString::fromLatin1(kHexRowTemplate)
-                       .arg(tr("Capture device EDID:"), FormatEdidHex(edid.arBytes.data(), true));
+        strRows += EdidReportRow(tr("Capture device EDID:"), edid.arBytes.data());
     else
         strRows += strRow.arg(tr("Capture device EDID:"), QStringLiteral("N/A"));
     return strRows;
+}
+
+QString QEDIDInputWidget::EdidReportRow(const QString& strCaption, const uint8_t* pEdid)
+{
+    return QString::fromLatin1(kHexRowTemplate)
+        .arg(strCaption, FgPalette::kReportEdidText.name(), FormatEdidHex(pEdid, true));
 }
 
 void QEDIDInputWidget::OnEDIDDefault()

@@ -32,6 +32,9 @@ public:
 
     // Report text: 16 lines "X0:   XX XX ..." ended by "<br>" (bHtml) or CR LF.
     static QString FormatEdidHex(const uint8_t* pEdid, bool bHtml);
+    // The report row of an EDID: its caption and FormatEdidHex's lines in the report's
+    // fixed-width look.
+    static QString EdidReportRow(const QString& strCaption, const uint8_t* pEdid);
     // Pane text: the same lines with two blanks after the colon, each ended by CR LF.
     static QString PaneEdidHex(const uint8_t* pEdid);
 

@@ -56,9 +56,7 @@ QString QEDIDLoopThroughWidget::GetReportRows()
     pDevice->ReadForDisplay(KTCAP_HID_LOOP_THROUGH_EDID_VALID, valid);
     LoopThroughEdid edid;
     if (valid.IsPresent() && pDevice->ReadReport(KTCAP_HID_LOOP_THROUGH_EDID, edid))
-        return QStringLiteral("<tr><th>%1</th><td style=\"font-family:'Courier New',monospace,monaco;"
-                              "font-weight:bold;font-size:14px;color:#dadada;\">%2</td></tr>\r\n")
-            .arg(tr("Loop through device EDID:"), QEDIDInputWidget::FormatEdidHex(edid.arBytes.data(), true));
+        return QEDIDInputWidget::EdidReportRow(tr("Loop through device EDID:"), edid.arBytes.data());
     return QStringLiteral("<tr><th>%1</th><td>%2</td></tr>\r\n")
         .arg(tr("Loop through device EDID:"), QStringLiteral("N/A"));
 }

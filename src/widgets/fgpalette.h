@@ -98,6 +98,8 @@ inline constexpr QColor kScrollHandleDisabled{0x7B, 0x7B, 0x7B};
 inline constexpr QColor kProgressTeal{0x48, 0xCF, 0xD5};
 // The middle of the update progress ring.
 inline constexpr QColor kProgressBlue{0x3F, 0x9E, 0xFF};
+// The EDID bytes in the HTML report, as bright as the report's own text.
+inline constexpr QColor kReportEdidText{0xDA, 0xDA, 0xDA};
 } // namespace FgPalette
 
 namespace FgSizes

@@ -1002,7 +1002,11 @@ private slots:
         const Bytes display = SimEdidArea::LoopThroughDisplayEdid();
         QCOMPARE(view.GetPane()->toPlainText(), Pane(display.data()));
         QVERIFY(view.GetExportButton()->isEnabled());
-        QVERIFY(view.GetReportRows().contains(QEDIDInputWidget::FormatEdidHex(display.data(), true)));
+        QCOMPARE(view.GetReportRows(),
+                 QStringLiteral("<tr><th>Loop through device EDID:</th><td style=\"font-family:'Courier "
+                                "New',monospace,monaco;font-weight:bold;font-size:14px;color:#dadada;\">") +
+                     QEDIDInputWidget::FormatEdidHex(display.data(), true) +
+                     QStringLiteral("</td></tr>\r\n"));
 
         rig.Device().SetLoopThrough(false, display);
         view.Reload();
