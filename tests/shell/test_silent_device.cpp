@@ -146,15 +146,21 @@ class TestSilentDevice : public QObject
         return settings.Decode(kept.data(), kept.size()) && settings.IsFlipped();
     }
 
+    // The settings bar's report button, with the file name the user would pick.
+    void SaveReportTo(const QString& strPath)
+    {
+        m_pWindow->m_fnAskReportPath = [&](const QString&) { return strPath; };
+        Bar()->GetReportButton()->click();
+        m_pWindow->m_fnAskReportPath = nullptr;
+    }
+
     // How long writing a report holds the window with every device answering.
     std::chrono::milliseconds ReportWaitWhileAnswering(const QString& strPath)
     {
         WindowWatchdog watchdog;
         QTest::qWait(100);
         watchdog.Reset();
-        m_pWindow->m_fnAskReportPath = [&](const QString&) { return strPath; };
-        Bar()->GetReportButton()->click();
-        m_pWindow->m_fnAskReportPath = nullptr;
+        SaveReportTo(strPath);
         QTest::qWait(300);
         return watchdog.LongestWait();
     }
@@ -289,10 +295,7 @@ private slots:
             QTest::mouseClick(Video().pFlip->GetCheckBox(), Qt::LeftButton);
             break;
         case Action::Report:
-            m_pWindow->m_fnAskReportPath = [&](const QString&)
-            { return dir.filePath(QStringLiteral("r.htm")); };
-            Bar()->GetReportButton()->click();
-            m_pWindow->m_fnAskReportPath = nullptr;
+            SaveReportTo(dir.filePath(QStringLiteral("r.htm")));
             break;
         case Action::Save:
             m_pBoxes->Queue({Answer::Ok, Answer::Ok});
