@@ -1,7 +1,8 @@
 # Installing the program as a Linux program, and its Debian package.
 #
 #   <prefix>/lib/framegate-utility/   the program and FramegateUtility.ini beside it
-#                                     (it reads the INI from its own folder)
+#                                     (it reads the INI from its own folder), and the
+#                                     modules it opens from there when first needed
 #   <prefix>/bin/framegate-utility    the launcher: a link to the program
 #   <prefix>/lib/udev/rules.d/        the udev rule that gives the desktop user the devices
 #   <prefix>/share/applications/      the desktop file
@@ -25,6 +26,7 @@ set(FG_INSTALL_UDEVDIR "lib/udev/rules.d" CACHE STRING
   "Folder of the udev rule, relative to the install prefix")
 
 install(TARGETS framegate-utility RUNTIME DESTINATION ${FG_INSTALL_APPDIR})
+install(TARGETS ktupdate_module fg_pulse_module LIBRARY DESTINATION ${FG_INSTALL_APPDIR})
 install(FILES ${CMAKE_SOURCE_DIR}/resources/FramegateUtility.ini DESTINATION ${FG_INSTALL_APPDIR})
 
 # The launcher is a relative link, so the installed tree can move as a whole

@@ -21,6 +21,8 @@ function(fg_add_test name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} Qt5::Test)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  # A test runs from its own folder; the modules the program opens lie in the program's.
+  target_compile_definitions(${name} PRIVATE FG_TEST_MODULE_DIR="${FG_MODULE_DIR}")
   # The test's own files (cmake/FgBuildSpeed.cmake: FG_TEST_OPT); what it links keeps the
   # build type's optimisation.
   if(FG_TEST_OPT)

@@ -1,8 +1,9 @@
 #include "shell/platformchoice.h"
 
+#include "core/log/applogger.h"
 #include "platform/hidrawbackend.h"
 #include "platform/nullaudioendpoints.h"
-#include "platform/pulseaudioendpoints.h"
+#include "platform/pulseaudiomodule.h"
 #include "sim/simhidbackend.h"
 
 std::shared_ptr<IHidBackend> CreateHidBackend(const QByteArray& simulate, QString* pStrError,
@@ -29,7 +30,13 @@ bool CreatePlatformServices(const QByteArray& simulate, PlatformServices& servic
     // Simulated devices have no sound endpoints on this computer: their volumes
     // go through the device's own report.
     if (simulate.trimmed().isEmpty())
-        services.pAudioEndpoints = std::make_shared<PulseAudioEndpoints>();
+        services.pAudioEndpoints = std::make_shared<PulseAudioModule>(
+            2000,
+            [](const std::string& strReason)
+            {
+                APP_LOG(LogLevel_Error, "CreatePlatformServices",
+                        "the sound server's endpoints cannot be used: " << QString::fromStdString(strReason));
+            });
     else
         services.pAudioEndpoints = std::make_shared<NullAudioEndpoints>();
     return true;

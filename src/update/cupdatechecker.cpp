@@ -2,7 +2,7 @@
 
 #include "core/log/applogger.h"
 #include "core/log/consoleline.h"
-#include "ktupdate/kt_update.h"
+#include "update/ktupdatemodule.h"
 
 #include <QDebug>
 #include <QStringList>
@@ -32,7 +32,7 @@ void CUpdateChecker::CloseSession()
 {
     if (m_hUpdate != 0)
     {
-        KTU_Close(m_hUpdate);
+        KtUpdateModule::Close(m_hUpdate);
         m_hUpdate = 0;
     }
 }
@@ -121,7 +121,7 @@ void CUpdateChecker::onStatusChanged(int nStatus)
 void CUpdateChecker::LogFailureReason(int hSession, const QString& strWhat)
 {
     char szReason[1024] = {};
-    if (hSession != 0 && KTU_GetFailureReason(hSession, szReason, int(sizeof(szReason))) == 0 &&
+    if (hSession != 0 && KtUpdateModule::GetFailureReason(hSession, szReason, int(sizeof(szReason))) == 0 &&
         szReason[0] != '\0')
         APP_LOG(LogLevel_Error, "CUpdateChecker::LogFailureReason",
                 strWhat << " failed: " << QString::fromUtf8(szReason));
@@ -139,7 +139,7 @@ void CUpdateChecker::onTimerCheckUpdateStatus()
     }
     else
     {
-        const int nStatus = KTU_GetStatus(m_hUpdate);
+        const int nStatus = KtUpdateModule::GetStatus(m_hUpdate);
         WriteConsoleLine("onTimerCheckUpdateStatus " + m_strCheckName);
         switch (nStatus)
         {
@@ -202,7 +202,7 @@ int CUpdateChecker::CompareVersion(const QString& strServer, const QString& strL
 int CUpdateChecker::parsePackageInfoBase(int hUpdate, PackageInfo* pInfo, const QString& strVersionKey,
                                          QString strCurVersion)
 {
-    const int nCount = KTU_GetCheckResultCount(hUpdate);
+    const int nCount = KtUpdateModule::GetCheckResultCount(hUpdate);
     if (nCount < 1 || !pInfo)
         return -1;
     const QByteArray key = strVersionKey.toUtf8();
@@ -211,10 +211,10 @@ int CUpdateChecker::parsePackageInfoBase(int hUpdate, PackageInfo* pInfo, const 
     for (int i = 0; i < nCount; ++i)
     {
         int nPairs = 0;
-        if (KTU_GetCheckResult(hUpdate, i, nullptr, &nPairs) != 0 || nPairs <= 0)
+        if (KtUpdateModule::GetCheckResult(hUpdate, i, nullptr, &nPairs) != 0 || nPairs <= 0)
             continue;
         std::vector<KTU_RESULT_PAIR> pairs(static_cast<size_t>(nPairs));
-        if (KTU_GetCheckResult(hUpdate, i, pairs.data(), &nPairs) != 0)
+        if (KtUpdateModule::GetCheckResult(hUpdate, i, pairs.data(), &nPairs) != 0)
             continue;
         PackageInfo info;
         for (int p = 0; p < nPairs && p < static_cast<int>(pairs.size()); ++p)

@@ -1,7 +1,7 @@
 #include "update/cupdatedownloader.h"
 
 #include "core/log/applogger.h"
-#include "ktupdate/kt_update.h"
+#include "update/ktupdatemodule.h"
 #include "update/cupdatechecker.h"
 
 #include <QDebug>
@@ -30,7 +30,7 @@ void CUpdateDownloader::CloseSession()
 {
     if (m_hDownload != 0)
     {
-        KTU_Close(m_hDownload);
+        KtUpdateModule::Close(m_hDownload);
         m_hDownload = 0;
     }
 }
@@ -83,8 +83,8 @@ bool CUpdateDownloader::StartDownload()
     }
     qDebug().noquote() << "KTU_Download from PackageURL=" + strUrl + ", to=" + m_strSavePath;
     // The digest text goes to the library as the document gave it; the library reads it.
-    m_hDownload = KTU_Download(m_packageInfo.url, QFile::encodeName(m_strSavePath).constData(), 1,
-                               m_packageInfo.MD5, nullptr, nullptr);
+    m_hDownload = KtUpdateModule::Download(m_packageInfo.url, QFile::encodeName(m_strSavePath).constData(), 1,
+                                           m_packageInfo.MD5, nullptr, nullptr);
     if (m_hDownload != 0)
     {
         APP_LOG(LogLevel_Error, "CUpdateDownloader::StartDownload",
@@ -106,7 +106,7 @@ void CUpdateDownloader::onTimerDownloader()
         emit statusChanged(DOWNLOAD_FAILED, -1);
         return;
     }
-    const int nStatus = KTU_GetStatus(m_hDownload);
+    const int nStatus = KtUpdateModule::GetStatus(m_hDownload);
     switch (nStatus)
     {
     case KT_UPDATE_NONE:
@@ -116,7 +116,7 @@ void CUpdateDownloader::onTimerDownloader()
     {
         int nTotal = 0;
         int nRecv = 0;
-        if (KTU_GetDownloadResult(m_hDownload, &nTotal, &nRecv) != 0)
+        if (KtUpdateModule::GetDownloadResult(m_hDownload, &nTotal, &nRecv) != 0)
         {
             emit statusChanged(DOWNLOAD_FAILED, -2);
             return;

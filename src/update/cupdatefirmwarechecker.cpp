@@ -1,6 +1,7 @@
 #include "update/cupdatefirmwarechecker.h"
 
 #include "update/checktext.h"
+#include "update/ktupdatemodule.h"
 
 #include <QDebug>
 
@@ -22,7 +23,7 @@ void CUpdateFirmwareChecker::SetParam(const KTU_FIRMWARE_CHECK_PARAM* pParam)
 int CUpdateFirmwareChecker::CreateCheckInstance()
 {
     m_strCheckName = QStringLiteral("check firmware update");
-    return KTU_CheckFirmware(m_strURL.toLatin1().constData(), &m_param, nullptr, nullptr);
+    return KtUpdateModule::CheckFirmware(m_strURL.toLatin1().constData(), &m_param, nullptr, nullptr);
 }
 
 int CUpdateFirmwareChecker::ParsePackageInfo(int hUpdate, PackageInfo* pInfo)

@@ -1,7 +1,7 @@
 #pragma once
 // Checks the update server for newer firmware of the current device.
 
-#include "ktupdate/kt_update.h"
+#include "ktupdate/kt_update_types.h"
 #include "update/cupdatechecker.h"
 
 class CUpdateFirmwareChecker : public CUpdateChecker

@@ -10,6 +10,7 @@
 #include "update/cupdatefirmwarechecker.h"
 #include "update/cupdatesoftwarechecker.h"
 #include "update/cupgradefirmwareqthread.h"
+#include "update/ktupdatemodule.h"
 
 #include <QDebug>
 #include <QFile>
@@ -41,64 +42,75 @@ bool CUpdateManager::Init(const QString& strIniPath)
 {
     UnInit();
     m_bInitOk = false;
-    if (KTU_Init() == 0)
+    APP_LOG(LogLevel_Info, "CUpdateManager::Init", "ready to init from config file " << strIniPath);
+    if (!m_config.Init(strIniPath))
     {
-        KTU_SetLogLevel(3);
-        APP_LOG(LogLevel_Info, "CUpdateManager::Init", "ready to init from config file " << strIniPath);
-        if (!m_config.Init(strIniPath))
-        {
-            APP_LOG(LogLevel_Error, "CUpdateManager::Init", "can not open ini file:" << strIniPath);
-            WriteConsoleLine("ERROR can not open ini file:" + strIniPath);
-        }
-        else
-        {
-            m_strLanguage = m_config.GetText(QStringLiteral("SETTINGS/Language"));
-            m_pTimer = std::make_unique<QTimer>();
-            m_pTimer->setInterval(STATUS_TIMER_MS);
-            connect(m_pTimer.get(), &QTimer::timeout, this, &CUpdateManager::onTimer);
-            StoreFirmwareParam(nullptr);
+        APP_LOG(LogLevel_Error, "CUpdateManager::Init", "can not open ini file:" << strIniPath);
+        WriteConsoleLine("ERROR can not open ini file:" + strIniPath);
+    }
+    else
+    {
+        m_strLanguage = m_config.GetText(QStringLiteral("SETTINGS/Language"));
+        m_pTimer = std::make_unique<QTimer>();
+        m_pTimer->setInterval(STATUS_TIMER_MS);
+        connect(m_pTimer.get(), &QTimer::timeout, this, &CUpdateManager::onTimer);
+        StoreFirmwareParam(nullptr);
 
-            m_strSoftwareURL = m_config.GetText(QStringLiteral("UPGRADE/SoftwareURL"));
-            APP_LOG(LogLevel_Info, "CUpdateManager::Init",
-                    "m_strSoftwareURL from config file=" << m_strSoftwareURL);
-            m_strFirmwareURL = m_config.GetText(QStringLiteral("UPGRADE/FirmwareURL"));
-            APP_LOG(LogLevel_Info, "CUpdateManager::Init",
-                    "m_strFirmwareURL from config file=" << m_strFirmwareURL);
-            m_szProductID = FG_UPDATE_PRODUCT_CODE;
-            m_szVersion = FG_VERSION_STRING;
-
-            int nConnect = m_config.GetNumber(QStringLiteral("UPGRADE/DnsTimeout"), DEFAULT_TIMEOUT_S);
-            int nResponse = m_config.GetNumber(QStringLiteral("UPGRADE/ReqTimeout"), DEFAULT_TIMEOUT_S);
-            if (nConnect == 0)
-                nConnect = DEFAULT_TIMEOUT_S;
-            if (nResponse == 0)
-                nResponse = DEFAULT_TIMEOUT_S;
-            int nListed = 0;
-            QStringList skipped;
-            const QString strServers = getDestServerURL(&nListed, &skipped);
-            // What is installed or written into a device comes only from authenticated servers.
-            for (const QString& strSkipped : skipped)
-                APP_LOG(LogLevel_Error, "CUpdateManager::Init",
-                        "ServerURL entry \"" << strSkipped
-                                             << "\" is skipped: updates come only from https servers");
-            if (nListed > KTU_MAX_UPDATE_SERVERS)
-                APP_LOG(LogLevel_Error, "CUpdateManager::Init",
-                        "ServerURL lists " << nListed << " servers; only the first " << KTU_MAX_UPDATE_SERVERS
-                                           << " are used");
-            APP_LOG(LogLevel_Info, "CUpdateManager::Init", "getDestServerURL=" << strServers);
-            // A private server's authority; the system's trusted authorities otherwise.
-            const QString strCAFile = m_config.GetText(QStringLiteral("UPGRADE/CAFile"));
-            KTU_SetCAFile(strCAFile.isEmpty() ? nullptr : QFile::encodeName(strCAFile).constData());
-            if (!strCAFile.isEmpty())
-                APP_LOG(LogLevel_Info, "CUpdateManager::Init", "CAFile=" << strCAFile);
-            if (KTU_SetTimeout(nConnect, nResponse) == 0 &&
-                KTU_SetUpdateServer(strServers.toLatin1().constData()) == 0)
-                m_bInitOk = true;
-        }
+        m_strSoftwareURL = m_config.GetText(QStringLiteral("UPGRADE/SoftwareURL"));
+        APP_LOG(LogLevel_Info, "CUpdateManager::Init",
+                "m_strSoftwareURL from config file=" << m_strSoftwareURL);
+        m_strFirmwareURL = m_config.GetText(QStringLiteral("UPGRADE/FirmwareURL"));
+        APP_LOG(LogLevel_Info, "CUpdateManager::Init",
+                "m_strFirmwareURL from config file=" << m_strFirmwareURL);
+        m_szProductID = FG_UPDATE_PRODUCT_CODE;
+        m_szVersion = FG_VERSION_STRING;
+        m_bInitOk = StartLibrary();
     }
     if (!m_bInitOk)
         UnInit();
     return m_bInitOk;
+}
+
+bool CUpdateManager::StartLibrary()
+{
+    int nConnect = m_config.GetNumber(QStringLiteral("UPGRADE/DnsTimeout"), DEFAULT_TIMEOUT_S);
+    int nResponse = m_config.GetNumber(QStringLiteral("UPGRADE/ReqTimeout"), DEFAULT_TIMEOUT_S);
+    if (nConnect == 0)
+        nConnect = DEFAULT_TIMEOUT_S;
+    if (nResponse == 0)
+        nResponse = DEFAULT_TIMEOUT_S;
+    int nListed = 0;
+    QStringList skipped;
+    const QString strServers = getDestServerURL(&nListed, &skipped);
+    // What is installed or written into a device comes only from authenticated servers.
+    for (const QString& strSkipped : skipped)
+        APP_LOG(LogLevel_Error, "CUpdateManager::Init",
+                "ServerURL entry \"" << strSkipped << "\" is skipped: updates come only from https servers");
+    if (nListed > KTU_MAX_UPDATE_SERVERS)
+        APP_LOG(LogLevel_Error, "CUpdateManager::Init",
+                "ServerURL lists " << nListed << " servers; only the first " << KTU_MAX_UPDATE_SERVERS
+                                   << " are used");
+    APP_LOG(LogLevel_Info, "CUpdateManager::Init", "getDestServerURL=" << strServers);
+    // A private server's authority; the system's trusted authorities otherwise.
+    const QString strCAFile = m_config.GetText(QStringLiteral("UPGRADE/CAFile"));
+    if (!strCAFile.isEmpty())
+        APP_LOG(LogLevel_Info, "CUpdateManager::Init", "CAFile=" << strCAFile);
+    // Without a server there is nothing to ask, and the update library (curl, OpenSSL) is not
+    // even loaded.
+    if (strServers.isEmpty())
+        return false;
+    QString strError;
+    if (!KtUpdateModule::Open(&strError))
+    {
+        APP_LOG(LogLevel_Error, "CUpdateManager::Init", "the update library cannot be opened: " << strError);
+        return false;
+    }
+    if (KtUpdateModule::Init() != 0)
+        return false;
+    KtUpdateModule::SetLogLevel(3);
+    KtUpdateModule::SetCAFile(strCAFile.isEmpty() ? nullptr : QFile::encodeName(strCAFile).constData());
+    return KtUpdateModule::SetTimeout(nConnect, nResponse) == 0 &&
+           KtUpdateModule::SetUpdateServer(strServers.toLatin1().constData()) == 0;
 }
 
 void CUpdateManager::UnInit()
@@ -118,7 +130,7 @@ void CUpdateManager::UnInit()
     m_config.UnInit();
     m_strLanguage.clear();
     m_bInitOk = false;
-    KTU_UnInit();
+    KtUpdateModule::UnInit();
 }
 
 QString CUpdateManager::GetHelpURL() const

@@ -4,7 +4,7 @@
 // the current downloader and the current firmware write thread, and passes their
 // statuses on as its own signals. GUI thread only.
 
-#include "ktupdate/kt_update.h"
+#include "ktupdate/kt_update_types.h"
 #include "update/cconfigfile.h"
 #include "update/packageinfo.h"
 
@@ -85,6 +85,8 @@ private slots:
     void onTimer();
 
 private:
+    // Opens the update library, when the INI names a server, and hands it the settings.
+    bool StartLibrary();
     bool MakeFirmwareChecker();
     bool MakeSoftwareChecker();
     void StoreFirmwareParam(const KTU_FIRMWARE_CHECK_PARAM* pParam);

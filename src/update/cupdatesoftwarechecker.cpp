@@ -2,6 +2,7 @@
 
 #include "core/log/applogger.h"
 #include "update/checktext.h"
+#include "update/ktupdatemodule.h"
 
 #include <QDebug>
 
@@ -21,7 +22,8 @@ CUpdateSoftwareChecker::CUpdateSoftwareChecker(const QString& strURL, const KTU_
 int CUpdateSoftwareChecker::CreateCheckInstance()
 {
     m_strCheckName = QStringLiteral("check software update");
-    const int hUpdate = KTU_CheckSoftware(m_strURL.toLatin1().constData(), &m_param, nullptr, nullptr);
+    const int hUpdate =
+        KtUpdateModule::CheckSoftware(m_strURL.toLatin1().constData(), &m_param, nullptr, nullptr);
     APP_LOG(LogLevel_Info, "CUpdateSoftwareChecker::CreateCheckInstance",
             "CreateCheckInstance() return productId=" << m_szProductID
                                                       << ", software versiont=" << m_szSoftwareVersion);

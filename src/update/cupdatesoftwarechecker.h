@@ -1,7 +1,7 @@
 #pragma once
 // Checks the update server for a newer version of the program itself.
 
-#include "ktupdate/kt_update.h"
+#include "ktupdate/kt_update_types.h"
 #include "update/cupdatechecker.h"
 
 class CUpdateSoftwareChecker : public CUpdateChecker

@@ -1,16 +1,19 @@
 // The volume of one audio node on newer firmware: set on the computer's own
 // endpoint of the device when the sound server has it (a real PulseAudio daemon
 // whose null sinks and sources pose as the device's sound cards), else, and
-// whenever the endpoint did not take what was asked, by the device's report.
+// whenever the endpoint did not take what was asked, by the device's report. The
+// endpoints are the program's: the sound server's client opened as its module.
 #include "core/framegatedevice.h"
 #include "protocol/kt_hid_reports.h"
 #include "protocol/kt_report_audio.h"
 #include "platform/nullaudioendpoints.h"
-#include "platform/pulseaudioendpoints.h"
+#include "platform/pulseaudiomodule.h"
+#include "platform/sharedmodule.h"
 #include "tests/support/pulseaudioserver.h"
 #include "tests/support/simrig.h"
 #include "tests/support/stdoutcapture.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace
@@ -59,6 +62,8 @@ class TestDeviceAudioVolume : public QObject
     };
 
 private slots:
+    void initTestCase() { SharedModule::SetFolder(QStringLiteral(FG_TEST_MODULE_DIR)); }
+
     void endpointTakesTheLevels_data()
     {
         QTest::addColumn<int>("node");
@@ -79,7 +84,7 @@ private slots:
         QFETCH(bool, mute);
         PulseAudioServer server;
         QVERIFY2(server.Start(), qPrintable(server.Log()));
-        Fixture f(std::make_shared<PulseAudioEndpoints>());
+        Fixture f(std::make_shared<PulseAudioModule>());
         const std::vector<uint8_t> record = Record({-600, -1200}, mute ? 1 : 0);
         StdoutCapture out;
         QVERIFY(f.device.SetAudioVolume(node, record.data()));
@@ -103,22 +108,30 @@ private slots:
         QTest::addColumn<int>("node");
         QTest::addColumn<int>("channels");
         QTest::addColumn<bool>("server");
-        QTest::newRow("microphone: no endpoint on its interface") << 0 << 2 << true;
-        QTest::newRow("embedded playback: a mixer part") << 5 << 2 << true;
-        QTest::newRow("more channels than the endpoint has") << 1 << 3 << true;
-        QTest::newRow("no sound server") << 1 << 2 << false;
+        QTest::addColumn<bool>("module");
+        QTest::newRow("microphone: no endpoint on its interface") << 0 << 2 << true << true;
+        QTest::newRow("embedded playback: a mixer part") << 5 << 2 << true << true;
+        QTest::newRow("more channels than the endpoint has") << 1 << 3 << true << true;
+        QTest::newRow("no sound server") << 1 << 2 << false << true;
+        QTest::newRow("the sound server's module is missing") << 1 << 2 << true << false;
     }
     void deviceReportWhereTheEndpointFallsShort()
     {
         QFETCH(int, node);
         QFETCH(int, channels);
         QFETCH(bool, server);
+        QFETCH(bool, module);
         PulseAudioServer daemon;
         if (server)
             QVERIFY2(daemon.Start(), qPrintable(daemon.Log()));
+        QTemporaryDir emptyFolder;
+        if (!module)
+            SharedModule::SetFolder(emptyFolder.path());
+        std::vector<std::string> failures;
         std::shared_ptr<IAudioEndpoints> pEndpoints;
         if (server)
-            pEndpoints = std::make_shared<PulseAudioEndpoints>();
+            pEndpoints = std::make_shared<PulseAudioModule>(2000, [&failures](const std::string& strReason)
+                                                            { failures.push_back(strReason); });
         else
             pEndpoints = std::make_shared<NullAudioEndpoints>();
         Fixture f(pEndpoints);
@@ -132,6 +145,14 @@ private slots:
         QCOMPARE(VolumeWrites(f.sim, node), 1);
         QCOMPARE(f.sim->LastSetPayload(uint8_t(KTCAP_HID_AUDIO_VOLUME + node)), record);
         QCOMPARE(lines.last(), QStringLiteral("FramegateDevice::SetAudioVolume By SetData"));
+        // A module that cannot be opened is reported once, with its path, however often it is asked.
+        QVERIFY(f.device.SetAudioVolume(node, record.data()));
+        SharedModule::SetFolder(QStringLiteral(FG_TEST_MODULE_DIR));
+        QCOMPARE(int(failures.size()), module ? 0 : 1);
+        if (!module)
+            QVERIFY2(
+                QString::fromStdString(failures.front()).contains(emptyFolder.path() + "/libfgpulseaudio.so"),
+                failures.front().c_str());
     }
 };
 

@@ -4,6 +4,8 @@
 #include "platform/audioendpointmatch.h"
 #include "platform/nullaudioendpoints.h"
 #include "platform/pulseaudioendpoints.h"
+#include "platform/pulseaudiomodule.h"
+#include "platform/sharedmodule.h"
 #include "tests/support/pulseaudioserver.h"
 
 #include <QtTest>
@@ -103,8 +105,13 @@ void TestPulseAudioEndpoints::withoutServerEverythingIsUnavailable()
 
     NullAudioEndpoints nullEndpoints;
     PulseAudioEndpoints pulse(2000); // the private runtime folder has no server socket
+    // The program's way to the same endpoints: through their module.
+    SharedModule::SetFolder(QStringLiteral(FG_TEST_MODULE_DIR));
+    bool bModuleFailed = false;
+    PulseAudioModule module(2000, [&bModuleFailed](const std::string&) { bModuleFailed = true; });
     for (IAudioEndpoints* pEndpoints :
-         {static_cast<IAudioEndpoints*>(&nullEndpoints), static_cast<IAudioEndpoints*>(&pulse)})
+         {static_cast<IAudioEndpoints*>(&nullEndpoints), static_cast<IAudioEndpoints*>(&pulse),
+          static_cast<IAudioEndpoints*>(&module)})
     {
         QCOMPARE(pEndpoints->ListEndpoints(list), AudioStatus::Unavailable);
         QVERIFY(list.empty());
@@ -114,6 +121,7 @@ void TestPulseAudioEndpoints::withoutServerEverythingIsUnavailable()
         QCOMPARE(pEndpoints->SetMute(endpoint, true), AudioStatus::Unavailable);
         QCOMPARE(pEndpoints->GetVolume(endpoint, levels, bMute), AudioStatus::Unavailable);
     }
+    QVERIFY(!bModuleFailed);
 }
 
 void TestPulseAudioEndpoints::listsTheEndpointsOfOneUsbInterface_data()

@@ -95,6 +95,9 @@ const QString kConffile = QStringLiteral("/etc/framegate-utility/FramegateUtilit
 const QStringList kInstalledFiles{
     QStringLiteral("lib/framegate-utility/framegate-utility"),
     QStringLiteral("lib/framegate-utility/FramegateUtility.ini"),
+    // Opened by the program from its own folder when it first needs them.
+    QStringLiteral("lib/framegate-utility/libktupdate.so"),
+    QStringLiteral("lib/framegate-utility/libfgpulseaudio.so"),
     QStringLiteral("lib/udev/rules.d/70-framegate-utility.rules"),
     QStringLiteral("share/applications/framegate-utility.desktop"),
     QStringLiteral("share/icons/hicolor/24x24/apps/framegate-utility.png"),
@@ -253,6 +256,9 @@ private slots:
                                    QLatin1Char('\n')));
         QVERIFY2(strFields.contains(QStringLiteral("libqt5widgets5")), qPrintable(strFields));
         QVERIFY2(strFields.contains(QStringLiteral("libudev1")), qPrintable(strFields));
+        // What the modules need, though the program opens them and does not link them.
+        QVERIFY2(strFields.contains(QStringLiteral("libcurl4")), qPrintable(strFields));
+        QVERIFY2(strFields.contains(QStringLiteral("libpulse0")), qPrintable(strFields));
     }
 
     // What a Debian packager looks for: the INI as a conffile under /etc with a link

@@ -88,6 +88,16 @@ class TestProgramInstance : public QObject
         return false;
     }
 
+    // A file of the build put into folder (linked where it can be, else copied); its path there.
+    static QString PutInto(const QTemporaryDir& folder, const QString& strSource)
+    {
+        const QString strTarget = folder.filePath(QFileInfo(strSource).fileName());
+        if (::link(QFile::encodeName(strSource).constData(), QFile::encodeName(strTarget).constData()) != 0 &&
+            !QFile::copy(strSource, strTarget))
+            return QString();
+        return strTarget;
+    }
+
     static void Stop(QProcess& proc)
     {
         if (proc.state() != QProcess::NotRunning)
@@ -211,10 +221,8 @@ private slots:
     {
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
-        const QString strProgram = folder.filePath(QStringLiteral("framegate-utility"));
-        if (::link(QFile::encodeName(m_strProgram).constData(), QFile::encodeName(strProgram).constData()) !=
-            0)
-            QVERIFY(QFile::copy(m_strProgram, strProgram));
+        const QString strProgram = PutInto(folder, m_strProgram);
+        QVERIFY(!strProgram.isEmpty());
         QFile ini(folder.filePath(QStringLiteral("FramegateUtility.ini")));
         QVERIFY(ini.open(QIODevice::WriteOnly));
         ini.write("[UPGRADE]\nDnsTimeout=@Variant(\\0\\0\\0\\t\\x7f\\xff\\xff\\xff)\n");
@@ -228,6 +236,77 @@ private slots:
             LogCount(QStringLiteral("\"UPGRADE/DnsTimeout\" in the INI file is not a number: "
                                     "\"@Variant(\\0\\0\\0\\t\\x7f\\xff\\xff\\xff)\"; its default is used")),
             1);
+        QCOMPARE(RunToEnd({QStringLiteral("FORCE_QUIT_ALL")}), 255);
+        QVERIFY(first.waitForFinished(20000));
+        QCOMPARE(first.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(first.exitCode(), 0);
+        Stop(first);
+    }
+
+    // The libraries a running process has loaded, as /proc names their files.
+    static QString LoadedLibraries(const QProcess& proc)
+    {
+        QFile maps(QStringLiteral("/proc/%1/maps").arg(proc.processId()));
+        return maps.open(QIODevice::ReadOnly) ? QString::fromUtf8(maps.readAll()) : QString();
+    }
+
+    // The update library is a module in the program's folder, opened when the INI names a
+    // server. Found there, it checks (and cannot reach the server, which the log says, with
+    // the library's reason); missing, the log says why, and the program runs on without updates.
+    // Without a server it is not loaded at all, nor curl behind it; nor is the sound server's
+    // client while only simulated devices are there.
+    void updateLibraryFromTheProgramsFolder_data()
+    {
+        QTest::addColumn<bool>("module");
+        QTest::addColumn<bool>("server");
+        QTest::newRow("beside the program") << true << true;
+        QTest::newRow("missing") << false << true;
+        QTest::newRow("no server named") << true << false;
+    }
+    void updateLibraryFromTheProgramsFolder()
+    {
+        QFETCH(bool, module);
+        QFETCH(bool, server);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString strProgram = PutInto(folder, m_strProgram);
+        QVERIFY(!strProgram.isEmpty());
+        if (module)
+            QVERIFY(!PutInto(folder, QFileInfo(m_strProgram).path() + QStringLiteral("/libktupdate.so"))
+                         .isEmpty());
+        QFile ini(folder.filePath(QStringLiteral("FramegateUtility.ini")));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write(QByteArray("[UPGRADE]\nServerURLUpdateTime=2017-06-15 09:30:00\nServerURL=") +
+                  (server ? "https://127.0.0.1:1" : "") +
+                  "\nDnsTimeout=5\nReqTimeout=5\nSoftwareURL=/sw/Update.json\nFirmwareURL=/fw/Update.json\n");
+        ini.close();
+
+        QFile::remove(LogPath());
+        QProcess first;
+        QVERIFY(StartFirst(first, {}, strProgram));
+        if (!server)
+        {
+            const QString strLoaded = LoadedLibraries(first);
+            QVERIFY(strLoaded.contains(QStringLiteral("libQt5Widgets")));
+            QVERIFY2(!strLoaded.contains(QStringLiteral("libktupdate")) &&
+                         !strLoaded.contains(QStringLiteral("libcurl")),
+                     qPrintable(strLoaded));
+            QCOMPARE(LogCount(QStringLiteral("KT_UPDATE_FAILED")), 0);
+        }
+        else if (module)
+        {
+            QTRY_VERIFY_WITH_TIMEOUT(LogCount(QStringLiteral("KT_UPDATE_FAILED")) > 0, 60000);
+            QVERIFY(LoadedLibraries(first).contains(folder.filePath(QStringLiteral("libktupdate.so"))));
+            QVERIFY(LogCount(QStringLiteral("check software update failed: ")) > 0);
+            QCOMPARE(LogCount(QStringLiteral("the update library cannot be opened")), 0);
+        }
+        else
+        {
+            QCOMPARE(LogCount(QStringLiteral("the update library cannot be opened: ")), 1);
+            QCOMPARE(LogCount(folder.filePath(QStringLiteral("libktupdate.so"))), 1);
+            QCOMPARE(LogCount(QStringLiteral("KT_UPDATE_FAILED")), 0);
+        }
+        QVERIFY(!LoadedLibraries(first).contains(QStringLiteral("libpulse")));
         QCOMPARE(RunToEnd({QStringLiteral("FORCE_QUIT_ALL")}), 255);
         QVERIFY(first.waitForFinished(20000));
         QCOMPARE(first.exitStatus(), QProcess::NormalExit);

@@ -354,7 +354,8 @@ private slots:
         // The network thread stays in a check's set-up until the gate opens.
         SetUpGate gate;
         const KTU_FIRMWARE_CHECK_PARAM param = Param("1.2.0");
-        const int hHeld = KTU_CheckFirmware("/fw/Update.json", &param, &SetUpGate::OnCheck, &gate);
+        const int hHeld =
+            KtUpdateModule::CheckFirmware("/fw/Update.json", &param, &SetUpGate::OnCheck, &gate);
         QVERIFY(hHeld > 0);
         QVERIFY(gate.WaitHeld());
         QSignalSpy checks(&manager, &CUpdateManager::statusChangedCheckFirmware);
@@ -363,8 +364,8 @@ private slots:
         gate.Release();
         QVERIFY(WaitForStatus(checks, [](int s) { return s != UPDATE_CHECK_RUNNING; }));
         QCOMPARE(checks.last().at(0).toInt(), int(UPDATE_CHECK_NEWER));
-        QTRY_VERIFY_WITH_TIMEOUT(KTU_GetStatus(hHeld) == KT_UPDATE_SUCCESS, 30000);
-        KTU_Close(hHeld);
+        QTRY_VERIFY_WITH_TIMEOUT(KtUpdateModule::GetStatus(hHeld) == KT_UPDATE_SUCCESS, 30000);
+        KtUpdateModule::Close(hHeld);
     }
 
     void missingIniFails()

@@ -5,8 +5,9 @@
 
 #include "tests/support/testservers.h"
 
-#include "ktupdate/kt_update.h"
+#include "platform/sharedmodule.h"
 #include "protocol/kt_wire.h"
+#include "update/ktupdatemodule.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -16,6 +17,10 @@
 #include <QCryptographicHash>
 
 #include <functional>
+
+// The update library is opened from the program's folder; a test runs from its own.
+inline const bool kUpdateModuleFolderNamed =
+    (SharedModule::SetFolder(QStringLiteral(FG_TEST_MODULE_DIR)), true);
 
 // Waits until the spy has seen an emission whose first argument satisfies pred.
 inline bool WaitForStatus(QSignalSpy& spy, const std::function<bool(int)>& pred, int nTimeoutMs = 60000)
