@@ -115,9 +115,9 @@ QTableWidgetWrapper* COptionChooser::CreateTable(bool bLeft, int nRows, int nWid
     return pTable;
 }
 
-WPushButton* COptionChooser::CreateMoveButton(const QString& strObjectName)
+WPushButton* COptionChooser::CreateMoveButton(const QString& strObjectName, QWidget* pParent)
 {
-    auto* pButton = new WPushButton;
+    auto* pButton = new WPushButton(pParent);
     pButton->setObjectName(strObjectName);
     pButton->setFixedSize(80, 24);
     pButton->setEnabled(false);
