@@ -1,8 +1,8 @@
 // Switching to a device reloads every page. This measures the first showing of each tab
 // (its page is made then), and one full reload of the seven pages on a simulated device
 // without device latency: the host time, and the number of exchanges it makes, naming
-// each report read more than once. On real hardware every exchange is a USB control
-// transfer of about a millisecond, so the count is what a user feels. Last, it opens the
+// each report read more than once, also for each first showing. On real hardware every exchange is a USB
+// control transfer of about a millisecond, so the count is what a user feels. Last, it opens the
 // custom-timing dialog (made, shown and drawn) a number of times. The program's look (its
 // style sheet with the looks many widgets share, and its font) is set as the start-up sets it.
 //
@@ -81,15 +81,30 @@ int main(int argc, char** argv)
     AllPropertyPage pages;
     // A page besides Info is made when its tab is first shown: the wait for that,
     // per tab, and then every page is there for the reloads.
-    std::vector<std::pair<QString, double>> firstShown;
+    // Its exchanges count too: on a device each is a transfer the user waits for.
+    struct FirstShowing
+    {
+        QString strTab;
+        double dMs;
+        size_t nExchanges;
+        std::map<int, int> reads;
+    };
+    std::vector<FirstShowing> firstShown;
     QTabWidget* pTabs = pages.GetTabWidget();
     for (int i = 1; i < pTabs->count(); ++i)
     {
+        pDevice->ClearTranscript();
         const auto start = std::chrono::steady_clock::now();
         pTabs->setCurrentIndex(i);
         const auto end = std::chrono::steady_clock::now();
-        firstShown.emplace_back(pTabs->tabText(i),
-                                std::chrono::duration<double, std::milli>(end - start).count());
+        FirstShowing showing{
+            pTabs->tabText(i), std::chrono::duration<double, std::milli>(end - start).count(), 0, {}};
+        const auto transcript = pDevice->Transcript();
+        showing.nExchanges = transcript.size();
+        for (const auto& frame : transcript)
+            if (frame.direction == SimFrameDirection::Get)
+                ++showing.reads[frame.id];
+        firstShown.push_back(std::move(showing));
     }
     pages.ReloadAllTabPages(true); // warm-up
     std::vector<double> times;
@@ -137,8 +152,17 @@ int main(int argc, char** argv)
     std::printf("  exchanges: %zu (about %zu ms on a device at 1 ms a transfer)\n", nExchanges, nExchanges);
     std::printf("  first showing of a tab (the page is made and loaded):");
     for (const auto& tab : firstShown)
-        std::printf(" %s %.1f ms;", qPrintable(tab.first), tab.second);
+        std::printf(" %s %.1f ms;", qPrintable(tab.strTab), tab.dMs);
     std::printf("\n");
+    std::printf("  exchanges in the first showing of a tab:");
+    for (const auto& tab : firstShown)
+        std::printf(" %s %zu;", qPrintable(tab.strTab), tab.nExchanges);
+    std::printf("\n");
+    for (const auto& tab : firstShown)
+        for (const auto& entry : tab.reads)
+            if (entry.second > 1)
+                std::printf("    %s: report %3d read %d times\n", qPrintable(tab.strTab), entry.first,
+                            entry.second);
     std::printf("  custom-timing dialog opening: first %.1f ms, median %.1f ms, slowest %.1f ms over %d\n",
                 dFirstOpening, openings[openings.size() / 2], openings.back(), nOpenings);
     std::printf("  reports read more than once:\n");

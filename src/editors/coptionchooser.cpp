@@ -105,8 +105,9 @@ QTableWidgetWrapper* COptionChooser::CreateTable(bool bLeft, int nRows, int nWid
     pTable->horizontalHeader()->setStretchLastSection(true);
     pTable->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     pTable->verticalScrollBar()->setContextMenuPolicy(Qt::NoContextMenu);
+    // The header is never shown, so it takes no look of its own: a sheet set on it would
+    // only work out the looks of the header and its parts for nothing.
     SetScrollBarStyle(pTable->verticalScrollBar(), 0);
-    SetHeaderViewStyle(pTable->horizontalHeader());
     for (int r = 0; r < nRows; ++r)
     {
         pTable->setCellWidget(r, 0, new QCellWidget(bLeft, r == nRows - 1, nCellHeight));
@@ -115,9 +116,9 @@ QTableWidgetWrapper* COptionChooser::CreateTable(bool bLeft, int nRows, int nWid
     return pTable;
 }
 
-WPushButton* COptionChooser::CreateMoveButton(const QString& strObjectName)
+WPushButton* COptionChooser::CreateMoveButton(const QString& strObjectName, QWidget* pParent)
 {
-    auto* pButton = new WPushButton;
+    auto* pButton = new WPushButton(pParent);
     pButton->setObjectName(strObjectName);
     pButton->setFixedSize(80, 24);
     pButton->setEnabled(false);

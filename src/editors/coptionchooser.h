@@ -56,7 +56,7 @@ public:
     // every cell again.
     static QTableWidgetWrapper* CreateTable(bool bLeft, int nRows, int nWidth, int nHeight, int nCellHeight,
                                             QWidget* pParent = nullptr);
-    static WPushButton* CreateMoveButton(const QString& strObjectName);
+    static WPushButton* CreateMoveButton(const QString& strObjectName, QWidget* pParent = nullptr);
 
     struct CellValue
     {

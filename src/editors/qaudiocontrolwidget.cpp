@@ -25,6 +25,9 @@ QString MaskText(uint8_t u8Mask)
 QAudioControlWidget::QAudioControlWidget(QWidget* pParent) : QWidget(pParent)
 {
     m_pTree = new QTreeWidget(this);
+    // Set once, before the tree is first polished: setting it again at each product
+    // change worked out the looks of the tree and its parts anew every time.
+    m_pTree->setStyleSheet(AudioTreeStyleText());
     auto* pLayout = new QVBoxLayout(this);
     pLayout->setSpacing(0);
     pLayout->setContentsMargins(0, 0, 0, 0);
@@ -53,7 +56,6 @@ void QAudioControlWidget::InitTree()
 {
     m_pTree->clear();
     m_pNodeItems.fill(nullptr);
-    m_pTree->setStyleSheet(AudioTreeStyleText());
     m_pTree->setRootIsDecorated(false);
     m_pTree->setHeaderHidden(true);
     m_pTree->setColumnCount(2);

@@ -38,18 +38,21 @@ void RemoveName(QVector<std::string>& names, const char* pszName)
 QColorSpaceWidget::QColorSpaceWidget(QWidget* pParent) : QWidget(pParent)
 {
     m_vecAvailable = m_fourccTable.GetNames();
+    // Everything is made inside the panel, in the order it stands in the layout: a
+    // finished table moved in by the layout would work the looks of all its cells out
+    // again.
     m_pLeftTable = CreateTable();
-    m_pRightTable = CreateTable();
-    const char* names[] = {"btn_move_up", "btn_move_down", "btn_move_left", "btn_move_right"};
-    WPushButton** buttons[] = {&m_pMoveUpBtn, &m_pMoveDownBtn, &m_pMoveLeftBtn, &m_pMoveRightBtn};
+    const char* names[] = {"btn_move_left", "btn_move_right", "btn_move_up", "btn_move_down"};
+    WPushButton** buttons[] = {&m_pMoveLeftBtn, &m_pMoveRightBtn, &m_pMoveUpBtn, &m_pMoveDownBtn};
     for (int i = 0; i < 4; ++i)
     {
-        *buttons[i] = COptionChooser::CreateMoveButton(QLatin1String(names[i]));
+        *buttons[i] = COptionChooser::CreateMoveButton(QLatin1String(names[i]), this);
         connect(*buttons[i], &QPushButton::clicked, this, &QColorSpaceWidget::OnButtonClicked);
     }
+    m_pRightTable = CreateTable();
 
-    auto* pHint =
-        new QLabel(tr("Options in the left list (%1 options at most) will take effect.").arg(kMaxEnabled));
+    auto* pHint = new QLabel(
+        tr("Options in the left list (%1 options at most) will take effect.").arg(kMaxEnabled), this);
     pHint->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
     pHint->setFixedHeight(24);
     SetLabelStyle(pHint, FgPalette::kTextGrey, FgPalette::kPanel, 0, FgPalette::kEdge, 0, 0);
@@ -82,7 +85,7 @@ QColorSpaceWidget::QColorSpaceWidget(QWidget* pParent) : QWidget(pParent)
 
 QTableWidgetWrapper* QColorSpaceWidget::CreateTable()
 {
-    auto* pTable = new QTableWidgetWrapper(kColorSpaceRows, 1);
+    auto* pTable = new QTableWidgetWrapper(kColorSpaceRows, 1, this);
     pTable->setFixedSize(188, 214);
     pTable->setColumnWidth(0, 184);
     pTable->horizontalHeader()->hide();

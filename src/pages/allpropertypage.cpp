@@ -117,6 +117,9 @@ QWidget* AllPropertyPage::EnsurePage(PageKind kind)
 {
     if (QWidget* pPage = Page(kind))
         return pPage;
+    // A page reads what it shows when it is made and again when it is loaded: one
+    // snapshot spans both, so a report it only shows is read from the device once.
+    const DisplaySnapshot snapshot(g_presenter.GetCurrentDevice());
     // The HDMI page learns from the Input page whether the video input is HDMI.
     if (kind == kHdmi)
         EnsurePage(kInput);

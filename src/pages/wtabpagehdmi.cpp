@@ -141,10 +141,12 @@ WTabPageHdmi::WTabPageHdmi(QWidget* pParent) : QWidget(pParent), m_notify(g_pres
     pOptions->addWidget(m_pLimitedPixelClockBox);
     pOptions->addStretch();
 
-    m_pEdidInput = new QEDIDInputWidget;
-    m_pLoopThrough = new QEDIDLoopThroughWidget;
+    // Each editor and InfoFrame view is made inside the stack that shows it: moving a
+    // finished one there would work the looks of all its widgets out again.
     m_pEdidStack = new QWrapperStack(this);
     m_pEdidStack->setFixedHeight(266);
+    m_pEdidInput = new QEDIDInputWidget(m_pEdidStack);
+    m_pLoopThrough = new QEDIDLoopThroughWidget(m_pEdidStack);
     m_pEdidStack->AddTab(m_pEdidInput, tr("Capture Device EDID"), kEdidTabWidth, true, false);
     m_pEdidStack->AddTab(m_pLoopThrough, tr("Loop Through Device EDID"), kEdidTabWidth, false, true);
     m_pEdidStack->BuildLayout();
@@ -155,7 +157,7 @@ WTabPageHdmi::WTabPageHdmi(QWidget* pParent) : QWidget(pParent), m_notify(g_pres
                                                    tr("ACP"), tr("ISRC1"), tr("ISRC2"), tr("Gamut")};
     for (int i = 0; i < INFOFRAME_COUNT; ++i)
     {
-        m_infoFrames[static_cast<size_t>(i)] = new QInfoFrameWidget(this);
+        m_infoFrames[static_cast<size_t>(i)] = new QInfoFrameWidget(m_pInfoFrameStack);
         m_pInfoFrameStack->AddTab(m_infoFrames[static_cast<size_t>(i)], astrCaptions[i], kInfoFrameTabWidth,
                                   i == 0, i == INFOFRAME_COUNT - 1);
     }

@@ -152,11 +152,13 @@ void WTabPageInput::CreateStatusTabs()
     m_pStack->setFixedHeight(400);
     m_pVideoTable = MakeTable(InputStatusRows::InitialVideoNames(), m_pStack);
     m_pAudioTable = MakeTable(InputStatusRows::InitialAudioNames(), m_pStack);
-    m_pSpecificTable = MakeTable(InputStatusRows::InitialInputSpecificNames(), m_pStack);
     m_pStack->AddTab(m_pVideoTable, tr("Video Signal Status"), 152, true, false);
     m_pStack->AddTab(m_pAudioTable, tr("Audio Signal Status"), 152, false, false);
-    // Its 870 pixels of rows outgrow the sub-tab page: an area scrolls them.
-    m_pSpecificArea = new QTableScrollArea(m_pSpecificTable, m_pStack);
+    // Its 870 pixels of rows outgrow the sub-tab page: an area scrolls them, and the
+    // table is made inside it, so that it is not moved there.
+    m_pSpecificArea = new QTableScrollArea(m_pStack);
+    m_pSpecificTable = MakeTable(InputStatusRows::InitialInputSpecificNames(), m_pSpecificArea->viewport());
+    m_pSpecificArea->SetTable(m_pSpecificTable);
     m_pStack->AddTab(m_pSpecificArea, tr("Input Specific Status"), 152, false, true);
     m_pStack->BuildLayout();
 }

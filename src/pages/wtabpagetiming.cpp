@@ -151,11 +151,13 @@ QHBoxLayout* WTabPageTiming::CreateAutoControls()
 
 void WTabPageTiming::CreateTimingTabs()
 {
-    m_pAdjust = new QAdjustTimingWidget;
-    m_pCustomTimings = new QCustomTimingWidget;
-    m_pCustomResolutions = new QCustomResolutionsWidget;
+    // The editors are made inside the stack that shows them: moving a finished editor
+    // there would work the looks of all its widgets out again.
     m_pTimingStack = new QWrapperStack(this);
     m_pTimingStack->setFixedHeight(396);
+    m_pAdjust = new QAdjustTimingWidget(m_pTimingStack);
+    m_pCustomTimings = new QCustomTimingWidget(m_pTimingStack);
+    m_pCustomResolutions = new QCustomResolutionsWidget(m_pTimingStack);
     m_pTimingStack->AddTab(m_pAdjust, tr("Adjust Timing"), 140, true, false);
     m_pTimingStack->AddTab(m_pCustomTimings, tr("Custom Timings"), 140, false, false);
     m_pTimingStack->AddTab(m_pCustomResolutions, tr("Custom GTF/CVT Resolutions"), 212, false, true);

@@ -8,8 +8,7 @@
 
 #include <algorithm>
 
-QTableScrollArea::QTableScrollArea(QWrapperTableWidget* pTable, QWidget* pParent)
-    : QScrollArea(pParent), m_pTable(pTable)
+QTableScrollArea::QTableScrollArea(QWidget* pParent) : QScrollArea(pParent)
 {
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::NoFocus);
@@ -21,6 +20,13 @@ QTableScrollArea::QTableScrollArea(QWrapperTableWidget* pTable, QWidget* pParent
     viewport()->setAutoFillBackground(false);
     SetScrollBarStyle(verticalScrollBar(), 0);
     verticalScrollBar()->setContextMenuPolicy(Qt::NoContextMenu);
+}
+
+void QTableScrollArea::SetTable(QWrapperTableWidget* pTable)
+{
+    if (!pTable || m_pTable)
+        return;
+    m_pTable = pTable;
     setWidget(pTable);
     pTable->setAutoFillBackground(false);
     connect(pTable->GetTable(), &QTableWidget::currentCellChanged, this,

@@ -11,8 +11,11 @@ class QTableScrollArea : public QScrollArea
 {
     Q_OBJECT
 public:
-    // The area adopts the table.
-    explicit QTableScrollArea(QWrapperTableWidget* pTable, QWidget* pParent = nullptr);
+    explicit QTableScrollArea(QWidget* pParent = nullptr);
+
+    // The area adopts the table. A table made inside viewport() stays where it is;
+    // one made elsewhere is moved there, which works the looks of every cell out anew.
+    void SetTable(QWrapperTableWidget* pTable);
 
     QWrapperTableWidget* GetTable() const { return m_pTable; }
     // Back to the first row, in the table and in the area.
@@ -27,5 +30,5 @@ protected:
 private:
     void ShowCell(int nRow, int nColumn);
 
-    QWrapperTableWidget* m_pTable;
+    QWrapperTableWidget* m_pTable = nullptr;
 };

@@ -299,6 +299,50 @@ private slots:
                  qPrintable(QStringLiteral("%1 exchanges").arg(transcript.size())));
     }
 
+    // A page reads what it shows when it is made and again when it is loaded; on a
+    // device each read is a transfer the user waits for, so a report the page only
+    // shows is read once in the first showing of its tab.
+    void firstShowingReadsWhatItShowsOnce_data()
+    {
+        QTest::addColumn<QString>("tab");
+        QTest::addColumn<QList<int>>("reports");
+        QTest::newRow("Video") << QStringLiteral("Video") << QList<int>{3, 17, 19, 20, 21, 22, 23};
+        QTest::newRow("Volume") << QStringLiteral("Volume")
+                                << QList<int>{4, 27, 176, 177, 178, 179, 180, 181, 182, 183, 255};
+        QTest::newRow("Input") << QStringLiteral("Input") << QList<int>{9, 10, 14, 15, 16, 17, 18};
+        QTest::newRow("HDMI") << QStringLiteral("HDMI")
+                              << QList<int>{1, 3, 17, 155, 160, 161, 162, 163, 164, 165, 166, 167, 168, 169};
+        QTest::newRow("Timing") << QStringLiteral("Timing") << QList<int>{16, 144, 145, 146};
+        QTest::newRow("Advanced") << QStringLiteral("Advanced") << QList<int>{3, 24, 25, 26, 27};
+    }
+
+    void firstShowingReadsWhatItShowsOnce()
+    {
+        QFETCH(QString, tab);
+        QFETCH(QList<int>, reports);
+        SetFeatures(*m_pH4, KTCAP_FEATURE_HDMI | KTCAP_FEATURE_TIMING | KTCAP_FEATURE_AUDIO);
+        m_rig.MakeCurrent(0);
+        AllPropertyPage pages;
+        QTabWidget* pTabs = pages.GetTabWidget();
+        int nTab = -1;
+        for (int i = 0; i < pTabs->count(); ++i)
+            if (pTabs->tabText(i) == tab)
+                nTab = i;
+        QVERIFY(nTab > 0);
+        m_pH4->ClearTranscript();
+        pTabs->setCurrentIndex(nTab);
+        std::map<int, int> reads;
+        for (const auto& frame : m_pH4->Transcript())
+            if (frame.direction == SimFrameDirection::Get)
+                ++reads[frame.id];
+        QStringList wrong;
+        for (int nId : reports)
+            if (reads[nId] != 1)
+                wrong << QStringLiteral("%1 (%2 reads)").arg(nId).arg(reads[nId]);
+        QCOMPARE(wrong, QStringList());
+        QCOMPARE(WriteIds(*m_pH4), QList<int>());
+    }
+
     // What a reload kept is gone with it: the next reload shows what the device
     // answers then.
     void theNextReloadReadsTheDeviceAgain()
