@@ -544,11 +544,7 @@ void FramegatePresenter::FramegateNotifyInternalThreadFun(std::shared_ptr<Frameg
         {
             std::unique_lock<std::mutex> wait(m_notifyWaitLock);
             if (m_notifyWake.wait_for(wait, m_platform.notifyInterval, exitRequested))
-            {
-                wait.unlock();
-                WriteConsoleLine(QStringLiteral("exit notify thread now."));
                 break;
-            }
         }
         // A device that reported itself lost is gone for good; the device-list
         // thread drops it. One that does not answer is not asked until it does. Any other failed read is
@@ -589,6 +585,9 @@ void FramegatePresenter::FramegateNotifyInternalThreadFun(std::shared_ptr<Frameg
         DispatchNotifyStatus(status.u64Pending);
         m_nNotifyPolls.fetch_add(1);
     }
+    // The loop ends only when the thread is asked to, whether it was waiting then or at the
+    // device: said the same either way.
+    WriteConsoleLine(QStringLiteral("exit notify thread now."));
     WriteConsoleLine(QStringLiteral("FramegateNotifyInternalThreadFun exited."));
 }
 

@@ -28,6 +28,15 @@ private:
     FramegatePresenter& m_presenter;
     std::atomic<int> m_nRestarts{0};
 };
+// The lines of the notification thread and of its stop, without those of other threads.
+QStringList NotifyThreadLines(const QStringList& lines)
+{
+    QStringList notifyLines;
+    for (const QString& strLine : lines)
+        if (strLine.contains(QLatin1String("otify")))
+            notifyLines << strLine;
+    return notifyLines;
+}
 } // namespace
 
 class TestNotifyThread : public QObject
@@ -102,8 +111,13 @@ private slots:
 
         StdoutCapture out;
         f.presenter.StopNotifyThread();
-        QCOMPARE(out.Lines(), (QStringList{" SetEvent(m_hExitNotifyThreadEvent)", "exit notify thread now.",
-                                           "FramegateNotifyInternalThreadFun exited."}));
+        // A thread stopped while it talks to the device ends after that exchange, without the
+        // caller waiting for it; the device-list thread may write its own lines meanwhile.
+        QTRY_COMPARE_WITH_TIMEOUT(
+            NotifyThreadLines(out.Peek()),
+            (QStringList{" SetEvent(m_hExitNotifyThreadEvent)", "exit notify thread now.",
+                         "FramegateNotifyInternalThreadFun exited."}),
+            10000);
     }
 
     void failedEnableStartsNoThread()
@@ -178,7 +192,8 @@ private slots:
         QCOMPARE(restart.Restarts(), 1);
         QVERIFY(f.WaitPolls(2)); // the new thread polls on
         f.presenter.StopNotifyThread();
-        QCOMPARE(out.Peek().count("FramegateNotifyInternalThreadFun exited."), 2);
+        // Stopped during its exchange with the device, the new thread ends after it, unwaited for.
+        QTRY_COMPARE_WITH_TIMEOUT(out.Peek().count("FramegateNotifyInternalThreadFun exited."), 2, 10000);
         f.presenter.RemoveNotify(&restart);
         QCOMPARE(out.Lines().count("FramegateNotifyInternalThreadFun exited."), 2);
     }
