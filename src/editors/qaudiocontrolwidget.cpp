@@ -102,17 +102,30 @@ void QAudioControlWidget::InitTree()
 
 void QAudioControlWidget::Reload(bool, bool)
 {
+    uint8_t u8Mask = 0;
+    if (ReadEnabledMask(u8Mask))
+        ShowEnabledMask(u8Mask);
+}
+
+bool QAudioControlWidget::ReadEnabledMask(uint8_t& u8Mask)
+{
     CCurrentDevice pDevice;
     AudioDeviceDisable masks;
     if (!pDevice || !pDevice->ReadForDisplay(KTCAP_HID_AUDIO_DEVICE_DISABLE, masks))
-        return;
+        return false;
+    u8Mask = masks.u8EnabledMask;
+    return true;
+}
+
+void QAudioControlWidget::ShowEnabledMask(uint8_t u8Mask)
+{
     for (int n = 0; n < static_cast<int>(m_pNodeItems.size()); ++n)
     {
         QWrapperCheckBox* pBox = GetNodeBox(n);
         if (!pBox)
             continue;
         const bool bBlocked = pBox->blockSignals(true);
-        pBox->SetChecked((masks.u8EnabledMask >> n) & 1);
+        pBox->SetChecked((u8Mask >> n) & 1);
         pBox->blockSignals(bBlocked);
     }
 }

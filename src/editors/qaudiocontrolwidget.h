@@ -23,6 +23,10 @@ public:
     void InitTree();
     // Ticks the boxes from the device's enabled-node mask (the arguments are not used).
     void Reload(bool bReset1 = false, bool bReset2 = false);
+    // The current device's enabled-node mask; false when there is none to read.
+    [[nodiscard]] static bool ReadEnabledMask(uint8_t& u8Mask);
+    // Ticks the boxes from an enabled-node mask read before.
+    void ShowEnabledMask(uint8_t u8Mask);
     // Captions of the ticked rows, in node order.
     QStringList GetEnabledDevices() const;
     // The enabled and disabled masks the boxes describe (enabled first).

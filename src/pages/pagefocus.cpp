@@ -11,11 +11,11 @@
 
 #include <QWidget>
 
-void AddPageFocus(WPageBase* pPage, QWidget* pControl, int nType, int nKind, QWrapperStack* pStack,
-                  bool bInSubPage)
+FocusItem* InsertPageFocus(WPageBase* pPage, FocusItem* pAfter, QWidget* pControl, int nType, int nKind,
+                           QWrapperStack* pStack, bool bInSubPage)
 {
     if (!pPage || !pControl)
-        return;
+        return nullptr;
     FocusItem item;
     ZeroFocusItem(&item);
     auto* pTable = qobject_cast<QTableWidgetWrapper*>(pControl);
@@ -28,8 +28,7 @@ void AddPageFocus(WPageBase* pPage, QWidget* pControl, int nType, int nKind, QWr
     item.kind = nKind;
     item.stack = pStack;
     item.inSubPage = bInSubPage;
-    pPage->AddFocusItem(&item);
-    const FocusItem* pNode = pPage->GetLastFocusItem();
+    FocusItem* pNode = pPage->InsertFocusItem(pAfter, &item);
     if (pTable)
         pTable->SetFocusItem(pNode);
     else if (auto* p = qobject_cast<WPushButton*>(pControl))
@@ -42,6 +41,13 @@ void AddPageFocus(WPageBase* pPage, QWidget* pControl, int nType, int nKind, QWr
         p->SetFocusItem(pNode);
     else if (auto* p = qobject_cast<QCustomSlider*>(pControl))
         p->SetFocusItem(pNode);
+    return pNode;
+}
+
+void AddPageFocus(WPageBase* pPage, QWidget* pControl, int nType, int nKind, QWrapperStack* pStack,
+                  bool bInSubPage)
+{
+    InsertPageFocus(pPage, nullptr, pControl, nType, nKind, pStack, bInSubPage);
 }
 
 bool PageHoldsFocus(const QWidget* pPage)

@@ -4,6 +4,7 @@
 #include "core/log/applogger.h"
 #include "core/cktautolock.h"
 #include "core/const_value.h"
+#include "core/displaysnapshot.h"
 #include "core/framegatedevice.h"
 #include "core/framegatepresenter.h"
 #include "core/productfirmware.h"
@@ -212,18 +213,121 @@ QHBoxLayout* WTabPageAdvanced::CreateWarningRow()
 
 void WTabPageAdvanced::CreateEditorTabs()
 {
-    // The editors belong to the tab container from the start: the audio editor
-    // is a tab only for new products, and without a parent while it is off the
-    // tabs it would never be deleted.
+    // Only the first inner tab's editor is made with the page; styling the tables of the
+    // others is much of the cost of a first showing, so each is made when its tab is
+    // first shown or something asks for it.
     m_pTabStack = new QWrapperStack(this);
     m_pTabStack->setFixedHeight(320);
-    m_pAudioWidget = new QAudioControlWidget(m_pTabStack);
-    m_pAudioWidget->hide();
     m_pColorSpaceWidget = new QColorSpaceWidget(m_pTabStack);
-    m_pFrameRateWidget = new QFrameRateWidget(m_pTabStack);
-    m_pImageSizeWidget = new QImageSizeWidget(m_pTabStack);
     AddTabs(false);
     m_pTabStack->BuildLayout();
+}
+
+QWidget* WTabPageAdvanced::FindEditor(int nTab) const
+{
+    switch (nTab)
+    {
+    case kColorTab:
+        return m_pColorSpaceWidget;
+    case kFrameRateTab:
+        return m_pFrameRateWidget;
+    case kImageSizeTab:
+        return m_pImageSizeWidget;
+    case kAudioTab:
+        return m_pAudioWidget;
+    default:
+        return nullptr;
+    }
+}
+
+QWidget* WTabPageAdvanced::TabContent(int nTab)
+{
+    if (QWidget* pEditor = FindEditor(nTab))
+        return pEditor;
+    if (!m_apStandIns[nTab])
+    {
+        m_apStandIns[nTab] = new QWidget(m_pTabStack);
+        m_apStandIns[nTab]->hide();
+    }
+    return m_apStandIns[nTab];
+}
+
+QWidget* WTabPageAdvanced::MakeEditor(int nTab)
+{
+    // Made inside the tab container, which also frees the audio editor while it is
+    // off the tabs; loaded as the last reload would have left it.
+    switch (nTab)
+    {
+    case kFrameRateTab:
+        m_pFrameRateWidget = new QFrameRateWidget(m_pTabStack);
+        m_pFrameRateWidget->Reload(true, false);
+        return m_pFrameRateWidget;
+    case kImageSizeTab:
+        m_pImageSizeWidget = new QImageSizeWidget(m_pTabStack);
+        m_pImageSizeWidget->Reload(true, false);
+        return m_pImageSizeWidget;
+    case kAudioTab:
+        m_pAudioWidget = new QAudioControlWidget(m_pTabStack);
+        if (m_bAudioRows)
+            m_pAudioWidget->InitTree();
+        if (m_audioMask)
+            m_pAudioWidget->ShowEnabledMask(*m_audioMask);
+        return m_pAudioWidget;
+    default:
+        return nullptr;
+    }
+}
+
+QWidget* WTabPageAdvanced::EnsureEditor(int nTab)
+{
+    if (QWidget* pEditor = FindEditor(nTab))
+        return pEditor;
+    QWidget* pEditor = nullptr;
+    {
+        CKTAutoLock lock(g_presenter.GetLock());
+        const DisplaySnapshot snapshot(g_presenter.GetCurrentDevice());
+        pEditor = MakeEditor(nTab);
+    }
+    if (!pEditor)
+        return nullptr;
+    QWidget* pStandIn = m_apStandIns[nTab];
+    m_apStandIns[nTab] = nullptr;
+    if (!pStandIn || !m_pTabStack->ReplacePage(pStandIn, pEditor))
+        pEditor->hide(); // not on the tabs of this product
+    if (pStandIn)
+        pStandIn->deleteLater();
+    // The ring gains the editor's entries after its tab button; its other nodes stay, as
+    // a tab button's arrow key may be what made the editor.
+    if (nTab != kAudioTab)
+        for (FocusItem* p = GetFirstFocusItem(); p; p = p->next)
+        {
+            if (p->widget == m_pTabStack->GetTabButton(nTab))
+            {
+                AddEditorFocus(nTab, p);
+                break;
+            }
+            if (p == GetLastFocusItem())
+                break;
+        }
+    return pEditor;
+}
+
+QAudioControlWidget* WTabPageAdvanced::GetAudioWidget()
+{
+    EnsureEditor(kAudioTab);
+    return m_pAudioWidget;
+}
+
+QFrameRateWidget* WTabPageAdvanced::GetFrameRateWidget()
+{
+    EnsureEditor(kFrameRateTab);
+    return m_pFrameRateWidget;
+}
+
+QImageSizeWidget* WTabPageAdvanced::GetImageSizeWidget()
+{
+    EnsureEditor(kImageSizeTab);
+    return m_pImageSizeWidget;
 }
 
 QWidget* WTabPageAdvanced::CreateSettingsGrid()
@@ -298,22 +402,29 @@ WTabPageAdvanced::~WTabPageAdvanced()
 void WTabPageAdvanced::AddTabs(bool bWithAudio)
 {
     const int nWidth = bWithAudio ? kTabWidthFour : kTabWidthThree;
-    m_pTabStack->AddTab(m_pColorSpaceWidget, g_strColorFormat, nWidth, true, false);
-    m_pTabStack->AddTab(m_pFrameRateWidget, g_strFrameRate, nWidth, false, false);
-    m_pTabStack->AddTab(m_pImageSizeWidget, g_strResolution, nWidth, false, !bWithAudio);
+    m_pTabStack->AddTab(TabContent(kColorTab), g_strColorFormat, nWidth, true, false);
+    m_pTabStack->AddTab(TabContent(kFrameRateTab), g_strFrameRate, nWidth, false, false);
+    m_pTabStack->AddTab(TabContent(kImageSizeTab), g_strResolution, nWidth, false, !bWithAudio);
     if (bWithAudio)
-        m_pTabStack->AddTab(m_pAudioWidget, g_strAudioControl, nWidth, false, true);
+        m_pTabStack->AddTab(TabContent(kAudioTab), g_strAudioControl, nWidth, false, true);
 }
 
 void WTabPageAdvanced::ReloadPage(int nMask, bool bDefault)
 {
     (void)nMask;
     CKTAutoLock lock(g_presenter.GetLock());
-    if (IsNewProduct())
+    // An editor not made yet is loaded when it is made. The audio editor shows only the
+    // mask read here, so its tab shows it without asking the device again.
+    uint8_t u8AudioMask = 0;
+    if (IsNewProduct() && m_pAudioWidget)
         m_pAudioWidget->Reload(true, bDefault);
+    else if (IsNewProduct() && QAudioControlWidget::ReadEnabledMask(u8AudioMask))
+        m_audioMask = u8AudioMask;
     m_pColorSpaceWidget->Reload(true, bDefault);
-    m_pFrameRateWidget->Reload(true, bDefault);
-    m_pImageSizeWidget->Reload(true, bDefault);
+    if (m_pFrameRateWidget)
+        m_pFrameRateWidget->Reload(true, bDefault);
+    if (m_pImageSizeWidget)
+        m_pImageSizeWidget->Reload(true, bDefault);
     m_pTabStack->SetCurrentIndex(0);
     UpdateUI_FromDevice();
 }
@@ -334,7 +445,13 @@ void WTabPageAdvanced::UpdateUI_Tabs()
     const bool bNew = IsNewProduct();
     AddTabs(bNew);
     if (bNew)
-        m_pAudioWidget->InitTree();
+    {
+        // New rows start unticked until the next reload ticks them.
+        m_bAudioRows = true;
+        m_audioMask.reset();
+        if (m_pAudioWidget)
+            m_pAudioWidget->InitTree();
+    }
     m_pTabStack->BuildLayout();
     ClearFocusItems();
     BuildFocusRing();
@@ -490,16 +607,21 @@ void WTabPageAdvanced::ShowImageBrowse(bool bShow)
 
 void WTabPageAdvanced::OnTabPageChanged(int nIndex)
 {
+    // A tab shown for the first time makes its editor, which reads what it shows once.
+    const DisplaySnapshot snapshot(g_presenter.GetCurrentDevice());
     switch (nIndex)
     {
-    case 0:
+    case kColorTab:
         m_pColorSpaceWidget->Reload(false, false);
         break;
-    case 1:
-        m_pFrameRateWidget->Reload(false, false);
+    case kFrameRateTab:
+        GetFrameRateWidget()->Reload(false, false);
         break;
-    case 2:
-        m_pImageSizeWidget->Reload(false, false);
+    case kImageSizeTab:
+        GetImageSizeWidget()->Reload(false, false);
+        break;
+    case kAudioTab:
+        EnsureEditor(kAudioTab);
         break;
     default:
         break;
@@ -733,7 +855,7 @@ QString WTabPageAdvanced::GetReportHtml()
         strHtml += ReportRow(tr("USB Speed:"), m_pUsbSpeedCombo->currentText());
     if (IsNewProduct())
         strHtml += ReportRow(g_strAudioControl + QStringLiteral(":"),
-                             m_pAudioWidget->GetEnabledDevices().join(QStringLiteral(", ")));
+                             GetAudioWidget()->GetEnabledDevices().join(QStringLiteral(", ")));
     strHtml += ReportSectionEnd();
     return strHtml;
 }
@@ -741,25 +863,44 @@ QString WTabPageAdvanced::GetReportHtml()
 void WTabPageAdvanced::BuildFocusRing()
 {
     QWrapperStack* s = m_pTabStack;
-    AddPageFocus(this, s->GetTabButton(0), FOCUS_TYPE_FIRST, FOCUS_KIND_TAB, s, false);
-    AddPageFocus(this, m_pColorSpaceWidget->GetLeftTable(), FOCUS_TYPE_NONE, 0, s, true);
-    AddPageFocus(this, m_pColorSpaceWidget->GetMoveLeftButton(), FOCUS_TYPE_FIRST, 0, s, true);
-    AddPageFocus(this, m_pColorSpaceWidget->GetMoveRightButton(), FOCUS_TYPE_MIDDLE, 0, s, true);
-    AddPageFocus(this, m_pColorSpaceWidget->GetMoveUpButton(), FOCUS_TYPE_MIDDLE, 0, s, true);
-    AddPageFocus(this, m_pColorSpaceWidget->GetMoveDownButton(), FOCUS_TYPE_LAST, 0, s, true);
-    AddPageFocus(this, m_pColorSpaceWidget->GetRightTable(), FOCUS_TYPE_NONE, 0, s, true);
-    AddPageFocus(this, s->GetTabButton(1), FOCUS_TYPE_MIDDLE, FOCUS_KIND_TAB, s, false);
-    AddPageFocus(this, m_pFrameRateWidget->GetLeftTable(), FOCUS_TYPE_NONE, 0, s, true);
-    AddPageFocus(this, m_pFrameRateWidget->GetMoveLeftButton(), FOCUS_TYPE_FIRST, 0, s, true);
-    AddPageFocus(this, m_pFrameRateWidget->GetMoveRightButton(), FOCUS_TYPE_LAST, 0, s, true);
-    AddPageFocus(this, m_pFrameRateWidget->GetRightTable(), FOCUS_TYPE_NONE, 0, s, true);
-    AddPageFocus(this, m_pFrameRateWidget->GetCustomButton(), FOCUS_TYPE_NONE, 0, s, true);
-    AddPageFocus(this, s->GetTabButton(2), FOCUS_TYPE_LAST, FOCUS_KIND_TAB, s, false);
-    AddPageFocus(this, m_pImageSizeWidget->GetLeftTable(), FOCUS_TYPE_NONE, 0, s, true);
-    AddPageFocus(this, m_pImageSizeWidget->GetMoveLeftButton(), FOCUS_TYPE_FIRST, 0, s, true);
-    AddPageFocus(this, m_pImageSizeWidget->GetMoveRightButton(), FOCUS_TYPE_LAST, 0, s, true);
-    AddPageFocus(this, m_pImageSizeWidget->GetRightTable(), FOCUS_TYPE_NONE, 0, s, true);
-    AddPageFocus(this, m_pImageSizeWidget->GetCustomButton(), FOCUS_TYPE_NONE, 0, s, true);
+    // The audio tab is not on the ring.
+    const int anTabTypes[] = {FOCUS_TYPE_FIRST, FOCUS_TYPE_MIDDLE, FOCUS_TYPE_LAST};
+    for (int nTab = kColorTab; nTab <= kImageSizeTab; ++nTab)
+    {
+        AddPageFocus(this, s->GetTabButton(nTab), anTabTypes[nTab], FOCUS_KIND_TAB, s, false);
+        AddEditorFocus(nTab, GetLastFocusItem());
+    }
     AddPageFocus(this, m_pDeviceNameCombo);
     AddPageFocus(this, m_pStatusImageCombo);
+}
+
+void WTabPageAdvanced::AddEditorFocus(int nTab, FocusItem* pAfter)
+{
+    auto add = [this, &pAfter](QWidget* pControl, int nType)
+    { pAfter = InsertPageFocus(this, pAfter, pControl, nType, 0, m_pTabStack, true); };
+    if (nTab == kColorTab)
+    {
+        add(m_pColorSpaceWidget->GetLeftTable(), FOCUS_TYPE_NONE);
+        add(m_pColorSpaceWidget->GetMoveLeftButton(), FOCUS_TYPE_FIRST);
+        add(m_pColorSpaceWidget->GetMoveRightButton(), FOCUS_TYPE_MIDDLE);
+        add(m_pColorSpaceWidget->GetMoveUpButton(), FOCUS_TYPE_MIDDLE);
+        add(m_pColorSpaceWidget->GetMoveDownButton(), FOCUS_TYPE_LAST);
+        add(m_pColorSpaceWidget->GetRightTable(), FOCUS_TYPE_NONE);
+    }
+    else if (nTab == kFrameRateTab && m_pFrameRateWidget)
+    {
+        add(m_pFrameRateWidget->GetLeftTable(), FOCUS_TYPE_NONE);
+        add(m_pFrameRateWidget->GetMoveLeftButton(), FOCUS_TYPE_FIRST);
+        add(m_pFrameRateWidget->GetMoveRightButton(), FOCUS_TYPE_LAST);
+        add(m_pFrameRateWidget->GetRightTable(), FOCUS_TYPE_NONE);
+        add(m_pFrameRateWidget->GetCustomButton(), FOCUS_TYPE_NONE);
+    }
+    else if (nTab == kImageSizeTab && m_pImageSizeWidget)
+    {
+        add(m_pImageSizeWidget->GetLeftTable(), FOCUS_TYPE_NONE);
+        add(m_pImageSizeWidget->GetMoveLeftButton(), FOCUS_TYPE_FIRST);
+        add(m_pImageSizeWidget->GetMoveRightButton(), FOCUS_TYPE_LAST);
+        add(m_pImageSizeWidget->GetRightTable(), FOCUS_TYPE_NONE);
+        add(m_pImageSizeWidget->GetCustomButton(), FOCUS_TYPE_NONE);
+    }
 }

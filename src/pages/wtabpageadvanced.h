@@ -9,6 +9,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 class QAudioControlWidget;
@@ -21,6 +23,7 @@ class QLineEdit;
 class QWrapperStack;
 class WComboBox;
 class WPushButton;
+struct FocusItem;
 
 // The device's name mode and its stored custom name.
 struct DeviceNameMode
@@ -35,6 +38,16 @@ class WTabPageAdvanced : public QWidget, public WPageBase
 {
     Q_OBJECT
 public:
+    // The inner tabs, in their order.
+    enum EditorTab
+    {
+        kColorTab,
+        kFrameRateTab,
+        kImageSizeTab,
+        kAudioTab,
+        kEditorTabs
+    };
+
     explicit WTabPageAdvanced(QWidget* pParent = nullptr);
     ~WTabPageAdvanced() override;
 
@@ -51,10 +64,14 @@ public:
     bool IsPictureBusy() const;
 
     QWrapperStack* GetTabStack() const { return m_pTabStack; }
-    QAudioControlWidget* GetAudioWidget() const { return m_pAudioWidget; }
     QColorSpaceWidget* GetColorSpaceWidget() const { return m_pColorSpaceWidget; }
-    QFrameRateWidget* GetFrameRateWidget() const { return m_pFrameRateWidget; }
-    QImageSizeWidget* GetImageSizeWidget() const { return m_pImageSizeWidget; }
+    // The editors of the other inner tabs are made when their tab is first shown; these
+    // make one that is not made yet, loaded from the current device.
+    QAudioControlWidget* GetAudioWidget();
+    QFrameRateWidget* GetFrameRateWidget();
+    QImageSizeWidget* GetImageSizeWidget();
+    // The editor of an inner tab, null while it is not made.
+    QWidget* FindEditor(int nTab) const;
     WComboBox* GetDeviceNameCombo() const { return m_pDeviceNameCombo; }
     QLineEdit* GetCustomNameEdit() const { return m_pCustomNameEdit; }
     QLabel* GetCustomNameHint() const { return m_pCustomNameHint; }
@@ -95,7 +112,13 @@ private:
     void SetCustomNameText(const std::string& strName);
     void ShowImageBrowse(bool bShow);
     void BuildFocusRing();
+    // Puts the ring entries of an inner tab's editor, when it is made, after pAfter.
+    void AddEditorFocus(int nTab, FocusItem* pAfter);
     void AddTabs(bool bWithAudio);
+    // What an inner tab shows: its editor, or an empty stand-in until the editor is made.
+    QWidget* TabContent(int nTab);
+    QWidget* EnsureEditor(int nTab);
+    QWidget* MakeEditor(int nTab);
     // Selects the entry of a list with its signals blocked.
     static void SelectQuietly(WComboBox* pCombo, int nIndex);
     void SelectUsbSpeedFromDevice();
@@ -107,6 +130,11 @@ private:
     QColorSpaceWidget* m_pColorSpaceWidget = nullptr;
     QFrameRateWidget* m_pFrameRateWidget = nullptr;
     QImageSizeWidget* m_pImageSizeWidget = nullptr;
+    QWidget* m_apStandIns[kEditorTabs] = {};
+    // The audio editor's rows belong to the product shown (a new product), and the
+    // enabled-node mask the last reload read, for an audio editor made later.
+    bool m_bAudioRows = false;
+    std::optional<uint8_t> m_audioMask;
     WComboBox* m_pDeviceNameCombo = nullptr;
     QLineEdit* m_pCustomNameEdit = nullptr;
     QLabel* m_pCustomNameHint = nullptr;

@@ -83,6 +83,22 @@ void QWrapperStack::BuildLayout()
     CheckOnly(0);
 }
 
+bool QWrapperStack::ReplacePage(QWidget* pOld, QWidget* pPage)
+{
+    const auto it = std::find(m_pages.begin(), m_pages.end(), pOld);
+    if (!pPage || it == m_pages.end())
+        return false;
+    if (pPage->parentWidget() != this)
+        pPage->setParent(this);
+    m_pPageLayout->insertWidget(static_cast<int>(it - m_pages.begin()), pPage);
+    m_pPageLayout->removeWidget(pOld);
+    pOld->hide();
+    *it = pPage;
+    if (m_nCurrentIndex >= 0 && m_nCurrentIndex < static_cast<int>(m_pages.size()))
+        m_pPageLayout->setCurrentWidget(m_pages[m_nCurrentIndex]);
+    return true;
+}
+
 void QWrapperStack::FitCaptions()
 {
     // Each caption stays inside its tab's 6-pixel border: when one would touch it, the

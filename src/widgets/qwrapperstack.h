@@ -20,6 +20,9 @@ public:
 
     void AddTab(QWidget* pPage, const QString& strText, int nWidth, bool bFirst, bool bLast);
     void BuildLayout();
+    // Puts pPage in the place of the page pOld on the same tab (shown if that tab is
+    // current); pOld leaves the stack but keeps its parent. False when pOld is no page.
+    bool ReplacePage(QWidget* pOld, QWidget* pPage);
     void ClearTabs();
     void SetCurrentIndex(int nIndex);
     int GetCurrentIndex() const { return m_nCurrentIndex; }

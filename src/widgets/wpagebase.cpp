@@ -33,6 +33,24 @@ void WPageBase::AddFocusItem(const FocusItem* pItem)
     m_pLast = pNode;
 }
 
+FocusItem* WPageBase::InsertFocusItem(FocusItem* pAfter, const FocusItem* pItem)
+{
+    if (!pItem)
+        return nullptr;
+    if (!pAfter || pAfter == m_pLast)
+    {
+        AddFocusItem(pItem);
+        return m_pLast;
+    }
+    m_nodes.push_back(std::make_unique<FocusItem>(*pItem));
+    FocusItem* pNode = m_nodes.back().get();
+    pNode->prev = pAfter;
+    pNode->next = pAfter->next;
+    pAfter->next->prev = pNode;
+    pAfter->next = pNode;
+    return pNode;
+}
+
 void WPageBase::ClearFocusItems()
 {
     while (!m_nodes.empty())

@@ -20,6 +20,10 @@ public:
     virtual QString GetReportHtml();
 
     virtual void AddFocusItem(const FocusItem* pItem);
+    // Puts a copy of the item into the ring right after pAfter, a node of this ring (at
+    // the end without one), and answers the new node. The other nodes stay where they
+    // are, so a control may extend the ring from inside its own key handling.
+    FocusItem* InsertFocusItem(FocusItem* pAfter, const FocusItem* pItem);
     virtual void ClearFocusItems();
     virtual FocusItem* GetCurrentFocusItem();
     virtual void SetCurrentFocusItem(FocusItem* pNode);

@@ -5,14 +5,19 @@
 #include "tests/support/pagerig.h"
 
 #include "core/framegatepresenter.h"
+#include "editors/coutputlistedits.h"
 #include "editors/qaudiocontrolwidget.h"
+#include "editors/qframeratewidget.h"
+#include "editors/qimagesizewidget.h"
 #include "pages/statusimagerle.h"
 #include "pages/wtabpageadvanced.h"
+#include "protocol/kt_report_audio.h"
 #include "protocol/kt_report_flash.h"
 #include "protocol/kt_report_formats.h"
 #include "protocol/kt_report_options.h"
 #include "tests/support/editorrig.h"
 #include "widgets/focusitem.h"
+#include "widgets/qwrappercheckbox.h"
 #include "widgets/qwrapperstack.h"
 #include "widgets/wcombobox.h"
 #include "widgets/wpushbutton.h"
@@ -63,6 +68,47 @@ QImage RunsImage(int nSingles)
     for (int i = 0; i < nSingles; ++i)
         image.setPixelColor(i % image.width(), i / image.width(), QColor(i % 2 ? 200 : 100, 0, 0));
     return image;
+}
+
+// The ring of a page from its first entry: each control with its group position, a
+// tab button by its place on the container.
+QStringList Ring(WPageBase& page, const QWrapperStack* pStack)
+{
+    QStringList entries;
+    FocusItem* pFirst = page.GetFirstFocusItem();
+    FocusItem* p = pFirst;
+    for (int i = 0; p && i < page.GetFocusItemCount(); ++i, p = p->next)
+    {
+        QString strControl = QString::number(reinterpret_cast<quintptr>(p->widget), 16);
+        for (int t = 0; t < pStack->GetCount(); ++t)
+            if (p->widget == pStack->GetTabButton(t))
+                strControl = QStringLiteral("tab %1").arg(t);
+        entries << QStringLiteral("%1/%2/%3").arg(strControl).arg(p->type).arg(p->inSubPage);
+    }
+    return entries;
+}
+
+// The values the device lists, in the editor's order.
+QList<uint32_t> Listed(const QVector<ListOption>& options)
+{
+    QList<uint32_t> values;
+    for (const ListOption& option : options)
+        if (option.inDeviceList)
+            values << option.value;
+    return values;
+}
+
+// Every option of an editor: value, listed, default, standard.
+QStringList Options(const QVector<ListOption>& options)
+{
+    QStringList entries;
+    for (const ListOption& option : options)
+        entries << QStringLiteral("%1/%2/%3/%4")
+                       .arg(option.value)
+                       .arg(option.inDeviceList)
+                       .arg(option.isDefault)
+                       .arg(option.isStandard);
+    return entries;
 }
 
 QImage EveryPixelDistinct()
@@ -211,6 +257,8 @@ private slots:
         QCOMPARE(pStack->GetCount(), 3);
         QCOMPARE(m_pPage->GetDeviceNameCombo()->count(), 2);
         QVERIFY(m_pPage->GetCustomNameEdit()->isHidden());
+        // The whole ring: with the editors of the inner tabs made.
+        QVERIFY(m_pPage->GetFrameRateWidget() && m_pPage->GetImageSizeWidget());
         QList<QWidget*> tabs;
         FocusItem* pFirst = m_pPage->GetFirstFocusItem();
         QVERIFY(pFirst);
@@ -400,6 +448,120 @@ private slots:
             bRead = bRead || frame.id == KTCAP_HID_VIDEO_OUTPUT_FRAME_SIZE;
         QVERIFY(bRead);
         QVERIFY(WriteIds(Device(0)).isEmpty());
+    }
+
+    // Only the first inner tab's editor is made with the page. Each other one is made when
+    // its tab is first shown, from the device current then, reading what it shows once
+    // (the audio editor the mask the last reload read), and takes its place in the
+    // focus ring: the ring is then the one a page with every editor builds.
+    void editorsAreMadeWhenTheirTabIsFirstShown()
+    {
+        const uint32_t aRates[2][2] = {{333333, 666667}, {400000, 200000}};
+        const VideoOutputSize aSizes[2][2] = {{{1280, 720}, {1024, 768}}, {{800, 600}, {640, 480}}};
+        for (int i = 0; i < 2; ++i)
+        {
+            VideoOutputFrameIntervals rates;
+            rates.u8Count = 2;
+            rates.au32Intervals[0] = aRates[i][0];
+            rates.au32Intervals[1] = aRates[i][1];
+            Device(i).SetSetting(SimSettingsCopy::Current, KTCAP_HID_VIDEO_OUTPUT_FRAME_INTERVAL,
+                                 PayloadOf(rates));
+            VideoOutputFrameSizes sizes;
+            sizes.u8Count = 2;
+            sizes.arSizes[0] = aSizes[i][0];
+            sizes.arSizes[1] = aSizes[i][1];
+            Device(i).SetSetting(SimSettingsCopy::Current, KTCAP_HID_VIDEO_OUTPUT_FRAME_SIZE,
+                                 PayloadOf(sizes));
+            AudioDeviceDisable masks;
+            masks.u8EnabledMask = i == 0 ? 0x00 : 0xFF;
+            masks.u8DisabledMask = uint8_t(~masks.u8EnabledMask);
+            Device(i).SetSetting(SimSettingsCopy::Current, KTCAP_HID_AUDIO_DEVICE_DISABLE, PayloadOf(masks));
+        }
+        m_rig.MakeCurrent(0);
+        WTabPageAdvanced page;
+        page.resize(760, 700);
+        page.show();
+        auto load = [this, &page](int i)
+        {
+            m_rig.MakeCurrent(i);
+            {
+                CKTAutoLock lock(g_presenter.GetLock());
+                page.UpdateUI_ByProduct();
+            }
+            page.ReloadPage(0, false);
+        };
+        load(0);
+        QWrapperStack* pStack = page.GetTabStack();
+        QCOMPARE(pStack->GetCount(), 4);
+        load(1);
+        for (int nTab :
+             {WTabPageAdvanced::kFrameRateTab, WTabPageAdvanced::kImageSizeTab, WTabPageAdvanced::kAudioTab})
+            QVERIFY2(!page.FindEditor(nTab), qPrintable(QString::number(nTab)));
+        QVERIFY(page.FindEditor(WTabPageAdvanced::kColorTab));
+        QCOMPARE(page.GetFocusItemCount(), 11);
+        auto reads = [this](int nId)
+        {
+            int nReads = 0;
+            for (const auto& frame : Device(1).Transcript())
+                nReads += frame.direction == SimFrameDirection::Get && frame.id == nId;
+            return nReads;
+        };
+
+        // The arrow key on a tab button shows the next tab from inside the button's own
+        // key handling.
+        QApplication::setActiveWindow(&page);
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        pStack->GetTabButton(0)->setFocus(Qt::OtherFocusReason);
+        Device(1).ClearTranscript();
+        QTest::keyClick(pStack->GetTabButton(0), Qt::Key_Right);
+        QCOMPARE(pStack->GetCurrentIndex(), 1);
+        QCOMPARE(page.GetCurrentFocusItem()->widget, pStack->GetTabButton(1));
+        QVERIFY(page.FindEditor(WTabPageAdvanced::kFrameRateTab));
+        QVERIFY(page.FindEditor(WTabPageAdvanced::kFrameRateTab)->isVisible());
+        QCOMPARE(Listed(page.GetFrameRateWidget()->GetOptions()), (QList<uint32_t>{200000, 400000}));
+        QCOMPARE(reads(KTCAP_HID_VIDEO_OUTPUT_FRAME_INTERVAL), 1);
+        QVERIFY(!page.FindEditor(WTabPageAdvanced::kImageSizeTab));
+
+        Device(1).ClearTranscript();
+        QTest::mouseClick(pStack->GetTabButton(2), Qt::LeftButton);
+        QVERIFY(page.FindEditor(WTabPageAdvanced::kImageSizeTab)->isVisible());
+        QVERIFY(!page.FindEditor(WTabPageAdvanced::kFrameRateTab)->isVisible());
+        QCOMPARE(Listed(page.GetImageSizeWidget()->GetOptions()),
+                 (QList<uint32_t>{COutputListEdits::PackSize({800, 600}),
+                                  COutputListEdits::PackSize({640, 480})}));
+        QCOMPARE(reads(KTCAP_HID_VIDEO_OUTPUT_FRAME_SIZE), 1);
+        QCOMPARE(reads(KTCAP_HID_VIDEO_CAPS), 1);
+
+        Device(1).ClearTranscript();
+        QTest::mouseClick(pStack->GetTabButton(3), Qt::LeftButton);
+        QVERIFY(Device(1).Transcript().empty());
+        QAudioControlWidget* pAudio = page.GetAudioWidget();
+        QVERIFY(pAudio->isVisible());
+        int nBoxes = 0;
+        for (int n = 0; n < 8; ++n)
+            if (const QWrapperCheckBox* pBox = pAudio->GetNodeBox(n))
+            {
+                QVERIFY2(pBox->IsChecked(), qPrintable(pBox->GetText()));
+                ++nBoxes;
+            }
+        QVERIFY(nBoxes > 0);
+        QVERIFY(WriteIds(Device(1)).isEmpty());
+        // The choosers hold what editors made with the page and reloaded would hold.
+        QFrameRateWidget rates;
+        rates.Reload(true, false);
+        QCOMPARE(Options(page.GetFrameRateWidget()->GetOptions()), Options(rates.GetOptions()));
+        QImageSizeWidget sizes;
+        sizes.Reload(true, false);
+        QCOMPARE(Options(page.GetImageSizeWidget()->GetOptions()), Options(sizes.GetOptions()));
+
+        // The ring the page extended is the one it builds with every editor made.
+        const QStringList extended = Ring(page, pStack);
+        QCOMPARE(extended.size(), 21);
+        {
+            CKTAutoLock lock(g_presenter.GetLock());
+            page.UpdateUI_ByProduct();
+        }
+        QCOMPARE(Ring(page, pStack), extended);
     }
 
     void report()

@@ -313,7 +313,8 @@ private slots:
         QTest::newRow("HDMI") << QStringLiteral("HDMI")
                               << QList<int>{1, 3, 17, 155, 160, 161, 162, 163, 164, 165, 166, 167, 168, 169};
         QTest::newRow("Timing") << QStringLiteral("Timing") << QList<int>{16, 144, 145, 146};
-        QTest::newRow("Advanced") << QStringLiteral("Advanced") << QList<int>{3, 24, 25, 26, 27};
+        // The frame rates and image sizes are read when their inner tab is first shown.
+        QTest::newRow("Advanced") << QStringLiteral("Advanced") << QList<int>{3, 24, 27};
     }
 
     void firstShowingReadsWhatItShowsOnce()
