@@ -7,6 +7,7 @@
 #include "platform/cuserfile.h"
 #include "protocol/kt_hid_reports.h"
 #include "protocol/kt_report_edid.h"
+#include "widgets/imageformatplugins.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -38,6 +39,7 @@ QString CEdidFileExport::DefaultPath()
 
 void CEdidFileExport::Run(QWidget* pParent, uint8_t u8ReportId)
 {
+    ImageFormatPlugins::Allow(); // the dialog's themed icons
     const QString strPath =
         QFileDialog::getSaveFileName(pParent, QCoreApplication::translate("CEdidFileExport", "Export"),
                                      DefaultPath(), QStringLiteral("Bin Files(*.bin)"));

@@ -13,6 +13,7 @@
 #include "protocol/kt_wire.h"
 #include "widgets/fgpalette.h"
 #include "widgets/wpushbutton.h"
+#include "widgets/imageformatplugins.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -222,6 +223,7 @@ QEDIDInputWidget::ImportResult QEDIDInputWidget::ImportFile(const QString& strPa
 
 void QEDIDInputWidget::OnEDIDImport()
 {
+    ImageFormatPlugins::Allow(); // the dialog's themed icons
     const QString strPath = QFileDialog::getOpenFileName(
         this, tr("Import"), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
         QStringLiteral("Bin Files(*.bin)"));

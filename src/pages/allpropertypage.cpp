@@ -289,10 +289,21 @@ void AllPropertyPage::ReloadAllTabPages(bool bResetCurrent)
     // While the tabs are taken away and added, the current tab passes over stand-ins:
     // that makes no page.
     m_bTabsChanging = true;
-    m_pTabWidget->clear();
     if (!pDevice)
     {
-        m_pTabWidget->addTab(m_pInfoPage, tr("Info"));
+        // Without a device the Info page is the only tab. When it is already, it stays in
+        // place: taken out and put back, all of it would be shown and painted once more.
+        if (m_pTabWidget->count() == 1 && m_pTabWidget->widget(0) == m_pInfoPage)
+        {
+            // A tab's text set, even to the same, lays out and paints the tab widget again.
+            if (m_pTabWidget->tabText(0) != tr("Info"))
+                m_pTabWidget->setTabText(0, tr("Info"));
+        }
+        else
+        {
+            m_pTabWidget->clear();
+            m_pTabWidget->addTab(m_pInfoPage, tr("Info"));
+        }
         m_pTabWidget->setCurrentIndex(0);
         m_bTabsChanging = false;
         m_pTabWidget->setEnabled(false);
@@ -300,6 +311,7 @@ void AllPropertyPage::ReloadAllTabPages(bool bResetCurrent)
         g_presenter.NotifySettingChanged(false, ChangeLevel::Immediate);
         return;
     }
+    m_pTabWidget->clear();
     // The reports several pages show are read from the device once in this reload.
     const DisplaySnapshot snapshot(g_presenter.GetCurrentDevice());
     const uint32_t u32Features = ReadFeatures();

@@ -2,6 +2,7 @@
 
 #include "pages/statusimagerle.h"
 #include "platform/cuserfile.h"
+#include "widgets/imageformatplugins.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -71,6 +72,8 @@ CStatusPicture::Result CStatusPicture::LoadBytes(const QByteArray& bytes, std::v
     buffer.setData(bytes);
     if (!buffer.open(QIODevice::ReadOnly))
         return Result::InvalidFormat;
+    // The picture may be in any format Qt reads; its content tells which.
+    ImageFormatPlugins::Allow();
     QImageReader reader(&buffer);
     reader.setDecideFormatFromContent(true);
     // The header tells the size and the format the reader will decode into: a picture whose

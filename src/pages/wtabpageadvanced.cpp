@@ -29,6 +29,7 @@
 #include "widgets/stylesheetbuilder.h"
 #include "widgets/wcombobox.h"
 #include "widgets/wpushbutton.h"
+#include "widgets/imageformatplugins.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -748,6 +749,7 @@ void WTabPageAdvanced::OnUsbSpeedIndexChanged(int nIndex)
 
 void WTabPageAdvanced::OnChangeImageButton()
 {
+    ImageFormatPlugins::Allow(); // the dialog's themed icons
     const QString strFile = QFileDialog::getOpenFileName(
         this, QString(), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
         QStringLiteral("Image (*.png *.bmp)"));

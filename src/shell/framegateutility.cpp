@@ -24,6 +24,7 @@
 #include "widgets/qwrappermsgbox.h"
 #include "widgets/stylesheetbuilder.h"
 #include "widgets/wpushbutton.h"
+#include "widgets/imageformatplugins.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -84,15 +85,18 @@ FramegateUtility::FramegateUtility(QWidget* pParent) : QDialog(pParent)
     connect(m_pTitleBar, &TitleBar::restoreMainWindow, this, &FramegateUtility::OnRestoreMainWindow);
     connect(m_pTitleBar, &TitleBar::trayMenuRequested, this, &FramegateUtility::OnTrayMenuRequested);
 
-    m_pPropertyPage = new AllPropertyPage();
+    m_pSettingsBar = new SettingsBar(this);
+    connect(m_pSettingsBar, &SettingsBar::exportBtnClicked, this, &FramegateUtility::OnExportBtnClicked);
+    connect(m_pSettingsBar, &SettingsBar::defaultBtnClicked, this, &FramegateUtility::OnDefaultBtnClicked);
+
+    // Made in the window, after the bars: a page container made without a parent would be
+    // worked out by the style again, all of it, when the layout moves it in; after the bars,
+    // it follows them in the focus chain as it did when it was moved in.
+    m_pPropertyPage = new AllPropertyPage(this);
     connect(m_pPropertyPage, &AllPropertyPage::sigUpgradeStatus, this,
             &FramegateUtility::OnUpgradeFirmwareStatus);
     // Direct: the title bar emits under the device lock, before it has the pages reloaded.
     connect(m_pTitleBar, &TitleBar::updateUIByProduct, m_pPropertyPage, &AllPropertyPage::UpdateUI_ByProduct);
-
-    m_pSettingsBar = new SettingsBar(this);
-    connect(m_pSettingsBar, &SettingsBar::exportBtnClicked, this, &FramegateUtility::OnExportBtnClicked);
-    connect(m_pSettingsBar, &SettingsBar::defaultBtnClicked, this, &FramegateUtility::OnDefaultBtnClicked);
     // Direct: the timers stop before the restart request goes out.
     connect(m_pSettingsBar, &SettingsBar::stopRefreshTimers, m_pPropertyPage,
             &AllPropertyPage::StopRefreshTimers);
@@ -268,6 +272,8 @@ void FramegateUtility::OnExportBtnClicked()
             CReportFile::DefaultFileName(QString::fromStdString(pEntry->channelInfo.strProductName),
                                          QString::fromStdString(pEntry->channelInfo.strSerialNumber));
     }
+    if (!m_fnAskReportPath)
+        ImageFormatPlugins::Allow(); // the dialog's themed icons
     const QString strPath = m_fnAskReportPath
                                 ? m_fnAskReportPath(strDefaultPath)
                                 : QFileDialog::getSaveFileName(this, tr("Export"), strDefaultPath,

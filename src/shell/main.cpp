@@ -12,6 +12,7 @@
 #include "widgets/focusstate.h"
 #include "core/framegatepresenter.h"
 #include "shell/framegateutility.h"
+#include "shell/layoutsettler.h"
 #include "shell/platformchoice.h"
 #include "widgets/mainwindowpointer.h"
 #include "widgets/sharedlook.h"
@@ -19,6 +20,7 @@
 #include "shell/startarguments.h"
 #include "shell/shelltranslators.h"
 #include "shell/startupsettings.h"
+#include "widgets/imageformatplugins.h"
 
 #include <QApplication>
 #include <QDir>
@@ -86,6 +88,8 @@ int main(int argc, char** argv)
     // the start on a machine without a GPU and a good part on one with.
     QCoreApplication::setAttribute(Qt::AA_ForceRasterWidgets);
     QApplication app(argc, argv);
+    // The window's pictures are all PNG: the other picture formats are loaded when first needed.
+    ImageFormatPlugins::Defer();
     if (!instance.Listen())
     {
         std::fprintf(stderr, "framegate-utility: single instance cannot be set up: %s\n",
@@ -176,6 +180,7 @@ int main(int argc, char** argv)
         else
         {
             window.show();
+            LayoutSettler::Settle();
         }
 
         nResult = app.exec();

@@ -5,6 +5,7 @@
 #include "update/cupdatemanager.h"
 #include "widgets/fgpalette.h"
 #include "widgets/wpushbutton.h"
+#include "widgets/imageformatplugins.h"
 
 #include <QDesktopServices>
 #include <QHBoxLayout>
@@ -83,6 +84,7 @@ void CheckWindow::SetCheckState(int nState)
     {
     case STATE_CHECKING:
         m_pIcon->setMovie(m_pMovie);
+        ImageFormatPlugins::Allow(); // the animation is a GIF
         m_pMovie->start();
         m_pText->setText(tr("Checking for updates..."));
         m_pFirst->hide();

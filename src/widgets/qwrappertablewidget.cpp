@@ -7,6 +7,7 @@
 #include "widgets/sharedlook.h"
 #include "widgets/stylesheetbuilder.h"
 #include "widgets/wpushbutton.h"
+#include "widgets/imageformatplugins.h"
 
 #include <QDebug>
 #include <QFontMetrics>
@@ -84,7 +85,8 @@ QWrapperTableWidget::QWrapperTableWidget(bool bNoOptRow, int nHeaderHeight, int 
         {
             if (IsOptCell(r, k))
                 continue;
-            auto* pLabel = new QCellLabel(k == 0 ? names[r] : QStringLiteral("hi"), this, k == 1);
+            auto* pLabel =
+                new QCellLabel(k == 0 ? names[r] : QStringLiteral("hi"), m_pTable->viewport(), k == 1);
             sharedlook::ApplyLook(pLabel, QStringLiteral("tablecell"), CellLabelStyleText());
             m_pTable->setCellWidget(r, k, pLabel);
         }
@@ -92,33 +94,40 @@ QWrapperTableWidget::QWrapperTableWidget(bool bNoOptRow, int nHeaderHeight, int 
 
     if (!m_bNoOptRow && m_nRowCount > OPT_ROW)
     {
-        m_pValueText = new QLabel;
+        // The row is made in its cell with every look it starts with, and these come from
+        // the application's sheet: setCellWidget moves the row there again, and a widget
+        // with a sheet of its own would be polished again by that move, with all it holds.
+        auto* pContainer = new QWidget(m_pTable->viewport());
+        pContainer->setObjectName(QStringLiteral("widget_optrow"));
+        sharedlook::ApplyLook(pContainer, QStringLiteral("optionrow"), OptionRowStyleText());
+        pContainer->setAttribute(Qt::WA_StyledBackground, true);
+        m_pValueText = new QLabel(pContainer);
         m_pValueText->setTextFormat(Qt::PlainText);
         SetValueTextColor(FgPalette::kTextGrey);
-        m_pProgressBar = new QProgressBar;
+        m_pProgressBar = new QProgressBar(pContainer);
         m_pProgressBar->setFocusPolicy(Qt::NoFocus);
         m_pProgressBar->setFixedSize(72, 4);
         SetProgressBarStyle(m_pProgressBar, 2);
         m_pProgressBar->setTextVisible(false);
         m_pProgressBar->setRange(0, 100);
         m_pProgressBar->setValue(0);
-        m_pStateText = new QLabel;
+        m_pStateText = new QLabel(pContainer);
         SetStateTextColor(kBlue);
-        m_pMovieLabel = new QLabel;
+        m_pMovieLabel = new QLabel(pContainer);
         m_pMovieLabel->setFixedSize(20, 20);
-        m_pMovieLabel->setStyleSheet(QStringLiteral("QLabel{border: 0px;}"));
+        sharedlook::ApplyLook(m_pMovieLabel, QStringLiteral("optionrow-movie"), OptionRowMovieStyleText());
         m_pMovie = new QMovie(QStringLiteral(":/Widget/update_checking"), QByteArray(), this);
         m_pMovieLabel->setMovie(m_pMovie);
-        m_pInfoButton = new WPushButton;
+        m_pInfoButton = new WPushButton(pContainer);
         m_pInfoButton->setToolTip(tr("Release notes"));
         m_pInfoButton->setFixedSize(FgSizes::kCellButton);
         SetUpdateButtonImages(m_pInfoButton, QStringLiteral("info"));
         connect(m_pInfoButton, &QPushButton::clicked, this, &QWrapperTableWidget::sigUpgradeInfo);
-        m_pOptButton = new WPushButton;
+        m_pOptButton = new WPushButton(pContainer);
         SetOptButton(OPT_BUTTON_CHECK, QString());
         connect(m_pOptButton, &QPushButton::clicked, this, &QWrapperTableWidget::OnOptBtnClicked);
 
-        auto* pRow = new QHBoxLayout;
+        auto* pRow = new QHBoxLayout(pContainer);
         pRow->setSpacing(4);
         pRow->setContentsMargins(0, 0, 8, 0);
         pRow->addWidget(m_pValueText);
@@ -128,11 +137,6 @@ QWrapperTableWidget::QWrapperTableWidget(bool bNoOptRow, int nHeaderHeight, int 
         pRow->addWidget(m_pMovieLabel);
         pRow->addWidget(m_pInfoButton);
         pRow->addWidget(m_pOptButton);
-        auto* pContainer = new QWidget;
-        pContainer->setObjectName(QStringLiteral("widget_optrow"));
-        pContainer->setStyleSheet(OptionRowStyleText());
-        pContainer->setAttribute(Qt::WA_StyledBackground, true);
-        pContainer->setLayout(pRow);
         m_pTable->setCellWidget(OPT_ROW, OPT_COLUMN, pContainer);
         m_pInfoButton->hide();
         m_pOptButton->hide();
@@ -243,7 +247,7 @@ void QWrapperTableWidget::SetRowCount(int n)
         {
             if (!m_pTable->cellWidget(r, k))
             {
-                auto* pLabel = new QLabel(this);
+                auto* pLabel = new QLabel(m_pTable->viewport());
                 pLabel->setTextFormat(Qt::PlainText);
                 SetCellLabelStyle(pLabel, k == 0, false);
                 m_pTable->setCellWidget(r, k, pLabel);
@@ -264,18 +268,14 @@ void QWrapperTableWidget::ScrollToTop()
 
 void QWrapperTableWidget::SetStateTextColor(QColor colour)
 {
-    if (m_pStateText)
-        m_pStateText->setStyleSheet(QStringLiteral("QLabel{\t\t\tcolor: ") + colour.name() +
-                                    QStringLiteral(";\t\t\tbackground: transparent;\t\t\tborder: none;"
-                                                   "\t\t\tpadding-left: 0px;\t\t}"));
+    sharedlook::ApplyLook(m_pStateText, sharedlook::OptionRowTextLookName(false, colour),
+                          OptionRowTextStyleText(false, colour));
 }
 
 void QWrapperTableWidget::SetValueTextColor(QColor colour)
 {
-    if (m_pValueText)
-        m_pValueText->setStyleSheet(QStringLiteral("QLabel{\t\t\tcolor: ") + colour.name() +
-                                    QStringLiteral(";\t\t\tbackground: transparent;\t\t\tborder: none;"
-                                                   "\t\t\tpadding-left: 10px;\t\t}"));
+    sharedlook::ApplyLook(m_pValueText, sharedlook::OptionRowTextLookName(true, colour),
+                          OptionRowTextStyleText(true, colour));
 }
 
 QString QWrapperTableWidget::UpdateButtonStyleText(const QString& strName)
@@ -386,6 +386,7 @@ void QWrapperTableWidget::SetOptState(int nState, QString strVersion, QString st
     case OPT_UI_CHECKING:
         ShowOptState({bQuiet ? QString() : tr("Checking for updates"), kLightGrey});
         m_pMovieLabel->show();
+        ImageFormatPlugins::Allow(); // the animation is a GIF
         m_pMovie->start();
         break;
     case OPT_UI_NEWVER:

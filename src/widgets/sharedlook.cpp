@@ -1,5 +1,6 @@
 #include "widgets/sharedlook.h"
 
+#include "widgets/fgpalette.h"
 #include "widgets/qcellwidget.h"
 #include "widgets/qwrappercheckbox.h"
 #include "widgets/qwrappertablewidget.h"
@@ -32,6 +33,11 @@ struct Look
     // (a label) of a table cell. Other rules are for the widget alone.
     QStringList descendantTypes;
 };
+
+Look OptionRowTextLook(bool bValue, const QColor& colour)
+{
+    return {sharedlook::OptionRowTextLookName(bValue, colour), OptionRowTextStyleText(bValue, colour), {}};
+}
 
 // Every look that many widgets carry, with its text. A text with a parameter is
 // here with the values the program uses; any other value keeps its own sheet.
@@ -80,6 +86,18 @@ const std::vector<Look>& Looks()
         {QStringLiteral("listcell-row-first"), ListCellLabelStyleText(false, true), cellTypes},
         {QStringLiteral("listcell-last"), ListCellLabelStyleText(true, false), cellTypes},
         {QStringLiteral("listcell-last-first"), ListCellLabelStyleText(true, true), cellTypes},
+        {QStringLiteral("progressbar-0"), ProgressBarStyleText(0), {}},
+        {QStringLiteral("progressbar-2"), ProgressBarStyleText(2), {}},
+        // The firmware option row goes into its table cell whole: a sheet of its own on any
+        // of its widgets would have that widget, and the row's whole tree, polished again then.
+        {QStringLiteral("optionrow"), OptionRowStyleText(), {}},
+        {QStringLiteral("optionrow-movie"), OptionRowMovieStyleText(), {}},
+        OptionRowTextLook(true, FgPalette::kTextGrey),
+        OptionRowTextLook(true, FgPalette::kAccent),
+        OptionRowTextLook(true, FgPalette::kError),
+        OptionRowTextLook(false, FgPalette::kTextBright),
+        OptionRowTextLook(false, FgPalette::kAccent),
+        OptionRowTextLook(false, FgPalette::kError),
     };
     return looks;
 }
@@ -125,6 +143,12 @@ void Repolish(QWidget* pWidget)
 
 namespace sharedlook
 {
+QString OptionRowTextLookName(bool bValue, const QColor& colour)
+{
+    return (bValue ? QStringLiteral("optionrow-value-") : QStringLiteral("optionrow-state-")) +
+           colour.name().mid(1);
+}
+
 QString ScopedText(const QString& strText, const QString& strLook, const QStringList& descendantTypes)
 {
     const QString strAttribute = QStringLiteral("[") + QLatin1String(PropertyName) + QStringLiteral("=\"") +

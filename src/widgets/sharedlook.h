@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+class QColor;
 class QWidget;
 
 namespace sharedlook
@@ -29,6 +30,10 @@ QString ApplicationStyleSheet(const QString& strProgramSheet);
 // look that is not shared, or an application without the shared looks) as the
 // widget's own style sheet. Replaces any style sheet the widget had.
 void ApplyLook(QWidget* pWidget, const QString& strLook, const QString& strText);
+
+// The name of the firmware option row's text look in that colour (the version in the
+// value column when bValue, else the state beside it).
+QString OptionRowTextLookName(bool bValue, const QColor& colour);
 
 // True when the widget takes strLook from the application's style sheet.
 bool HasSharedLook(const QWidget* pWidget, const QString& strLook);

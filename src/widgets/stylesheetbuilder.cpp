@@ -329,8 +329,7 @@ QString ProgressBarStyleText(int nRadius)
 
 void SetProgressBarStyle(QWidget* pBar, int nRadius)
 {
-    if (pBar)
-        pBar->setStyleSheet(ProgressBarStyleText(nRadius));
+    sharedlook::ApplyLook(pBar, QStringLiteral("progressbar-") + Num(nRadius), ProgressBarStyleText(nRadius));
 }
 
 QString SliderStyleText(Qt::Orientation orientation)
@@ -461,6 +460,18 @@ QString OptionRowStyleText()
     return QStringLiteral(
         "QWidget#widget_optrow{\t\t\tbackground: transparent;\t\t\tborder-left: 2px solid #2a2a2a;"
         "\t\t\tborder-bottom: 1px solid #2a2a2a;\t\t\tborder-right: none;\t\t\tborder-top: none;\t\t}");
+}
+
+QString OptionRowTextStyleText(bool bValue, const QColor& colour)
+{
+    return QStringLiteral("QLabel{\t\t\tcolor: ") + colour.name() +
+           QStringLiteral(";\t\t\tbackground: transparent;\t\t\tborder: none;\t\t\tpadding-left: ") +
+           (bValue ? QStringLiteral("10px") : QStringLiteral("0px")) + QStringLiteral(";\t\t}");
+}
+
+QString OptionRowMovieStyleText()
+{
+    return QStringLiteral("QLabel{border: 0px;}");
 }
 
 QString PropertyTabStyleText()

@@ -75,6 +75,11 @@ QString MessageFooterStyleText();
 QString SliderValueStyleText();
 // The frame of the firmware option row's buttons.
 QString OptionRowStyleText();
+// The firmware option row's texts in the given colour: the version in the value
+// column (bValue) and the state beside it.
+QString OptionRowTextStyleText(bool bValue, const QColor& colour);
+// The label that holds the row's "checking" animation.
+QString OptionRowMovieStyleText();
 // The property pages' tabs.
 QString PropertyTabStyleText();
 // The cells of the NAME/VALUE table: the one-cell form, and by column and row.

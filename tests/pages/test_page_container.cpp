@@ -22,6 +22,29 @@
 
 #include <map>
 
+// Counts the times a widget, or any it holds, is shown.
+class ShowCounter : public QObject
+{
+public:
+    explicit ShowCounter(QWidget* pRoot) : m_pRoot(pRoot) { qApp->installEventFilter(this); }
+    ~ShowCounter() override { qApp->removeEventFilter(this); }
+    int Count() const { return m_nShows; }
+
+protected:
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override
+    {
+        auto* pWidget = qobject_cast<QWidget*>(pWatched);
+        if (pEvent->type() == QEvent::Show && pWidget &&
+            (pWidget == m_pRoot || m_pRoot->isAncestorOf(pWidget)))
+            ++m_nShows;
+        return false;
+    }
+
+private:
+    QWidget* m_pRoot;
+    int m_nShows = 0;
+};
+
 class TestPageContainer : public QObject
 {
     Q_OBJECT
@@ -130,6 +153,25 @@ private slots:
         QVERIFY(!m_pPages->GetTabWidget()->isEnabled());
         QVERIFY(!g_presenter.HasUnsavedChanges());
         QCOMPARE(m_pPages->ExportHtml(), QString());
+    }
+
+    // The start without a device reloads the pages once the device list is known: the
+    // Info page, the only tab already, stays in place. Taken out and put back, the whole
+    // page would be shown, laid out and painted again.
+    void aNoDeviceReloadLeavesTheInfoTabInPlace()
+    {
+        m_rig.NoDevice();
+        m_pPages->ReloadAllTabPages(true);
+        QWidget* pInfo = m_pPages->GetTabWidget()->widget(0);
+        QVERIFY(pInfo && pInfo->isVisible());
+        ShowCounter shows(pInfo);
+        m_pPages->ReloadAllTabPages(true);
+        QCoreApplication::processEvents();
+        QCOMPARE(TabTitles(), QStringList{QStringLiteral("Info")});
+        QCOMPARE(m_pPages->GetTabWidget()->widget(0), pInfo);
+        QVERIFY(pInfo->isVisible());
+        QVERIFY(!m_pPages->GetTabWidget()->isEnabled());
+        QCOMPARE(shows.Count(), 0);
     }
 
     void tabsFollowTheFeatureBits_data()

@@ -13,6 +13,7 @@
 #include "core/fgversion.h"
 #include "shell/cinstallerhandoff.h"
 #include "shell/customactionwidget.h"
+#include "shell/layoutsettler.h"
 #include "widgets/focusstate.h"
 #include "core/framegatepresenter.h"
 #include "protocol/kt_hid_reports.h"
@@ -46,6 +47,7 @@
 #include <QTest>
 #include <QToolTip>
 #include <QTranslator>
+#include <QVBoxLayout>
 #include <QUrl>
 #include <future>
 
@@ -172,6 +174,54 @@ class TestMainWindow : public QObject
     }
 
 private slots:
+    // A text that outgrows its label asks the layouts around it to run, each one a pass of
+    // the event loop after the one inside it: settled, the window holds the new size at
+    // once and no layout request is left for the loop (and for after the first paint).
+    void settledLayoutsLeaveNothingForTheEventLoop()
+    {
+        QWidget window;
+        QWidget* pParent = &window;
+        std::vector<QWidget*> levels;
+        for (int i = 0; i < 6; ++i)
+        {
+            auto* pLevel = new QWidget(pParent);
+            auto* pLayout = new QVBoxLayout(pParent);
+            pLayout->setContentsMargins(0, 0, 0, 0);
+            pLayout->addWidget(pLevel);
+            levels.push_back(pLevel);
+            pParent = pLevel;
+        }
+        auto* pLabel = new QLabel(QStringLiteral("a"), pParent);
+        auto* pInner = new QVBoxLayout(pParent);
+        pInner->addWidget(pLabel);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTest::qWait(50);
+        const int nNarrow = levels.front()->width();
+
+        pLabel->setText(QString(80, QLatin1Char('w')));
+        LayoutSettler::Settle();
+        QVERIFY2(levels.front()->width() > nNarrow + 200,
+                 qPrintable(QString::number(levels.front()->width())));
+
+        int nLeft = 0;
+        struct Counter : QObject
+        {
+            int* pCount;
+            explicit Counter(int* p) : pCount(p) {}
+            bool eventFilter(QObject*, QEvent* pEvent) override
+            {
+                if (pEvent->type() == QEvent::LayoutRequest)
+                    ++*pCount;
+                return false;
+            }
+        } counter(&nLeft);
+        qApp->installEventFilter(&counter);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        qApp->removeEventFilter(&counter);
+        QCOMPARE(nLeft, 0);
+    }
+
     void initTestCase()
     {
         m_pBackend = std::make_shared<SimHidBackend>();

@@ -192,6 +192,8 @@ private slots:
         QVERIFY(mapped.contains("libqxcb.so"));
         QVERIFY2(!mapped.contains("xcbglintegrations") && !mapped.contains("_dri.so"),
                  "the program loaded the GL integration of the xcb platform");
+        // Its pictures are all PNG, which Qt reads itself: no picture format plug-in either.
+        QVERIFY2(!mapped.contains("/imageformats/"), "the program loaded a picture format plug-in");
 
         // A second start with FORCE_QUIT_ALL ends it the normal way.
         QProcess quit;

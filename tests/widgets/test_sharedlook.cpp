@@ -71,6 +71,16 @@ QString ExpectedText(const QString& strLook)
     if (strLook.startsWith(QLatin1String("listcell-")))
         return ListCellLabelStyleText(strLook.contains(QLatin1String("-last")),
                                       strLook.endsWith(QLatin1String("-first")));
+    if (!rest("progressbar-").isEmpty())
+        return ProgressBarStyleText(rest("progressbar-").toInt());
+    if (strLook == QLatin1String("optionrow"))
+        return OptionRowStyleText();
+    if (strLook == QLatin1String("optionrow-movie"))
+        return OptionRowMovieStyleText();
+    if (!rest("optionrow-value-").isEmpty())
+        return OptionRowTextStyleText(true, QColor(QLatin1Char('#') + rest("optionrow-value-")));
+    if (!rest("optionrow-state-").isEmpty())
+        return OptionRowTextStyleText(false, QColor(QLatin1Char('#') + rest("optionrow-state-")));
     if (!rest("imagebutton-").isEmpty())
         return ImageButtonStyleText(rest("imagebutton-"));
     if (!rest("updatebutton-").isEmpty())

@@ -1,0 +1,145 @@
+// The picture format plug-ins wait until something needs them: a start reads its PNG
+// pictures without them, and the checking animation (a GIF) and a JPEG the user picks
+// for the device still show. Each case runs in a process of its own, since a plug-in
+// once loaded stays loaded for the run.
+#include "pages/cstatuspicture.h"
+#include "widgets/imageformatplugins.h"
+#include "widgets/qwrappertablewidget.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QMovie>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cstdio>
+#include <cstring>
+
+namespace
+{
+QString MappedFiles()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) ? QString::fromUtf8(maps.readAll()) : QString();
+}
+
+int Fail(const char* pszWhat)
+{
+    std::fprintf(stderr, "%s\n", pszWhat);
+    return 1;
+}
+
+// The cases, each in a fresh process: 0 when it holds.
+int RunCase(const QString& strCase, const QString& strArgument)
+{
+    ImageFormatPlugins::Defer();
+    if (!ImageFormatPlugins::IsDeferred())
+        return Fail("the plug-ins were not deferred");
+    if (strCase == QLatin1String("start"))
+    {
+        if (QImage(QStringLiteral(":/Widget/down_arrow")).isNull())
+            return Fail("a PNG of the resources did not read");
+        QImageReader gif(QStringLiteral(":/Widget/update_checking"));
+        if (gif.canRead())
+            return Fail("the GIF read while the plug-ins wait");
+        if (MappedFiles().contains(QLatin1String("/imageformats/")))
+            return Fail(qPrintable(QStringLiteral("a format plug-in was loaded:\n") + MappedFiles()));
+        return 0;
+    }
+    if (strCase == QLatin1String("animation"))
+    {
+        QStringList names;
+        for (int i = 0; i < 8; ++i)
+            names << QStringLiteral("row %1").arg(i);
+        QWrapperTableWidget table(false, 30, 400, 30, names, 0);
+        table.show();
+        table.SetOptState(OPT_UI_CHECKING, QString(), QString(), false);
+        if (table.GetMovie()->state() != QMovie::Running || table.GetMovie()->currentPixmap().isNull())
+            return Fail("the checking animation does not play");
+        if (ImageFormatPlugins::IsDeferred())
+            return Fail("the plug-ins still wait");
+        return 0;
+    }
+    if (strCase == QLatin1String("picture"))
+    {
+        QFile file(strArgument);
+        if (!file.open(QIODevice::ReadOnly))
+            return Fail("no picture file");
+        std::vector<uint8_t> rgb;
+        if (CStatusPicture::LoadBytes(file.readAll(), rgb) != CStatusPicture::Result::Ok)
+            return Fail("the JPEG did not load");
+        if (rgb.empty() || rgb[0] < 200 || rgb[1] > 60 || rgb[2] > 60)
+            return Fail("the JPEG did not decode to its red");
+        return 0;
+    }
+    return Fail("no such case");
+}
+} // namespace
+
+class TestImageFormats : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+    static int RunInChild(const QString& strCase, const QString& strArgument, QString* pOutput)
+    {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--case"), strCase, strArgument});
+        if (!child.waitForFinished(120000))
+        {
+            child.kill();
+            child.waitForFinished();
+            *pOutput = QStringLiteral("the case did not end");
+            return -1;
+        }
+        *pOutput = QString::fromLocal8Bit(child.readAll());
+        return child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -1;
+    }
+
+private slots:
+    void eachCaseInAProcessOfItsOwn_data()
+    {
+        QVERIFY(m_dir.isValid());
+        // A red JPEG, written here where the plug-ins are loaded as usual.
+        QImage red(64, 48, QImage::Format_RGB32);
+        red.fill(QColor(240, 16, 16));
+        const QString strJpeg = m_dir.filePath(QStringLiteral("red.jpg"));
+        QVERIFY(red.save(strJpeg, "JPEG"));
+
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("argument");
+        QTest::newRow("the start reads PNG alone") << QStringLiteral("start") << QString();
+        QTest::newRow("the checking animation plays") << QStringLiteral("animation") << QString();
+        QTest::newRow("a JPEG for the device loads") << QStringLiteral("picture") << strJpeg;
+    }
+    void eachCaseInAProcessOfItsOwn()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, argument);
+        QString strOutput;
+        const int nExit = RunInChild(name, argument, &strOutput);
+        QVERIFY2(nExit == 0, qPrintable(strOutput));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    if (argc >= 3 && std::strcmp(argv[1], "--case") == 0)
+    {
+        QApplication app(argc, argv);
+        return RunCase(QString::fromLocal8Bit(argv[2]),
+                       argc >= 4 ? QString::fromLocal8Bit(argv[3]) : QString());
+    }
+    QApplication app(argc, argv);
+    TestImageFormats test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_image_formats.moc"
