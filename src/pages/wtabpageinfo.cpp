@@ -17,6 +17,7 @@
 #include "update/cfirmwareupdaterow.h"
 #include "widgets/qtablewidgetwrapper.h"
 #include "widgets/qwrappertablewidgetforpageinfo.h"
+#include "widgets/readpixmap.h"
 
 #include <QDateTime>
 #include <QLabel>
@@ -100,8 +101,8 @@ WTabPageInfo::WTabPageInfo(QWidget* pParent) : QWidget(pParent), m_notify(g_pres
 
     m_pTable = new QWrapperTableWidgetForPageInfo(false, 30, m_nTableHeightPlain, m_nRowHeightSensors,
                                                   RowNames(), 0, this);
-    m_pTable->SetOptState(OPT_UI_CHECK, QString(), QString(), false);
-    // The firmware update row: the table shows its states and hands its presses on.
+    // The firmware update row: the table shows its states and hands its presses on. Its
+    // first state comes with the page's first fill below (none without a device).
     m_pUpdateRow = new CFirmwareUpdateRow(this);
     connect(m_pTable, &QWrapperTableWidget::sigUpgradeOpt, m_pUpdateRow,
             &CFirmwareUpdateRow::onClickFirmwareOption);
@@ -217,7 +218,7 @@ void WTabPageInfo::GetFanSpeedAndCoreTemperature(FramegateDevice* pDevice, QStri
 void WTabPageInfo::SetImage(const QString& strPath)
 {
     m_strImagePath = strPath;
-    m_pImage->setPixmap(QPixmap(strPath));
+    m_pImage->setPixmap(ReadPixmap(strPath));
 }
 
 void WTabPageInfo::SetDeviceImage(const ChannelInfo& info)

@@ -34,6 +34,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QPixmap>
 #include <QPainter>
 #include <QStandardPaths>
 #include <QTabWidget>
@@ -198,7 +199,9 @@ void FramegateUtility::BuildTray()
 
     m_pTrayIcon = new QSystemTrayIcon(this);
     m_pTrayIcon->setToolTip(tr("Kestrine Framegate Utility"));
-    m_pTrayIcon->setIcon(QIcon(QStringLiteral(":/FramegateUtility/framegateutility_24")));
+    // Read as a picture: an icon made from a file name without a suffix has Qt work out
+    // the file's type from its contents first, with the whole MIME database.
+    m_pTrayIcon->setIcon(QIcon(QPixmap(QStringLiteral(":/FramegateUtility/framegateutility_24"))));
     m_pTrayIcon->setContextMenu(m_pTrayMenu);
     m_pTrayIcon->setVisible(true);
     connect(m_pTrayIcon, &QSystemTrayIcon::activated, this, &FramegateUtility::OnActivedSysTrayIcon);

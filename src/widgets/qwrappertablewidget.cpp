@@ -121,7 +121,6 @@ QWrapperTableWidget::QWrapperTableWidget(bool bNoOptRow, int nHeaderHeight, int 
         m_pInfoButton = new WPushButton(pContainer);
         m_pInfoButton->setToolTip(tr("Release notes"));
         m_pInfoButton->setFixedSize(FgSizes::kCellButton);
-        SetUpdateButtonImages(m_pInfoButton, QStringLiteral("info"));
         connect(m_pInfoButton, &QPushButton::clicked, this, &QWrapperTableWidget::sigUpgradeInfo);
         m_pOptButton = new WPushButton(pContainer);
         SetOptButton(OPT_BUTTON_CHECK, QString());
@@ -328,18 +327,24 @@ void QWrapperTableWidget::SetOptButton(OptButton button, QString strExtra)
     if (!strImage.isEmpty())
     {
         m_pOptButton->setToolTip(strTip);
-        SetUpdateButtonImages(m_pOptButton, strImage);
+        m_strOptImage = strImage;
     }
     m_pOptButton->setFixedSize(FgSizes::kCellButton);
 }
 
 void QWrapperTableWidget::ShowOptControls(const OptLook& look)
 {
+    // The buttons take their pictures when they are shown: the style reads every picture of
+    // a button's look, those of hover and press too, as soon as it works the look out, hidden
+    // or not, and without a device neither button is ever shown.
+    if (look.bInfo)
+        SetUpdateButtonImages(m_pInfoButton, QStringLiteral("info"));
     m_pInfoButton->setVisible(look.bInfo);
     if (look.optButton != OPT_BUTTON_NONE)
     {
-        m_pOptButton->show();
         SetOptButton(look.optButton, look.strExtra);
+        SetUpdateButtonImages(m_pOptButton, m_strOptImage);
+        m_pOptButton->show();
     }
     else
     {

@@ -102,6 +102,7 @@ private:
     static void SetCellLabelStyle(QWidget* pLabel, bool bNameColumn, bool bLastRow);
     void SetStateTextColor(QColor colour);
     void SetValueTextColor(QColor colour);
+    // The option button's tool tip, and the picture it takes when shown.
     void SetOptButton(OptButton button, QString strExtra);
     void ShowOptControls(const OptLook& look);
     // A state shown in the state text, beside the version.
@@ -123,4 +124,5 @@ private:
     bool m_bNoOptRow = true;
     int m_nLastRow = -1;
     int m_nOptType = OPT_UI_NONE;
+    QString m_strOptImage = QStringLiteral("check");
 };

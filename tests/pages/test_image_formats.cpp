@@ -1,13 +1,19 @@
-// The picture format plug-ins wait until something needs them: a start reads its PNG
-// pictures without them, and the checking animation (a GIF) and a JPEG the user picks
-// for the device still show. Each case runs in a process of its own, since a plug-in
-// once loaded stays loaded for the run.
+// What reading the window's pictures costs. The picture format plug-ins wait until
+// something needs them: a start reads its PNG pictures without them, and the checking
+// animation (a GIF) and a JPEG the user picks for the device still show. The firmware
+// row's picture buttons read their pictures only once shown, and a device's picture is
+// read on the thread that asks for it, as Qt would have read it. Each case runs in a
+// process of its own, since a plug-in once loaded, like Qt's MIME database and its
+// thread pool, stays for the run.
 #include "pages/cstatuspicture.h"
 #include "widgets/imageformatplugins.h"
 #include "widgets/qwrappertablewidget.h"
+#include "widgets/readpixmap.h"
+#include "widgets/wpushbutton.h"
 
 #include <QApplication>
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
@@ -25,6 +31,20 @@ QString MappedFiles()
 {
     QFile maps(QStringLiteral("/proc/self/maps"));
     return maps.open(QIODevice::ReadOnly) ? QString::fromUtf8(maps.readAll()) : QString();
+}
+
+// The names of the threads of this process.
+QStringList ThreadNames()
+{
+    QStringList names;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& strTask : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+    {
+        QFile comm(tasks.filePath(strTask + QStringLiteral("/comm")));
+        if (comm.open(QIODevice::ReadOnly))
+            names << QString::fromUtf8(comm.readAll()).trimmed();
+    }
+    return names;
 }
 
 int Fail(const char* pszWhat)
@@ -62,6 +82,46 @@ int RunCase(const QString& strCase, const QString& strArgument)
             return Fail("the checking animation does not play");
         if (ImageFormatPlugins::IsDeferred())
             return Fail("the plug-ins still wait");
+        return 0;
+    }
+    if (strCase == QLatin1String("buttons"))
+    {
+        // Qt reads the pictures of a button's look as soon as it works the look out, shown
+        // or not, and opens its MIME database for each (their names have no suffix).
+        QStringList names;
+        for (int i = 0; i < 8; ++i)
+            names << QStringLiteral("row %1").arg(i);
+        QWrapperTableWidget table(false, 30, 400, 30, names, 0);
+        table.show();
+        table.SetOptState(OPT_UI_NONE, QString(), QString(), false);
+        QTest::qWait(50);
+        if (MappedFiles().contains(QLatin1String("/mime/")))
+            return Fail("the hidden buttons read their pictures");
+        table.SetOptState(OPT_UI_NEWVER, QStringLiteral("2.0"), QString(), false);
+        QCoreApplication::processEvents();
+        if (table.GetInfoButton()->isHidden() || table.GetOptButton()->isHidden())
+            return Fail("a new version shows no buttons");
+        if (!table.GetInfoButton()->styleSheet().contains(QLatin1String(":/Widget/update_info")) ||
+            !table.GetOptButton()->styleSheet().contains(QLatin1String(":/Widget/update_download")))
+            return Fail("the shown buttons have no pictures");
+        if (!MappedFiles().contains(QLatin1String("/mime/")))
+            return Fail("the shown buttons' pictures were not read");
+        return 0;
+    }
+    if (strCase == QLatin1String("device picture"))
+    {
+        const QString strPath = QStringLiteral(":/Widget/framegate_h4");
+        const QPixmap pixmap = ReadPixmap(strPath);
+        if (ThreadNames().contains(QLatin1String("Thread (pooled)")))
+            return Fail(qPrintable(QStringLiteral("the picture was read on Qt's thread pool: ") +
+                                   ThreadNames().join(QLatin1Char(','))));
+        if (pixmap.isNull() || pixmap.size() != QSize(320, 150))
+            return Fail("the device picture did not read");
+        if (ReadPixmap(strPath).cacheKey() != pixmap.cacheKey())
+            return Fail("a second read did not come from the pixmap cache");
+        // The same pixels as Qt's own reading of the file.
+        if (pixmap.toImage() != QPixmap(strPath).toImage())
+            return Fail("the picture differs from Qt's reading of it");
         return 0;
     }
     if (strCase == QLatin1String("picture"))
@@ -118,6 +178,9 @@ private slots:
         QTest::newRow("the start reads PNG alone") << QStringLiteral("start") << QString();
         QTest::newRow("the checking animation plays") << QStringLiteral("animation") << QString();
         QTest::newRow("a JPEG for the device loads") << QStringLiteral("picture") << strJpeg;
+        QTest::newRow("hidden row buttons read no pictures") << QStringLiteral("buttons") << QString();
+        QTest::newRow("a device picture reads on its thread")
+            << QStringLiteral("device picture") << QString();
     }
     void eachCaseInAProcessOfItsOwn()
     {

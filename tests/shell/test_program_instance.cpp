@@ -1,7 +1,8 @@
 // The built program started as real processes: one instance runs, a second
 // start shows it and exits with -1, "FORCE_QUIT_ALL" ends it, what a killed
-// instance leaves behind does not block the next start, and a damaged INI file
-// beside the program does not stop it from starting.
+// instance leaves behind does not block the next start, a damaged INI file
+// beside the program does not stop it from starting, and a start without a device
+// reads its pictures without Qt's MIME database or a picture format plug-in.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -310,6 +311,33 @@ private slots:
         QCOMPARE(RunToEnd({QStringLiteral("FORCE_QUIT_ALL")}), 255);
         QVERIFY(first.waitForFinished(20000));
         QCOMPARE(first.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(first.exitCode(), 0);
+        Stop(first);
+    }
+
+    void aStartWithoutADeviceReadsNoPictureType()
+    {
+        // The window without a device shows PNG pictures only, and no picture made from
+        // a file name without a suffix: Qt would open a format plug-in for the one and
+        // its MIME database, to tell the type from the contents, for the other.
+        QFile::remove(LogPath());
+        QProcess first;
+        Prepare(first, {});
+        QProcessEnvironment env = first.processEnvironment();
+        env.remove(QStringLiteral("FRAMEGATE_SIMULATE"));
+        first.setProcessEnvironment(env);
+        first.start();
+        QVERIFY(first.waitForStarted(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(LogCount(QStringLiteral("no device found.")) > 0, 30000);
+        QTest::qWait(300); // the window's first paint
+        QFile maps(QStringLiteral("/proc/%1/maps").arg(first.processId()));
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        const QByteArray mapped = maps.readAll();
+        QVERIFY(mapped.contains("libQt5Widgets"));
+        QVERIFY2(!mapped.contains("/mime/"), "the start opened the MIME database");
+        QVERIFY2(!mapped.contains("/imageformats/"), "the start loaded a picture format plug-in");
+        QCOMPARE(RunToEnd({QStringLiteral("FORCE_QUIT_ALL")}), 255);
+        QVERIFY(first.waitForFinished(20000));
         QCOMPARE(first.exitCode(), 0);
         Stop(first);
     }

@@ -152,11 +152,10 @@ void TestResources::pathsOfBuiltSheetsExist()
     for (int i = 0; i < 12; ++i)
         names << QStringLiteral("n%1").arg(i);
     QWrapperTableWidget table(false, 30, 400, 30, names, 0);
-    sheets << table.GetInfoButton()->styleSheet();
     for (int nState = OPT_UI_NONE; nState <= OPT_UI_UPSUCCESS; ++nState)
     {
         table.SetOptState(nState, QStringLiteral("1.0.0"), QString(), false);
-        sheets << table.GetOptButton()->styleSheet();
+        sheets << table.GetInfoButton()->styleSheet() << table.GetOptButton()->styleSheet();
     }
     int nChecked = 0;
     for (const QString& sheet : sheets)

@@ -1,0 +1,28 @@
+#include "widgets/readpixmap.h"
+
+#include <QImage>
+#include <QImageReader>
+#include <QPixmapCache>
+
+QPixmap ReadPixmap(const QString& strPath)
+{
+    const QString strKey = QStringLiteral("fg_picture_") + strPath;
+    QPixmap pixmap;
+    if (QPixmapCache::find(strKey, &pixmap))
+        return pixmap;
+    QImage image = QImageReader(strPath).read();
+    if (image.format() == QImage::Format_ARGB32 &&
+        image.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied))
+    {
+        for (int y = 0; y < image.height(); ++y)
+        {
+            auto* pLine = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                pLine[x] = qPremultiply(pLine[x]);
+        }
+    }
+    pixmap = QPixmap::fromImage(std::move(image));
+    if (!pixmap.isNull())
+        QPixmapCache::insert(strKey, pixmap);
+    return pixmap;
+}
