@@ -287,10 +287,10 @@ void QWrapperTableWidget::SetUpdateButtonImages(QPushButton* pButton, QString st
     sharedlook::ApplyLook(pButton, QStringLiteral("updatebutton-") + strName, UpdateButtonStyleText(strName));
 }
 
-void QWrapperTableWidget::SetOptButton(OptButton button, QString strExtra)
+QString QWrapperTableWidget::SetOptButton(OptButton button, QString strExtra)
 {
     if (!m_pOptButton)
-        return;
+        return QString();
     QString strTip;
     QString strImage;
     switch (button)
@@ -325,11 +325,9 @@ void QWrapperTableWidget::SetOptButton(OptButton button, QString strExtra)
         break;
     }
     if (!strImage.isEmpty())
-    {
         m_pOptButton->setToolTip(strTip);
-        m_strOptImage = strImage;
-    }
     m_pOptButton->setFixedSize(FgSizes::kCellButton);
+    return strImage;
 }
 
 void QWrapperTableWidget::ShowOptControls(const OptLook& look)
@@ -342,8 +340,7 @@ void QWrapperTableWidget::ShowOptControls(const OptLook& look)
     m_pInfoButton->setVisible(look.bInfo);
     if (look.optButton != OPT_BUTTON_NONE)
     {
-        SetOptButton(look.optButton, look.strExtra);
-        SetUpdateButtonImages(m_pOptButton, m_strOptImage);
+        SetUpdateButtonImages(m_pOptButton, SetOptButton(look.optButton, look.strExtra));
         m_pOptButton->show();
     }
     else

@@ -102,8 +102,8 @@ private:
     static void SetCellLabelStyle(QWidget* pLabel, bool bNameColumn, bool bLastRow);
     void SetStateTextColor(QColor colour);
     void SetValueTextColor(QColor colour);
-    // The option button's tool tip, and the picture it takes when shown.
-    void SetOptButton(OptButton button, QString strExtra);
+    // Sets the option button's tool tip; returns the name of the picture it takes when shown.
+    QString SetOptButton(OptButton button, QString strExtra);
     void ShowOptControls(const OptLook& look);
     // A state shown in the state text, beside the version.
     void ShowOptState(const OptLook& look);
@@ -124,5 +124,4 @@ private:
     bool m_bNoOptRow = true;
     int m_nLastRow = -1;
     int m_nOptType = OPT_UI_NONE;
-    QString m_strOptImage = QStringLiteral("check");
 };

@@ -47,6 +47,15 @@ QStringList ThreadNames()
     return names;
 }
 
+// The names of a table tall enough for the firmware option row.
+QStringList RowNames()
+{
+    QStringList names;
+    for (int i = 0; i < 8; ++i)
+        names << QStringLiteral("row %1").arg(i);
+    return names;
+}
+
 int Fail(const char* pszWhat)
 {
     std::fprintf(stderr, "%s\n", pszWhat);
@@ -72,10 +81,7 @@ int RunCase(const QString& strCase, const QString& strArgument)
     }
     if (strCase == QLatin1String("animation"))
     {
-        QStringList names;
-        for (int i = 0; i < 8; ++i)
-            names << QStringLiteral("row %1").arg(i);
-        QWrapperTableWidget table(false, 30, 400, 30, names, 0);
+        QWrapperTableWidget table(false, 30, 400, 30, RowNames(), 0);
         table.show();
         table.SetOptState(OPT_UI_CHECKING, QString(), QString(), false);
         if (table.GetMovie()->state() != QMovie::Running || table.GetMovie()->currentPixmap().isNull())
@@ -88,10 +94,7 @@ int RunCase(const QString& strCase, const QString& strArgument)
     {
         // Qt reads the pictures of a button's look as soon as it works the look out, shown
         // or not, and opens its MIME database for each (their names have no suffix).
-        QStringList names;
-        for (int i = 0; i < 8; ++i)
-            names << QStringLiteral("row %1").arg(i);
-        QWrapperTableWidget table(false, 30, 400, 30, names, 0);
+        QWrapperTableWidget table(false, 30, 400, 30, RowNames(), 0);
         table.show();
         table.SetOptState(OPT_UI_NONE, QString(), QString(), false);
         QTest::qWait(50);
