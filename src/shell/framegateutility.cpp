@@ -128,8 +128,10 @@ FramegateUtility::FramegateUtility(QWidget* pParent) : QDialog(pParent)
                 &FramegateUtility::OnCheckingSoftwareStatus);
     }
 
-    emit m_pTitleBar->titleBarDeviceComeOrLost(false);
-    emit m_pSettingsBar->settingBarDeviceComeOrLostSignal();
+    // The first device selection runs here, not queued for the event loop: the window
+    // is then shown filled, instead of painted empty and again once filled.
+    m_pTitleBar->OnTitleBarDeviceComeOrLost(false);
+    m_pSettingsBar->OnSettingBarDeviceComeOrLost();
 
     connect(this, &FramegateUtility::signal_showMainWindow, this, &FramegateUtility::OnShowMainWindow);
     connect(this, &FramegateUtility::signal_closeMainWindow, this, &FramegateUtility::OnExitClicked);

@@ -237,13 +237,17 @@ private slots:
         g_presenter.SetPlatform(services);
         QVERIFY(g_presenter.Init());
         m_pWindow = std::make_unique<FramegateUtility>();
+        // The window is made with the first device current and shown: it is first
+        // painted as it stays, not empty and then again once filled.
+        QCOMPARE(Title()->GetDeviceLabel()->text(), kRowRev3);
+        QCOMPARE(CurrentSerial(), QStringLiteral("SN-H4"));
+        QCOMPARE(m_pWindow->GetPropertyPage()->GetInfoPage()->SerialText(), QStringLiteral("SN-H4"));
+        QVERIFY(Bar()->GetReportButton()->isEnabled());
         g_pMainWindow = m_pWindow.get();
         FocusState::SetMainWidget(m_pWindow.get());
         qApp->installEventFilter(m_pWindow.get());
         m_pWindow->show();
         m_pBoxes = new BoxWatcher();
-        // The queued first notice makes the first device current.
-        QTRY_COMPARE_WITH_TIMEOUT(Title()->GetDeviceLabel()->text(), kRowRev3, 5000);
     }
 
     void cleanupTestCase()

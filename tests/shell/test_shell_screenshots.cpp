@@ -180,10 +180,10 @@ private slots:
             return info.readAllStandardOutput().contains("\"Framegate Utility\": (\"framegate-utility\"");
         };
         QTRY_VERIFY_WITH_TIMEOUT(ready(), 30000);
-        QTest::qWait(500); // let the first paint reach the server before the picture is taken
+        // The window is filled before it is mapped and first painted after: the screen is
+        // taken again until the paint has reached the server.
         const QString strShot = ShotFolder() + QStringLiteral("/main_window.png");
-        QVERIFY(ImportRoot(strShot));
-        QVERIFY(ShowsSomething(strShot));
+        QTRY_VERIFY_WITH_TIMEOUT(ImportRoot(strShot) && ShowsSomething(strShot), 30000);
         // The window paints without OpenGL, so the start loaded neither the xcb platform's GL
         // integration nor a GL driver (QtGui itself links the GL dispatcher, libGLX.so).
         QFile maps(QStringLiteral("/proc/%1/maps").arg(program.processId()));
