@@ -163,10 +163,11 @@ uint16_t FirmwareLayoutId(const uint8_t* pHeader, size_t nSize, uint32_t u32Runn
 
 bool CreateDeviceEntry(IHidBackend& backend, const std::string& strPath,
                        const std::string& strParentInstanceId, DeviceEntry& entry,
-                       std::shared_ptr<IAudioEndpoints> pAudioEndpoints)
+                       std::shared_ptr<IAudioEndpoints> pAudioEndpoints,
+                       std::shared_ptr<CExchangeThread> pOpening)
 {
     DeviceEntry created;
-    auto pDevice = std::make_shared<FramegateDevice>();
+    auto pDevice = std::make_shared<FramegateDevice>(std::move(pOpening));
     if (!pDevice->Open(backend, strPath, strParentInstanceId))
         return false;
 

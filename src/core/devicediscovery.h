@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+class CExchangeThread;
 class DeviceProbeCache;
 class IAudioEndpoints;
 
@@ -36,10 +37,13 @@ bool EnumHidDevices(IHidBackend& backend, std::vector<HidDeviceRecord>& records,
 
 // Opens the device and reads its identity, flash information and stored firmware
 // header. False, with nothing kept open, when any step fails. The caller copies
-// the enumeration record into the entry.
+// the enumeration record into the entry. pOpening: the exchange thread the reads
+// run on, shared with other devices the caller opens (see FramegateDevice); null
+// gives the device its own.
 bool CreateDeviceEntry(IHidBackend& backend, const std::string& strPath,
                        const std::string& strParentInstanceId, DeviceEntry& entry,
-                       std::shared_ptr<IAudioEndpoints> pAudioEndpoints = nullptr);
+                       std::shared_ptr<IAudioEndpoints> pAudioEndpoints = nullptr,
+                       std::shared_ptr<CExchangeThread> pOpening = nullptr);
 
 // Reads u16Length bytes of flash at u32Address, 64 bytes per exchange pair.
 bool ReadFlash(FramegateDevice& device, uint32_t u32Address, uint8_t* pBuffer, uint16_t u16Length);

@@ -27,6 +27,11 @@ QString MaskBits(uint8_t u8Mask)
 }
 } // namespace
 
+FramegateDevice::FramegateDevice(std::shared_ptr<CExchangeThread> pOpening)
+    : m_pExchange(pOpening ? std::move(pOpening) : std::make_shared<CExchangeThread>())
+{
+}
+
 FramegateDevice::~FramegateDevice()
 {
     Close();
@@ -83,6 +88,20 @@ std::shared_ptr<IHidHandle> FramegateDevice::Handle() const
     return m_pHandle;
 }
 
+std::shared_ptr<CExchangeThread> FramegateDevice::Exchange() const
+{
+    std::lock_guard<std::mutex> guard(m_handleLock);
+    return m_pExchange;
+}
+
+void FramegateDevice::UseOwnExchange()
+{
+    auto pOwn = std::make_shared<CExchangeThread>();
+    std::lock_guard<std::mutex> guard(m_handleLock);
+    // The shared one, if this was its last user, goes after the lock.
+    pOwn.swap(m_pExchange);
+}
+
 void FramegateDevice::NoteError(HidError error)
 {
     if (error == HidError::DeviceLost)
@@ -123,7 +142,7 @@ bool FramegateDevice::GetData(uint8_t u8Flag, void* pData, uint32_t cbSize)
 
     uint8_t abyFrame[FRAME_SIZE] = {};
     abyFrame[0] = u8Flag;
-    const CExchangeThread::Result result = m_exchange.GetInputReport(pHandle, abyFrame, cbSize + 1);
+    const CExchangeThread::Result result = Exchange()->GetInputReport(pHandle, abyFrame, cbSize + 1);
     if (result.outcome != CExchangeThread::Outcome::Answered)
     {
         NoteNoAnswer(result, u8Flag);
@@ -196,7 +215,7 @@ bool FramegateDevice::SendFrame(uint8_t u8Flag, const void* pData, uint32_t cbSi
         abyFrame[0] = u8Flag;
         if (cbSize > 0)
             std::memcpy(abyFrame + 1, pData, cbSize);
-        const CExchangeThread::Result result = m_exchange.SetOutputReport(pHandle, abyFrame, cbSize + 1);
+        const CExchangeThread::Result result = Exchange()->SetOutputReport(pHandle, abyFrame, cbSize + 1);
         // Even a refused write may have changed what the device answers.
         m_displayCache.Forget();
         if (result.outcome != CExchangeThread::Outcome::Answered)
@@ -230,7 +249,7 @@ void FramegateDevice::NoteNoAnswer(const CExchangeThread::Result& result, uint8_
 void FramegateDevice::AskIfAnswering()
 {
     if (std::shared_ptr<IHidHandle> pHandle = Handle())
-        m_exchange.RequestProbe(pHandle, KTCAP_HID_CHANNEL_INFO, KTCAP_LEN_CHANNEL_INFO + 1);
+        Exchange()->RequestProbe(pHandle, KTCAP_HID_CHANNEL_INFO, KTCAP_LEN_CHANNEL_INFO + 1);
 }
 
 std::string FramegateDevice::GetSerialNumber()

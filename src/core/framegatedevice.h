@@ -4,7 +4,8 @@
 // Safe for concurrent calls: every call builds its frame in its own buffer. The
 // exchanges run on the device's exchange thread: a caller waits at most the answer
 // wait, and a device that misses it fails every exchange at once until it answers
-// again (the device-list pass asks it with AskIfAnswering).
+// again (the device-list pass asks it with AskIfAnswering). Devices opened one after
+// the other by one caller may share an exchange thread until each takes its own.
 
 #include "core/cexchangethread.h"
 #include "core/displayreadcache.h"
@@ -38,7 +39,9 @@ public:
     static constexpr uint32_t ERROR_ACCESS_DENIED = 5;    // this user may not open the device
     static constexpr size_t MAX_PARENT_INSTANCE_ID = 199; // characters kept of the parent id
 
-    FramegateDevice() = default;
+    // pOpening: an exchange thread this device shares with the devices opened with it,
+    // until UseOwnExchange; null gives it its own at once.
+    explicit FramegateDevice(std::shared_ptr<CExchangeThread> pOpening = nullptr);
     ~FramegateDevice();
     FramegateDevice(const FramegateDevice&) = delete;
     FramegateDevice& operator=(const FramegateDevice&) = delete;
@@ -50,13 +53,17 @@ public:
     bool IsOpen() const;
     // True once any transfer reported that the device is gone; a device object
     // never comes back (a re-plugged device is a new object).
-    bool IsLost() const { return m_bLost.load() || m_exchange.SawDeviceLost(); }
+    bool IsLost() const { return m_bLost.load() || Exchange()->SawDeviceLost(); }
     // True from an exchange that got no answer within the answer wait until a probe
     // found the device answering again; meanwhile exchanges fail without a transfer.
-    bool IsNotAnswering() const { return m_exchange.IsNotAnswering(); }
+    bool IsNotAnswering() const { return Exchange()->IsNotAnswering(); }
     // For a device that does not answer: queues one read of its channel information
     // (at most one at a time) whose answer clears the mark. Returns at once.
     void AskIfAnswering();
+    // From now on the exchanges run on an exchange thread of this device's own, started
+    // by its first exchange, and the shared one's marks no longer count for it. For the
+    // opener, before it hands the device to anyone else.
+    void UseOwnExchange();
 
     [[nodiscard]] bool GetData(uint8_t u8Flag, void* pData, uint32_t cbSize);
     [[nodiscard]] bool SetData(uint8_t u8Flag, const void* pData, uint32_t cbSize);
@@ -163,6 +170,7 @@ public:
 
 private:
     std::shared_ptr<IHidHandle> Handle() const;
+    std::shared_ptr<CExchangeThread> Exchange() const;
     void NoteError(HidError error);
     void NoteNoAnswer(const CExchangeThread::Result& result, uint8_t u8Flag);
     bool SendFrame(uint8_t u8Flag, const void* pData, uint32_t cbSize);
@@ -172,7 +180,7 @@ private:
     bool SendOptionsCommand(uint8_t u8Option);
     bool SetAudioVolumeByEndpoints(int nNode, const uint8_t* pRecord);
 
-    mutable std::mutex m_handleLock; // guards the handle pointer, not the transfers
+    mutable std::mutex m_handleLock; // guards the handle and exchange pointers, not the transfers
     std::shared_ptr<IHidHandle> m_pHandle;
     std::shared_ptr<IAudioEndpoints> m_pAudioEndpoints;
     std::string m_strParentInstanceId;
@@ -180,8 +188,9 @@ private:
     uint16_t m_u16ProductId = 0;
     std::atomic<bool> m_bLost{false};
     DisplayReadCache m_displayCache;
-    // Last: it ends (or lets its stuck exchange end alone) before the rest goes.
-    CExchangeThread m_exchange;
+    // Last: it ends (or lets its stuck exchange end alone) before the rest goes, unless
+    // a device opened with this one still shares it.
+    std::shared_ptr<CExchangeThread> m_pExchange;
 };
 
 // Marks the result of a typed accessor's read that is only shown: the caller's

@@ -1,6 +1,7 @@
 #include "core/framegatepresenter.h"
 
 #include "core/log/applogger.h"
+#include "core/cexchangethread.h"
 #include "core/cflashroutine.h"
 #include "core/cktautolock.h"
 #include "core/log/consoleline.h"
@@ -65,16 +66,29 @@ bool FramegatePresenter::Init()
         ForEachNotify([](IFramegateNotify* pNotify) { pNotify->OnDeviceAccessDenied(); });
     qDebug().noquote() << QStringLiteral("enumed %1 divices.").arg(records.size());
 
+    // The devices are opened one after the other on one exchange thread: one started
+    // for each would cost more than all their reads. One that stops answering leaves
+    // the thread marked (and perhaps held by its stuck exchange), so the next gets a
+    // new one. Each device takes its own before the list is handed over, and with it
+    // loses the marks of the others.
     std::vector<DeviceEntry> devices;
+    auto pOpening = std::make_shared<CExchangeThread>();
     for (const HidDeviceRecord& record : records)
     {
         DeviceEntry entry;
         if (!CreateDeviceEntry(*m_platform.pHidBackend, record.strDevicePath, record.strParentInstanceId,
-                               entry, m_platform.pAudioEndpoints))
+                               entry, m_platform.pAudioEndpoints, pOpening))
+        {
+            if (pOpening->IsNotAnswering())
+                pOpening = std::make_shared<CExchangeThread>();
             continue;
+        }
         entry.record = record;
         devices.push_back(entry);
     }
+    for (const DeviceEntry& entry : devices)
+        entry.pDevice->UseOwnExchange();
+    pOpening.reset();
     bool bAny = false;
     {
         CKTAutoLock lock(m_deviceLock);

@@ -3,8 +3,9 @@
 // gives up with it, later exchanges fail without a transfer, a write whose caller gave
 // up is never sent, a probe clears the mark, the flash write thread keeps its patience,
 // the notification thread polls on its own thread but obeys and sets the mark, a device
-// destroyed while its exchange is stuck does not hold its owner, and the
-// device-list pass keeps the silent device and tells its listeners once.
+// destroyed while its exchange is stuck does not hold its owner, the
+// device-list pass keeps the silent device and tells its listeners once, and the
+// devices opened together at start do not wait for each other once opened.
 
 #include "core/cexchangethread.h"
 #include "core/cktautolock.h"
@@ -12,13 +13,18 @@
 #include "core/framegatedevice.h"
 #include "core/framegatepresenter.h"
 #include "protocol/kt_hid_reports.h"
+#include "tests/support/presenterserials.h"
 #include "tests/support/logcapture.h"
 #include "tests/support/recordingnotify.h"
 #include "tests/support/simrig.h"
+#include "tests/support/stdoutcapture.h"
 #include "sim/simhidbackend.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QtTest>
+#include <algorithm>
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -35,6 +41,18 @@ size_t Frames(const SimFramegateDevice& device, SimFrameDirection direction, uin
     for (const SimFrameRecord& frame : device.Transcript())
         n += frame.direction == direction && frame.id == u8Id ? 1 : 0;
     return n;
+}
+
+int ThreadCount()
+{
+    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
+std::shared_ptr<FramegateDevice> DeviceAt(FramegatePresenter& presenter, int nIndex)
+{
+    CKTAutoLock lock(presenter.GetLock());
+    const DeviceEntry* pEntry = presenter.GetDeviceEntry(nIndex);
+    return pEntry ? pEntry->pDevice : nullptr;
 }
 
 class ListenerScope
@@ -276,6 +294,113 @@ private slots:
         // The device ends the read; the thread finishes it on its own things.
         o.pSim->SetSilent(0);
         QTRY_COMPARE_WITH_TIMEOUT(o.rig.OpenHandles(), 0, 5000);
+    }
+
+    // Opening the devices at start runs their reads on one exchange thread, not on one
+    // started for each; once the list is made, none is left but the device-list thread.
+    void startOpensTheDevicesOnOneExchangeThread()
+    {
+        SimRig rig;
+        for (const char* pszSerial : {"SN-1", "SN-2", "SN-3", "SN-4"})
+            rig.Add("H4", pszSerial);
+        // Opened last and slowly: while it is, the others are opened already.
+        rig.Add("H4", "SN-5")->SetLateAnswers(100);
+        FramegatePresenter presenter;
+        rig.Configure(presenter, std::chrono::milliseconds(200));
+        const int nBefore = ThreadCount();
+        std::atomic<bool> bOpening{true};
+        std::atomic<int> nMost{0};
+        std::thread sampler(
+            [&]
+            {
+                while (bOpening.load())
+                {
+                    nMost.store(std::max(nMost.load(), ThreadCount() - 1)); // not itself
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                }
+            });
+        QVERIFY(presenter.Init());
+        bOpening.store(false);
+        sampler.join();
+        QCOMPARE(PresenterSerials(presenter), (QStringList{"SN-1", "SN-2", "SN-3", "SN-4", "SN-5"}));
+        QVERIFY2(nMost.load() <= nBefore + 1, qPrintable(QString::number(nMost.load() - nBefore)));
+        QTRY_COMPARE_WITH_TIMEOUT(ThreadCount(), nBefore + 1, 5000);
+        // Each device starts a thread of its own with its first exchange.
+        QVERIFY(ReadTemperature(*DeviceAt(presenter, 2)));
+        QCOMPARE(ThreadCount(), nBefore + 2);
+        StdoutCapture out;
+        presenter.StopEnumDeviceThread();
+    }
+
+    // A device that stops answering while the devices are opened leaves the devices
+    // after it opened; once opened, a device that falls silent holds up none of those
+    // opened with it.
+    void devicesOpenedTogetherAnswerApart()
+    {
+        SimRig rig;
+        rig.Add("H4", "SN-1");
+        // Answers the listing's look, late, but misses the answer wait when opened.
+        auto pLateAtStart = rig.Add("H2", "SN-2");
+        rig.Add("S4", "SN-3");
+        auto pSilentLater = rig.Add("H3", "SN-4");
+        FramegatePresenter presenter;
+        rig.Configure(presenter, std::chrono::milliseconds(200));
+        pLateAtStart->SetLateAnswers(1500);
+        QVERIFY(presenter.Init());
+        QCOMPARE(PresenterSerials(presenter), (QStringList{"SN-1", "SN-3", "SN-4"}));
+        const std::shared_ptr<FramegateDevice> pFirst = DeviceAt(presenter, 0);
+        const std::shared_ptr<FramegateDevice> pThird = DeviceAt(presenter, 1);
+        const std::shared_ptr<FramegateDevice> pFourth = DeviceAt(presenter, 2);
+        pLateAtStart->SetLateAnswers(0);
+        // The first was opened on the thread the late one's read held and marked.
+        QElapsedTimer timer;
+        timer.start();
+        QVERIFY(ReadTemperature(*pFirst));
+        QVERIFY(!pFirst->IsNotAnswering());
+
+        pSilentLater->SetSilent(kSilentMs);
+        std::thread silentRead([&] { QVERIFY(!ReadTemperature(*pFourth)); });
+        QTest::qWait(300); // its read is at the device
+        QVERIFY(ReadTemperature(*pThird));
+        QVERIFY(ReadTemperature(*pFirst));
+        QVERIFY2(timer.elapsed() < kBoundMs, qPrintable(QString::number(timer.elapsed())));
+        silentRead.join();
+        QVERIFY(pFourth->IsNotAnswering());
+        QVERIFY(!pThird->IsNotAnswering() && !pFirst->IsNotAnswering());
+
+        pSilentLater->SetSilent(0);
+        StdoutCapture out;
+        presenter.StopEnumDeviceThread();
+    }
+
+    // A device found gone while the devices are opened is left out, and leaves none of
+    // the others looking lost: the next pass keeps them as they are.
+    void aDeviceLostWhileOpenedLeavesTheOthersPresent()
+    {
+        SimRig rig;
+        for (const char* pszSerial : {"SN-1", "SN-2", "SN-3"})
+            rig.Add("H4", pszSerial);
+        FramegatePresenter presenter;
+        rig.Configure(presenter, std::chrono::milliseconds(200));
+        // The second device's flash information read finds it gone.
+        rig.FailAfter(KTCAP_HID_FLASH_INFO, 1, HidError::DeviceLost);
+        RecordingNotify notify;
+        ListenerScope scope(presenter, &notify);
+        QVERIFY(presenter.Init());
+        QCOMPARE(PresenterSerials(presenter), (QStringList{"SN-1", "SN-3"}));
+        for (int i = 0; i < 2; ++i)
+            QVERIFY(!DeviceAt(presenter, i)->IsLost());
+        // The next pass opens the second device; the two others stay the same objects.
+        const std::shared_ptr<FramegateDevice> pFirst = DeviceAt(presenter, 0);
+        const std::shared_ptr<FramegateDevice> pThird = DeviceAt(presenter, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(presenter.GetDeviceCount(), 3, 5000);
+        QVERIFY(DeviceAt(presenter, 0) == pFirst || DeviceAt(presenter, 1) == pFirst ||
+                DeviceAt(presenter, 2) == pFirst);
+        QVERIFY(DeviceAt(presenter, 0) == pThird || DeviceAt(presenter, 1) == pThird ||
+                DeviceAt(presenter, 2) == pThird);
+        QVERIFY(notify.Calls().filter(QStringLiteral("Other(1")).isEmpty()); // none lost
+        StdoutCapture out;
+        presenter.StopEnumDeviceThread();
     }
 
     // The device-list pass: the silent device stays listed and current even when the

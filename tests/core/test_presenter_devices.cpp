@@ -3,6 +3,7 @@
 #include "core/cktautolock.h"
 #include "core/framegatepresenter.h"
 #include "protocol/kt_hid_reports.h"
+#include "tests/support/presenterserials.h"
 #include "tests/support/logcapture.h"
 #include "tests/support/recordingnotify.h"
 #include "tests/support/simrig.h"
@@ -13,15 +14,6 @@
 
 namespace
 {
-QStringList Serials(FramegatePresenter& presenter)
-{
-    CKTAutoLock lock(presenter.GetLock());
-    QStringList out;
-    for (int i = 0; i < presenter.GetDeviceCount(); ++i)
-        out.append(QString::fromStdString(presenter.GetDeviceEntry(i)->channelInfo.strSerialNumber));
-    return out;
-}
-
 QString ProductName(const std::shared_ptr<SimFramegateDevice>& sim)
 {
     return QString::fromStdString(sim->Model().strProductName);
@@ -63,7 +55,7 @@ private slots:
         QTest::ignoreMessage(QtDebugMsg, "ready to enum devices.");
         QTest::ignoreMessage(QtDebugMsg, "enumed 2 divices.");
         QVERIFY(presenter.Init());
-        QCOMPARE(Serials(presenter), (QStringList{"SN-1", "SN-2"}));
+        QCOMPARE(PresenterSerials(presenter), (QStringList{"SN-1", "SN-2"}));
         QCOMPARE(presenter.GetCurrentIndex(), -1);
         QVERIFY(!presenter.GetCurrentDevice());
         QVERIFY(!presenter.GetCurrentDeviceEntry());
@@ -142,7 +134,7 @@ private slots:
         f.rig.Unplug(0);
         LogCapture log;
         QVERIFY(f.Pass());
-        QCOMPARE(Serials(f.presenter), (QStringList{"SN-B", "SN-C"}));
+        QCOMPARE(PresenterSerials(f.presenter), (QStringList{"SN-B", "SN-C"}));
         QCOMPARE(f.presenter.GetCurrentIndex(), 0);
         QCOMPARE(f.notify.Calls(), QStringList{QStringLiteral("Other(1,%1)").arg(ProductName(a))});
         QVERIFY(log.Has(LogLevel_Info, "FramegatePresenter::FramegateEnumInternalThreadFun",
@@ -174,7 +166,7 @@ private slots:
         LogCapture log;
         QVERIFY(f.Pass());
         QCOMPARE(f.presenter.GetCurrentIndex(), -1);
-        QCOMPARE(Serials(f.presenter), (QStringList{"SN-B", "SN-NEW"}));
+        QCOMPARE(PresenterSerials(f.presenter), (QStringList{"SN-B", "SN-NEW"}));
         QCOMPARE(f.notify.Calls(), QStringList{QStringLiteral("ComeOrLost(%1)").arg(unsaved)});
         QVERIFY(log.Has(LogLevel_Info, "FramegatePresenter::FramegateEnumInternalThreadFun",
                         "current device is lost. that is device :" + ProductName(a) + " SN-A"));
@@ -246,7 +238,7 @@ private slots:
         QVERIFY(f.rig.Sim().SetAccessDenied("SN-A", false));
         QVERIFY(f.Pass());
         QCOMPARE(f.notify.Calls(), QStringList{"ComeOrLost(0)"});
-        QCOMPARE(Serials(f.presenter), QStringList{"SN-A"});
+        QCOMPARE(PresenterSerials(f.presenter), QStringList{"SN-A"});
         refused = f.presenter.GetRefusedDevices();
         QCOMPARE(refused.size(), size_t(1));
         QCOMPARE(refused[0].serial, std::string("SN-B"));
@@ -294,7 +286,7 @@ private slots:
         }
         f.rig.Replug(1); // same serial, new path
         QVERIFY(f.Pass());
-        QCOMPARE(Serials(f.presenter), (QStringList{"SN-A", "SN-B"}));
+        QCOMPARE(PresenterSerials(f.presenter), (QStringList{"SN-A", "SN-B"}));
         CKTAutoLock lock(f.presenter.GetLock());
         QVERIFY(f.presenter.GetDeviceEntry(1)->pDevice != before);
         QCOMPARE(f.presenter.GetDeviceEntry(1)->record.strDevicePath, f.rig.Path(1));
@@ -308,7 +300,7 @@ private slots:
         f.rig.Add("H3", "SN-TWIN");
         f.rig.Add("H3", "SN-TWIN");
         QVERIFY(f.Pass());
-        QCOMPARE(Serials(f.presenter), (QStringList{"SN-TWIN", "SN-TWIN"}));
+        QCOMPARE(PresenterSerials(f.presenter), (QStringList{"SN-TWIN", "SN-TWIN"}));
         QVERIFY(f.Pass());
         QCOMPARE(f.presenter.GetDeviceCount(), 2);
     }
@@ -353,7 +345,7 @@ private slots:
         // SN-C is listed, then unplugged while the pass opens it.
         f.rig.UnplugOnOpen(2);
         QVERIFY(f.Pass());
-        QCOMPARE(Serials(f.presenter), (QStringList{"SN-A", "SN-B"}));
+        QCOMPARE(PresenterSerials(f.presenter), (QStringList{"SN-A", "SN-B"}));
         QVERIFY(f.notify.Calls().isEmpty());
         QCOMPARE(f.rig.OpenHandles(), 2);
         QVERIFY(f.Pass());
@@ -407,7 +399,7 @@ private slots:
 
         out.reset(new StdoutCapture);
         QVERIFY(presenter.Init());
-        QCOMPARE(Serials(presenter), QStringList{"SN-SECOND"});
+        QCOMPARE(PresenterSerials(presenter), QStringList{"SN-SECOND"});
         const uint64_t nSecond = presenter.GetDeviceListPassCount();
         QTRY_VERIFY_WITH_TIMEOUT(presenter.GetDeviceListPassCount() > nSecond + 1, 10000);
         presenter.StopEnumDeviceThread();
@@ -430,7 +422,7 @@ private slots:
         rig.Unplug(0);
         QTRY_VERIFY_WITH_TIMEOUT(notify.Has("ComeOrLost(0)"), 10000);
         QCOMPARE(presenter.GetCurrentIndex(), -1);
-        QCOMPARE(Serials(presenter), QStringList{"SN-B"});
+        QCOMPARE(PresenterSerials(presenter), QStringList{"SN-B"});
         presenter.SetCurrentDevice(0, false);
         rig.Replug(0);
         QTRY_COMPARE_WITH_TIMEOUT(presenter.GetDeviceCount(), 2, 10000);
@@ -487,7 +479,7 @@ private slots:
         presenter.SetCurrentDevice(1, false);
         QVERIFY(sim->Unplug("SN-A"));
         QVERIFY(pass());
-        QCOMPARE(Serials(presenter), (QStringList{"SN-B", "SN-C"}));
+        QCOMPARE(PresenterSerials(presenter), (QStringList{"SN-B", "SN-C"}));
         QCOMPARE(presenter.GetCurrentIndex(), 0);
         QCOMPARE(notify.Calls(), QStringList{QStringLiteral("Other(1,%1)").arg(ProductName(devices[0]))});
         QCOMPARE(identityReads(), (QList<int>{0, 1, 1}));
@@ -497,7 +489,7 @@ private slots:
         // Plugged in again, it arrives in the very next pass.
         QVERIFY(sim->Replug("SN-A"));
         QVERIFY(pass());
-        QCOMPARE(Serials(presenter), (QStringList{"SN-B", "SN-C", "SN-A"}));
+        QCOMPARE(PresenterSerials(presenter), (QStringList{"SN-B", "SN-C", "SN-A"}));
         QCOMPARE(identityReads(), (QList<int>{3, 1, 1}));
 
         // A transfer that found the current device gone: the next pass drops it and
@@ -514,7 +506,7 @@ private slots:
         QVERIFY(pass());
         QCOMPARE(notify.Calls(), QStringList{"ComeOrLost(0)"});
         QCOMPARE(identityReads(), (QList<int>{0, 3, 0}));
-        QCOMPARE(Serials(presenter), (QStringList{"SN-C", "SN-A", "SN-B"}));
+        QCOMPARE(PresenterSerials(presenter), (QStringList{"SN-C", "SN-A", "SN-B"}));
         QVERIFY(pass());
         QCOMPARE(identityReads(), (QList<int>{0, 0, 0}));
 

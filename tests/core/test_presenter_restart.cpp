@@ -4,6 +4,7 @@
 #include "core/cktautolock.h"
 #include "core/crestartingdevice.h"
 #include "core/framegatepresenter.h"
+#include "tests/support/presenterserials.h"
 #include "tests/support/recordingnotify.h"
 #include "tests/support/simrig.h"
 #include "tests/support/stdoutcapture.h"
@@ -12,15 +13,6 @@
 
 namespace
 {
-QStringList Serials(FramegatePresenter& presenter)
-{
-    CKTAutoLock lock(presenter.GetLock());
-    QStringList out;
-    for (int i = 0; i < presenter.GetDeviceCount(); ++i)
-        out.append(QString::fromStdString(presenter.GetDeviceEntry(i)->channelInfo.strSerialNumber));
-    return out;
-}
-
 QString CurrentSerial(FramegatePresenter& presenter)
 {
     CKTAutoLock lock(presenter.GetLock());
@@ -85,7 +77,8 @@ private slots:
         rig.Replug(0);
         notify.Clear();
         QVERIFY(presenter.RunDeviceListPass());
-        QCOMPARE(Serials(presenter), (QStringList{QStringLiteral("SN-S2"), QStringLiteral("SN-H4")}));
+        QCOMPARE(PresenterSerials(presenter),
+                 (QStringList{QStringLiteral("SN-S2"), QStringLiteral("SN-H4")}));
         QCOMPARE(CurrentSerial(presenter), backAsCurrent ? QStringLiteral("SN-H4") : QStringLiteral("SN-S2"));
         QCOMPARE(notify.Calls(),
                  QStringList{backAsCurrent
