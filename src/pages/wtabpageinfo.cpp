@@ -17,7 +17,7 @@
 #include "update/cfirmwareupdaterow.h"
 #include "widgets/qtablewidgetwrapper.h"
 #include "widgets/qwrappertablewidgetforpageinfo.h"
-#include "widgets/readpixmap.h"
+#include "widgets/picturelabel.h"
 
 #include <QDateTime>
 #include <QLabel>
@@ -91,7 +91,7 @@ WTabPageInfo::WTabPageInfo(QWidget* pParent) : QWidget(pParent), m_notify(g_pres
     m_pRefreshTimer = new QTimer(this);
     m_pFpsTimer = new QTimer(this);
 
-    m_pImage = new QLabel(this);
+    m_pImage = new PictureLabel(this);
     m_pImage->setFocusPolicy(Qt::NoFocus);
     m_pImage->setFixedSize(536, 180);
     m_pImage->setAlignment(Qt::AlignCenter);
@@ -215,10 +215,14 @@ void WTabPageInfo::GetFanSpeedAndCoreTemperature(FramegateDevice* pDevice, QStri
     }
 }
 
+QString WTabPageInfo::ImagePath() const
+{
+    return m_pImage->PicturePath();
+}
+
 void WTabPageInfo::SetImage(const QString& strPath)
 {
-    m_strImagePath = strPath;
-    m_pImage->setPixmap(ReadPixmap(strPath));
+    m_pImage->SetPicture(strPath);
 }
 
 void WTabPageInfo::SetDeviceImage(const ChannelInfo& info)

@@ -17,7 +17,7 @@
 
 class CFirmwareUpdateRow;
 class FramegateDevice;
-class QLabel;
+class PictureLabel;
 class QTimer;
 class QWrapperTableWidgetForPageInfo;
 struct ChannelInfo;
@@ -75,7 +75,7 @@ public:
     QString ValueText(int nRow) const;
     bool IsRowShown(int nRow) const;
     int TableHeight() const;
-    QString ImagePath() const { return m_strImagePath; }
+    QString ImagePath() const;
     QString SerialText() const { return ValueText(ROW_SERIAL); }
     QWrapperTableWidgetForPageInfo* GetTable() const { return m_pTable; }
     // What drives the firmware update row of the table.
@@ -101,11 +101,10 @@ private:
     const int m_nRowHeightPlain = 32;
     const int m_nTableHeightPlain = 355;
     const int m_nTableHeightSensors = 370;
-    QLabel* m_pImage = nullptr;
+    PictureLabel* m_pImage = nullptr;
     QWrapperTableWidgetForPageInfo* m_pTable = nullptr;
     CFirmwareUpdateRow* m_pUpdateRow = nullptr;
     QString m_strFirmwareVersion;
-    QString m_strImagePath;
     // Last member: the registration ends before the rest of the listener goes.
     CScopedNotify m_notify;
 };

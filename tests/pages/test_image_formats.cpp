@@ -2,11 +2,16 @@
 // something needs them: a start reads its PNG pictures without them, and the checking
 // animation (a GIF) and a JPEG the user picks for the device still show. The firmware
 // row's picture buttons read their pictures only once shown, and a device's picture is
-// read on the thread that asks for it, as Qt would have read it. Each case runs in a
+// read on the thread that asks for it, as Qt would have read it, and only once it is
+// shown: the Info page filled for a device before it shows never reads the no-device
+// picture it was made with. Each case runs in a
 // process of its own, since a plug-in once loaded, like Qt's MIME database and its
 // thread pool, stays for the run.
 #include "pages/cstatuspicture.h"
+#include "pages/wtabpageinfo.h"
+#include "tests/support/pagerig.h"
 #include "widgets/imageformatplugins.h"
+#include "widgets/picturelabel.h"
 #include "widgets/qwrappertablewidget.h"
 #include "widgets/readpixmap.h"
 #include "widgets/wpushbutton.h"
@@ -18,6 +23,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QMovie>
+#include <QPixmapCache>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -55,6 +61,16 @@ QStringList RowNames()
         names << QStringLiteral("row %1").arg(i);
     return names;
 }
+
+// True once the picture at strPath was read through ReadPixmap, which keeps it there.
+bool WasRead(const QString& strPath)
+{
+    QPixmap pixmap;
+    return QPixmapCache::find(QStringLiteral("fg_picture_") + strPath, &pixmap);
+}
+
+const QString kNoDevicePicture = QStringLiteral(":/Widget/framegate_no_device");
+const QString kH4Picture = QStringLiteral(":/Widget/framegate_h4");
 
 int Fail(const char* pszWhat)
 {
@@ -127,6 +143,47 @@ int RunCase(const QString& strCase, const QString& strArgument)
             return Fail("the picture differs from Qt's reading of it");
         return 0;
     }
+    if (strCase == QLatin1String("picture label"))
+    {
+        QWidget window;
+        auto* pLabel = new PictureLabel(&window);
+        pLabel->SetPicture(kNoDevicePicture);
+        pLabel->SetPicture(kH4Picture);
+        if (WasRead(kNoDevicePicture) || WasRead(kH4Picture))
+            return Fail("a hidden label read its picture");
+        window.show();
+        if (WasRead(kNoDevicePicture))
+            return Fail("the picture replaced while hidden was read");
+        if (pLabel->pixmap(Qt::ReturnByValue).cacheKey() != ReadPixmap(kH4Picture).cacheKey())
+            return Fail("the shown label does not show its picture");
+        // On screen, a new picture shows at once.
+        const QString strS2 = QStringLiteral(":/Widget/framegate_s2");
+        pLabel->SetPicture(strS2);
+        if (pLabel->PicturePath() != strS2 ||
+            pLabel->pixmap(Qt::ReturnByValue).cacheKey() != ReadPixmap(strS2).cacheKey())
+            return Fail("a visible label does not show its new picture");
+        return 0;
+    }
+    if (strCase == QLatin1String("info page"))
+    {
+        // As at a start with a device: the page is made before a device is current,
+        // filled for it, and then shown.
+        PageRig rig;
+        rig.Add("H4", "SN-H4");
+        if (!rig.Start())
+            return Fail("the simulated device was not listed");
+        WTabPageInfo page;
+        if (page.ImagePath() != kNoDevicePicture)
+            return Fail("the page was not made with the no-device picture");
+        rig.MakeCurrent(0);
+        page.InitPage(true);
+        page.show();
+        if (page.ImagePath() != kH4Picture || !WasRead(kH4Picture))
+            return Fail("the shown page does not show the device's picture");
+        if (WasRead(kNoDevicePicture))
+            return Fail("the no-device picture was read");
+        return 0;
+    }
     if (strCase == QLatin1String("picture"))
     {
         QFile file(strArgument);
@@ -182,6 +239,8 @@ private slots:
         QTest::newRow("the checking animation plays") << QStringLiteral("animation") << QString();
         QTest::newRow("a JPEG for the device loads") << QStringLiteral("picture") << strJpeg;
         QTest::newRow("hidden row buttons read no pictures") << QStringLiteral("buttons") << QString();
+        QTest::newRow("a picture label reads once shown") << QStringLiteral("picture label") << QString();
+        QTest::newRow("the info page reads the picture it shows") << QStringLiteral("info page") << QString();
         QTest::newRow("a device picture reads on its thread")
             << QStringLiteral("device picture") << QString();
     }
