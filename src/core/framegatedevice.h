@@ -64,6 +64,10 @@ public:
     // by its first exchange, and the shared one's marks no longer count for it. For the
     // opener, before it hands the device to anyone else.
     void UseOwnExchange();
+    bool UsesExchange(const std::shared_ptr<CExchangeThread>& pExchange) const
+    {
+        return Exchange() == pExchange;
+    }
 
     [[nodiscard]] bool GetData(uint8_t u8Flag, void* pData, uint32_t cbSize);
     [[nodiscard]] bool SetData(uint8_t u8Flag, const void* pData, uint32_t cbSize);

@@ -69,8 +69,9 @@ bool FramegatePresenter::Init()
     // The devices are opened one after the other on one exchange thread: one started
     // for each would cost more than all their reads. One that stops answering leaves
     // the thread marked (and perhaps held by its stuck exchange), so the next gets a
-    // new one. Each device takes its own before the list is handed over, and with it
-    // loses the marks of the others.
+    // new one. Before the list is handed over each device takes its own, and with it
+    // loses the marks of the others; the first, which the window shows first, keeps
+    // the one it was opened on when nothing marked it since.
     std::vector<DeviceEntry> devices;
     auto pOpening = std::make_shared<CExchangeThread>();
     for (const HidDeviceRecord& record : records)
@@ -86,8 +87,12 @@ bool FramegatePresenter::Init()
         entry.record = record;
         devices.push_back(entry);
     }
-    for (const DeviceEntry& entry : devices)
-        entry.pDevice->UseOwnExchange();
+    // (The thread in hand is never marked here: a mark comes with a failed opening, and
+    // that replaced it. A device found lost leaves a trace on it, though.)
+    const bool bFirstKeeps =
+        !devices.empty() && devices.front().pDevice->UsesExchange(pOpening) && !pOpening->SawDeviceLost();
+    for (size_t i = bFirstKeeps ? 1 : 0; i < devices.size(); ++i)
+        devices[i].pDevice->UseOwnExchange();
     pOpening.reset();
     bool bAny = false;
     {

@@ -297,7 +297,8 @@ private slots:
     }
 
     // Opening the devices at start runs their reads on one exchange thread, not on one
-    // started for each; once the list is made, none is left but the device-list thread.
+    // started for each; once the list is made, the first device has kept it and no
+    // other is left but the device-list thread.
     void startOpensTheDevicesOnOneExchangeThread()
     {
         SimRig rig;
@@ -324,10 +325,12 @@ private slots:
         sampler.join();
         QCOMPARE(PresenterSerials(presenter), (QStringList{"SN-1", "SN-2", "SN-3", "SN-4", "SN-5"}));
         QVERIFY2(nMost.load() <= nBefore + 1, qPrintable(QString::number(nMost.load() - nBefore)));
-        QTRY_COMPARE_WITH_TIMEOUT(ThreadCount(), nBefore + 1, 5000);
-        // Each device starts a thread of its own with its first exchange.
-        QVERIFY(ReadTemperature(*DeviceAt(presenter, 2)));
+        QTRY_COMPARE_WITH_TIMEOUT(ThreadCount(), nBefore + 2, 5000);
+        QVERIFY(ReadTemperature(*DeviceAt(presenter, 0)));
         QCOMPARE(ThreadCount(), nBefore + 2);
+        // Each other device starts a thread of its own with its first exchange.
+        QVERIFY(ReadTemperature(*DeviceAt(presenter, 2)));
+        QCOMPARE(ThreadCount(), nBefore + 3);
         StdoutCapture out;
         presenter.StopEnumDeviceThread();
     }
