@@ -324,7 +324,9 @@ private slots:
         bOpening.store(false);
         sampler.join();
         QCOMPARE(PresenterSerials(presenter), (QStringList{"SN-1", "SN-2", "SN-3", "SN-4", "SN-5"}));
-        QVERIFY2(nMost.load() <= nBefore + 1, qPrintable(QString::number(nMost.load() - nBefore)));
+        // The opening thread, and at the very end the device-list thread; a thread for
+        // each device would make it five or more.
+        QVERIFY2(nMost.load() <= nBefore + 2, qPrintable(QString::number(nMost.load() - nBefore)));
         QTRY_COMPARE_WITH_TIMEOUT(ThreadCount(), nBefore + 2, 5000);
         QVERIFY(ReadTemperature(*DeviceAt(presenter, 0)));
         QCOMPARE(ThreadCount(), nBefore + 2);
