@@ -14,11 +14,14 @@ QPixmap ReadPixmap(const QString& strPath)
     if (image.format() == QImage::Format_ARGB32 &&
         image.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied))
     {
-        for (int y = 0; y < image.height(); ++y)
+        const int nWidth = image.width();
+        const int nHeight = image.height();
+        for (int y = 0; y < nHeight; ++y)
         {
             auto* pLine = reinterpret_cast<QRgb*>(image.scanLine(y));
-            for (int x = 0; x < image.width(); ++x)
-                pLine[x] = qPremultiply(pLine[x]);
+            for (int x = 0; x < nWidth; ++x)
+                if (qAlpha(pLine[x]) != 255) // an opaque pixel stays as it is
+                    pLine[x] = qPremultiply(pLine[x]);
         }
     }
     pixmap = QPixmap::fromImage(std::move(image));
