@@ -421,7 +421,9 @@ private slots:
         PlatformServices services;
         services.pHidBackend = pBackend;
         services.deviceListInterval = std::chrono::milliseconds(20);
-        services.notifyInterval = std::chrono::milliseconds(20);
+        // No notification poll: one caught at the device while it falls silent ends late
+        // when it answers again, and marks it once more after a probe may have cleared it.
+        services.notifyInterval = std::chrono::hours(1);
         presenter.SetPlatform(services);
         QVERIFY(presenter.Init());
         RecordingNotify notify;
