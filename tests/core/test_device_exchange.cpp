@@ -392,17 +392,26 @@ private slots:
         RecordingNotify notify;
         ListenerScope scope(presenter, &notify);
         QVERIFY(presenter.Init());
-        QCOMPARE(PresenterSerials(presenter), (QStringList{"SN-1", "SN-3"}));
-        for (int i = 0; i < 2; ++i)
-            QVERIFY(!DeviceAt(presenter, i)->IsLost());
-        // The next pass opens the second device; the two others stay the same objects.
-        const std::shared_ptr<FramegateDevice> pFirst = DeviceAt(presenter, 0);
-        const std::shared_ptr<FramegateDevice> pThird = DeviceAt(presenter, 1);
+        // The second device is left out; the device-list thread's first pass may have
+        // opened it already.
+        const auto bySerial = [&presenter](const char* pszSerial)
+        {
+            CKTAutoLock lock(presenter.GetLock());
+            for (int i = 0; i < presenter.GetDeviceCount(); ++i)
+                if (presenter.GetDeviceEntry(i)->channelInfo.strSerialNumber == pszSerial)
+                    return presenter.GetDeviceEntry(i)->pDevice;
+            return std::shared_ptr<FramegateDevice>();
+        };
+        const std::shared_ptr<FramegateDevice> pFirst = bySerial("SN-1");
+        const std::shared_ptr<FramegateDevice> pThird = bySerial("SN-3");
+        QVERIFY(pFirst && pThird);
+        QVERIFY(!pFirst->IsLost() && !pThird->IsLost());
+        // The passes open the second device and keep the two others as they are.
         QTRY_COMPARE_WITH_TIMEOUT(presenter.GetDeviceCount(), 3, 5000);
-        QVERIFY(DeviceAt(presenter, 0) == pFirst || DeviceAt(presenter, 1) == pFirst ||
-                DeviceAt(presenter, 2) == pFirst);
-        QVERIFY(DeviceAt(presenter, 0) == pThird || DeviceAt(presenter, 1) == pThird ||
-                DeviceAt(presenter, 2) == pThird);
+        const uint64_t nPass = presenter.GetDeviceListPassCount();
+        QTRY_VERIFY_WITH_TIMEOUT(presenter.GetDeviceListPassCount() > nPass + 2, 5000);
+        QCOMPARE(bySerial("SN-1"), pFirst);
+        QCOMPARE(bySerial("SN-3"), pThird);
         QVERIFY(notify.Calls().filter(QStringLiteral("Other(1")).isEmpty()); // none lost
         StdoutCapture out;
         presenter.StopEnumDeviceThread();
