@@ -97,6 +97,7 @@ struct CExchangeThread::Shared
     bool bNotAnswering = false;
     bool bProbeQueued = false;
     bool bLost = false;
+    uint64_t nAnswers = 0; // exchanges the device answered without error, on any thread
 };
 
 CExchangeThread::CExchangeThread(std::chrono::milliseconds answerWait)
@@ -152,6 +153,8 @@ void CExchangeThread::Run(std::shared_ptr<Shared> pShared)
         pJob->bDone = true;
         if (error == HidError::DeviceLost)
             shared.bLost = true;
+        if (error == HidError::None)
+            ++shared.nAnswers;
         if (pJob->bProbe)
         {
             shared.bProbeQueued = false;
@@ -190,10 +193,12 @@ CExchangeThread::Result CExchangeThread::ExchangeOnThisThread(const std::shared_
                                                               size_t nLength)
 {
     Shared& shared = *m_pShared;
+    uint64_t nAnswersBefore = 0;
     {
         std::lock_guard<std::mutex> guard(shared.lock);
         if (shared.bNotAnswering)
             return {Outcome::NotAnswering, HidError::GeneralFailure};
+        nAnswersBefore = shared.nAnswers;
     }
     const auto start = std::chrono::steady_clock::now();
     const HidError error =
@@ -202,10 +207,14 @@ CExchangeThread::Result CExchangeThread::ExchangeOnThisThread(const std::shared_
     std::lock_guard<std::mutex> guard(shared.lock);
     if (error == HidError::DeviceLost)
         shared.bLost = true;
-    if (error == HidError::None || !bLate)
+    if (error == HidError::None)
+        ++shared.nAnswers;
+    // A failure that took the kernel's time-out says the device stopped answering, unless
+    // it answered another exchange since this one began: then the failure is older than
+    // that answer (a probe may have cleared the mark meanwhile) and marks nothing.
+    if (error == HidError::None || !bLate || shared.nAnswers != nAnswersBefore)
         return {Outcome::Answered, error};
-    // A failure that took the kernel's time-out: the device stopped answering. Callers
-    // waiting on the exchange thread meanwhile give up with this one.
+    // Callers waiting on the exchange thread meanwhile give up with this one.
     if (shared.bNotAnswering)
         return {Outcome::NotAnswering, error};
     shared.bNotAnswering = true;

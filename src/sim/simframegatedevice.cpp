@@ -462,6 +462,16 @@ void SimFramegateDevice::SetSilent(uint32_t ms)
     m_link.SetSilent(ms);
 }
 
+void SimFramegateDevice::SetSilentLeavingWaits(uint32_t ms)
+{
+    m_link.SetSilentLeavingWaits(ms);
+}
+
+size_t SimFramegateDevice::WaitingExchanges() const
+{
+    return m_link.Waiting();
+}
+
 void SimFramegateDevice::SetLateAnswers(uint32_t ms)
 {
     m_link.SetLate(ms);

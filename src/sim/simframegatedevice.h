@@ -114,6 +114,10 @@ public:
     // A device that stopped answering: every exchange takes ms and then fails as the
     // kernel's time-out fails it (a general failure); 0 ends it, and ends the waits.
     void SetSilent(uint32_t ms);
+    // The same for the exchanges still to come only (0: it answers again): those waiting
+    // now wait out the silence they began in and fail, as transfers the kernel holds.
+    void SetSilentLeavingWaits(uint32_t ms);
+    size_t WaitingExchanges() const; // how many wait at the silent or late link now
     bool IsSilent() const;
     // A slow device: every exchange is answered ms late; 0 ends it.
     void SetLateAnswers(uint32_t ms);

@@ -13,6 +13,20 @@ void SimLinkFault::Set(uint32_t ms, bool bFail)
     m_changed.notify_all();
 }
 
+void SimLinkFault::SetSilentLeavingWaits(uint32_t ms)
+{
+    // No new generation: each wait of the moment keeps its time and its failure.
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_nDelayMs.store(ms);
+    m_bFail = ms > 0;
+}
+
+size_t SimLinkFault::Waiting() const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_nWaiting;
+}
+
 bool SimLinkFault::IsSilent() const
 {
     std::lock_guard<std::mutex> guard(m_lock);
@@ -29,6 +43,8 @@ HidError SimLinkFault::Wait()
     const uint64_t nGeneration = m_nGeneration;
     if (nMs == 0)
         return HidError::None;
+    ++m_nWaiting;
     m_changed.wait_for(guard, std::chrono::milliseconds(nMs), [&] { return m_nGeneration != nGeneration; });
+    --m_nWaiting;
     return bFail ? HidError::GeneralFailure : HidError::None;
 }

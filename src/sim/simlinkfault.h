@@ -7,6 +7,7 @@
 #include "platform/ihidhandle.h"
 
 #include <atomic>
+#include <cstddef>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -16,6 +17,9 @@ class SimLinkFault
 public:
     // Every exchange takes ms and then fails; 0 ends it (and the waits of the moment).
     void SetSilent(uint32_t ms) { Set(ms, true); }
+    // The same for the exchanges still to come only: those waiting now wait out the time
+    // they began with and fail, as transfers the kernel already holds do.
+    void SetSilentLeavingWaits(uint32_t ms);
     // Every exchange is answered ms late; 0 ends it.
     void SetLate(uint32_t ms) { Set(ms, false); }
     bool IsSilent() const;
@@ -23,6 +27,8 @@ public:
     // Waits as the link makes an exchange wait: GeneralFailure when the exchange must
     // fail, None when it goes on to the device.
     HidError Wait();
+    // How many exchanges wait at the link now.
+    size_t Waiting() const;
 
 private:
     void Set(uint32_t ms, bool bFail);
@@ -31,5 +37,6 @@ private:
     mutable std::mutex m_lock;
     std::condition_variable m_changed;
     bool m_bFail = false;       // under m_lock
-    uint64_t m_nGeneration = 0; // under m_lock: counts the changes
+    uint64_t m_nGeneration = 0; // under m_lock: counts the changes that end the waits
+    size_t m_nWaiting = 0;      // under m_lock
 };

@@ -2,7 +2,8 @@
 // and the presenter: a caller waits at most the answer wait once, every other caller
 // gives up with it, later exchanges fail without a transfer, a write whose caller gave
 // up is never sent, a probe clears the mark, the flash write thread keeps its patience,
-// the notification thread polls on its own thread but obeys and sets the mark, a device
+// the notification thread polls on its own thread but obeys and sets the mark (not with
+// a failure older than an answer), a device
 // destroyed while its exchange is stuck does not hold its owner, the
 // device-list pass keeps the silent device and tells its listeners once, and the
 // devices opened together at start do not wait for each other once opened.
@@ -281,6 +282,43 @@ private slots:
         QCOMPARE(nFramesWhileMarked, size_t(0));
     }
 
+    // A poll that was at the device when it fell silent fails late, after the device
+    // answered again and a probe cleared the mark: that failure is older than the
+    // answer, so it marks nothing and the device is not taken for silent once more.
+    void latePollFailureOlderThanAnAnswerMarksNothing()
+    {
+        LogCapture log;
+        Opened o;
+        Open(o);
+        // The poll's wait: the rest of the case happens well within it.
+        constexpr uint32_t kPollWaitMs = 8000;
+        o.pSim->SetSilent(kPollWaitMs);
+        std::atomic<bool> bPollEnded{false};
+        bool bPollRead = true;
+        std::thread poller(
+            [&]
+            {
+                const CExchangeThread::OwnThreadScope ownThread;
+                bPollRead = ReadTemperature(*o.pDevice);
+                bPollEnded = true;
+            });
+        QTRY_COMPARE_WITH_TIMEOUT(o.pSim->WaitingExchanges(), size_t(1), 5000);
+        // The window's read misses the answer wait and marks the device; its transfer
+        // ends soon after, so the probe behind it can run while the poll still waits.
+        o.pSim->SetSilentLeavingWaits(1500);
+        QVERIFY(!ReadTemperature(*o.pDevice));
+        QVERIFY(o.pDevice->IsNotAnswering());
+        o.pSim->SetSilentLeavingWaits(0);
+        o.pDevice->AskIfAnswering();
+        QTRY_VERIFY_WITH_TIMEOUT(!o.pDevice->IsNotAnswering(), 5000);
+        QVERIFY(!bPollEnded);
+        poller.join();
+        QVERIFY(!bPollRead);
+        QVERIFY(!o.pDevice->IsNotAnswering());
+        QVERIFY(ReadTemperature(*o.pDevice));
+        QCOMPARE(log.Lines().filter(QStringLiteral("did not answer")).size(), 1);
+    }
+
     void deviceDestroyedWhileItsExchangeIsStuck()
     {
         Opened o;
@@ -430,9 +468,7 @@ private slots:
         PlatformServices services;
         services.pHidBackend = pBackend;
         services.deviceListInterval = std::chrono::milliseconds(20);
-        // No notification poll: one caught at the device while it falls silent ends late
-        // when it answers again, and marks it once more after a probe may have cleared it.
-        services.notifyInterval = std::chrono::hours(1);
+        services.notifyInterval = std::chrono::milliseconds(20);
         presenter.SetPlatform(services);
         QVERIFY(presenter.Init());
         RecordingNotify notify;
