@@ -22,6 +22,7 @@
 #include "shell/startupsettings.h"
 #include "widgets/imageformatplugins.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -88,6 +89,11 @@ int main(int argc, char** argv)
     // the start on a machine without a GPU and a good part on one with.
     QCoreApplication::setAttribute(Qt::AA_ForceRasterWidgets);
     QApplication app(argc, argv);
+    // Set up the accessibility bridge now, not at the first button's text: it opens the
+    // session bus, and with no bus address libdbus forks a helper to look for one. A fork
+    // write-protects every page the program has, and each takes a fault when it is next
+    // written; with the window built first that was some 300 faults more in the start.
+    QAccessible::isActive();
     // The window's pictures are all PNG: the other picture formats are loaded when first needed.
     ImageFormatPlugins::Defer();
     if (!instance.Listen())
