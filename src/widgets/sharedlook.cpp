@@ -30,7 +30,7 @@ struct Look
     QString strText;
     // The types of the rules that also reach the widget's descendants, as the text
     // set on the widget itself did: the drop-down list of a combo box, the tool tip
-    // (a label) of a table cell. Other rules are for the widget alone.
+    // of a table cell. Other rules are for the widget alone.
     QStringList descendantTypes;
 };
 
@@ -43,7 +43,10 @@ Look OptionRowTextLook(bool bValue, const QColor& colour)
 // here with the values the program uses; any other value keeps its own sheet.
 const std::vector<Look>& Looks()
 {
-    const QStringList cellTypes{QStringLiteral("QLabel"), QStringLiteral("QToolTip")};
+    // A cell's look reaches its tool tip only: the cells are labels that hold no label,
+    // and to a style sheet a tool tip is a QToolTip, never a QLabel. A rule for the
+    // cells' QLabel descendants would match nothing and have every label of the program
+    // look up the look of each of its parents.
     const QStringList tipTypes{QStringLiteral("QToolTip")};
     static const std::vector<Look> looks{
         {QStringLiteral("spinbox"), SpinBoxStyleText(), {}},
@@ -61,13 +64,13 @@ const std::vector<Look>& Looks()
         {QStringLiteral("celllabel"), CellWidgetLabelStyleText(), {}},
         {QStringLiteral("cellbutton-default"), QCellWidget::ButtonStyleText(true), {}},
         {QStringLiteral("cellbutton-common"), QCellWidget::ButtonStyleText(false), {}},
-        {QStringLiteral("tablecell"), QWrapperTableWidget::CellLabelStyleText(), cellTypes},
-        {QStringLiteral("tablecell-name"), QWrapperTableWidget::CellLabelStyleText(true, false), cellTypes},
+        {QStringLiteral("tablecell"), QWrapperTableWidget::CellLabelStyleText(), tipTypes},
+        {QStringLiteral("tablecell-name"), QWrapperTableWidget::CellLabelStyleText(true, false), tipTypes},
         {QStringLiteral("tablecell-name-last"), QWrapperTableWidget::CellLabelStyleText(true, true),
-         cellTypes},
-        {QStringLiteral("tablecell-value"), QWrapperTableWidget::CellLabelStyleText(false, false), cellTypes},
+         tipTypes},
+        {QStringLiteral("tablecell-value"), QWrapperTableWidget::CellLabelStyleText(false, false), tipTypes},
         {QStringLiteral("tablecell-value-last"), QWrapperTableWidget::CellLabelStyleText(false, true),
-         cellTypes},
+         tipTypes},
         {QStringLiteral("updatebutton-info"),
          QWrapperTableWidget::UpdateButtonStyleText(QStringLiteral("info")), tipTypes},
         {QStringLiteral("updatebutton-check"),
@@ -82,10 +85,10 @@ const std::vector<Look>& Looks()
          QWrapperTableWidget::UpdateButtonStyleText(QStringLiteral("retry")), tipTypes},
         {QStringLiteral("updatebutton-help"),
          QWrapperTableWidget::UpdateButtonStyleText(QStringLiteral("help")), tipTypes},
-        {QStringLiteral("listcell-row"), ListCellLabelStyleText(false, false), cellTypes},
-        {QStringLiteral("listcell-row-first"), ListCellLabelStyleText(false, true), cellTypes},
-        {QStringLiteral("listcell-last"), ListCellLabelStyleText(true, false), cellTypes},
-        {QStringLiteral("listcell-last-first"), ListCellLabelStyleText(true, true), cellTypes},
+        {QStringLiteral("listcell-row"), ListCellLabelStyleText(false, false), tipTypes},
+        {QStringLiteral("listcell-row-first"), ListCellLabelStyleText(false, true), tipTypes},
+        {QStringLiteral("listcell-last"), ListCellLabelStyleText(true, false), tipTypes},
+        {QStringLiteral("listcell-last-first"), ListCellLabelStyleText(true, true), tipTypes},
         {QStringLiteral("progressbar-0"), ProgressBarStyleText(0), {}},
         {QStringLiteral("progressbar-2"), ProgressBarStyleText(2), {}},
         // The firmware option row goes into its table cell whole: a sheet of its own on any
@@ -112,21 +115,66 @@ bool IsShared(const QString& strLook, const QString& strText)
     return false;
 }
 
-// One selector for the application's sheet: the attribute goes after the leading
-// type name, so "QSpinBox::up-button:hover" becomes
+// Appends one selector for the application's sheet: the attribute goes after the
+// leading type name, so "QSpinBox::up-button:hover" becomes
 // "QSpinBox[look="spinbox"]::up-button:hover"; a rule that reaches descendants gets a
 // second form for them ("*[look="combobox"] QListView").
-QString ScopedSelector(const QString& strSelector, const QString& strAttribute,
-                       const QStringList& descendantTypes)
+void AppendScopedSelector(QString& strOut, QStringRef selector, const QString& strAttribute,
+                          const QStringList& descendantTypes)
 {
+    selector = selector.trimmed();
     int nEnd = 0;
-    while (nEnd < strSelector.size() &&
-           (strSelector.at(nEnd).isLetterOrNumber() || strSelector.at(nEnd) == QLatin1Char('_')))
+    while (nEnd < selector.size() &&
+           (selector.at(nEnd).isLetterOrNumber() || selector.at(nEnd) == QLatin1Char('_')))
         ++nEnd;
-    QString strScoped = strSelector.left(nEnd) + strAttribute + strSelector.mid(nEnd);
-    if (descendantTypes.contains(strSelector.left(nEnd)))
-        strScoped += QStringLiteral(", *") + strAttribute + QLatin1Char(' ') + strSelector;
-    return strScoped;
+    const QStringRef type = selector.left(nEnd);
+    strOut += type;
+    strOut += strAttribute;
+    strOut += selector.mid(nEnd);
+    for (const QString& strType : descendantTypes)
+    {
+        if (type != strType)
+            continue;
+        strOut += QLatin1String(", *");
+        strOut += strAttribute;
+        strOut += QLatin1Char(' ');
+        strOut += selector;
+        break;
+    }
+}
+
+// Appends strText with every selector of it scoped to the look: the text's rules one
+// to a line, their declarations as they are.
+void AppendScopedText(QString& strOut, const QString& strText, const QString& strLook,
+                      const QStringList& descendantTypes)
+{
+    const QString strAttribute = QLatin1Char('[') + QLatin1String(sharedlook::PropertyName) +
+                                 QLatin1String("=\"") + strLook + QLatin1String("\"]");
+    int nPos = 0;
+    while (nPos < strText.size())
+    {
+        const int nOpen = strText.indexOf(QLatin1Char('{'), nPos);
+        if (nOpen < 0)
+            break;
+        const int nClose = strText.indexOf(QLatin1Char('}'), nOpen);
+        if (nClose < 0)
+            break;
+        for (int nStart = nPos;;)
+        {
+            int nComma = strText.indexOf(QLatin1Char(','), nStart);
+            if (nComma < 0 || nComma > nOpen)
+                nComma = nOpen;
+            AppendScopedSelector(strOut, strText.midRef(nStart, nComma - nStart), strAttribute,
+                                 descendantTypes);
+            if (nComma == nOpen)
+                break;
+            strOut += QLatin1String(", ");
+            nStart = nComma + 1;
+        }
+        strOut += strText.midRef(nOpen, nClose + 1 - nOpen);
+        strOut += QLatin1Char('\n');
+        nPos = nClose + 1;
+    }
 }
 
 // As a new sheet of its own does: the rules worked out again, and the widget told,
@@ -151,35 +199,28 @@ QString OptionRowTextLookName(bool bValue, const QColor& colour)
 
 QString ScopedText(const QString& strText, const QString& strLook, const QStringList& descendantTypes)
 {
-    const QString strAttribute = QStringLiteral("[") + QLatin1String(PropertyName) + QStringLiteral("=\"") +
-                                 strLook + QStringLiteral("\"]");
     QString strResult;
-    int nPos = 0;
-    while (nPos < strText.size())
-    {
-        const int nOpen = strText.indexOf(QLatin1Char('{'), nPos);
-        if (nOpen < 0)
-            break;
-        const int nClose = strText.indexOf(QLatin1Char('}'), nOpen);
-        if (nClose < 0)
-            break;
-        QStringList scoped;
-        for (const QString& strSelector : strText.mid(nPos, nOpen - nPos).split(QLatin1Char(',')))
-            scoped << ScopedSelector(strSelector.trimmed(), strAttribute, descendantTypes);
-        strResult +=
-            scoped.join(QStringLiteral(", ")) + strText.mid(nOpen, nClose + 1 - nOpen) + QLatin1Char('\n');
-        nPos = nClose + 1;
-    }
+    AppendScopedText(strResult, strText, strLook, descendantTypes);
     return strResult;
 }
 
 QString ApplicationStyleSheet(const QString& strProgramSheet)
 {
-    QString strSheet = strProgramSheet + QStringLiteral("\n/* Looks that many widgets share: each set once "
-                                                        "here, by the widget's \"look\" property */\n");
+    static const QLatin1String heading("\n/* Looks that many widgets share: each set once "
+                                       "here, by the widget's \"look\" property */\n");
+    // Built in one string, which the application then keeps: the looks come to about
+    // half as much again as their own texts once scoped.
+    int nLength = strProgramSheet.size() + heading.size() + EndMarker().size();
     for (const Look& look : Looks())
-        strSheet += ScopedText(look.strText, look.strName, look.descendantTypes);
-    return strSheet + EndMarker();
+        nLength += look.strText.size() + look.strText.size() / 2;
+    QString strSheet;
+    strSheet.reserve(nLength);
+    strSheet += strProgramSheet;
+    strSheet += heading;
+    for (const Look& look : Looks())
+        AppendScopedText(strSheet, look.strText, look.strName, look.descendantTypes);
+    strSheet += EndMarker();
+    return strSheet;
 }
 
 void ApplyLook(QWidget* pWidget, const QString& strLook, const QString& strText)
