@@ -131,16 +131,12 @@ void AppendScopedSelector(QString& strOut, QStringRef selector, const QString& s
     strOut += type;
     strOut += strAttribute;
     strOut += selector.mid(nEnd);
-    for (const QString& strType : descendantTypes)
-    {
-        if (type != strType)
-            continue;
-        strOut += QLatin1String(", *");
-        strOut += strAttribute;
-        strOut += QLatin1Char(' ');
-        strOut += selector;
-        break;
-    }
+    if (!descendantTypes.contains(QStringView(type)))
+        return;
+    strOut += QLatin1String(", *");
+    strOut += strAttribute;
+    strOut += QLatin1Char(' ');
+    strOut += selector;
 }
 
 // Appends strText with every selector of it scoped to the look: the text's rules one
