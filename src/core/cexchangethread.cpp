@@ -161,7 +161,11 @@ void CExchangeThread::Run(std::shared_ptr<Shared> pShared)
             if (error == HidError::None)
                 shared.bNotAnswering = false;
         }
+        // The callers are woken with the lock free: woken under it, each would only
+        // wake to wait for it again.
+        guard.unlock();
         shared.answerWake.notify_all();
+        guard.lock();
     }
 }
 
@@ -174,7 +178,10 @@ CExchangeThread::Result CExchangeThread::Exchange(const std::shared_ptr<Job>& pJ
     if (!m_thread.joinable())
         m_thread = std::thread(&CExchangeThread::Run, m_pShared);
     shared.jobs.push_back(pJob);
+    // As the thread wakes its callers (see Run); the answer is then looked for under the lock.
+    guard.unlock();
     shared.jobWake.notify_one();
+    guard.lock();
     const auto deadline = std::chrono::steady_clock::now() + shared.answerWait;
     shared.answerWake.wait_until(guard, deadline, [&] { return pJob->bDone || shared.bNotAnswering; });
     if (pJob->bDone)
