@@ -1,6 +1,10 @@
 // Draws every picture of the program's resources: one dark theme, one accent
 // colour, drawn with QPainter so the set stays consistent. Writes the PNG files
-// and the resource file that lists them under the paths the code uses.
+// and the resource file that lists them under the paths the code uses. The files
+// are written with libpng, every row unfiltered: flat drawn art packs as small that
+// way (smaller than with the adaptive filters Qt's writer leaves to libpng), and the
+// program, which reads several of them as it starts, then has no row to unfilter and
+// less to inflate (about half the decoding of a device's picture).
 //   fgartgen <output folder>            pictures and images.qrc
 //   fgartgen --frames <folder> <size>   frames of the "checking" animation
 
@@ -14,6 +18,8 @@
 #include <QtMath>
 #include <cstdio>
 #include <functional>
+#include <memory>
+#include <png.h>
 
 namespace
 {
@@ -42,12 +48,58 @@ QImage NewImage(int w, int h)
     return image;
 }
 
+// The pixels Qt's own writer stores (ARGB32, not premultiplied) and its resolution
+// chunk, in a file whose rows are all unfiltered and packed at zlib's best level.
+bool WritePng(const QImage& picture, const QString& path)
+{
+    const QImage image = picture.convertToFormat(QImage::Format_ARGB32);
+    if (image.isNull())
+        return false;
+    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(QFile::encodeName(path).constData(), "wb"),
+                                               &std::fclose);
+    if (!file)
+        return false;
+    png_structp pPng = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop pInfo = pPng ? png_create_info_struct(pPng) : nullptr;
+    if (!pInfo)
+    {
+        png_destroy_write_struct(&pPng, nullptr);
+        return false;
+    }
+    if (setjmp(png_jmpbuf(pPng)))
+    {
+        png_destroy_write_struct(&pPng, &pInfo);
+        return false;
+    }
+    png_init_io(pPng, file.get());
+    png_set_IHDR(pPng, pInfo, png_uint_32(image.width()), png_uint_32(image.height()), 8,
+                 PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_set_pHYs(pPng, pInfo, png_uint_32(image.dotsPerMeterX()), png_uint_32(image.dotsPerMeterY()),
+                 PNG_RESOLUTION_METER);
+    png_set_filter(pPng, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_set_compression_level(pPng, 9);
+    png_write_info(pPng, pInfo);
+    // An ARGB32 pixel is one 32-bit word: B, G, R, A in memory on a little-endian
+    // machine, A, R, G, B on a big-endian one; the file wants R, G, B, A.
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+    png_set_bgr(pPng);
+#else
+    png_set_swap_alpha(pPng);
+#endif
+    for (int y = 0; y < image.height(); ++y)
+        png_write_row(pPng, image.constScanLine(y));
+    png_write_end(pPng, pInfo);
+    png_destroy_write_struct(&pPng, &pInfo);
+    return std::fflush(file.get()) == 0;
+}
+
 bool Save(const QString& group, const QString& name, const QImage& image)
 {
     QDir().mkpath(g_outDir + QLatin1Char('/') + group);
     const QString path =
         g_outDir + QLatin1Char('/') + group + QLatin1Char('/') + name + QStringLiteral(".png");
-    if (!image.save(path, "PNG"))
+    if (!WritePng(image, path))
     {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
         return false;
@@ -810,7 +862,7 @@ void SpinnerFrames(const QString& dir, int size)
                        QPointF(c + c * 0.8 * qCos(angle), c + c * 0.8 * qSin(angle)));
         }
         p.end();
-        image.save(QStringLiteral("%1/frame%2.png").arg(dir).arg(f, 2, 10, QLatin1Char('0')), "PNG");
+        WritePng(image, QStringLiteral("%1/frame%2.png").arg(dir).arg(f, 2, 10, QLatin1Char('0')));
     }
 }
 } // namespace
