@@ -20,8 +20,13 @@ QPixmap ReadPixmap(const QString& strPath)
         {
             auto* pLine = reinterpret_cast<QRgb*>(image.scanLine(y));
             for (int x = 0; x < nWidth; ++x)
-                if (qAlpha(pLine[x]) != 255) // an opaque pixel stays as it is
-                    pLine[x] = qPremultiply(pLine[x]);
+            {
+                // An opaque pixel stays as it is, and so does a transparent one that is
+                // zero already (most of a device's picture).
+                const QRgb pixel = pLine[x];
+                if (pixel != 0 && qAlpha(pixel) != 255)
+                    pLine[x] = qPremultiply(pixel);
+            }
         }
     }
     pixmap = QPixmap::fromImage(std::move(image));
