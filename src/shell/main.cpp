@@ -4,6 +4,7 @@
 #include "core/log/applogger.h"
 #include "core/const_value.h"
 #include "core/fgversion.h"
+#include "platform/cheapreserve.h"
 #include "platform/csingleinstance.h"
 #include "platform/cscreenfacts.h"
 #include "update/cupdatemanager.h"
@@ -28,12 +29,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
+#include <cstddef>
 #include <cstdio>
 
 namespace
 {
 const char* const kShowEvent = "KESTRINE Framegate Utility 3.0";
 const char* const kQuitEvent = "KESTRINE_Framegate_Utility_3.0_FORCE_QUIT";
+// About what the heap grows by from the start to the first window without a device.
+constexpr std::size_t kHeapReserveBytes = 3u << 20;
 } // namespace
 
 void InitLog(QApplication& app)
@@ -60,6 +64,9 @@ void print_current_version_to_log()
 
 int main(int argc, char** argv)
 {
+    // The start writes some 3 MB of heap; kept as a reserve and made present in one go
+    // (below), it does not take a page fault for each page of it.
+    CHeapReserve::Keep(kHeapReserveBytes);
     const StartArguments args = StartArguments::Parse(argc, argv);
 
     // The instance check comes before anything else of the program exists.
@@ -94,6 +101,8 @@ int main(int argc, char** argv)
     // write-protects every page the program has, and each takes a fault when it is next
     // written; with the window built first that was some 300 faults more in the start.
     QAccessible::isActive();
+    // After that fork, which would have write-protected the reserve again.
+    CHeapReserve::Populate();
     // The window's pictures are all PNG: the other picture formats are loaded when first needed.
     ImageFormatPlugins::Defer();
     if (!instance.Listen())
@@ -159,6 +168,8 @@ int main(int argc, char** argv)
     FitScaleToScreen(&dScale, area.width(), area.height());
     ApplyPrimaryScreenScale(dScale);
     g_presenter.SetScaleFactor(dScale);
+    // Opening the devices has used some of the reserve: the window gets a whole one.
+    CHeapReserve::Populate();
 
     int nResult = 0;
     {
