@@ -101,7 +101,7 @@ int main(int argc, char** argv)
     // write-protects every page the program has, and each takes a fault when it is next
     // written; with the window built first that was some 300 faults more in the start.
     QAccessible::isActive();
-    // After that fork, which would have write-protected the reserve again.
+    // Made present after the bridge's bus lookup: a fork there would write-protect it again.
     CHeapReserve::Populate();
     // The window's pictures are all PNG: the other picture formats are loaded when first needed.
     ImageFormatPlugins::Defer();
@@ -168,7 +168,7 @@ int main(int argc, char** argv)
     FitScaleToScreen(&dScale, area.width(), area.height());
     ApplyPrimaryScreenScale(dScale);
     g_presenter.SetScaleFactor(dScale);
-    // Opening the devices has used some of the reserve: the window gets a whole one.
+    // Opening the devices may have used much of the reserve: the window gets a whole one again.
     CHeapReserve::Populate();
 
     int nResult = 0;

@@ -141,7 +141,8 @@ private slots:
         QVERIFY(f.presenter.Init());
         f.presenter.SetCurrentDevice(0, true);
         QVERIFY(f.WaitPolls(1));
-        f.sim->FailNext(KTCAP_HID_NOTIFY_STATUS, 3, HidError::GeneralFailure);
+        // The messages are expected before the failures are armed: the polling thread
+        // may meet them before this thread goes on.
         QTest::ignoreMessage(QtDebugMsg,
                              "GetData HidD_GetInputReport failed. you may unpinned the device from USB line. "
                              "command u8Flag=8");
@@ -153,6 +154,7 @@ private slots:
                              "command u8Flag=8");
         QTest::ignoreMessage(QtDebugMsg,
                              "pDevice->GetNotifyStatus return false."); // once for the run of failures
+        f.sim->FailNext(KTCAP_HID_NOTIFY_STATUS, 3, HidError::GeneralFailure);
         f.sim->RaiseNotify(KTCAP_NOTIFY_LOOP_THROUGH_CHANGED);
         QTRY_VERIFY_WITH_TIMEOUT(f.notify.Has("LoopThrough(0x8000)"), 10000);
     }
