@@ -87,10 +87,6 @@
         <translation>确定要放弃这些更改吗？如果单击“否”，某些选项需要重新连接设备后才能生效。</translation>
     </message>
     <message>
-        <source>Are you sure to discard these changes? If you clicked &quot;No&quot; and some options will only take effect after uninstalling and reconnecting the device.</source>
-        <translation>确定要放弃这些更改吗？如果单击“否”，某些选项需要卸载并重新连接设备后才能生效。</translation>
-    </message>
-    <message>
         <source>Yes</source>
         <translation>是</translation>
     </message>
@@ -102,8 +98,8 @@
 <context>
     <name>SettingsBar</name>
     <message>
-        <source>This operation will use default settings.                                     Some options will only take effect after uninstalling and reconnecting the device.                     Do you want to continue this operation?</source>
-        <translation>此操作将使用默认设置。某些选项需要卸载并重新连接设备后才能生效。是否继续此操作？</translation>
+        <source>This operation will use default settings.                                     Some options will only take effect after reconnecting the device.                     Do you want to continue this operation?</source>
+        <translation>此操作将使用默认设置。某些选项需要重新连接设备后才能生效。是否继续此操作？</translation>
     </message>
     <message>
         <source>Save Report...</source>
@@ -194,10 +190,6 @@
     <message>
         <source>Proceed with saving changes? Some options will only take effect after reconnecting the device.</source>
         <translation>是否保存更改？某些选项需要重新连接设备后才能生效。</translation>
-    </message>
-    <message>
-        <source>Proceed with saving changes? Some options will only take effect after uninstalling and reconnecting the device.</source>
-        <translation>是否保存更改？某些选项需要卸载并重新连接设备后才能生效。</translation>
     </message>
     <message>
         <source>Yes</source>

@@ -383,16 +383,12 @@ bool FramegateUtility::ConfirmExitWithChanges()
     const ChangeLevel nLevel = g_presenter.GetChangeLevel();
     QString strText = tr("Are you sure to discard these changes?");
     int nHeight = 240;
-    if (nLevel == ChangeLevel::Reconnect)
+    // Both levels ask the same here: there is no driver to uninstall, only the
+    // device to reconnect.
+    if (nLevel == ChangeLevel::Reconnect || nLevel == ChangeLevel::Reinstall)
     {
         strText = tr("Are you sure to discard these changes? If you clicked \"No\" and some options will "
                      "only take effect after reconnecting the device.");
-        nHeight = 260;
-    }
-    else if (nLevel == ChangeLevel::Reinstall)
-    {
-        strText = tr("Are you sure to discard these changes? If you clicked \"No\" and some options will "
-                     "only take effect after uninstalling and reconnecting the device.");
         nHeight = 260;
     }
     int nResult = 0;

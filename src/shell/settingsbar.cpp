@@ -32,13 +32,13 @@ namespace
 QString ResetText()
 {
     // One text for the translator: the blanks between the English sentences
-    // are the English layout (37, then 21), and a translation has its own.
-    return SettingsBar::tr(
-        "This operation will use default settings."
-        "                                     "
-        "Some options will only take effect after uninstalling and reconnecting the device."
-        "                     "
-        "Do you want to continue this operation?");
+    // are the English layout (37, then 21), and a translation has its own. There
+    // is no driver to uninstall here: reconnecting the device is all that applies.
+    return SettingsBar::tr("This operation will use default settings."
+                           "                                     "
+                           "Some options will only take effect after reconnecting the device."
+                           "                     "
+                           "Do you want to continue this operation?");
 }
 } // namespace
 

@@ -240,16 +240,12 @@ bool TitleBar::SaveBeforeSwitch()
     const ChangeLevel nLevel = g_presenter.GetChangeLevel();
     QString strText = tr("Proceed with saving changes?");
     int nHeight = 240;
-    if (nLevel == ChangeLevel::Reconnect)
+    // Both levels ask the same here: there is no driver to uninstall, only the
+    // device to reconnect.
+    if (nLevel == ChangeLevel::Reconnect || nLevel == ChangeLevel::Reinstall)
     {
         strText = tr(
             "Proceed with saving changes? Some options will only take effect after reconnecting the device.");
-        nHeight = 260;
-    }
-    else if (nLevel == ChangeLevel::Reinstall)
-    {
-        strText = tr("Proceed with saving changes? Some options will only take effect after uninstalling and "
-                     "reconnecting the device.");
         nHeight = 260;
     }
     {

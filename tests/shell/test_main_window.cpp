@@ -336,9 +336,10 @@ private slots:
                                  << "Proceed with saving changes? Some options will only take effect after "
                                     "reconnecting the device."
                                  << 260;
+        // There is no driver to uninstall: level 2 asks as level 1 does.
         QTest::newRow("level 2") << 2
                                  << "Proceed with saving changes? Some options will only take effect after "
-                                    "uninstalling and reconnecting the device."
+                                    "reconnecting the device."
                                  << 260;
     }
     void switchWithChanges()
@@ -576,9 +577,11 @@ private slots:
         Bar()->GetDefaultButton()->click();
         QCOMPARE(m_pBoxes->m_seen.size(), 1);
         const SeenBox confirm = m_pBoxes->m_seen.at(0);
-        QCOMPARE(confirm.strText.size(), 220);
-        QVERIFY(confirm.strText.startsWith(QStringLiteral("This operation will use default settings.") +
-                                           QString(37, QLatin1Char(' ')) + QStringLiteral("Some")));
+        QCOMPARE(confirm.strText,
+                 QStringLiteral("This operation will use default settings.") + QString(37, QLatin1Char(' ')) +
+                     QStringLiteral("Some options will only take effect after reconnecting the device.") +
+                     QString(21, QLatin1Char(' ')) +
+                     QStringLiteral("Do you want to continue this operation?"));
         QVERIFY(confirm.strText.endsWith(QString(21, QLatin1Char(' ')) +
                                          QStringLiteral("Do you want to continue this operation?")));
         QCOMPARE(confirm.nHeight, 260);
@@ -1064,11 +1067,11 @@ private slots:
                                  << "Are you sure to discard these changes? If you clicked \"No\" and some "
                                     "options will only take effect after reconnecting the device."
                                  << 260;
-        QTest::newRow("level 2")
-            << 2
-            << "Are you sure to discard these changes? If you clicked \"No\" and some options will only take "
-               "effect after uninstalling and reconnecting the device."
-            << 260;
+        // There is no driver to uninstall: level 2 asks as level 1 does.
+        QTest::newRow("level 2") << 2
+                                 << "Are you sure to discard these changes? If you clicked \"No\" and some "
+                                    "options will only take effect after reconnecting the device."
+                                 << 260;
     }
     void exitQuestion()
     {
