@@ -165,6 +165,7 @@ void QCustomTimingDialog::CreateContent()
             else
             {
                 m_arEdid = edid.arBytes;
+                m_arReadEdid = edid.arBytes;
                 m_bEditable = true;
                 ParseDetailedTiming();
                 m_nMode = DetectTimingMode();

@@ -30,6 +30,8 @@ public:
 
     // The 256 EDID bytes; after acceptance they hold the new descriptor and checksum.
     const std::array<uint8_t, CDetailedTimingCodec::EDID_SIZE>& GetEdid() const { return m_arEdid; }
+    // The 256 EDID bytes as they were read from the device.
+    const std::array<uint8_t, CDetailedTimingCodec::EDID_SIZE>& GetReadEdid() const { return m_arReadEdid; }
     // False when the device's EDID could not be read or its base block is not valid:
     // such an EDID is not edited (GetRefusal says why) and the dialog is not shown.
     bool IsEditable() const { return m_bEditable; }
@@ -77,6 +79,7 @@ private:
     int m_nMaxVActive = 4095;
     double m_dMaxPixelClock = 0;
     std::array<uint8_t, CDetailedTimingCodec::EDID_SIZE> m_arEdid{};
+    std::array<uint8_t, CDetailedTimingCodec::EDID_SIZE> m_arReadEdid{};
     TimingFormulaInput m_input;
     DetailedTiming m_timing;
     DetailedTiming m_original; // as read from the device

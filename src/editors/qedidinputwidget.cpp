@@ -248,6 +248,10 @@ void QEDIDInputWidget::OnEDIDTiming()
     connect(this, &QEDIDInputWidget::videoSignalChanged, &dialog, &QCustomTimingDialog::OnVideoSignalChanged);
     if (dialog.exec() != QDialog::Accepted)
         return;
+    // OK on the timing as it was changes nothing: the device keeps its EDID and no
+    // change is marked that the user never made.
+    if (dialog.GetEdid() == dialog.GetReadEdid())
+        return;
     bool bWritten = false;
     {
         CCurrentDevice pDevice;

@@ -588,6 +588,46 @@ private slots:
         QCOMPARE(Bytes(dialog.GetEdid().begin(), dialog.GetEdid().end()), edid);
     }
 
+    // Through the panel's "Timing..." button: OK on the timing as read writes nothing
+    // and marks no change; OK on a changed timing writes the EDID once and marks it.
+    void timingOkWritesOnlyAChange_data()
+    {
+        QTest::addColumn<int>("hActive"); // 0: nothing touched
+        QTest::addColumn<bool>("written");
+        QTest::newRow("nothing changed") << 0 << false;
+        QTest::newRow("width changed") << 1280 << true;
+    }
+    void timingOkWritesOnlyAChange()
+    {
+        QFETCH(int, hActive);
+        QFETCH(bool, written);
+        EditorRig rig({"H4"});
+        QVERIFY(rig.IsReady());
+        const Bytes before = DeviceEdid(rig.Device());
+        QEDIDInputWidget panel;
+        g_presenter.NotifySettingChanged(false, ChangeLevel::Immediate);
+        rig.Device().ClearTranscript();
+        bool bSeen = false;
+        QTimer::singleShot(
+            0, &panel,
+            [&]()
+            {
+                auto* pDialog = panel.findChild<QCustomTimingDialog*>();
+                if (!pDialog)
+                    return;
+                bSeen = true;
+                if (hActive)
+                    qobject_cast<QSpinBox*>(pDialog->GetCell(0)->GetEditor())->setValue(hActive);
+                pDialog->OnOKBtnClicked();
+            });
+        panel.GetTimingButton()->click();
+        QVERIFY(bSeen);
+        QCOMPARE(rig.WriteCount(KTCAP_HID_EDID), size_t(written ? 1 : 0));
+        QCOMPARE(rig.Writes().empty(), !written);
+        QCOMPARE(g_presenter.HasUnsavedChanges(), written);
+        QCOMPARE(DeviceEdid(rig.Device()) == before, !written);
+    }
+
     // The clock is the descriptor's 10 kHz field throughout; one computed from a typed
     // rate is rounded to the nearest 10 kHz.
     void aTypedRateGivesTheNearestClock()
