@@ -105,8 +105,8 @@ CStatusPicture::Result CStatusPicture::LoadBytes(const QByteArray& bytes, std::v
 CStatusPicture::Result CStatusPicture::Encode(const std::vector<uint8_t>& rgb, std::vector<uint8_t>& encoded,
                                               int& nSize)
 {
-    // The room is what the device takes, so a picture too complex for it is given up
-    // where it passes that, not encoded to its end first.
+    // The room is what the device takes: a picture too complex for it is stored no
+    // further than that, and only counted on, so the refusal names its real size.
     encoded.assign(static_cast<size_t>(MAX_RLE_SIZE), 0);
     nSize = 0;
     const bool bOk =

@@ -2,35 +2,37 @@
 
 #include "protocol/kt_report_flash.h"
 
+#include <climits>
+#include <cstdint>
 #include <cstring>
 
 namespace
 {
-// Appends one run record. The run length goes first and the colour after it, each
-// only when it still fits, so a failure never writes past the room.
-bool WriteRun(uint32_t u32Value, uint32_t u32RunLength, unsigned char* out, int nCapacity, int* size)
+// The encoder's output: records are stored while they fit the room, and counted to the
+// end of the picture either way, so a refusal can tell how large the picture really is.
+struct RunWriter
 {
-    StatusImageRun run;
-    run.u16RunLength = static_cast<uint16_t>(u32RunLength);
-    run.u8Blue = static_cast<uint8_t>(u32Value);
-    run.u8Green = static_cast<uint8_t>(u32Value >> 8);
-    run.u8Red = static_cast<uint8_t>(u32Value >> 16);
-    uint8_t abyRecord[StatusImageRun::SIZE] = {};
-    run.Encode(abyRecord, sizeof(abyRecord));
+    unsigned char* out;
+    int64_t nCapacity;
+    int64_t nSize;
+    bool bFits;
 
-    const int nStart = *size;
-    *size += static_cast<int>(KtFieldOffset<&StatusImageRun::u8Blue>());
-    if (*size > nCapacity)
-        return false;
-    std::memcpy(out + nStart, abyRecord, KtFieldOffset<&StatusImageRun::u8Blue>());
-    *size += static_cast<int>(StatusImageRun::SIZE - KtFieldOffset<&StatusImageRun::u8Blue>());
-    if (*size > nCapacity)
-        return false;
-    std::memcpy(out + nStart + KtFieldOffset<&StatusImageRun::u8Blue>(),
-                abyRecord + KtFieldOffset<&StatusImageRun::u8Blue>(),
-                StatusImageRun::SIZE - KtFieldOffset<&StatusImageRun::u8Blue>());
-    return true;
-}
+    void Write(uint32_t u32Value, uint32_t u32RunLength)
+    {
+        if (bFits && nSize + static_cast<int64_t>(StatusImageRun::SIZE) <= nCapacity)
+        {
+            StatusImageRun run;
+            run.u16RunLength = static_cast<uint16_t>(u32RunLength);
+            run.u8Blue = static_cast<uint8_t>(u32Value);
+            run.u8Green = static_cast<uint8_t>(u32Value >> 8);
+            run.u8Red = static_cast<uint8_t>(u32Value >> 16);
+            bFits = run.Encode(out + nSize, StatusImageRun::SIZE);
+        }
+        else
+            bFits = false;
+        nSize += static_cast<int64_t>(StatusImageRun::SIZE);
+    }
+};
 } // namespace
 
 bool EncodeStatusImageRle(const unsigned char* data, int length, unsigned char* out, int* size)
@@ -42,6 +44,7 @@ bool EncodeStatusImageRle(const unsigned char* data, int length, unsigned char* 
 {
     if (!size || length < 0 || capacity < 0 || (length > 0 && !data) || (capacity > 0 && !out))
         return false;
+    RunWriter writer{out, capacity, *size, true};
     uint32_t u32RunLength = 0;
     uint32_t u32RunValue = 0;
     for (int nOffset = 0; nOffset + 3 <= length; nOffset += 3)
@@ -59,13 +62,14 @@ bool EncodeStatusImageRle(const unsigned char* data, int length, unsigned char* 
         }
         else
         {
-            if (!WriteRun(u32RunValue, u32RunLength, out, capacity, size))
-                return false;
+            writer.Write(u32RunValue, u32RunLength);
             u32RunLength = 1;
             u32RunValue = v;
         }
     }
-    if (u32RunLength == 0)
-        return true;
-    return WriteRun(u32RunValue, u32RunLength, out, capacity, size);
+    if (u32RunLength != 0)
+        writer.Write(u32RunValue, u32RunLength);
+    // A picture of a gigabyte of distinct pixels would pass what an int counts.
+    *size = writer.nSize > INT_MAX ? INT_MAX : static_cast<int>(writer.nSize);
+    return writer.bFits;
 }

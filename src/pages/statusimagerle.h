@@ -12,8 +12,9 @@ constexpr int MAX_RLE_SIZE = 0x5C000;
 
 // Encodes the length bytes of pixels (3 bytes each; one or two bytes left over are
 // ignored) into out, which has room for length bytes. *size, set to 0 by the caller,
-// grows by every byte written. False when the encoding does not fit: nothing is written
-// past the room and *size then exceeds it by 1 to 3.
+// grows by every byte of the encoding. False when the encoding does not fit: records
+// are stored only while they fit, nothing past the room, but counted to the end, so
+// *size is then the whole encoding's size, which tells how far over the room it is.
 bool EncodeStatusImageRle(const unsigned char* data, int length, unsigned char* out, int* size);
 // The same into out of capacity bytes.
 bool EncodeStatusImageRle(const unsigned char* data, int length, unsigned char* out, int capacity, int* size);

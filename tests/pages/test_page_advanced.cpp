@@ -630,10 +630,11 @@ private slots:
             << QStringLiteral("The picture is too complex to compress. Current "
                               "size 368KB, Max size 368KB.")
             << 0;
+        // 414 720 records of five bytes: the picture's real size, far over the limit.
         QTest::newRow("every pixel distinct")
             << Save(EveryPixelDistinct(), "distinct.png", "PNG")
             << QStringLiteral("The picture is too complex to compress. Current "
-                              "size 368KB, Max size 368KB.")
+                              "size 2025KB, Max size 368KB.")
             << 0;
         // A photo is taken too (scaled while it is decoded); one colour stays one colour.
         QTest::newRow("a JPEG") << Save(one, "photo.jpg", "JPG") << QString() << 1;

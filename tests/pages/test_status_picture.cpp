@@ -266,30 +266,31 @@ private slots:
     }
 
     // An encoding that does not fit its room fails without writing past it; the size
-    // then exceeds the room by 1 to 3.
+    // is then the whole encoding's, counted to the end of the picture.
     void refusesWhatDoesNotFit_data()
     {
         QTest::addColumn<Bytes>("input");
         QTest::addColumn<int>("capacity");
-        QTest::newRow("three distinct pixels") << Bytes{1, 1, 1, 2, 2, 2, 3, 3, 3} << -1;
-        QTest::newRow("A A B in the room of its pixels") << Bytes{1, 2, 3, 1, 2, 3, 1, 2, 4} << -1;
-        QTest::newRow("A A B without room for a run length") << Bytes{1, 2, 3, 1, 2, 3, 1, 2, 4} << 6;
+        QTest::addColumn<int>("size");
+        QTest::newRow("three distinct pixels") << Bytes{1, 1, 1, 2, 2, 2, 3, 3, 3} << -1 << 15;
+        QTest::newRow("A A B in the room of its pixels") << Bytes{1, 2, 3, 1, 2, 3, 1, 2, 4} << -1 << 10;
+        QTest::newRow("A A B without room for a run length") << Bytes{1, 2, 3, 1, 2, 3, 1, 2, 4} << 6 << 10;
         Bytes alternating;
         for (uint32_t i = 0; i < KTCAP_STATUS_IMAGE_PIXELS; ++i)
             alternating.insert(alternating.end(), {uint8_t(i), uint8_t(i >> 8), uint8_t(i >> 16)});
-        QTest::newRow("every pixel distinct") << alternating << -1;
+        QTest::newRow("every pixel distinct")
+            << alternating << -1 << static_cast<int>(KTCAP_STATUS_IMAGE_PIXELS * StatusImageRun::SIZE);
     }
     void refusesWhatDoesNotFit()
     {
         QFETCH(Bytes, input);
         QFETCH(int, capacity);
+        QFETCH(int, size);
         bool bOk = true;
         int nSize = 0;
         Encode(input, &bOk, &nSize, capacity);
-        const int nRoom = capacity < 0 ? static_cast<int>(input.size()) : capacity;
         QVERIFY(!bOk);
-        QVERIFY(nSize > nRoom);
-        QVERIFY(nSize <= nRoom + 3);
+        QCOMPARE(nSize, size);
     }
 
     void decodesBackToThePicture()
@@ -306,8 +307,8 @@ private slots:
     }
 
     // The largest encoding the device takes is 75 366 records; one more is too complex,
-    // and a picture far too complex is given up at the same place, not at the end of
-    // the picture.
+    // and a picture far too complex is stored no further, but its size is the whole
+    // encoding's, five bytes for each pixel.
     void deviceLimit_data()
     {
         QTest::addColumn<int>("singles");
@@ -316,7 +317,8 @@ private slots:
         QTest::newRow("75366 records") << 75360 << true << 376830;
         QTest::newRow("75367 records") << 75361 << false << 376835;
         QTest::newRow("every pixel a run of its own")
-            << static_cast<int>(KTCAP_STATUS_IMAGE_PIXELS) << false << 376835;
+            << static_cast<int>(KTCAP_STATUS_IMAGE_PIXELS) << false
+            << static_cast<int>(KTCAP_STATUS_IMAGE_PIXELS * StatusImageRun::SIZE);
     }
     void deviceLimit()
     {
