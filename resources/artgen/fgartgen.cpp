@@ -591,7 +591,8 @@ void DevicePictures()
                               {QStringLiteral("s3"), QStringLiteral("S3"), QStringLiteral("SDI")},
                               {QStringLiteral("s4"), QStringLiteral("S4"), QStringLiteral("SDI")},
                               {QStringLiteral("d2"), QStringLiteral("D2"), QStringLiteral("DVI")},
-                              {QStringLiteral("m1"), QStringLiteral("M1"), QStringLiteral("MULTI")}};
+                              {QStringLiteral("m1"), QStringLiteral("M1"), QStringLiteral("MULTI")},
+                              {QStringLiteral("m3"), QStringLiteral("M3"), QStringLiteral("MULTI")}};
     for (const Model& m : models)
         Draw(QStringLiteral("Widget"), QStringLiteral("framegate_") + m.name, 320, 150,
              [&](QPainter& p)

@@ -68,8 +68,10 @@ QString PictureOf(uint16_t u16ProductId)
     case KTCAP_PRODUCT_ID_FRAMEGATE_S3:
         return QStringLiteral(":/Widget/framegate_s3");
     case KTCAP_PRODUCT_ID_FRAMEGATE_M1:
-    case KTCAP_PRODUCT_ID_FRAMEGATE_M3:
         return QStringLiteral(":/Widget/framegate_m1");
+    // The M3 has a picture of its own: the M1's would show it the other model's name.
+    case KTCAP_PRODUCT_ID_FRAMEGATE_M3:
+        return QStringLiteral(":/Widget/framegate_m3");
     case KTCAP_PRODUCT_ID_FRAMEGATE_H4:
         return QStringLiteral(":/Widget/framegate_h4");
     case KTCAP_PRODUCT_ID_FRAMEGATE_S4:

@@ -24,6 +24,8 @@ private slots:
         m_pH4 = m_rig.Add("H4", "SN-H4");
         m_pS2 = m_rig.Add("S2", "SN-S2");
         m_pH2 = m_rig.Add("H2", "SN-H2");
+        m_rig.Add("M1", "SN-M1");
+        m_rig.Add("M3", "SN-M3");
         QVERIFY(m_rig.Start());
         m_pPage = std::make_unique<WTabPageInfo>();
         m_pPage->show();
@@ -218,6 +220,31 @@ private slots:
         m_rig.MakeCurrent(1);
         m_pPage->InitPage(true);
         QCOMPARE(m_pPage->ImagePath(), QStringLiteral(":/Widget/framegate_s2"));
+    }
+
+    // Each model shows its own picture, with its own name drawn on it.
+    void eachModelItsOwnPicture_data()
+    {
+        QTest::addColumn<int>("device");
+        QTest::addColumn<QString>("picture");
+        QTest::newRow("M1") << 3 << QStringLiteral(":/Widget/framegate_m1");
+        QTest::newRow("M3") << 4 << QStringLiteral(":/Widget/framegate_m3");
+    }
+    void eachModelItsOwnPicture()
+    {
+        QFETCH(int, device);
+        QFETCH(QString, picture);
+        m_rig.MakeCurrent(device);
+        m_pPage->InitPage(true);
+        QCOMPARE(m_pPage->ImagePath(), picture);
+        const QImage shown(picture);
+        QVERIFY(!shown.isNull());
+        for (const char* pszOther : {"m1", "m3", "h4"})
+        {
+            const QString strOther = QStringLiteral(":/Widget/framegate_") + QLatin1String(pszOther);
+            if (strOther != picture)
+                QVERIFY2(QImage(strOther) != shown, qPrintable(strOther));
+        }
     }
 
     // An input status notice refreshes the values from the device.
