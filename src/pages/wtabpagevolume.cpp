@@ -55,6 +55,8 @@ QString NodeTitle(int nNode, const QString& strFamily)
     case 3:
         return g_strLineOut;
     case 4:
+        // A product of neither family still names the column, as its report row does.
+        return strFamily.isEmpty() ? QStringLiteral("HDMI / SDI") : strFamily;
     case 5:
         return strFamily;
     default:

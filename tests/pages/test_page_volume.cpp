@@ -327,6 +327,36 @@ private slots:
         QVERIFY(
             m_pPage->GetReportHtml().contains(QStringLiteral("<th>HDMI / SDI:</th><td>Not detected</td>")));
     }
+
+    // Node 4's column is captioned as its report row: the input family, or "HDMI / SDI"
+    // for the products of neither family.
+    void embeddedCaptureCaptionOfEachProduct_data()
+    {
+        QTest::addColumn<QString>("serial");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("H0") << "SND-H0"
+                            << "HDMI / SDI";
+        QTest::newRow("M3") << "SND-M3"
+                            << "HDMI / SDI";
+        QTest::newRow("H4") << "SND-H4"
+                            << "HDMI";
+        QTest::newRow("S4") << "SND-S4"
+                            << "SDI";
+    }
+    void embeddedCaptureCaptionOfEachProduct()
+    {
+        QFETCH(QString, serial);
+        QFETCH(QString, caption);
+        const int nIndex = IndexOf(serial.toStdString());
+        QVERIFY(nIndex >= 0);
+        m_rig.MakeCurrent(nIndex);
+        m_pPage->ReloadPage(-1, false);
+        QVERIFY(m_pPage->GetNodeTitle(4));
+        QCOMPARE(m_pPage->GetNodeTitle(4)->text(), caption);
+        QVERIFY(
+            m_pPage->GetReportHtml().contains(QStringLiteral("<th>") + caption + QStringLiteral(":</th>")));
+        m_rig.MakeCurrent(IndexOf("SN-H2"));
+    }
 };
 
 QTEST_MAIN(TestPageVolume)
