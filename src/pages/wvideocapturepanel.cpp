@@ -469,8 +469,8 @@ QString WVideoCapturePanel::ReportRows(const VideoSignalStatus& signal, const Co
     strHtml += ReportRow(QCoreApplication::translate("WTabPageVideo", "Capture format:"),
                          VideoSettingNames::ConnectionFormatText(connection));
     const bool bCapAspect = !p.aspect.IsAutomatic();
-    const KtAspectRatio a =
-        bCapAspect ? p.aspect : (connection.IsConnected() ? connection.aspect : KtAspectRatio{});
+    // The report says what the window shows.
+    const KtAspectRatio a = bCapAspect ? p.aspect : ShownCaptureAspect(connection);
     strHtml += ReportRow(QCoreApplication::translate("WTabPageVideo", "Aspect ratio:"),
                          QStringLiteral("%1%2 : %3").arg(prefix(bCapAspect)).arg(a.nX).arg(a.nY));
     const bool bCrop = p.s16CropLeft || p.s16CropTop || p.s16CropRight || p.s16CropBottom;

@@ -245,7 +245,8 @@ QString WVideoInputPanel::ReportRows(const VideoSignalStatus& signal, const Inpu
     auto prefix = [&strSetAs](bool bSet) { return bSet ? strSetAs : QString(); };
     QString strHtml = ReportSubTitle(QCoreApplication::translate("WTabPageVideo", "Video - INPUT"));
     const bool bInAspect = !aspect.aspect.IsAutomatic();
-    const KtAspectRatio a = bInAspect ? aspect.aspect : (signal.IsLocked() ? signal.aspect : KtAspectRatio{});
+    // The report says what the window shows.
+    const KtAspectRatio a = bInAspect ? aspect.aspect : ShownInputAspect(signal);
     strHtml += ReportRow(QCoreApplication::translate("WTabPageVideo", "Aspect ratio:"),
                          QStringLiteral("%1%2 : %3").arg(prefix(bInAspect)).arg(a.nX).arg(a.nY));
     const bool bInColour = colour.nColorFormat != KTCAP_COLOR_FORMAT_AUTO;

@@ -124,6 +124,36 @@ private slots:
         QVERIFY(g_presenter.HasUnsavedChanges());
     }
 
+    // With both aspect ratios automatic, the report gives what the window shows: the
+    // signal's and the connection's, or 16 : 9 without them.
+    void reportAspectIsTheShownOne_data()
+    {
+        QTest::addColumn<bool>("locked");
+        QTest::newRow("signal locked, not connected") << true;
+        QTest::newRow("no signal, not connected") << false;
+    }
+    void reportAspectIsTheShownOne()
+    {
+        QFETCH(bool, locked);
+        if (!locked)
+        {
+            m_pDevice->SetReplyOverride(KTCAP_HID_VIDEO_SIGNAL_STATUS, PayloadOf(VideoSignalStatus()));
+            m_pPage->ReloadPage(0, false);
+        }
+        const QString strIn =
+            QStringLiteral("%1 : %2").arg(C().pInAspectX->value()).arg(C().pInAspectY->value());
+        const QString strCap =
+            QStringLiteral("%1 : %2").arg(C().pCapAspectX->value()).arg(C().pCapAspectY->value());
+        QCOMPARE(strIn, QStringLiteral("16 : 9"));
+        QCOMPARE(strCap, QStringLiteral("16 : 9"));
+        const QString strHtml = m_pPage->GetReportHtml();
+        const QString strRow = QStringLiteral("<tr><th>Aspect ratio:</th><td>%1</td></tr>");
+        QVERIFY2(strHtml.contains(QStringLiteral("Video - INPUT</th></tr>") + strRow.arg(strIn)),
+                 qPrintable(strHtml));
+        QVERIFY2(strHtml.contains(strRow.arg(strCap)), qPrintable(strHtml));
+        QVERIFY(!strHtml.contains(QStringLiteral("0 : 0")));
+    }
+
     // A single corner never leaves the rectangle under 128 pixels wide or high.
     void cropCornerRule_data()
     {
