@@ -78,6 +78,7 @@ TitleBar::TitleBar(QWidget* pParent) : QWidget(pParent), m_notify(g_presenter, t
     m_pDeviceLabel->setFont(labelFont);
     SetLabelStyle(m_pDeviceLabel, FgPalette::kTextGrey, FgPalette::kTitleBar, 0, FgPalette::kEdge, 0, 0);
     m_pDeviceLabel->setFocusPolicy(Qt::NoFocus);
+    m_pDeviceLabel->installEventFilter(this);
 
     m_pDropButton = new WPushButton(m_pCenter);
     m_pDropButton->setFixedSize(PictureSize(QStringLiteral(":/Widget/btn_drop")));
@@ -158,27 +159,32 @@ void TitleBar::contextMenuEvent(QContextMenuEvent* pEvent)
 
 bool TitleBar::eventFilter(QObject* pWatched, QEvent* pEvent)
 {
-    if (pWatched == m_pLogo)
+    // The logo opens the tray's menu, the device's name the device menu as its arrow
+    // does. The press goes on to the window, which may start dragging by it: only a
+    // click, a release where the press was, opens a menu.
+    auto* pWidget =
+        pWatched == m_pLogo || pWatched == m_pDeviceLabel ? static_cast<QWidget*>(pWatched) : nullptr;
+    const bool bMouse =
+        pEvent->type() == QEvent::MouseButtonPress || pEvent->type() == QEvent::MouseButtonRelease;
+    auto* pMouse = pWidget && bMouse ? static_cast<QMouseEvent*>(pEvent) : nullptr;
+    if (!pMouse || pMouse->button() != Qt::LeftButton)
+        return QWidget::eventFilter(pWatched, pEvent);
+    QPoint& press = pWidget == m_pLogo ? m_logoPress : m_labelPress;
+    if (pEvent->type() == QEvent::MouseButtonPress)
     {
-        // The press goes on to the window, which may start dragging by it: only
-        // a click, a release where the press was, opens the menu.
-        const bool bMouse =
-            pEvent->type() == QEvent::MouseButtonPress || pEvent->type() == QEvent::MouseButtonRelease;
-        auto* pMouse = bMouse ? static_cast<QMouseEvent*>(pEvent) : nullptr;
-        if (!pMouse)
-            return QWidget::eventFilter(pWatched, pEvent);
-        if (pEvent->type() == QEvent::MouseButtonPress && pMouse->button() == Qt::LeftButton)
+        press = pMouse->globalPos();
+    }
+    else if (!press.isNull())
+    {
+        const bool bClick =
+            (pMouse->globalPos() - press).manhattanLength() < QApplication::startDragDistance();
+        press = QPoint();
+        if (bClick && pWidget->rect().contains(pMouse->pos()))
         {
-            m_logoPress = pMouse->globalPos();
-        }
-        else if (pEvent->type() == QEvent::MouseButtonRelease && pMouse->button() == Qt::LeftButton &&
-                 !m_logoPress.isNull())
-        {
-            const bool bClick =
-                (pMouse->globalPos() - m_logoPress).manhattanLength() < QApplication::startDragDistance();
-            m_logoPress = QPoint();
-            if (bClick && m_pLogo->rect().contains(pMouse->pos()))
+            if (pWidget == m_pLogo)
                 emit trayMenuRequested(m_pLogo->mapToGlobal(QPoint(0, m_pLogo->height())));
+            else if (m_pDropButton->isVisible())
+                OnDropBtnClicked();
         }
     }
     return QWidget::eventFilter(pWatched, pEvent);

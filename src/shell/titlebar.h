@@ -81,7 +81,8 @@ private:
     QPushButton* m_pCloseButton = nullptr;
     QMenu* m_pMenu = nullptr;
     QAction* m_pSelectedAction = nullptr;
-    QPoint m_logoPress; // where a left press on the logo began (global), null without one
+    QPoint m_logoPress;  // where a left press on the logo began (global), null without one
+    QPoint m_labelPress; // the same for the device's name
     // Last member: the registration ends before the rest of the listener goes.
     CScopedNotify m_notify;
 };

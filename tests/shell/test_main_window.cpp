@@ -1048,6 +1048,59 @@ private slots:
         QVERIFY(!m_pWindow->GetTrayMenu()->isVisible());
     }
 
+    // The device menu opens from a click on the device's name as from its arrow; a drag
+    // over the name moves the window and opens nothing.
+    void deviceMenuFromTheNameAndTheArrow_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<bool>("drag");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("click on the arrow") << "arrow" << false << true;
+        QTest::newRow("click on the name") << "name" << false << true;
+        QTest::newRow("drag over the name") << "name" << true << false;
+    }
+    void deviceMenuFromTheNameAndTheArrow()
+    {
+        QFETCH(QString, where);
+        QFETCH(bool, drag);
+        QFETCH(bool, opens);
+        m_pWindow->showNormal();
+        QVERIFY(QTest::qWaitForWindowExposed(m_pWindow.get()));
+        QMenu* pMenu = Title()->GetDeviceMenu();
+        QVERIFY(!pMenu->actions().isEmpty());
+        QWidget* pTarget = Title()->GetDeviceLabel();
+        if (where == QLatin1String("arrow"))
+            for (QPushButton* pButton : Title()->GetCenterWidget()->findChildren<QPushButton*>())
+                pTarget = pButton;
+        QVERIFY(pTarget->isVisible());
+        bool bShown = false;
+        QTimer closer;
+        closer.setInterval(10);
+        connect(&closer, &QTimer::timeout, pMenu,
+                [&]()
+                {
+                    if (!pMenu->isVisible())
+                        return;
+                    bShown = true;
+                    pMenu->close();
+                });
+        closer.start();
+        const QPoint start(5, 5);
+        const QPoint end = drag ? start + QPoint(40, 0) : start;
+        QTest::mousePress(pTarget, Qt::LeftButton, Qt::NoModifier, start);
+        if (drag)
+        {
+            QMouseEvent move(QEvent::MouseMove, end, pTarget->mapToGlobal(end), Qt::NoButton, Qt::LeftButton,
+                             Qt::NoModifier);
+            QApplication::sendEvent(pTarget, &move);
+        }
+        QTest::mouseRelease(pTarget, Qt::LeftButton, Qt::NoModifier, end);
+        QTest::qWait(50);
+        closer.stop();
+        QCOMPARE(bShown, opens);
+        QVERIFY(!pMenu->isVisible());
+    }
+
     void exitRefusedWhileFirmwareIsWritten()
     {
         g_presenter.SetUpgrading(true);
