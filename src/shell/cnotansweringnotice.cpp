@@ -2,6 +2,7 @@
 
 #include "core/log/applogger.h"
 #include "core/cktautolock.h"
+#include "core/framegatedevice.h"
 #include "core/framegatepresenter.h"
 #include "widgets/qwrappermsgbox.h"
 #include "widgets/richtext.h"
@@ -35,23 +36,49 @@ void CNotAnsweringNotice::OnAnsweringChanged(bool bAnswering)
 {
     if (bAnswering)
     {
-        if (m_pBox)
-            m_pBox->deleteLater();
-        m_pBox = nullptr;
+        Close();
         emit deviceAnswersAgain();
         return;
     }
+    Tell();
+}
+
+void CNotAnsweringNotice::OnCurrentDeviceChanged()
+{
+    if (!m_pBox)
+        return; // a silent new device is told of by the presenter
+    Tell();
+}
+
+void CNotAnsweringNotice::Close()
+{
     if (m_pBox)
-        return;
+        m_pBox->deleteLater();
+    m_pBox = nullptr;
+    m_pTold.reset();
+}
+
+void CNotAnsweringNotice::Tell()
+{
     QString strDevice;
+    std::shared_ptr<FramegateDevice> pDevice;
     {
         CKTAutoLock lock(g_presenter.GetLock());
         const DeviceEntry* pEntry = g_presenter.GetCurrentDeviceEntry();
-        if (!pEntry)
-            return;
-        strDevice = QString::fromLatin1(pEntry->channelInfo.strProductName.c_str()) + QStringLiteral(" (") +
-                    QString::fromLatin1(pEntry->channelInfo.strSerialNumber.c_str()) + QLatin1Char(')');
+        if (pEntry && pEntry->pDevice && pEntry->pDevice->IsNotAnswering())
+        {
+            pDevice = pEntry->pDevice;
+            strDevice = QString::fromLatin1(pEntry->channelInfo.strProductName.c_str()) +
+                        QStringLiteral(" (") +
+                        QString::fromLatin1(pEntry->channelInfo.strSerialNumber.c_str()) + QLatin1Char(')');
+        }
     }
+    if (m_pBox && pDevice && m_pTold.lock() == pDevice)
+        return; // told already
+    Close();
+    if (!pDevice)
+        return;
+    m_pTold = pDevice;
     APP_LOG(LogLevel_Error, "CNotAnsweringNotice::OnAnsweringChanged",
             "the Framegate device " << strDevice << " does not answer");
     m_pBox =

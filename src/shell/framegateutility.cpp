@@ -109,6 +109,11 @@ FramegateUtility::FramegateUtility(QWidget* pParent) : QDialog(pParent)
     m_pNotAnswering = new CNotAnsweringNotice(this);
     connect(m_pNotAnswering, &CNotAnsweringNotice::deviceAnswersAgain, this,
             &FramegateUtility::OnCurrentDeviceAnswersAgain);
+    // The notice names the device that does not answer, whichever is current.
+    connect(m_pTitleBar, &TitleBar::reloadAllTabPages, m_pNotAnswering,
+            &CNotAnsweringNotice::OnCurrentDeviceChanged);
+    connect(m_pTitleBar, &TitleBar::allDevicesRemoved, m_pNotAnswering,
+            &CNotAnsweringNotice::OnCurrentDeviceChanged);
 
     m_pPropertyPage->SetFocusTargets(m_pSettingsBar, m_pTitleBar->GetCenterWidget());
     m_pSettingsBar->SetForwardTarget(m_pTitleBar->GetCenterWidget());

@@ -338,6 +338,41 @@ private slots:
                  qPrintable(QStringLiteral("the window waited %1 ms").arg(watchdog.LongestWait().count())));
     }
 
+    // The text of the one notice shown, or nothing.
+    QString NoticeText()
+    {
+        for (QWrapperMsgBox* pBox :
+             m_pWindow->findChildren<QWrapperMsgBox*>(QStringLiteral("msgbox_not_answering")))
+            if (pBox->isVisible())
+                return pBox->GetText();
+        return QString();
+    }
+
+    // The notice follows the current device: a switch to an answering device closes it,
+    // and it always names the device that does not answer.
+    void noticeFollowsTheCurrentDevice()
+    {
+        const auto names = [](const QString& strText, const QString& strRow) {
+            return strText.contains(QStringLiteral("The device ") + strRow +
+                                    QStringLiteral(" does not answer"));
+        };
+        m_pSilent->SetSilent(kSilentMs);
+        QTRY_VERIFY_WITH_TIMEOUT(names(NoticeText(), kRowSilent), 8000);
+
+        Select(kRowOther);
+        QTRY_COMPARE_WITH_TIMEOUT(NoticesShown(), 0, 5000);
+        QTest::qWait(300);
+        QCOMPARE(NoticesShown(), 0);
+
+        m_pOther->SetSilent(kSilentMs);
+        QTRY_VERIFY_WITH_TIMEOUT(names(NoticeText(), kRowOther), 8000);
+        QCOMPARE(NoticesShown(), 1);
+
+        Select(kRowSilent);
+        QTRY_VERIFY_WITH_TIMEOUT(names(NoticeText(), kRowSilent), 8000);
+        QCOMPARE(NoticesShown(), 1);
+    }
+
     // A slow device is not a silent one: 20 ms an exchange, and it works as ever.
     void lateDeviceIsNotMarked()
     {
