@@ -39,6 +39,17 @@
     </message>
 </context>
 <context>
+    <name>CRestartingView</name>
+    <message>
+        <source>The device %1 did not come back after restarting. Please reconnect the device.</source>
+        <translation>设备 %1 重启后没有重新连接。请重新连接设备。</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+</context>
+<context>
     <name>FramegateUtility</name>
     <message>
         <source>Open main window</source>

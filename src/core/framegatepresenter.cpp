@@ -248,6 +248,16 @@ bool FramegatePresenter::RunDeviceListPass()
     bool bCurrentChanged = false;
     bool bOtherChanged = false;
     bool bUIChanged = false;
+    // The device that restarts did not come back in time: the window is to say so and
+    // show another device.
+    const bool bRestartExpired = m_restarting.Expire();
+    if (bRestartExpired)
+    {
+        APP_LOG(LogLevel_Error, "FramegatePresenter::FramegateEnumInternalThreadFun",
+                "the current device did not come back after its restart");
+        m_bRestartTimedOut.store(true);
+        bCurrentChanged = true;
+    }
     bool bLost = false;
     QString strProductName;
     std::vector<DeviceEntry> oldDevices; // released after the lock
@@ -288,7 +298,7 @@ bool FramegatePresenter::RunDeviceListPass()
             bChanged = bChanged || !stays[i];
         }
         bChanged = bChanged || std::find(marks.begin(), marks.end(), 0) != marks.end();
-        if (!bChanged)
+        if (!bChanged && !bRestartExpired)
         {
             m_nPassCount.fetch_add(1);
             return true;
@@ -312,10 +322,11 @@ bool FramegatePresenter::RunDeviceListPass()
             {
                 APP_LOG(LogLevel_Info, "FramegatePresenter::FramegateEnumInternalThreadFun",
                         "current device is lost. that is device :" << DeviceText(entry));
-                // A device restarts by itself after its firmware was written: it is
-                // awaited, to be the current device again when it is back.
-                if (entry.bFirmwareUpdated)
-                    m_restarting.Remember(entry.record.strSerialNumber);
+                // A device the program asked to restart is awaited, to be the current
+                // device again when it is back; no other one is current meanwhile.
+                if (m_restarting.Leave(entry.channelInfo.strSerialNumber, entry.channelInfo.u16ProductId))
+                    APP_LOG(LogLevel_Info, "FramegatePresenter::FramegateEnumInternalThreadFun",
+                            "the current device restarts. that is device :" << DeviceText(entry));
                 bCurrentChanged = true;
                 nCurrent = -1;
                 bUIChanged = HasUnsavedChanges();
@@ -340,20 +351,20 @@ bool FramegatePresenter::RunDeviceListPass()
                 continue; // tried again next pass
             entry.record = records[r];
             newDevices.push_back(entry);
-            // The updated device is back, perhaps while the user was given another
-            // one for the time being: it is current again, unless the current one
-            // has changes that a switch would lose.
-            const bool bRestarted = m_restarting.Claim(entry.record.strSerialNumber);
+            // The restarted device is back, known by its serial and product: it is
+            // current again, unless changes made meanwhile would be lost by a switch.
+            const bool bRestarted =
+                m_restarting.Claim(entry.channelInfo.strSerialNumber, entry.channelInfo.u16ProductId);
             if (bRestarted && !HasUnsavedChanges())
             {
                 bCurrentChanged = true;
                 bUIChanged = false;
                 nCurrent = static_cast<int>(newDevices.size()) - 1;
                 APP_LOG(LogLevel_Info, "FramegatePresenter::FramegateEnumInternalThreadFun",
-                        "the device restarted after its firmware update is back. device is :"
-                            << DeviceText(entry));
+                        "the device restarted is back. device is :" << DeviceText(entry));
             }
-            else if (nCurrent == -1)
+            // While a restarting device is awaited, one arriving is another device.
+            else if (nCurrent == -1 && !m_restarting.IsAway())
             {
                 bCurrentChanged = true;
                 bUIChanged = HasUnsavedChanges();
@@ -441,12 +452,22 @@ void FramegatePresenter::SetCurrentDevice(int nIndex, bool bRestartNotify)
         CKTAutoLock lock(m_deviceLock);
         const bool bValid = nIndex >= 0 && nIndex < static_cast<int>(m_devices.size());
         m_nCurrentIndex.store(bValid ? nIndex : -1);
+        // A device chosen now ends the wait for one that restarts.
+        if (bValid)
+            m_restarting.Forget();
     }
     if (bRestartNotify)
     {
         StopNotifyThread();
         StartNotifyThread();
     }
+}
+
+void FramegatePresenter::ExpectRestart(const DeviceEntry& entry)
+{
+    m_bRestartTimedOut.store(false);
+    m_restarting.Expect(entry.channelInfo.strSerialNumber, entry.channelInfo.u16ProductId,
+                        m_platform.restartWait);
 }
 
 std::shared_ptr<FramegateDevice> FramegatePresenter::GetCurrentDevice()

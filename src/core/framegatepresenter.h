@@ -74,6 +74,15 @@ public:
 
     std::recursive_mutex& GetLock() { return m_deviceLock; }
 
+    // The device of entry (the current one) was asked to restart, by a save, Reset to
+    // Defaults or a firmware write: when it leaves, it is awaited (the platform's restart
+    // wait) and no other device becomes current meanwhile; back, it is current again.
+    void ExpectRestart(const DeviceEntry& entry);
+    // The current device left to restart and is awaited: no device is current meanwhile.
+    bool IsRestartAwaited() const { return m_restarting.IsAway(); }
+    // True, once, after a device awaited did not come back in time.
+    bool TakeRestartTimedOut() { return m_bRestartTimedOut.exchange(false); }
+
     // Listeners register through a CScopedNotify member; these two are the
     // registry's own operations.
     void AddNotify(IFramegateNotify* pNotify);
@@ -162,8 +171,9 @@ protected:
     std::vector<uint8_t> m_passStays;
     std::vector<HidDeviceRecord> m_passHeld;            // records of devices that do not answer
     std::weak_ptr<FramegateDevice> m_pToldNotAnswering; // the current device the listeners were told of
-    // The current device restarting after its firmware write (under m_passLock).
+    // The current device restarting because it was asked to (its own lock).
     CRestartingDevice m_restarting;
+    std::atomic<bool> m_bRestartTimedOut{false};
 
     // Notification thread and its exit event.
     std::mutex m_notifyThreadLock; // serialises starting and stopping it

@@ -1,7 +1,8 @@
 #pragma once
 // What the presenter's owner hands it before Init: the HID backend the devices
 // are found and opened through, the audio endpoints of the computer, and how
-// often the device-list and notification threads wake.
+// often the device-list and notification threads wake, and how long a device the
+// program asked to restart is awaited.
 
 #include "platform/iaudioendpoints.h"
 #include "platform/ihidbackend.h"
@@ -15,4 +16,5 @@ struct PlatformServices
     std::shared_ptr<IAudioEndpoints> pAudioEndpoints; // null: volumes go through the device's report
     std::chrono::milliseconds deviceListInterval{200};
     std::chrono::milliseconds notifyInterval{200};
+    std::chrono::milliseconds restartWait{30000};
 };

@@ -98,6 +98,9 @@ FramegateUtility::FramegateUtility(QWidget* pParent) : QDialog(pParent)
             &FramegateUtility::OnUpgradeFirmwareStatus);
     // Direct: the title bar emits under the device lock, before it has the pages reloaded.
     connect(m_pTitleBar, &TitleBar::updateUIByProduct, m_pPropertyPage, &AllPropertyPage::UpdateUI_ByProduct);
+    // A device away restarting keeps its pages, greyed, until they are read from it again.
+    connect(m_pTitleBar, &TitleBar::currentDeviceRestarting, m_pPropertyPage,
+            [this](bool bAway) { m_pPropertyPage->GetTabWidget()->setEnabled(!bAway); });
     // Direct: the timers stop before the restart request goes out.
     connect(m_pSettingsBar, &SettingsBar::stopRefreshTimers, m_pPropertyPage,
             &AllPropertyPage::StopRefreshTimers);

@@ -313,6 +313,9 @@ bool SettingsBar::DoAfterSaveOption()
             return false;
         }
         WriteConsoleLine(QStringLiteral("reboot now ") + QString(42, QLatin1Char('>')));
+        // The window stays with the device while it restarts.
+        if (const DeviceEntry* pEntry = g_presenter.GetCurrentDeviceEntry())
+            g_presenter.ExpectRestart(*pEntry);
     }
     APP_LOG(LogLevel_Debug, "SettingsBar::DoAfterSaveOption", "end");
     return true;

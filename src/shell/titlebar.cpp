@@ -4,6 +4,7 @@
 #include "core/cktautolock.h"
 #include "core/deviceentry.h"
 #include "core/framegatepresenter.h"
+#include "shell/crestartingview.h"
 #include "shell/shellmessages.h"
 #include "shell/wcenterwid.h"
 #include "widgets/csystembutton.h"
@@ -86,6 +87,9 @@ TitleBar::TitleBar(QWidget* pParent) : QWidget(pParent), m_notify(g_presenter, t
     m_pDropButton->setFocusPolicy(Qt::NoFocus);
     m_pCenter->SetReturnButton(m_pDropButton);
     connect(m_pDropButton, &QPushButton::clicked, this, &TitleBar::OnDropBtnClicked);
+
+    m_pRestarting = new CRestartingView(this);
+    connect(m_pRestarting, &CRestartingView::restarting, this, &TitleBar::currentDeviceRestarting);
 
     m_pMenu = new QMenu(this);
     SetMenuStyle(m_pMenu);
@@ -329,6 +333,13 @@ void TitleBar::OnSelectMenuItem(QAction* pAction)
 
 void TitleBar::OnTitleBarDeviceComeOrLost(bool bUIChanged)
 {
+    // The current device restarts: the window stays with it and shows no other one.
+    if (m_pRestarting->Follow(m_pDeviceLabel->text()))
+    {
+        CKTAutoLock lock(g_presenter.GetLock());
+        RebuildMenu(-1);
+        return;
+    }
     if (bUIChanged && !g_presenter.IsUpgrading())
     {
         g_presenter.NotifySettingChanged(false, ChangeLevel::Immediate);

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QWidget>
 
+class CRestartingView;
 class QAction;
 class QLabel;
 class QMenu;
@@ -31,6 +32,7 @@ public:
     QMenu* GetDeviceMenu() const { return m_pMenu; }
     QLabel* GetDeviceLabel() const { return m_pDeviceLabel; }
     QAction* GetSelectedAction() const { return m_pSelectedAction; }
+    CRestartingView* GetRestartingView() const { return m_pRestarting; }
 
     // "%1 (%2)": product name and serial number of an entry.
     static QString DeviceRowText(const DeviceEntry& entry);
@@ -51,6 +53,9 @@ signals:
     // A right click on the bar or a click on the logo: the program's menu (the
     // tray menu) at that point, so it is at hand where no tray shows it.
     void trayMenuRequested(const QPoint& globalPos);
+    // True while the current device is away restarting (its pages to be greyed); the
+    // next reload of the pages follows its return.
+    void currentDeviceRestarting(bool bAway);
 
 public slots:
     void OnDropBtnClicked();
@@ -81,6 +86,7 @@ private:
     QPushButton* m_pCloseButton = nullptr;
     QMenu* m_pMenu = nullptr;
     QAction* m_pSelectedAction = nullptr;
+    CRestartingView* m_pRestarting = nullptr;
     QPoint m_logoPress;  // where a left press on the logo began (global), null without one
     QPoint m_labelPress; // the same for the device's name
     // Last member: the registration ends before the rest of the listener goes.

@@ -455,7 +455,11 @@ void CFirmwareUpdateRow::EndOfWrite(int nUpgradeStatus)
         CKTAutoLock lock(g_presenter.GetLock());
         DeviceEntry* pEntry = g_presenter.GetCurrentDeviceEntry();
         if (pEntry && pEntry->pDevice)
+        {
             pEntry->bFirmwareUpdated = true;
+            // The device restarts on its new firmware: the window stays with it.
+            g_presenter.ExpectRestart(*pEntry);
+        }
         break;
     }
     case RESULT_ERASE_FAILED:

@@ -26,6 +26,8 @@
 #include "pages/wtabpagehdmi.h"
 #include "pages/wtabpageinfo.h"
 #include "pages/wtabpageinput.h"
+#include "pages/wtabpagevideo.h"
+#include "protocol/kt_report_input.h"
 #include "editors/qedidinputwidget.h"
 #include "widgets/qwrappercheckbox.h"
 #include "widgets/qwrapperstack.h"
@@ -458,12 +460,13 @@ private slots:
         QVERIFY(!g_presenter.HasUnsavedChanges());
         if (reboot)
         {
-            // The restarted device comes back as a new arrival and becomes current again.
-            // It comes back as a new arrival, last in the list; the first device becomes current.
+            // The restarted device comes back as a new arrival, last in the list, and is
+            // the current device again.
             pDevice->CompletePendingReboot();
             WaitSettled();
             QCOMPARE(Title()->GetDeviceMenu()->actions().last()->text(), kRowRev3);
-            QCOMPARE(CurrentSerial(), QStringLiteral("SN-H2"));
+            QTRY_COMPARE_WITH_TIMEOUT(CurrentSerial(), QStringLiteral("SN-H4"), 5000);
+            QCOMPARE(Title()->GetDeviceLabel()->text(), kRowRev3);
         }
     }
 
@@ -1451,50 +1454,120 @@ private slots:
         QVERIFY(!m_pWindow->isVisible());
     }
 
-    // The device the user updated restarts by itself (it leaves and its serial comes
-    // back on a new path). Meanwhile the window shows the other device; once the
-    // updated one is back it is current again, on the Info page the update ran from,
-    // unless the update never succeeded or the other device holds unsaved changes.
-    void restartedDeviceAfterUpdate_data()
+    // The device the program asked to restart: Reset to Defaults and a save at the Rev3
+    // level restart it, and after a firmware write the Info page's row asks the window
+    // to wait for it (the write itself is the update tests'). Meanwhile the window keeps
+    // its name, greys its pages and makes no other device current, not even one that
+    // arrives; back, it is current again, its pages read from it anew. A device re-plugged
+    // unasked, or one the user left for another meanwhile, is an arrival like any other.
+    void restartedDeviceStaysCurrent_data()
     {
-        QTest::addColumn<bool>("updated");
-        QTest::addColumn<bool>("changesMeanwhile");
+        QTest::addColumn<QString>("how");
         QTest::addColumn<QString>("shownAfter");
-        QTest::newRow("after a firmware update") << true << false << kRowRev3;
-        QTest::newRow("re-plugged without an update") << false << false << kRowOther;
-        QTest::newRow("unsaved changes on the other device") << true << true << kRowOther;
+        QTest::newRow("Reset to Defaults") << "reset" << kRowRev3;
+        QTest::newRow("save at the Rev3 level") << "save" << kRowRev3;
+        QTest::newRow("firmware update") << "firmware" << kRowRev3;
+        QTest::newRow("re-plugged, not asked") << "replug" << kRowOther;
+        QTest::newRow("another device chosen meanwhile") << "choose" << kRowOther;
     }
-    void restartedDeviceAfterUpdate()
+    void restartedDeviceStaysCurrent()
     {
-        QFETCH(bool, updated);
-        QFETCH(bool, changesMeanwhile);
+        QFETCH(QString, how);
         QFETCH(QString, shownAfter);
-        if (updated)
+        Select(kRowRev3);
+        AllPropertyPage* pPages = m_pWindow->GetPropertyPage();
+        const bool bFlipShown = pPages->GetVideoPage()->GetControls().pFlip->IsChecked();
+        ClearTranscripts();
+        const bool bAsked = how != QLatin1String("replug");
+        if (how == QLatin1String("reset"))
         {
-            // What the Info page marks on the entry when the write has succeeded.
-            CKTAutoLock lock(g_presenter.GetLock());
-            DeviceEntry* pEntry = g_presenter.GetCurrentDeviceEntry();
-            QVERIFY(pEntry);
-            pEntry->bFirmwareUpdated = true;
+            m_pBoxes->Queue({Answer::Ok});
+            Bar()->GetDefaultButton()->click();
         }
-        QVERIFY(m_pBackend->Unplug("SN-H4"));
-        QTRY_COMPARE_WITH_TIMEOUT(Title()->GetDeviceLabel()->text(), kRowOther, 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(CurrentSerial(), QStringLiteral("SN-H2"), 5000);
-        if (changesMeanwhile)
+        else if (how == QLatin1String("save"))
+        {
             Change(1);
-        QVERIFY(m_pBackend->Replug("SN-H4"));
-        QTRY_COMPARE_WITH_TIMEOUT(Title()->GetDeviceMenu()->actions().size(), 2, 5000);
+            m_pBoxes->Queue({Answer::Ok});
+            Bar()->GetSaveButton()->click();
+        }
+        else
+        {
+            if (bAsked)
+            {
+                // What the Info page's row does when the write has succeeded.
+                CKTAutoLock lock(g_presenter.GetLock());
+                DeviceEntry* pEntry = g_presenter.GetCurrentDeviceEntry();
+                QVERIFY(pEntry);
+                pEntry->bFirmwareUpdated = true;
+                g_presenter.ExpectRestart(*pEntry);
+            }
+            QVERIFY(m_pBackend->Unplug("SN-H4"));
+        }
+        const bool bRebooted = how == QLatin1String("reset") || how == QLatin1String("save");
+        QCOMPARE(Sets(m_pRev3, KTCAP_HID_POST_RECONFIG).size(), size_t(bRebooted ? 1 : 0));
+
+        // Away: the device leaves the list.
+        QTRY_COMPARE_WITH_TIMEOUT(g_presenter.GetDeviceCount(), 1, 10000);
         WaitSettled();
-        QCOMPARE(Title()->GetDeviceLabel()->text(), shownAfter);
+        if (bAsked)
+        {
+            QVERIFY(g_presenter.IsRestartAwaited());
+            QCOMPARE(g_presenter.GetCurrentIndex(), -1);
+            QCOMPARE(Title()->GetDeviceLabel()->text(), kRowRev3);
+            QVERIFY(!pPages->GetTabWidget()->isEnabled());
+            QVERIFY(!RowAction(kRowOther)->isChecked());
+            // Another device arriving meanwhile does not take its place.
+            QVERIFY(m_pBackend->Unplug("SN-H2"));
+            QTRY_COMPARE_WITH_TIMEOUT(g_presenter.GetDeviceCount(), 0, 5000);
+            QVERIFY(m_pBackend->Replug("SN-H2"));
+            QTRY_COMPARE_WITH_TIMEOUT(g_presenter.GetDeviceCount(), 1, 5000);
+            WaitSettled();
+            QCOMPARE(g_presenter.GetCurrentIndex(), -1);
+            QCOMPARE(Title()->GetDeviceLabel()->text(), kRowRev3);
+            QVERIFY(!pPages->GetTabWidget()->isEnabled());
+            if (how == QLatin1String("choose"))
+                Select(kRowOther);
+        }
+        else
+        {
+            QTRY_COMPARE_WITH_TIMEOUT(Title()->GetDeviceLabel()->text(), kRowOther, 5000);
+        }
+        QCOMPARE(CurrentSerial(), how == QLatin1String("replug") || how == QLatin1String("choose")
+                                      ? QStringLiteral("SN-H2")
+                                      : QString());
+
+        // Changed at the device meanwhile, as a restart may bring.
+        VideoProcessSettings settings;
+        std::vector<uint8_t> payload =
+            m_pRev3->Setting(SimSettingsCopy::Stored, KTCAP_HID_VIDEO_PROCESS_SETTINGS);
+        QVERIFY(settings.Decode(payload.data(), payload.size()));
+        settings.u32Flags = bFlipShown ? (settings.u32Flags & ~KTCAP_VIDEO_PROCESS_FLIP)
+                                       : (settings.u32Flags | KTCAP_VIDEO_PROCESS_FLIP);
+        QVERIFY(settings.Encode(payload.data(), payload.size()));
+        m_pRev3->SetSetting(SimSettingsCopy::Stored, KTCAP_HID_VIDEO_PROCESS_SETTINGS, payload);
+
+        // Back, on a new path.
+        if (bRebooted)
+            m_pRev3->CompletePendingReboot();
+        else
+            QVERIFY(m_pBackend->Replug("SN-H4"));
+        QTRY_COMPARE_WITH_TIMEOUT(g_presenter.GetDeviceCount(), 2, 10000);
+        WaitSettled();
+        QTRY_COMPARE_WITH_TIMEOUT(Title()->GetDeviceLabel()->text(), shownAfter, 5000);
         QVERIFY(RowAction(shownAfter)->isChecked());
         const QString strSerial = shownAfter == kRowRev3 ? QStringLiteral("SN-H4") : QStringLiteral("SN-H2");
         QCOMPARE(CurrentSerial(), strSerial);
-        AllPropertyPage* pPages = m_pWindow->GetPropertyPage();
+        QVERIFY(!g_presenter.IsRestartAwaited());
+        QVERIFY(pPages->GetTabWidget()->isEnabled());
         QCOMPARE(pPages->GetTabWidget()->currentIndex(), 0); // Info
         QTRY_COMPARE_WITH_TIMEOUT(pPages->GetInfoPage()->SerialText(), strSerial, 5000);
-        // Unsaved changes stay where they were, with no question on the way.
-        QCOMPARE(g_presenter.HasUnsavedChanges(), changesMeanwhile);
-        QVERIFY(m_pBoxes->m_seen.isEmpty());
+        if (shownAfter == kRowRev3)
+            QTRY_COMPARE_WITH_TIMEOUT(pPages->GetVideoPage()->GetControls().pFlip->IsChecked(), !bFlipShown,
+                                      5000);
+        QVERIFY(!g_presenter.HasUnsavedChanges());
+        // Only the questions the user answered: nothing about a lost device.
+        for (const SeenBox& box : m_pBoxes->m_seen)
+            QVERIFY2(box.strObjectName != QStringLiteral("msgbox_device_lost"), qPrintable(box.strText));
         // The device that is back is a new entry: no mark of the update it had.
         CKTAutoLock lock(g_presenter.GetLock());
         for (int i = 0; i < g_presenter.GetDeviceCount(); ++i)

@@ -5,15 +5,18 @@
 #include "tests/support/xvfbdisplay.h"
 
 #include "core/cktautolock.h"
+#include "core/deviceentry.h"
 #include "core/const_value.h"
 #include "widgets/focusstate.h"
 #include "core/framegatepresenter.h"
 #include "widgets/mainwindowpointer.h"
+#include "pages/allpropertypage.h"
 #include "shell/caccessdeniednotice.h"
 #include "shell/cnotansweringnotice.h"
 #include "shell/settingsbar.h"
 #include "shell/shellmessages.h"
 #include "shell/shelltranslators.h"
+#include "shell/crestartingview.h"
 #include "shell/titlebar.h"
 
 #include <QContextMenuEvent>
@@ -275,6 +278,7 @@ private slots:
         PlatformServices services;
         services.pHidBackend = pBackend;
         services.deviceListInterval = std::chrono::milliseconds(50);
+        services.restartWait = std::chrono::seconds(3); // the restart shots need not wait long
         {
             RunningShell shell(services);
             FramegateUtility& window = shell.window;
@@ -369,6 +373,38 @@ private slots:
                 QVERIFY(shooter.IsShot());
                 QVERIFY(ShowsSomething(strShot));
             }
+
+            // The current device restarts: its name stays and its pages are greyed; it is
+            // not back in time, and the user is told.
+            {
+                CKTAutoLock lock(g_presenter.GetLock());
+                const DeviceEntry* pEntry = g_presenter.GetCurrentDeviceEntry();
+                QVERIFY(pEntry);
+                g_presenter.ExpectRestart(*pEntry);
+            }
+            const QString strRestarting = window.GetTitleBar()->GetDeviceLabel()->text();
+            QVERIFY(pBackend->Unplug(pCurrent->Serial()));
+            QTRY_VERIFY_WITH_TIMEOUT(g_presenter.IsRestartAwaited(), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(!window.GetPropertyPage()->GetTabWidget()->isEnabled(), 10000);
+            QCOMPARE(window.GetTitleBar()->GetDeviceLabel()->text(), strRestarting);
+            QTest::qWait(300);
+            const QString strAwayShot = strDir + QStringLiteral("/shell_restarting.png");
+            QVERIFY(ImportRoot(strAwayShot));
+            QVERIFY(ShowsSomething(strAwayShot));
+            QTRY_VERIFY_WITH_TIMEOUT(window.GetTitleBar()->GetRestartingView()->GetNotice() &&
+                                         window.GetTitleBar()->GetRestartingView()->GetNotice()->isVisible(),
+                                     20000);
+            QVERIFY(
+                window.GetTitleBar()->GetRestartingView()->GetNotice()->GetText().contains(strRestarting));
+            // Another device is shown meanwhile.
+            QTRY_VERIFY_WITH_TIMEOUT(window.GetTitleBar()->GetDeviceLabel()->text() != strRestarting, 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(window.GetPropertyPage()->GetTabWidget()->isEnabled(), 10000);
+            QTest::qWait(300);
+            const QString strGoneShot = strDir + QStringLiteral("/shell_restart_timed_out.png");
+            QVERIFY(ImportRoot(strGoneShot));
+            QVERIFY(ShowsSomething(strGoneShot));
+            window.GetTitleBar()->GetRestartingView()->GetNotice()->OnOKClicked();
+            QVERIFY(pBackend->Replug(pCurrent->Serial()));
         }
         translators.Remove(*qApp);
     }

@@ -175,12 +175,14 @@ std::shared_ptr<IHidBackend> SimRig::Backend()
     return m_pBackend;
 }
 
-void SimRig::Configure(FramegatePresenter& presenter, std::chrono::milliseconds interval)
+void SimRig::Configure(FramegatePresenter& presenter, std::chrono::milliseconds interval,
+                       std::chrono::milliseconds restartWait)
 {
     PlatformServices services;
     services.pHidBackend = m_pBackend;
     services.deviceListInterval = interval;
     services.notifyInterval = interval;
+    services.restartWait = restartWait;
     presenter.SetPlatform(services);
 }
 

@@ -34,7 +34,8 @@ public:
     SimHidBackend& Sim() { return *m_pSim; }
     // Hands the backend and short intervals to a presenter.
     void Configure(FramegatePresenter& presenter,
-                   std::chrono::milliseconds interval = std::chrono::milliseconds(5));
+                   std::chrono::milliseconds interval = std::chrono::milliseconds(5),
+                   std::chrono::milliseconds restartWait = std::chrono::seconds(30));
 
     // The next n listings of the present devices fail.
     void FailEnumerations(int n);

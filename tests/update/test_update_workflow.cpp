@@ -163,10 +163,13 @@ private slots:
     }
     void cleanup()
     {
-        // A verified write marks the entry; the next test starts from an unmarked one.
+        // A verified write marks the entry; the next test starts from an unmarked one,
+        // and from a device not awaited to restart (choosing it again ends the wait).
         CKTAutoLock lock(g_presenter.GetLock());
         if (DeviceEntry* pEntry = g_presenter.GetCurrentDeviceEntry())
             pEntry->bFirmwareUpdated = false;
+        if (g_presenter.GetCurrentIndex() >= 0)
+            g_presenter.SetCurrentDevice(g_presenter.GetCurrentIndex(), false);
     }
 
     void eachFlowStopsOnlyItsOwnDownload()
@@ -389,8 +392,18 @@ private slots:
         QCOMPARE(status.first().at(0).toInt(), 1);
         QCOMPARE(status.last().at(0).toInt(), 2);
         QVERIFY(!g_updateManager.IsStatusTimerActive());
-        CKTAutoLock lock(g_presenter.GetLock());
-        QVERIFY(g_presenter.GetCurrentDeviceEntry()->bFirmwareUpdated);
+        {
+            CKTAutoLock lock(g_presenter.GetLock());
+            QVERIFY(g_presenter.GetCurrentDeviceEntry()->bFirmwareUpdated);
+        }
+        // The device restarts on its new firmware: it is awaited, no device is current
+        // meanwhile, and it is the current device again when it is back.
+        QVERIFY(m_pBackend->Unplug(kSerial));
+        QTRY_VERIFY_WITH_TIMEOUT(g_presenter.IsRestartAwaited(), 10000);
+        QVERIFY(!HasCurrentDevice());
+        QVERIFY(m_pBackend->Replug(kSerial));
+        QTRY_VERIFY_WITH_TIMEOUT(HasCurrentDevice(), 10000);
+        QVERIFY(!g_presenter.IsRestartAwaited());
     }
 
     void smallWriteShowsProgress()
