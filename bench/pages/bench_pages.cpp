@@ -79,6 +79,14 @@ int main(int argc, char** argv)
     }
 
     AllPropertyPage pages;
+    // The pages ask the device's request thread and are filled when its answers come:
+    // what is measured runs until they are filled.
+    const auto waitFilled = [&pages]()
+    {
+        while (pages.IsReading())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    };
+    waitFilled();
     // A page besides Info is made when its tab is first shown: the wait for that,
     // per tab, and then every page is there for the reloads.
     // Its exchanges count too: on a device each is a transfer the user waits for.
@@ -96,6 +104,7 @@ int main(int argc, char** argv)
         pDevice->ClearTranscript();
         const auto start = std::chrono::steady_clock::now();
         pTabs->setCurrentIndex(i);
+        waitFilled();
         const auto end = std::chrono::steady_clock::now();
         FirstShowing showing{
             pTabs->tabText(i), std::chrono::duration<double, std::milli>(end - start).count(), 0, {}};
@@ -107,6 +116,7 @@ int main(int argc, char** argv)
         firstShown.push_back(std::move(showing));
     }
     pages.ReloadAllTabPages(true); // warm-up
+    waitFilled();
     std::vector<double> times;
     size_t nExchanges = 0;
     std::map<int, int> reads;
@@ -115,6 +125,7 @@ int main(int argc, char** argv)
         pDevice->ClearTranscript();
         const auto start = std::chrono::steady_clock::now();
         pages.ReloadAllTabPages(true);
+        waitFilled();
         const auto end = std::chrono::steady_clock::now();
         times.push_back(std::chrono::duration<double, std::milli>(end - start).count());
         if (i == 0)
@@ -127,6 +138,20 @@ int main(int argc, char** argv)
         }
     }
     std::sort(times.begin(), times.end());
+
+    // The report: one request, each report of the device read once.
+    pDevice->ClearTranscript();
+    bool bReportRead = false;
+    pages.RequestReport([&bReportRead](bool bRead, const QString&) { bReportRead = bRead; });
+    waitFilled();
+    std::map<int, int> reportReads;
+    size_t nReportExchanges = 0;
+    for (const auto& frame : pDevice->Transcript())
+    {
+        ++nReportExchanges;
+        if (frame.direction == SimFrameDirection::Get)
+            ++reportReads[frame.id];
+    }
 
     // The dialog reads its device when it is made; the first opening also draws its
     // controls for the first time.
@@ -150,6 +175,8 @@ int main(int argc, char** argv)
     std::printf("  host time: median %.3f ms, fastest %.3f ms, slowest %.3f ms over %d reloads\n",
                 times[times.size() / 2], times.front(), times.back(), nReloads);
     std::printf("  exchanges: %zu (about %zu ms on a device at 1 ms a transfer)\n", nExchanges, nExchanges);
+    std::printf("  the report: %zu exchanges for %zu distinct reports%s\n", nReportExchanges,
+                reportReads.size(), bReportRead ? "" : " (not read)");
     std::printf("  first showing of a tab (the page is made and loaded):");
     for (const auto& tab : firstShown)
         std::printf(" %s %.1f ms;", qPrintable(tab.strTab), tab.dMs);

@@ -67,7 +67,45 @@ ScopedThreads& OwnThreads()
     static ScopedThreads threads;
     return threads;
 }
+
+struct WatchedWaits
+{
+    std::mutex lock;
+    std::thread::id thread;
+    std::vector<CExchangeThread::CallerWait> waits;
+};
+
+WatchedWaits& Watched()
+{
+    static WatchedWaits watched;
+    return watched;
+}
+
+void NoteCallerWait(bool bSet, uint8_t u8Report)
+{
+    WatchedWaits& watched = Watched();
+    std::lock_guard<std::mutex> guard(watched.lock);
+    if (watched.thread != std::thread::id() && watched.thread == std::this_thread::get_id())
+        watched.waits.push_back({bSet, u8Report});
+}
 } // namespace
+
+void CExchangeThread::WatchThread(std::thread::id thread)
+{
+    WatchedWaits& watched = Watched();
+    std::lock_guard<std::mutex> guard(watched.lock);
+    watched.thread = thread;
+    watched.waits.clear();
+}
+
+std::vector<CExchangeThread::CallerWait> CExchangeThread::TakeWatchedWaits()
+{
+    WatchedWaits& watched = Watched();
+    std::lock_guard<std::mutex> guard(watched.lock);
+    std::vector<CallerWait> waits;
+    waits.swap(watched.waits);
+    return waits;
+}
 
 struct CExchangeThread::Job
 {
@@ -79,6 +117,7 @@ struct CExchangeThread::Job
     size_t nLength = 0;
     // Under the shared lock:
     bool bDone = false;
+    bool bBegun = false;     // handed to the device
     bool bAbandoned = false; // its caller no longer waits: never sent when not begun
     HidError error = HidError::None;
 };
@@ -142,6 +181,7 @@ void CExchangeThread::Run(std::shared_ptr<Shared> pShared)
         if (pJob->bAbandoned)
             continue;
         shared.bBusy = true;
+        pJob->bBegun = true;
         guard.unlock();
         const HidError error = pJob->bSet
                                    ? pJob->pHandle->SetOutputReport(pJob->abyFrame.data(), pJob->nLength)
@@ -172,6 +212,7 @@ void CExchangeThread::Run(std::shared_ptr<Shared> pShared)
 CExchangeThread::Result CExchangeThread::Exchange(const std::shared_ptr<Job>& pJob)
 {
     Shared& shared = *m_pShared;
+    NoteCallerWait(pJob->bSet, pJob->abyFrame[0]);
     std::unique_lock<std::mutex> guard(shared.lock);
     if (shared.bNotAnswering)
         return {Outcome::NotAnswering, HidError::GeneralFailure};
@@ -187,12 +228,13 @@ CExchangeThread::Result CExchangeThread::Exchange(const std::shared_ptr<Job>& pJ
     if (pJob->bDone)
         return {Outcome::Answered, pJob->error};
     pJob->bAbandoned = true;
+    const bool bSent = pJob->bBegun;
     if (shared.bNotAnswering)
-        return {Outcome::NotAnswering, HidError::GeneralFailure};
+        return {Outcome::NotAnswering, HidError::GeneralFailure, bSent};
     // The first caller to miss its answer marks the device and frees every other one.
     shared.bNotAnswering = true;
     shared.answerWake.notify_all();
-    return {Outcome::Missed, HidError::GeneralFailure};
+    return {Outcome::Missed, HidError::GeneralFailure, bSent};
 }
 
 CExchangeThread::Result CExchangeThread::ExchangeOnThisThread(const std::shared_ptr<IHidHandle>& pHandle,
@@ -223,10 +265,10 @@ CExchangeThread::Result CExchangeThread::ExchangeOnThisThread(const std::shared_
         return {Outcome::Answered, error};
     // Callers waiting on the exchange thread meanwhile give up with this one.
     if (shared.bNotAnswering)
-        return {Outcome::NotAnswering, error};
+        return {Outcome::NotAnswering, error, true};
     shared.bNotAnswering = true;
     shared.answerWake.notify_all();
-    return {Outcome::Missed, error};
+    return {Outcome::Missed, error, true};
 }
 
 CExchangeThread::Result CExchangeThread::GetInputReport(const std::shared_ptr<IHidHandle>& pHandle,

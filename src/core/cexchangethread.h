@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 class CExchangeThread
 {
@@ -27,6 +28,9 @@ public:
     {
         Outcome outcome = Outcome::Answered;
         HidError error = HidError::None;
+        // Without an answer: the frame had gone to the device, so what it did with a
+        // write is unknown (a write not yet begun when its caller gave up is never sent).
+        bool bSent = false;
     };
 
     // How long a caller waits for an answer unless told otherwise: what the window may
@@ -44,6 +48,17 @@ public:
     // untouched unless the device answered without error.
     Result GetInputReport(const std::shared_ptr<IHidHandle>& pHandle, uint8_t* pFrame, size_t nLength);
     Result SetOutputReport(const std::shared_ptr<IHidHandle>& pHandle, const uint8_t* pFrame, size_t nLength);
+
+    // Which exchanges one watched thread waited for, in order: how a test shows that
+    // the window's thread never waits for a read. Nothing is kept while no thread is
+    // watched (the default id).
+    struct CallerWait
+    {
+        bool bSet = false;
+        uint8_t u8Report = 0;
+    };
+    static void WatchThread(std::thread::id thread);
+    static std::vector<CallerWait> TakeWatchedWaits();
 
     bool IsNotAnswering() const;
     // True once an exchange, also one whose caller gave up, found the device gone.

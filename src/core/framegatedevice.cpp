@@ -136,6 +136,15 @@ bool FramegateDevice::GetData(uint8_t u8Flag, void* pData, uint32_t cbSize)
     }
     if (!pData && cbSize > 0)
         return false;
+    // A fill of the window reads only what its request read beforehand.
+    if (m_displayCache.Serves())
+    {
+        if (m_displayCache.Find(u8Flag, pData, cbSize))
+            return true;
+        APP_LOG(LogLevel_Info, "FramegateDevice::GetData",
+                "report " << unsigned(u8Flag) << " was not read for this page; shown as not read");
+        return false;
+    }
     std::shared_ptr<IHidHandle> pHandle = Handle();
     if (!pHandle)
         return false;
@@ -154,6 +163,10 @@ bool FramegateDevice::GetData(uint8_t u8Flag, void* pData, uint32_t cbSize)
         if (cbSize > 0)
             std::memcpy(pData, abyFrame + 1, cbSize);
         m_displayCache.Store(u8Flag, abyFrame + 1, cbSize);
+        {
+            std::lock_guard<std::mutex> guard(m_lastAnswersLock);
+            m_lastAnswers[u8Flag].assign(abyFrame + 1, abyFrame + 1 + cbSize);
+        }
         return true;
     }
 
@@ -206,8 +219,30 @@ void FramegateDevice::NoteWriteSkipped(uint8_t u8Flag)
             "read of report " << unsigned(u8Flag) << " failed, nothing written");
 }
 
+FramegateDevice::WriteOutcome FramegateDevice::LastWriteOutcome() const
+{
+    std::lock_guard<std::mutex> guard(m_handleLock);
+    for (const auto& entry : m_writeOutcomes)
+        if (entry.first == std::this_thread::get_id())
+            return entry.second;
+    return WriteOutcome::Done;
+}
+
+void FramegateDevice::NoteWriteOutcome(WriteOutcome outcome)
+{
+    std::lock_guard<std::mutex> guard(m_handleLock);
+    for (auto& entry : m_writeOutcomes)
+        if (entry.first == std::this_thread::get_id())
+        {
+            entry.second = outcome;
+            return;
+        }
+    m_writeOutcomes.emplace_back(std::this_thread::get_id(), outcome);
+}
+
 bool FramegateDevice::SendFrame(uint8_t u8Flag, const void* pData, uint32_t cbSize)
 {
+    NoteWriteOutcome(WriteOutcome::NotDone);
     uint32_t dwError = ERROR_INVALID_HANDLE;
     if (std::shared_ptr<IHidHandle> pHandle = Handle())
     {
@@ -218,14 +253,28 @@ bool FramegateDevice::SendFrame(uint8_t u8Flag, const void* pData, uint32_t cbSi
         const CExchangeThread::Result result = Exchange()->SetOutputReport(pHandle, abyFrame, cbSize + 1);
         // Even a refused write may have changed what the device answers.
         m_displayCache.Forget();
+        {
+            std::lock_guard<std::mutex> guard(m_lastAnswersLock);
+            m_lastAnswers.erase(u8Flag);
+        }
         if (result.outcome != CExchangeThread::Outcome::Answered)
         {
             NoteNoAnswer(result, u8Flag);
+            if (result.bSent)
+            {
+                NoteWriteOutcome(WriteOutcome::Unknown);
+                APP_LOG(LogLevel_Error, "FramegateDevice::SetData",
+                        "the write of report " << unsigned(u8Flag)
+                                               << " reached the device but was not confirmed");
+            }
             return false;
         }
         const HidError error = result.error;
         if (error == HidError::None)
+        {
+            NoteWriteOutcome(WriteOutcome::Done);
             return true;
+        }
         NoteError(error);
         dwError = ErrorCode(error);
     }
@@ -244,6 +293,27 @@ void FramegateDevice::NoteNoAnswer(const CExchangeThread::Result& result, uint8_
                     << unsigned(u8Flag) << " within "
                     << static_cast<qint64>(CExchangeThread::kAnswerWait.count())
                     << " ms; its exchanges fail until it answers again");
+}
+
+DisplayReadCache::Answers FramegateDevice::LastAnswers() const
+{
+    std::lock_guard<std::mutex> guard(m_lastAnswersLock);
+    return m_lastAnswers;
+}
+
+DisplayReadCache::Answers FramegateDevice::ReadEach(const DisplayReadCache::Asked& reads)
+{
+    DisplayReadCache::Answers answers;
+    for (const auto& read : reads)
+    {
+        // A silent device fails every read at once: the rest is not worth a log line each.
+        if (IsNotAnswering() || IsLost())
+            break;
+        std::vector<uint8_t> answer(read.second);
+        if (GetData(read.first, answer.data(), read.second))
+            answers.emplace(read.first, std::move(answer));
+    }
+    return answers;
 }
 
 void FramegateDevice::AskIfAnswering()

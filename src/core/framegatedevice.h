@@ -8,6 +8,7 @@
 // the other by one caller may share an exchange thread until each takes its own.
 
 #include "core/cexchangethread.h"
+#include "core/crequestthread.h"
 #include "core/displayreadcache.h"
 #include "core/productmodel.h"
 #include "platform/ihidbackend.h"
@@ -17,9 +18,13 @@
 #include <QTextStream>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 #include <type_traits>
 
 class IAudioEndpoints;
@@ -68,6 +73,16 @@ public:
     {
         return Exchange() == pExchange;
     }
+
+    // How the calling thread's last write ended: a write that failed without an answer
+    // after its frame had gone to the device may have been carried out.
+    enum class WriteOutcome
+    {
+        Done,
+        NotDone,
+        Unknown,
+    };
+    WriteOutcome LastWriteOutcome() const;
 
     [[nodiscard]] bool GetData(uint8_t u8Flag, void* pData, uint32_t cbSize);
     [[nodiscard]] bool SetData(uint8_t u8Flag, const void* pData, uint32_t cbSize);
@@ -130,6 +145,24 @@ public:
     // Kept answers of one reload of the pages (DisplaySnapshot makes these calls).
     bool BeginDisplaySnapshot() { return m_displayCache.Begin(); }
     void EndDisplaySnapshot() { m_displayCache.End(); }
+    // Answers read beforehand by the request thread: while served, every read of the
+    // calling thread is answered from them or fails (logged), without an exchange
+    // (CDisplayRequest makes these calls).
+    bool BeginServedReads(DisplayReadCache::Answers answers, DisplayReadCache::Answers stale = {})
+    {
+        return m_displayCache.BeginServing(std::move(answers), std::move(stale));
+    }
+    // The last answer of each report this device gave, on any thread.
+    DisplayReadCache::Answers LastAnswers() const;
+    DisplayReadCache::Asked EndServedReads() { return m_displayCache.EndServing(); }
+    bool IsServingReads() const { return m_displayCache.Serves(); }
+
+    // Queues work on this device's request thread, behind the work posted before.
+    void PostRequest(std::function<void()> job) { m_requests.Post(std::move(job)); }
+    // Reads each report with its length, one after the other; for the request thread.
+    // A report the device refused, or that was not asked because the device stopped
+    // answering, is missing from the answers.
+    DisplayReadCache::Answers ReadEach(const DisplayReadCache::Asked& reads);
 
     // Identity read at open; it decides the report forms of this device.
     uint32_t GetFirmwareVersion() const { return m_nFirmwareVer; }
@@ -184,7 +217,11 @@ private:
     bool SendOptionsCommand(uint8_t u8Option);
     bool SetAudioVolumeByEndpoints(int nNode, const uint8_t* pRecord);
 
+    void NoteWriteOutcome(WriteOutcome outcome);
+
     mutable std::mutex m_handleLock; // guards the handle and exchange pointers, not the transfers
+    // Under m_handleLock: the last write outcome of each thread that wrote.
+    std::vector<std::pair<std::thread::id, WriteOutcome>> m_writeOutcomes;
     std::shared_ptr<IHidHandle> m_pHandle;
     std::shared_ptr<IAudioEndpoints> m_pAudioEndpoints;
     std::string m_strParentInstanceId;
@@ -192,6 +229,11 @@ private:
     uint16_t m_u16ProductId = 0;
     std::atomic<bool> m_bLost{false};
     DisplayReadCache m_displayCache;
+    mutable std::mutex m_lastAnswersLock;
+    DisplayReadCache::Answers m_lastAnswers; // at most one answer a report id
+    // A job holds its device: the device goes when no job runs, or at the end of the
+    // last one, on the request thread itself, which then ends alone.
+    CRequestThread m_requests;
     // Last: it ends (or lets its stuck exchange end alone) before the rest goes, unless
     // a device opened with this one still shares it.
     std::shared_ptr<CExchangeThread> m_pExchange;

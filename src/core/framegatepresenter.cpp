@@ -261,10 +261,10 @@ bool FramegatePresenter::RunDeviceListPass()
     bool bLost = false;
     QString strProductName;
     std::vector<DeviceEntry> oldDevices; // released after the lock
+    std::vector<uint8_t>& marks = m_passMarks;
+    std::vector<uint8_t>& stays = m_passStays;
     {
         CKTAutoLock lock(m_deviceLock);
-        std::vector<uint8_t>& marks = m_passMarks;
-        std::vector<uint8_t>& stays = m_passStays;
         marks.assign(records.size(), 0);
         stays.assign(m_devices.size(), 0);
         bool bChanged = false;
@@ -303,7 +303,23 @@ bool FramegatePresenter::RunDeviceListPass()
             m_nPassCount.fetch_add(1);
             return true;
         }
+    }
 
+    // A new device is opened and asked who it is with the device lock free, so the
+    // window never waits for a device this pass talks to. Only this pass changes the
+    // list, so what was matched above still holds below.
+    std::vector<DeviceEntry> created(records.size());
+    std::vector<uint8_t> made(records.size(), 0);
+    for (size_t r = 0; r < records.size(); ++r)
+        if (!marks[r])
+            made[r] =
+                CreateDeviceEntry(*m_platform.pHidBackend, records[r].strDevicePath,
+                                  records[r].strParentInstanceId, created[r], m_platform.pAudioEndpoints)
+                    ? 1
+                    : 0;
+
+    {
+        CKTAutoLock lock(m_deviceLock);
         std::vector<DeviceEntry> newDevices;
         const int nOldCurrent = m_nCurrentIndex.load();
         int nCurrent = -1;
@@ -343,12 +359,9 @@ bool FramegatePresenter::RunDeviceListPass()
 
         for (size_t r = 0; r < records.size(); ++r)
         {
-            if (marks[r])
-                continue;
-            DeviceEntry entry;
-            if (!CreateDeviceEntry(*m_platform.pHidBackend, records[r].strDevicePath,
-                                   records[r].strParentInstanceId, entry, m_platform.pAudioEndpoints))
-                continue; // tried again next pass
+            if (marks[r] || !made[r])
+                continue; // one not made is tried again next pass
+            DeviceEntry entry = std::move(created[r]);
             entry.record = records[r];
             newDevices.push_back(entry);
             // The restarted device is back, known by its serial and product: it is

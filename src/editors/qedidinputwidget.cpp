@@ -17,6 +17,8 @@
 
 #include <QFile>
 #include <QFileDialog>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QHBoxLayout>
 #include <QStandardPaths>
 #include <QTextEdit>
@@ -239,7 +241,24 @@ void QEDIDInputWidget::OnEDIDExport()
 
 void QEDIDInputWidget::OnEDIDTiming()
 {
-    QCustomTimingDialog dialog(this);
+    // The dialog is made from what the device answers, read on its request thread; it
+    // opens once they are in, and the window goes on meanwhile.
+    if (m_timingDialogReads.IsBusy())
+        return;
+    auto pDialog = std::make_shared<std::unique_ptr<QCustomTimingDialog>>();
+    QPointer<QEDIDInputWidget> pThis(this);
+    m_timingDialogReads.Start([this, pDialog] { *pDialog = std::make_unique<QCustomTimingDialog>(this); },
+                              [pThis, pDialog](CDisplayRequest::Outcome outcome)
+                              {
+                                  if (pThis && *pDialog && outcome == CDisplayRequest::Outcome::Shown)
+                                      pThis->RunTimingDialog(**pDialog);
+                              });
+}
+
+void QEDIDInputWidget::RunTimingDialog(QCustomTimingDialog& dialog)
+{
+    m_bTimingDialogOpen = true;
+    const auto closed = qScopeGuard([this] { m_bTimingDialogOpen = false; });
     if (!dialog.IsEditable())
     {
         ShowEditorNotice(this, dialog.GetRefusal());

@@ -3,10 +3,14 @@
 // presents to the source, the detailed timing editor, the device's default EDID, and
 // EDID files in and out. It also writes the page's EDID rows of the HTML report.
 
+#include "core/cdisplayrequest.h"
+#include "core/framegatepresenter.h"
+
 #include <QString>
 #include <QWidget>
 #include <cstdint>
 
+class QCustomTimingDialog;
 class QTextEdit;
 class WPushButton;
 
@@ -43,6 +47,8 @@ public:
     WPushButton* GetDefaultButton() const { return m_pDefaultButton; }
     WPushButton* GetImportButton() const { return m_pImportButton; }
     WPushButton* GetExportButton() const { return m_pExportButton; }
+    // The timing dialog's reads are on their way, or it is open.
+    bool IsOpeningTimingDialog() const { return m_timingDialogReads.IsBusy() || m_bTimingDialogOpen; }
 
 signals:
     void videoSignalChanged(bool bHDMI);
@@ -55,7 +61,11 @@ private slots:
 
 private:
     void ReadEDID();
+    void RunTimingDialog(QCustomTimingDialog& dialog);
 
+    // The reads the timing dialog is made from.
+    CDisplayRequest m_timingDialogReads{"timing dialog", g_presenter};
+    bool m_bTimingDialogOpen = false;
     QTextEdit* m_pPane = nullptr;
     WPushButton* m_pTimingButton = nullptr;
     WPushButton* m_pDefaultButton = nullptr;

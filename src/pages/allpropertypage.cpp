@@ -21,7 +21,9 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QStackedWidget>
+#include <QTimer>
 
 namespace
 {
@@ -31,10 +33,42 @@ struct ReportPage
     WPageBase* pPage;
     QString strTitle;
 };
+
+// Outside a request of the pages, what is shown at once comes from what the device said
+// before (its last answers), never from an exchange: a page made then, or the Info page
+// while a reload's reads are on their way. A report never read shows as not read.
+class LastAnswersOnly
+{
+public:
+    LastAnswersOnly() : m_pDevice(g_presenter.GetCurrentDevice())
+    {
+        if (m_pDevice && !m_pDevice->BeginServedReads({}, m_pDevice->LastAnswers()))
+            m_pDevice.reset();
+    }
+    ~LastAnswersOnly()
+    {
+        if (m_pDevice)
+            (void)m_pDevice->EndServedReads();
+    }
+    LastAnswersOnly(const LastAnswersOnly&) = delete;
+    LastAnswersOnly& operator=(const LastAnswersOnly&) = delete;
+
+private:
+    std::shared_ptr<FramegateDevice> m_pDevice;
+};
+
+const char* const kTabReadKinds[] = {"video page", "input page",  "volume page",
+                                     "hdmi page",  "timing page", "advanced page"};
+
+// A wait past this shows a busy cursor over the pages.
+constexpr int kBusyCursorMs = 300;
 } // namespace
 
-AllPropertyPage::AllPropertyPage(QWidget* pParent) : QWidget(pParent)
+AllPropertyPage::AllPropertyPage(QWidget* pParent)
+    : QWidget(pParent), m_pageReads("pages", g_presenter), m_reportReads("report", g_presenter)
 {
+    for (int k = 0; k < kPageKinds; ++k)
+        m_apTabReads[k] = std::make_unique<CDisplayRequest>(kTabReadKinds[k], g_presenter);
     m_pTabWidget = new WTabWidget(this);
     m_pTabWidget->setFixedHeight(628);
     QFont tabFont = font();
@@ -53,11 +87,64 @@ AllPropertyPage::AllPropertyPage(QWidget* pParent) : QWidget(pParent)
     m_pInfoPage->hide();
     connect(m_pInfoPage, &WTabPageInfo::sigUpgradeStatus, this, &AllPropertyPage::sigUpgradeStatus);
 
+    m_pReadingLabel = new QLabel(tr("Reading…"), this);
+    m_pReadingLabel->setObjectName(QStringLiteral("label_reading"));
+    m_pReadingLabel->setStyleSheet(QStringLiteral("color: rgb(160, 160, 160);"));
+    m_pReadingLabel->hide();
+    m_pBusyCursorTimer = new QTimer(this);
+    m_pBusyCursorTimer->setSingleShot(true);
+    m_pBusyCursorTimer->setInterval(kBusyCursorMs);
+    connect(m_pBusyCursorTimer, &QTimer::timeout, this,
+            [this]
+            {
+                if (QWidget* pStack = PageParent(); pStack != this && IsReading())
+                    pStack->setCursor(Qt::BusyCursor);
+            });
+
     ReloadAllTabPages(true);
 
     auto* pLayout = new QHBoxLayout(this);
     pLayout->setContentsMargins(12, 8, 12, 4);
     pLayout->addWidget(m_pTabWidget);
+}
+
+bool AllPropertyPage::IsReading() const
+{
+    if (m_pageReads.IsBusy() || m_reportReads.IsBusy())
+        return true;
+    for (const auto& pReads : m_apTabReads)
+        if (pReads->IsBusy())
+            return true;
+    return false;
+}
+
+void AllPropertyPage::OnReadsStarted()
+{
+    QWidget* pStack = PageParent();
+    if (pStack != this)
+        pStack->setEnabled(false);
+    // At the right end of the tab row, clear of the tabs.
+    m_pReadingLabel->adjustSize();
+    m_pReadingLabel->move(width() - m_pReadingLabel->width() - 24, 14);
+    m_pReadingLabel->raise();
+    m_pReadingLabel->show();
+    if (!m_pBusyCursorTimer->isActive())
+        m_pBusyCursorTimer->start();
+}
+
+void AllPropertyPage::OnReadsDone(CDisplayRequest::Outcome outcome)
+{
+    if (IsReading())
+        return;
+    m_pBusyCursorTimer->stop();
+    QWidget* pStack = PageParent();
+    if (pStack != this)
+        pStack->unsetCursor();
+    m_pReadingLabel->hide();
+    // A device that did not answer keeps its pages greyed: nothing there may be
+    // changed until it answers again and its pages are read.
+    if (pStack != this && outcome != CDisplayRequest::Outcome::NotAnswering)
+        pStack->setEnabled(true);
 }
 
 QTabWidget* AllPropertyPage::GetTabWidget() const
@@ -117,14 +204,54 @@ QWidget* AllPropertyPage::EnsurePage(PageKind kind)
 {
     if (QWidget* pPage = Page(kind))
         return pPage;
-    // A page reads what it shows when it is made and again when it is loaded: one
-    // snapshot spans both, so a report it only shows is read from the device once.
-    const DisplaySnapshot snapshot(g_presenter.GetCurrentDevice());
+    // Inside a request of the pages the page is made and loaded from its answers (and
+    // loaded again in the request's later rounds); asked for outside one (the default
+    // volumes, which write), it reads what it shows now, once for making and loading.
+    const bool bInRequest = CDisplayRequest::IsFilling();
+    std::unique_ptr<DisplaySnapshot> pSnapshot;
+    if (!bInRequest)
+        pSnapshot = std::make_unique<DisplaySnapshot>(g_presenter.GetCurrentDevice());
     // The HDMI page learns from the Input page whether the video input is HDMI.
-    if (kind == kHdmi)
-        EnsurePage(kInput);
+    if (kind == kHdmi && !m_pInputPage)
+    {
+        MakePage(kInput);
+        SwapInPage(kInput);
+    }
     MakePage(kind);
+    QWidget* pPage = SwapInPage(kind);
+    if (bInRequest)
+        m_madeInRequest.push_back(kind);
+    LoadNewPage(kind);
+    return pPage;
+}
+
+void AllPropertyPage::ShowTabFirstTime(PageKind kind)
+{
+    if (Page(kind))
+        return;
+    {
+        // Made from what the device said before; its request reads it now.
+        const LastAnswersOnly lastAnswers;
+        if (kind == kHdmi && !m_pInputPage)
+        {
+            MakePage(kInput);
+            SwapInPage(kInput);
+        }
+        MakePage(kind);
+    }
+    SwapInPage(kind);
+    if (!HasTab(kind) || !g_presenter.GetCurrentDevice())
+        return;
+    OnReadsStarted();
+    m_apTabReads[kind]->Start([this, kind] { LoadNewPage(kind); },
+                              [this](CDisplayRequest::Outcome outcome) { OnReadsDone(outcome); });
+}
+
+QWidget* AllPropertyPage::SwapInPage(PageKind kind)
+{
     QWidget* pPage = Page(kind);
+    if (!pPage)
+        return nullptr;
     QWidget* pStandIn = m_apStandIns[kind];
     const int nIndex = pStandIn ? m_pTabWidget->indexOf(pStandIn) : -1;
     if (nIndex >= 0)
@@ -138,7 +265,6 @@ QWidget* AllPropertyPage::EnsurePage(PageKind kind)
             m_pTabWidget->setCurrentIndex(nIndex);
         m_bTabsChanging = false;
     }
-    LoadNewPage(kind);
     return pPage;
 }
 
@@ -226,7 +352,7 @@ void AllPropertyPage::OnCurrentTabChanged(int nIndex)
     for (int k = 0; k < kPageKinds; ++k)
         if (pCurrent && pCurrent == m_apStandIns[k] && !Page(static_cast<PageKind>(k)))
         {
-            EnsurePage(static_cast<PageKind>(k));
+            ShowTabFirstTime(static_cast<PageKind>(k));
             return;
         }
 }
@@ -285,35 +411,75 @@ uint32_t AllPropertyPage::ReadFeatures()
 void AllPropertyPage::ReloadAllTabPages(bool bResetCurrent)
 {
     (void)bResetCurrent; // every caller rebuilds from the first tab
-    CCurrentDevice pDevice;
+    if (!g_presenter.GetCurrentDevice())
+    {
+        m_pageReads.Cancel();
+        ShowNoDevice();
+        OnReadsDone(CDisplayRequest::Outcome::Dropped);
+        return;
+    }
+    m_bTabsBuilt = false;
+    // What another device or an earlier reading held is not the user's to save.
+    g_presenter.NotifySettingChanged(false, ChangeLevel::Immediate);
+    // The device's name and identity show at once, its readings as last read.
+    {
+        const LastAnswersOnly lastAnswers;
+        m_pInfoPage->InitPage(true);
+    }
+    OnReadsStarted();
+    m_pageReads.Start(
+        [this]
+        {
+            BuildTabs();
+            LoadShownPages(false, true);
+        },
+        [this](CDisplayRequest::Outcome outcome)
+        {
+            if (outcome == CDisplayRequest::Outcome::Shown)
+            {
+                m_bProductChanged = false;
+                m_bTabsBuilt = true;
+                NoteReloaded(false);
+            }
+            OnReadsDone(outcome);
+        });
+}
+
+void AllPropertyPage::ShowNoDevice()
+{
     // While the tabs are taken away and added, the current tab passes over stand-ins:
     // that makes no page.
     m_bTabsChanging = true;
-    if (!pDevice)
+    // Without a device the Info page is the only tab. When it is already, it stays in
+    // place: taken out and put back, all of it would be shown and painted once more.
+    if (m_pTabWidget->count() == 1 && m_pTabWidget->widget(0) == m_pInfoPage)
     {
-        // Without a device the Info page is the only tab. When it is already, it stays in
-        // place: taken out and put back, all of it would be shown and painted once more.
-        if (m_pTabWidget->count() == 1 && m_pTabWidget->widget(0) == m_pInfoPage)
-        {
-            // A tab's text set, even to the same, lays out and paints the tab widget again.
-            if (m_pTabWidget->tabText(0) != tr("Info"))
-                m_pTabWidget->setTabText(0, tr("Info"));
-        }
-        else
-        {
-            m_pTabWidget->clear();
-            m_pTabWidget->addTab(m_pInfoPage, tr("Info"));
-        }
-        m_pTabWidget->setCurrentIndex(0);
-        m_bTabsChanging = false;
-        m_pTabWidget->setEnabled(false);
-        m_pInfoPage->InitPage(true);
-        g_presenter.NotifySettingChanged(false, ChangeLevel::Immediate);
-        return;
+        // A tab's text set, even to the same, lays out and paints the tab widget again.
+        if (m_pTabWidget->tabText(0) != tr("Info"))
+            m_pTabWidget->setTabText(0, tr("Info"));
     }
+    else
+    {
+        m_pTabWidget->clear();
+        m_pTabWidget->addTab(m_pInfoPage, tr("Info"));
+    }
+    m_pTabWidget->setCurrentIndex(0);
+    m_bTabsChanging = false;
+    m_pTabWidget->setEnabled(false);
+    m_pInfoPage->InitPage(true);
+    g_presenter.NotifySettingChanged(false, ChangeLevel::Immediate);
+}
+
+void AllPropertyPage::BuildTabs()
+{
+    const CCurrentDevice pDevice;
+    if (!pDevice)
+        return;
+    // A device that became current has its Advanced page adapted before it is loaded.
+    if (m_bProductChanged && m_pAdvancedPage)
+        m_pAdvancedPage->UpdateUI_ByProduct();
+    m_bTabsChanging = true;
     m_pTabWidget->clear();
-    // The reports several pages show are read from the device once in this reload.
-    const DisplaySnapshot snapshot(g_presenter.GetCurrentDevice());
     const uint32_t u32Features = ReadFeatures();
     m_pTabWidget->addTab(m_pInfoPage, tr("Info"));
     m_pTabWidget->addTab(TabContent(kVideo), tr("Video"));
@@ -331,16 +497,58 @@ void AllPropertyPage::ReloadAllTabPages(bool bResetCurrent)
     m_pTabWidget->setCurrentIndex(0);
     m_bTabsChanging = false;
     m_pTabWidget->setEnabled(true);
-    ReloadPropertyPage(false);
 }
 
 void AllPropertyPage::ReloadPropertyPage(bool bDefault)
 {
+    if (!g_presenter.GetCurrentDevice())
+        return;
+    OnReadsStarted();
+    m_pageReads.Start([this, bDefault] { LoadShownPages(bDefault, !bDefault); },
+                      [this, bDefault](CDisplayRequest::Outcome outcome)
+                      {
+                          if (outcome == CDisplayRequest::Outcome::Shown)
+                              NoteReloaded(bDefault);
+                          OnReadsDone(outcome);
+                      });
+}
+
+void AllPropertyPage::NoteReloaded(bool bDefault)
+{
     APP_LOG(LogLevel_Info, "AllPropertyPage::ReloadPropertyPage", "bDefault=" << (bDefault ? 1 : 0));
+}
+
+void AllPropertyPage::ReadPagesAgain()
+{
+    if (!g_presenter.GetCurrentDevice())
+        return;
+    // A device that fell silent before its tabs were ever built gets them now.
+    if (!m_bTabsBuilt)
+    {
+        ReloadAllTabPages(true);
+        return;
+    }
+    OnReadsStarted();
+    m_pageReads.Start(
+        [this]
+        {
+            if (m_bProductChanged && m_pAdvancedPage)
+                m_pAdvancedPage->UpdateUI_ByProduct();
+            LoadShownPages(false, false);
+        },
+        [this](CDisplayRequest::Outcome outcome)
+        {
+            if (outcome == CDisplayRequest::Outcome::Shown)
+                m_bProductChanged = false;
+            OnReadsDone(outcome);
+        });
+}
+
+void AllPropertyPage::LoadShownPages(bool bDefault, bool bMarkSaved)
+{
     const CCurrentDevice device;
     if (!device)
         return;
-    const DisplaySnapshot snapshot(g_presenter.GetCurrentDevice());
     const uint32_t u32Features = ReadFeatures();
     if (!bDefault)
         m_pInfoPage->InitPage(true);
@@ -360,9 +568,9 @@ void AllPropertyPage::ReloadPropertyPage(bool bDefault)
         m_pTimingPage->ReloadPage(0, bDefault);
     if (m_pAdvancedPage)
         m_pAdvancedPage->ReloadPage(0, bDefault);
-    if (!bDefault)
+    if (bMarkSaved)
         g_presenter.NotifySettingChanged(false, ChangeLevel::Immediate);
-    repaint();
+    update();
 }
 
 bool AllPropertyPage::HasVolumePage() const
@@ -378,9 +586,15 @@ void AllPropertyPage::SetFocusTargets(QWidget* pSettingsBar, QWidget* pTitleCent
 
 void AllPropertyPage::UpdateUI_ByProduct()
 {
-    // An Advanced page made later adapts to the device then.
-    if (m_pAdvancedPage)
-        m_pAdvancedPage->UpdateUI_ByProduct();
+    // An Advanced page made later adapts to the device then; one made already adapts
+    // inside the reload that follows a change of device, from its answers.
+    if (CDisplayRequest::IsFilling())
+    {
+        if (m_pAdvancedPage)
+            m_pAdvancedPage->UpdateUI_ByProduct();
+        return;
+    }
+    m_bProductChanged = true;
 }
 
 void AllPropertyPage::SetDefaultVolume()
@@ -398,6 +612,34 @@ void AllPropertyPage::StopRefreshTimers()
 void AllPropertyPage::StartRefreshTimers()
 {
     m_pInfoPage->StartTimers();
+}
+
+void AllPropertyPage::RequestReport(std::function<void(bool bRead, const QString& strBody)> onReady)
+{
+    if (!g_presenter.GetCurrentDevice())
+    {
+        onReady(false, QString());
+        return;
+    }
+    auto pBody = std::make_shared<QString>();
+    m_madeInRequest.clear();
+    OnReadsStarted();
+    m_reportReads.Start(
+        [this, pBody]
+        {
+            // A page made for the report in an earlier round of its reads is loaded
+            // again from this round's answers.
+            for (const PageKind kind : m_madeInRequest)
+                LoadNewPage(kind);
+            *pBody = ExportHtml();
+        },
+        [this, pBody, onReady](CDisplayRequest::Outcome outcome)
+        {
+            OnReadsDone(outcome == CDisplayRequest::Outcome::NotAnswering ? outcome
+                                                                          : CDisplayRequest::Outcome::Shown);
+            const bool bRead = outcome == CDisplayRequest::Outcome::Shown && !pBody->isEmpty();
+            onReady(bRead, bRead ? *pBody : QString());
+        });
 }
 
 QString AllPropertyPage::ExportHtml()

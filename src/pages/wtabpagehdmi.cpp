@@ -390,16 +390,20 @@ void WTabPageHdmi::OnEdidBoxClicked(const EdidModeBox& box)
 
 void WTabPageHdmi::OnEdidTabChanged(int nIndex)
 {
-    if (nIndex == 0)
-        m_pEdidInput->Reload();
-    else if (nIndex == 1)
-        m_pLoopThrough->Reload();
+    ReadForPage(this,
+                [this, nIndex]
+                {
+                    if (nIndex == 0)
+                        m_pEdidInput->Reload();
+                    else if (nIndex == 1)
+                        m_pLoopThrough->Reload();
+                });
 }
 
 void WTabPageHdmi::OnInfoFrameTabChanged(int nIndex)
 {
     (void)nIndex;
-    UpdateAllInfoFrames();
+    ReadForPage(this, [this] { UpdateAllInfoFrames(); });
 }
 
 void WTabPageHdmi::OnVideoChanged(bool bHDMI)
@@ -415,13 +419,13 @@ void WTabPageHdmi::OnVideoChanged(bool bHDMI)
 
 void WTabPageHdmi::OnHDMIInfoStatusChanged(uint64_t ullStatusBits)
 {
-    PostToGuiThread(this, [this, ullStatusBits] { OnHDMIInfoStatusChanged2(ullStatusBits); });
+    PostToGuiThread(this, ullStatusBits, [this](quint64 ullBits) { OnHDMIInfoStatusChanged2(ullBits); });
 }
 
 void WTabPageHdmi::OnLoopThroughChanged(uint64_t ullStatusBits)
 {
     qDebug() << "WTabPageHdmi::OnLoopThroughChanged() ";
-    PostToGuiThread(this, [this, ullStatusBits] { OnLoopThroughChanged2(ullStatusBits); });
+    PostToGuiThread(this, ullStatusBits, [this](quint64 ullBits) { OnLoopThroughChanged2(ullBits); });
 }
 
 void WTabPageHdmi::OnHDMIInfoStatusChanged2(qulonglong ullStatusBits)

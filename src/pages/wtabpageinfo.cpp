@@ -10,6 +10,7 @@
 #include "pages/pagefocus.h"
 #include "widgets/fgpalette.h"
 #include "widgets/wpushbutton.h"
+#include "pages/guithreadhop.h"
 #include "pages/reporthtml.h"
 #include "pages/signalstatusnames.h"
 #include "protocol/kt_report_identity.h"
@@ -129,11 +130,11 @@ WTabPageInfo::WTabPageInfo(QWidget* pParent) : QWidget(pParent), m_notify(g_pres
     AddPageFocus(this, m_pTable->GetOptButton());
 
     m_notify.Attach();
-    connect(this, &WTabPageInfo::inputStatusChanged, this, &WTabPageInfo::OnInputStatusChanged2);
 
     InitPage_Base(true, true);
 
     m_pRefreshTimer->setInterval(5000);
+    connect(this, &WTabPageInfo::inputStatusChanged, this, &WTabPageInfo::OnInputStatusChanged2);
     connect(m_pRefreshTimer, &QTimer::timeout, this, &WTabPageInfo::OnTimeoutUpdate);
     m_pFpsTimer->setInterval(30000);
     connect(m_pFpsTimer, &QTimer::timeout, this, &WTabPageInfo::OnTimeoutFps);
@@ -304,7 +305,12 @@ void WTabPageInfo::OnInputStatusChanged(uint64_t ullStatusBits)
 
 void WTabPageInfo::OnInputStatusChanged2(qulonglong ullStatusBits)
 {
-    (void)ullStatusBits;
+    // Read with the other pages' re-reads of the same notice.
+    PostToGuiThread(this, ullStatusBits, [this](quint64) { ShowInputStatusChange(); });
+}
+
+void WTabPageInfo::ShowInputStatusChange()
+{
     InitPage_Base(false, false);
     QTableWidgetWrapper* pTable = m_pTable->GetTable();
     for (int nRow : {static_cast<int>(ROW_VIDEO), static_cast<int>(ROW_AUDIO)})
@@ -314,6 +320,13 @@ void WTabPageInfo::OnInputStatusChanged2(qulonglong ullStatusBits)
 }
 
 void WTabPageInfo::OnTimeoutUpdate()
+{
+    // A refresh still on its way when the next one is due is not asked twice.
+    if (!m_sensorReads.IsBusy())
+        m_sensorReads.Start([this] { ShowSensors(); });
+}
+
+void WTabPageInfo::ShowSensors()
 {
     CCurrentDevice pDevice;
     const DeviceEntry* pEntry = g_presenter.GetCurrentDeviceEntry();
@@ -329,6 +342,12 @@ void WTabPageInfo::OnTimeoutUpdate()
 }
 
 void WTabPageInfo::OnTimeoutFps()
+{
+    if (!m_fpsReads.IsBusy())
+        m_fpsReads.Start([this] { LogFps(); });
+}
+
+void WTabPageInfo::LogFps()
 {
     CCurrentDevice pDevice;
     const DeviceEntry* pEntry = g_presenter.GetCurrentDeviceEntry();

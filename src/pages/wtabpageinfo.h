@@ -4,7 +4,9 @@
 // with sensors, core temperature and fan speed), kept current by input status notices
 // and a 5-second sensor refresh. Without a device it shows the no-device picture.
 
+#include "core/cdisplayrequest.h"
 #include "core/cscopednotify.h"
+#include "core/framegatepresenter.h"
 #include "core/iframegatenotify.h"
 #include "widgets/wpagebase.h"
 
@@ -92,9 +94,15 @@ private slots:
     void OnTimeoutFps();
 
 private:
+    void ShowInputStatusChange();
+    void ShowSensors();
+    void LogFps();
     void SetImage(const QString& strPath);
     QStringList RowNames() const;
 
+    // The 5 s sensor refresh: one read of the sensor report on the request thread.
+    CDisplayRequest m_sensorReads{"info sensors", g_presenter};
+    CDisplayRequest m_fpsReads{"info frame rate", g_presenter};
     QTimer* m_pRefreshTimer = nullptr;
     QTimer* m_pFpsTimer = nullptr;
     const int m_nRowHeightSensors = 28;

@@ -454,12 +454,12 @@ void WTabPageInput::OnSourceIndexChanged(bool bVideo, int nIndex)
 
 void WTabPageInput::OnInputStatusChanged(uint64_t ullStatusBits)
 {
-    PostToGuiThread(this, [this, ullStatusBits] { OnInputStatusChanged2(ullStatusBits); });
+    PostToGuiThread(this, ullStatusBits, [this](quint64 ullBits) { OnInputStatusChanged2(ullBits); });
 }
 
 void WTabPageInput::OnInputSourceChanged(uint64_t ullStatusBits)
 {
-    PostToGuiThread(this, [this, ullStatusBits] { OnInputSourceChanged2(ullStatusBits); });
+    PostToGuiThread(this, ullStatusBits, [this](quint64 ullBits) { OnInputSourceChanged2(ullBits); });
 }
 
 void WTabPageInput::OnInputSourceChanged2(qulonglong ullStatusBits)
@@ -482,7 +482,7 @@ void WTabPageInput::OnInputStatusChanged2(qulonglong ullStatusBits)
 
 void WTabPageInput::OnTabPageChanged(int nIndex)
 {
-    RefreshTable(nIndex);
+    ReadForPage(this, [this, nIndex] { RefreshTable(nIndex); });
 }
 
 QString WTabPageInput::GetReportHtml()

@@ -322,20 +322,24 @@ void WTabPageTiming::OnButtonClicked()
 
 void WTabPageTiming::OnTabPageChanged(int nIndex)
 {
-    switch (nIndex)
-    {
-    case 0:
-        m_pAdjust->Reload(false);
-        break;
-    case 1:
-        m_pCustomTimings->Reload(true);
-        break;
-    case 2:
-        m_pCustomResolutions->Reload(true);
-        break;
-    default:
-        break;
-    }
+    ReadForPage(this,
+                [this, nIndex]
+                {
+                    switch (nIndex)
+                    {
+                    case 0:
+                        m_pAdjust->Reload(false);
+                        break;
+                    case 1:
+                        m_pCustomTimings->Reload(true);
+                        break;
+                    case 2:
+                        m_pCustomResolutions->Reload(true);
+                        break;
+                    default:
+                        break;
+                    }
+                });
 }
 
 void WTabPageTiming::OnSpinMousePress()
@@ -357,7 +361,7 @@ void WTabPageTiming::OnSpinMouseRelease()
 
 void WTabPageTiming::OnTimingStatusChanged(uint64_t ullStatusBits)
 {
-    PostToGuiThread(this, [this, ullStatusBits] { OnTimingStatusChanged2(ullStatusBits); });
+    PostToGuiThread(this, ullStatusBits, [this](quint64 ullBits) { OnTimingStatusChanged2(ullBits); });
 }
 
 bool WTabPageTiming::HasFocusedItem()

@@ -88,12 +88,12 @@ void WTabPageVideo::OnSpinMouseRelease()
 
 void WTabPageVideo::OnConnectionFormatChanged()
 {
-    PostToGuiThread(this, [this] { m_pCapture->ShowConnection(); });
+    PostToGuiThread(this, 0, [this](quint64) { m_pCapture->ShowConnection(); });
 }
 
 void WTabPageVideo::OnInputSourceChanged(uint64_t ullStatusBits)
 {
-    PostToGuiThread(this, [this, ullStatusBits] { ShowInputSourceChange(ullStatusBits); });
+    PostToGuiThread(this, ullStatusBits, [this](quint64 ullBits) { ShowInputSourceChange(ullBits); });
 }
 
 void WTabPageVideo::ShowInputSourceChange(quint64 ullStatusBits)

@@ -481,8 +481,8 @@ void WTabPageVolume::SetDefaultVolume()
 
 void WTabPageVolume::OnAudioVolumeChanged(uint64_t ullStatusBits)
 {
-    PostToGuiThread(this,
-                    [this, ullStatusBits] { OnAudioVolumeChanged2FromDeviceToUpdateUI(ullStatusBits); });
+    PostToGuiThread(this, ullStatusBits,
+                    [this](quint64 ullBits) { OnAudioVolumeChanged2FromDeviceToUpdateUI(ullBits); });
 }
 
 void WTabPageVolume::OnAudioVolumeChanged2FromDeviceToUpdateUI(quint64 ullStatusBits)

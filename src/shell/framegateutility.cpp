@@ -31,6 +31,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
+#include <QPointer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -293,13 +294,23 @@ void FramegateUtility::OnExportBtnClicked()
                                                                QStringLiteral("HTML Files(*.htm)"));
     if (strPath.isEmpty())
         return;
-    QString strError;
-    if (!CReportFile::Write(strPath, m_pPropertyPage->ExportHtml(), QDateTime::currentDateTime(), &strError))
-    {
-        APP_LOG(LogLevel_Error, "FramegateUtility::OnExportBtnClicked",
-                "report not written: " << strPath << ": " << strError);
-        ShowShellMessage(this, ShellMessage::ReportFailed);
-    }
+    // The file is written once every report has come from the device; meanwhile the
+    // pages say they are reading and the window goes on.
+    QPointer<FramegateUtility> pThis(this);
+    m_pPropertyPage->RequestReport(
+        [pThis, strPath](bool bRead, const QString& strBody)
+        {
+            if (!pThis)
+                return;
+            QString strError;
+            if (!bRead)
+                strError = QStringLiteral("the device did not answer");
+            else if (CReportFile::Write(strPath, strBody, QDateTime::currentDateTime(), &strError))
+                return;
+            APP_LOG(LogLevel_Error, "FramegateUtility::OnExportBtnClicked",
+                    "report not written: " << strPath << ": " << strError);
+            ShowShellMessage(pThis, ShellMessage::ReportFailed);
+        });
 }
 
 void FramegateUtility::OnDefaultBtnClicked()
@@ -367,9 +378,9 @@ void FramegateUtility::OnCurrentDeviceAnswersAgain()
             return;
         // Its notification thread found no answer either: it starts anew.
         g_presenter.SetCurrentDevice(nIndex, true);
-        m_pPropertyPage->UpdateUI_ByProduct();
     }
-    m_pPropertyPage->ReloadAllTabPages(true);
+    // Not a reload: the tab and what is unsaved stay as they are.
+    m_pPropertyPage->ReadPagesAgain();
 }
 
 void FramegateUtility::OnShowAboutDialog()

@@ -178,6 +178,7 @@ void SettingsBar::OnResetClicked()
     bool bReset = false;
     bool bSaved = false;
     bool bRestarted = true;
+    bool bUnconfirmed = false;
     {
         CKTAutoLock lock(g_presenter.GetLock());
         auto pDevice = g_presenter.GetCurrentDevice();
@@ -185,23 +186,31 @@ void SettingsBar::OnResetClicked()
             return;
         bReset = pDevice->ResetOptions();
         if (bReset)
-        {
             bSaved = pDevice->SaveOptions();
-            // The device now runs with its defaults: the pages show them either way.
-            emit defaultBtnClicked();
-            if (bSaved)
-            {
-                g_presenter.NotifySettingChanged(false, ChangeLevel::Reinstall);
-                bRestarted = DoAfterSaveOption();
-            }
-            else
-            {
-                // The defaults are in use but not stored: they are unsaved changes.
-                g_presenter.NotifySettingChanged(true, ChangeLevel::Reinstall);
-            }
-        }
+        // A command that reached the device without an answer may have been carried out.
+        bUnconfirmed = !bSaved && pDevice->LastWriteOutcome() == FramegateDevice::WriteOutcome::Unknown;
     }
-    if (!bReset)
+    // The device now runs with its defaults: the pages show them either way (read when
+    // the device answers again, if it did not answer now). With the device lock free.
+    if (bReset)
+        emit defaultBtnClicked();
+    if (bSaved)
+    {
+        g_presenter.NotifySettingChanged(false, ChangeLevel::Reinstall);
+        bRestarted = DoAfterSaveOption();
+    }
+    else if (bReset || bUnconfirmed)
+    {
+        // The defaults may be in use but are not stored: they are unsaved changes, and
+        // no restart is asked before a save is answered.
+        g_presenter.NotifySettingChanged(true, ChangeLevel::Reinstall);
+    }
+    if (bUnconfirmed)
+    {
+        APP_LOG(LogLevel_Error, "SettingsBar::OnButtonClicked", "reset to defaults not confirmed.");
+        ShowShellMessage(this, ShellMessage::Unconfirmed);
+    }
+    else if (!bReset)
     {
         APP_LOG(LogLevel_Error, "SettingsBar::OnButtonClicked", "reset to defaults failed.");
         ShowShellMessage(this, ShellMessage::ResetFailed);
@@ -226,6 +235,7 @@ void SettingsBar::OnSaveClicked()
     }
     bool bSaved = false;
     bool bRestarted = true;
+    bool bUnconfirmed = false;
     {
         CKTAutoLock lock(g_presenter.GetLock());
         auto pDevice = g_presenter.GetCurrentDevice();
@@ -236,6 +246,7 @@ void SettingsBar::OnSaveClicked()
             return;
         }
         bSaved = pDevice->SaveOptions();
+        bUnconfirmed = !bSaved && pDevice->LastWriteOutcome() == FramegateDevice::WriteOutcome::Unknown;
         if (bSaved)
         {
             if (g_productFirmware.IsRev3Product())
@@ -243,7 +254,13 @@ void SettingsBar::OnSaveClicked()
             g_presenter.NotifySettingChanged(false, ChangeLevel::Immediate);
         }
     }
-    if (!bSaved)
+    if (bUnconfirmed)
+    {
+        // The changes stay unsaved and no restart is asked until a save is answered.
+        APP_LOG(LogLevel_Error, "SettingsBar::OnButtonClicked", "save options to device not confirmed.");
+        ShowShellMessage(this, ShellMessage::Unconfirmed);
+    }
+    else if (!bSaved)
     {
         // "Save to Device" stays enabled: the changes are still unsaved.
         APP_LOG(LogLevel_Error, "SettingsBar::OnButtonClicked", "save options to device failed.");

@@ -27,6 +27,11 @@ QString Text(ShellMessage message)
             kContext,
             QT_TRANSLATE_NOOP("ShellMessages",
                               "The device could not restore its default settings. Nothing was changed."));
+    case ShellMessage::Unconfirmed:
+        return QCoreApplication::translate(
+            kContext, QT_TRANSLATE_NOOP("ShellMessages",
+                                        "The device did not confirm this change in time. The page shows what "
+                                        "the device holds once it answers; the change stays unsaved."));
     case ShellMessage::ReloadFailed:
         return QCoreApplication::translate(
             kContext,

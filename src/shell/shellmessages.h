@@ -8,6 +8,7 @@ enum class ShellMessage
 {
     SaveFailed,      // the device did not store its settings
     ResetFailed,     // the device did not take its default settings
+    Unconfirmed,     // a command reached the device, whose answer never came
     ReloadFailed,    // the device did not return to its stored settings
     RebootFailed,    // the device was not asked to restart
     ReportFailed,    // the report file could not be written

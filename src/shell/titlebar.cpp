@@ -303,6 +303,7 @@ void TitleBar::OnSelectMenuItem(QAction* pAction)
     pAction->setChecked(true);
     m_pSelectedAction = pAction;
     int nIndex = pAction->data().toInt();
+    bool bProductChanged = false;
     {
         CKTAutoLock lock(g_presenter.GetLock());
         const int nCount = g_presenter.GetDeviceCount();
@@ -317,7 +318,7 @@ void TitleBar::OnSelectMenuItem(QAction* pAction)
                 m_pDeviceLabel->setText(DeviceRowText(*pEntry));
             ShowDevicePresent(true);
             g_presenter.SetCurrentDevice(nIndex, true);
-            emit updateUIByProduct();
+            bProductChanged = true;
         }
         else
         {
@@ -328,6 +329,9 @@ void TitleBar::OnSelectMenuItem(QAction* pAction)
         }
         g_presenter.SetChangeLevel(ChangeLevel::Immediate);
     }
+    // With the device lock free: no signal goes out while it is held.
+    if (bProductChanged)
+        emit updateUIByProduct();
     emit reloadAllTabPages();
 }
 
@@ -354,16 +358,31 @@ void TitleBar::OnTitleBarDeviceComeOrLost(bool bUIChanged)
         box.exec();
     }
 
-    CKTAutoLock lock(g_presenter.GetLock());
+    bool bNoDevice = false;
+    {
+        CKTAutoLock lock(g_presenter.GetLock());
+        bNoDevice = !ShowListedDevices();
+    }
+    // With the device lock free: no signal goes out while it is held.
+    if (bNoDevice)
+    {
+        emit allDevicesRemoved();
+        update();
+        return;
+    }
+    emit updateUIByProduct();
+    emit reloadAllTabPages();
+}
+
+bool TitleBar::ShowListedDevices()
+{
     ClearMenu();
     const int nCount = g_presenter.GetDeviceCount();
     if (nCount < 1)
     {
         ShowDevicePresent(false);
         APP_LOG(LogLevel_Info, "TitleBar::OnTitleBarDeviceComeOrLost", "no device found.");
-        emit allDevicesRemoved();
-        update();
-        return;
+        return false;
     }
     // The presenter names the device when the one the user updated is back after
     // its restart; otherwise the first one.
@@ -389,9 +408,8 @@ void TitleBar::OnTitleBarDeviceComeOrLost(bool bUIChanged)
     if (const DeviceEntry* pSelected = g_presenter.GetDeviceEntry(nSelect))
         m_pDeviceLabel->setText(DeviceRowText(*pSelected));
     g_presenter.SetCurrentDevice(nSelect, true);
-    emit updateUIByProduct();
     ShowDevicePresent(true);
-    emit reloadAllTabPages();
+    return true;
 }
 
 void TitleBar::OnUpdateOtherDeviceChanged(bool bLost, QString strProductName)

@@ -75,6 +75,9 @@ private:
     // Empties the device menu and lets its rows go.
     void ClearMenu();
     void ShowDevicePresent(bool bPresent);
+    // With the device lock held: the menu and the label from the device list, and the
+    // device to show made current; false when the list is empty.
+    bool ShowListedDevices();
     // Asks Save first; false when the switch is abandoned.
     bool SaveBeforeSwitch();
 

@@ -608,19 +608,17 @@ private slots:
         g_presenter.NotifySettingChanged(false, ChangeLevel::Immediate);
         rig.Device().ClearTranscript();
         bool bSeen = false;
-        QTimer::singleShot(
-            0, &panel,
-            [&]()
+        WhenDialogOpens<QCustomTimingDialog>(
+            &panel,
+            [&](QCustomTimingDialog* pDialog)
             {
-                auto* pDialog = panel.findChild<QCustomTimingDialog*>();
-                if (!pDialog)
-                    return;
                 bSeen = true;
                 if (hActive)
                     qobject_cast<QSpinBox*>(pDialog->GetCell(0)->GetEditor())->setValue(hActive);
                 pDialog->OnOKBtnClicked();
             });
         panel.GetTimingButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!panel.IsOpeningTimingDialog(), 30000);
         QVERIFY(bSeen);
         QCOMPARE(rig.WriteCount(KTCAP_HID_EDID), size_t(written ? 1 : 0));
         QCOMPARE(rig.Writes().empty(), !written);
@@ -778,16 +776,14 @@ private slots:
         BoxAnswerer boxes;
         QEDIDInputWidget panel;
         g_presenter.NotifySettingChanged(false, ChangeLevel::Immediate);
-        QTimer::singleShot(50,
-                           [&]()
-                           {
-                               auto* pDialog = panel.findChild<QCustomTimingDialog*>();
-                               if (!pDialog)
-                                   return;
-                               pDialog->GetModeComboBox()->setCurrentIndex(TIMING_MODE_CVT);
-                               pDialog->OnOKBtnClicked();
-                           });
+        WhenDialogOpens<QCustomTimingDialog>(&panel,
+                                             [](QCustomTimingDialog* pDialog)
+                                             {
+                                                 pDialog->GetModeComboBox()->setCurrentIndex(TIMING_MODE_CVT);
+                                                 pDialog->OnOKBtnClicked();
+                                             });
         panel.GetTimingButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!panel.IsOpeningTimingDialog(), 30000);
         const Bytes edid = DeviceEdid(rig.Device());
         DetailedTimingDescriptor d;
         d.Decode(edid.data() + 54, 18);
@@ -1008,12 +1004,12 @@ private slots:
         // margin so that the run goes on and the check below fails.
         bool bOpened = false;
         bool bStayedOpen = false;
-        QTimer::singleShot(50, &panel,
-                           [&]()
-                           {
-                               bOpened = panel.findChild<QCustomTimingDialog*>() != nullptr;
-                               emit panel.videoSignalChanged(false);
-                           });
+        WhenDialogOpens<QCustomTimingDialog>(&panel,
+                                             [&](QCustomTimingDialog*)
+                                             {
+                                                 bOpened = true;
+                                                 emit panel.videoSignalChanged(false);
+                                             });
         QTimer fallback;
         fallback.setSingleShot(true);
         connect(&fallback, &QTimer::timeout, &panel,
@@ -1027,6 +1023,7 @@ private slots:
                 });
         fallback.start(30000);
         panel.GetTimingButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!panel.IsOpeningTimingDialog(), 40000);
         fallback.stop();
         QVERIFY2(bOpened, "the timing button opened no dialog");
         QVERIFY2(!bStayedOpen, "the dialog stayed open after the input stopped being HDMI");

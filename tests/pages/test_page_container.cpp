@@ -10,6 +10,7 @@
 #include "pages/wtabpagevideo.h"
 #include "pages/wtabpagevolume.h"
 #include "tests/support/pagerig.h"
+#include "tests/support/pagereads.h"
 #include "protocol/kt_report_audio.h"
 #include "protocol/kt_report_identity.h"
 #include "protocol/kt_report_input.h"
@@ -106,6 +107,7 @@ class TestPageContainer : public QObject
         for (int i = 0; i < pTabs->count(); ++i)
         {
             pTabs->setCurrentIndex(i);
+            (void)WaitForPageReads(pages);
             QTest::qWait(10); // the page's layout settles before it is drawn
             QWidget* pWidget = pTabs->currentWidget();
             auto* pPage = dynamic_cast<WPageBase*>(pWidget);
@@ -131,6 +133,7 @@ private slots:
         QVERIFY(m_rig.Start());
         QCOMPARE(g_presenter.GetDeviceCount(), 4);
         m_pPages = std::make_unique<AllPropertyPage>();
+        QVERIFY(WaitForPageReads(*m_pPages));
         m_pPages->show();
         m_pPages->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_pPages.get()));
@@ -149,6 +152,7 @@ private slots:
         m_rig.NoDevice();
         g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate);
         m_pPages->ReloadAllTabPages(true);
+        QVERIFY(WaitForPageReads(*m_pPages));
         QCOMPARE(TabTitles(), QStringList{QStringLiteral("Info")});
         QVERIFY(!m_pPages->GetTabWidget()->isEnabled());
         QVERIFY(!g_presenter.HasUnsavedChanges());
@@ -162,10 +166,12 @@ private slots:
     {
         m_rig.NoDevice();
         m_pPages->ReloadAllTabPages(true);
+        QVERIFY(WaitForPageReads(*m_pPages));
         QWidget* pInfo = m_pPages->GetTabWidget()->widget(0);
         QVERIFY(pInfo && pInfo->isVisible());
         ShowCounter shows(pInfo);
         m_pPages->ReloadAllTabPages(true);
+        QVERIFY(WaitForPageReads(*m_pPages));
         QCoreApplication::processEvents();
         QCOMPARE(TabTitles(), QStringList{QStringLiteral("Info")});
         QCOMPARE(m_pPages->GetTabWidget()->widget(0), pInfo);
@@ -195,6 +201,7 @@ private slots:
         m_rig.MakeCurrent(0);
         m_pPages->GetTabWidget()->setCurrentIndex(m_pPages->GetTabWidget()->count() - 1);
         m_pPages->ReloadAllTabPages(true);
+        QVERIFY(WaitForPageReads(*m_pPages));
         QCOMPARE(TabTitles(), titles);
         QCOMPARE(m_pPages->GetTabWidget()->currentIndex(), 0);
         QVERIFY(m_pPages->GetTabWidget()->isEnabled());
@@ -221,6 +228,7 @@ private slots:
         m_rig.MakeCurrent(0);
         m_pH4->FailNext(KTCAP_HID_FEATURES, 1, HidError::GeneralFailure);
         m_pPages->ReloadAllTabPages(true);
+        QVERIFY(WaitForPageReads(*m_pPages));
         QCOMPARE(TabTitles(), (QStringList{"Info", "Video", "Input", "Advanced"}));
     }
 
@@ -228,8 +236,10 @@ private slots:
     {
         m_rig.MakeCurrent(0);
         m_pPages->ReloadAllTabPages(true);
+        QVERIFY(WaitForPageReads(*m_pPages));
         QTabWidget* pTabs = m_pPages->GetTabWidget();
         pTabs->setCurrentIndex(pTabs->count() - 1);
+        QVERIFY(WaitForPageReads(*m_pPages));
         pTabs->tabBar()->setFocus();
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(pTabs->tabBar()));
         QTest::keyClick(pTabs, Qt::Key_Tab, Qt::ControlModifier);
@@ -245,10 +255,13 @@ private slots:
     {
         m_rig.MakeCurrent(1);
         m_pPages->ReloadAllTabPages(true);
+        QVERIFY(WaitForPageReads(*m_pPages));
         g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate);
         m_pPages->ReloadPropertyPage(true);
+        QVERIFY(WaitForPageReads(*m_pPages));
         QVERIFY(g_presenter.HasUnsavedChanges()); // left to the caller after a reset
         m_pPages->ReloadPropertyPage(false);
+        QVERIFY(WaitForPageReads(*m_pPages));
         QVERIFY(!g_presenter.HasUnsavedChanges());
     }
 
@@ -286,8 +299,11 @@ private slots:
         if (failedExchanges)
             pDevice->FailNextExchanges(static_cast<uint32_t>(failedExchanges), HidError::GeneralFailure);
         m_pPages->ReloadAllTabPages(true);
+        QVERIFY(WaitForPageReads(*m_pPages));
         m_pPages->ReloadPropertyPage(false);
+        QVERIFY(WaitForPageReads(*m_pPages));
         m_pPages->ReloadPropertyPage(true);
+        QVERIFY(WaitForPageReads(*m_pPages));
         m_pPages->GetInputPage()->ReloadPage(0, false);
         (void)m_pPages->ExportHtml();
         // Following the device's notices only reads as well.
@@ -323,8 +339,10 @@ private slots:
             SetFeatures(*pDevice, features);
         m_rig.MakeCurrent(device);
         m_pPages->ReloadAllTabPages(true);
+        QVERIFY(WaitForPageReads(*m_pPages));
         pDevice->ClearTranscript();
         m_pPages->ReloadAllTabPages(true);
+        QVERIFY(WaitForPageReads(*m_pPages));
         std::map<int, int> reads;
         const auto transcript = pDevice->Transcript();
         for (const auto& frame : transcript)
@@ -366,6 +384,7 @@ private slots:
         SetFeatures(*m_pH4, KTCAP_FEATURE_HDMI | KTCAP_FEATURE_TIMING | KTCAP_FEATURE_AUDIO);
         m_rig.MakeCurrent(0);
         AllPropertyPage pages;
+        QVERIFY(WaitForPageReads(pages));
         QTabWidget* pTabs = pages.GetTabWidget();
         int nTab = -1;
         for (int i = 0; i < pTabs->count(); ++i)
@@ -374,6 +393,7 @@ private slots:
         QVERIFY(nTab > 0);
         m_pH4->ClearTranscript();
         pTabs->setCurrentIndex(nTab);
+        QVERIFY(WaitForPageReads(pages));
         std::map<int, int> reads;
         for (const auto& frame : m_pH4->Transcript())
             if (frame.direction == SimFrameDirection::Get)
@@ -392,14 +412,17 @@ private slots:
     {
         m_rig.MakeCurrent(0);
         m_pPages->ReloadAllTabPages(true);
+        QVERIFY(WaitForPageReads(*m_pPages));
         m_pH4->ClearTranscript();
         m_pPages->ReloadAllTabPages(true);
+        QVERIFY(WaitForPageReads(*m_pPages));
         std::map<int, int> first;
         for (const auto& frame : m_pH4->Transcript())
             if (frame.direction == SimFrameDirection::Get)
                 ++first[frame.id];
         m_pH4->ClearTranscript();
         m_pPages->ReloadAllTabPages(true);
+        QVERIFY(WaitForPageReads(*m_pPages));
         std::map<int, int> second;
         for (const auto& frame : m_pH4->Transcript())
             if (frame.direction == SimFrameDirection::Get)
@@ -431,6 +454,7 @@ private slots:
         g_presenter.NotifySettingChanged(false, ChangeLevel::Immediate);
 
         AllPropertyPage unopened;
+        QVERIFY(WaitForPageReads(unopened));
         const QString strReport = unopened.ExportHtml();
         QStringList titles;
         for (int i = 0; i < unopened.GetTabWidget()->count(); ++i)
@@ -439,6 +463,7 @@ private slots:
         QCOMPARE(NavTitles(strReport), titles);
 
         AllPropertyPage pages;
+        QVERIFY(WaitForPageReads(pages));
         pages.setFixedSize(592, 640); // as in the main window, whatever the pages made so far ask
         pages.show();
         pDevice->ClearTranscript();
@@ -446,6 +471,7 @@ private slots:
         QCOMPARE(WriteIds(*pDevice), QList<int>());
         QVERIFY(!g_presenter.HasUnsavedChanges());
         pages.ReloadPropertyPage(false);
+        QVERIFY(WaitForPageReads(pages));
         const Shown reloaded = OpenEveryTab(pages);
         QCOMPARE(firstShown.sections, reloaded.sections);
         QCOMPARE(firstShown.pictures.size(), reloaded.pictures.size());
@@ -470,14 +496,17 @@ private slots:
         SetFeatures(*m_pH4, KTCAP_FEATURE_HDMI | KTCAP_FEATURE_TIMING | KTCAP_FEATURE_AUDIO);
         m_rig.MakeCurrent(0);
         AllPropertyPage pages;
+        QVERIFY(WaitForPageReads(pages));
         QTabWidget* pTabs = pages.GetTabWidget();
         if (fromLastTab)
             pTabs->setCurrentIndex(pTabs->count() - 1);
+        QVERIFY(WaitForPageReads(pages));
         const QString strOpened = fromLastTab ? pTabs->tabText(pTabs->count() - 1) : QString();
         for (int nDevice : {1, 0})
         {
             m_rig.MakeCurrent(nDevice);
             pages.ReloadAllTabPages(true);
+            QVERIFY(WaitForPageReads(pages));
             QStringList made;
             for (int i = 1; i < pTabs->count(); ++i)
                 if (dynamic_cast<WPageBase*>(pTabs->widget(i)))
@@ -505,6 +534,7 @@ private slots:
         m_pD2->SetVideoInputSource(source);
         m_rig.MakeCurrent(3);
         AllPropertyPage pages;
+        QVERIFY(WaitForPageReads(pages));
         QTabWidget* pTabs = pages.GetTabWidget();
         int nHdmi = -1;
         for (int i = 0; i < pTabs->count(); ++i)
@@ -512,6 +542,7 @@ private slots:
                 nHdmi = i;
         QVERIFY(nHdmi > 0);
         pTabs->setCurrentIndex(nHdmi);
+        QVERIFY(WaitForPageReads(pages));
         auto* pHdmi = qobject_cast<WTabPageHdmi*>(pTabs->currentWidget());
         QVERIFY(pHdmi);
         QCOMPARE(pHdmi->isEnabled(), enabled);
@@ -552,6 +583,7 @@ private slots:
         std::vector<std::vector<uint8_t>> unopened;
         {
             AllPropertyPage pages;
+            QVERIFY(WaitForPageReads(pages));
             QVERIFY(pages.HasVolumePage());
             pages.SetDefaultVolume();
             unopened = volumes();
@@ -561,6 +593,7 @@ private slots:
             m_pH4->SetDeviceVolume(n, before[n]);
         {
             AllPropertyPage pages;
+            QVERIFY(WaitForPageReads(pages));
             pages.GetTabWidget()->setCurrentWidget(pages.GetVolumePage());
             pages.SetDefaultVolume();
             QVERIFY(volumes() == unopened);

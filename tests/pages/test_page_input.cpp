@@ -114,6 +114,9 @@ private slots:
 
     void sourcesAndSelection()
     {
+        // What a source notice reads is learnt at the first one: from then on the page is
+        // filled once a notice, from the answers of one request.
+        PageRig::Notify(KTCAP_NOTIFY_VIDEO_INPUT_SOURCE_CHANGE);
         QSignalSpy spy(m_pPage.get(), &WTabPageInput::inputVideoChanged);
         m_pPage->ReloadPage(0, false);
         QCOMPARE(Items(m_pPage->GetVideoCombo()), (QStringList{"HDMI input 0", "SDI input 0"}));
@@ -150,7 +153,7 @@ private slots:
         notifier.join();
         QCOMPARE(spy.size(), 0);
         QCOMPARE(m_pPage->GetVideoCombo()->currentIndex(), 1);
-        QCoreApplication::processEvents();
+        QVERIFY(WaitForNoticeRereads());
         QCOMPARE(spy.size(), 1);
         QCOMPARE(m_pPage->GetVideoCombo()->currentIndex(), 0);
     }

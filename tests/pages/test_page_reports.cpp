@@ -1,6 +1,7 @@
 // Each page's section of the HTML report for one fixed simulated state, compared with
 // the section written out by hand.
 
+#include "tests/support/pagereads.h"
 #include "pages/allpropertypage.h"
 #include "pages/wtabpageinfo.h"
 #include "pages/wtabpageinput.h"
@@ -58,6 +59,7 @@ private slots:
         m_rig.MakeCurrent(0);
         m_pPages = std::make_unique<AllPropertyPage>();
         m_pPages->ReloadAllTabPages(true);
+        QVERIFY(WaitForPageReads(*m_pPages));
     }
 
     void cleanupTestCase() { m_pPages.reset(); }

@@ -8,6 +8,7 @@
 #include "pages/wtabpageinfo.h"
 #include "shell/framegateutility.h"
 #include "sim/simhidbackend.h"
+#include "tests/support/pagereads.h"
 #include "tests/support/xvfbdisplay.h"
 #include "tests/support/screenshotloop.h"
 
@@ -31,6 +32,7 @@ class TestPageScreenshots : public QObject
         for (int i = 0; i < pTabs->count(); ++i)
         {
             pTabs->setCurrentIndex(i);
+            (void)WaitForPageReads(*window.GetPropertyPage());
             QTest::qWait(150);
             SaveWindowShot(window,
                            QStringLiteral("%1/%2_%3_%4.png")

@@ -294,7 +294,7 @@ private slots:
         std::thread notifier([] { g_presenter.DispatchNotifyStatus(KTCAP_NOTIFY_VOLUME_MICROPHONE); });
         notifier.join();
         QCOMPARE(m_pPage->GetSlider(0)->GetValue(), 0);
-        QCoreApplication::processEvents();
+        QVERIFY(WaitForNoticeRereads());
         QCOMPARE(m_pPage->GetSlider(0)->GetValue(), -700);
     }
 

@@ -3,6 +3,7 @@
 // a picture and dumps the document it built, and every section the property pages write
 // must be there with the side bar's links leading to them.
 
+#include "tests/support/pagereads.h"
 #include "pages/allpropertypage.h"
 #include "tests/pages/reportstate.h"
 #include "shell/creportfile.h"
@@ -41,6 +42,8 @@ QString WriteAndDump(const QString& strReport, const QString& strProfile)
 {
     AllPropertyPage pages;
     pages.ReloadAllTabPages(true);
+    if (!WaitForPageReads(pages))
+        return QString();
     if (!CReportFile::Write(strReport, pages.ExportHtml(), QDateTime::currentDateTime(), nullptr))
         return QString();
     int nExit = 0;
@@ -90,6 +93,7 @@ private slots:
         m_rig.MakeCurrent(0);
         AllPropertyPage pages;
         pages.ReloadAllTabPages(true);
+        QVERIFY(WaitForPageReads(pages));
         m_strReport = m_dir.filePath(QStringLiteral("report.htm"));
         QString strError;
         QVERIFY2(CReportFile::Write(m_strReport, pages.ExportHtml(), QDateTime::currentDateTime(), &strError),

@@ -14,6 +14,7 @@
 #include "shell/framegateutility.h"
 #include "shell/titlebar.h"
 #include "sim/simhidbackend.h"
+#include "tests/support/pagereads.h"
 #include "tests/support/xvfbdisplay.h"
 #include "tests/support/screenshotloop.h"
 #include "widgets/focusstate.h"
@@ -66,6 +67,7 @@ class TestSettingsPageScreenshots : public QObject
         {
             // A page is made when its tab is first shown.
             pTabs->setCurrentIndex(i);
+            (void)WaitForPageReads(*window.GetPropertyPage());
             QWidget* pPage = pTabs->widget(i);
             Shoot(window, QStringLiteral("%1/%2_%3.png")
                               .arg(ShotFolder(strLanguage), strModel,
@@ -104,11 +106,13 @@ class TestSettingsPageScreenshots : public QObject
                 devices[n]->SetVideoInputSource(kInputVga);
                 window.GetTitleBar()->OnSelectMenuItem(
                     window.GetTitleBar()->GetDeviceMenu()->actions().value(static_cast<int>(n)));
+                (void)WaitForPageReads(*window.GetPropertyPage());
                 QCoreApplication::processEvents();
                 WTabPageTiming* pTiming = window.GetPropertyPage()->GetTimingPage();
                 QVERIFY(pTiming);
                 pTiming->ReloadPage(0, false);
                 window.GetPropertyPage()->GetTabWidget()->setCurrentWidget(pTiming);
+                (void)WaitForPageReads(*window.GetPropertyPage());
                 QVERIFY(pTiming->GetTimingStack()->isEnabled());
                 Shoot(window, QStringLiteral("%1/D2_WTabPageTiming_vga.png").arg(ShotFolder(strLanguage)));
                 devices[n]->SetVideoInputSource(kInputHdmi);
@@ -118,11 +122,13 @@ class TestSettingsPageScreenshots : public QObject
                 continue;
             window.GetTitleBar()->OnSelectMenuItem(
                 window.GetTitleBar()->GetDeviceMenu()->actions().value(static_cast<int>(n)));
+            (void)WaitForPageReads(*window.GetPropertyPage());
             QCoreApplication::processEvents();
             WTabPageAdvanced* pAdvanced = window.GetPropertyPage()->GetAdvancedPage();
             QVERIFY(pAdvanced);
             QTabWidget* pTabs = window.GetPropertyPage()->GetTabWidget();
             pTabs->setCurrentWidget(pAdvanced);
+            (void)WaitForPageReads(*window.GetPropertyPage());
             pAdvanced->GetDeviceNameCombo()->setCurrentIndex(2);
             pAdvanced->GetCustomNameEdit()->setText(QStringLiteral("Studio_A"));
             pAdvanced->GetStatusImageCombo()->setCurrentIndex(3);
@@ -133,6 +139,7 @@ class TestSettingsPageScreenshots : public QObject
             // The Input page's input-specific rows, scrolled to the last one.
             WTabPageInput* pInput = window.GetPropertyPage()->GetInputPage();
             pTabs->setCurrentWidget(pInput);
+            (void)WaitForPageReads(*window.GetPropertyPage());
             QTest::mouseClick(pInput->GetStack()->GetTabButton(2), Qt::LeftButton);
             QTableWidget* pTable = pInput->GetSpecificTable()->GetTable();
             QVERIFY(pTable->rowCount() > 9);

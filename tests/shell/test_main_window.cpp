@@ -2,6 +2,7 @@
 // changes, save and reset on Rev3 and other products, the exit flow, the report
 // and the tray options.
 #include "tests/shell/shellfixture.h"
+#include "tests/support/pagereads.h"
 #include "tests/support/fakeopener.h"
 #include "tests/support/focusborder.h"
 #include "tests/support/namedpipe.h"
@@ -132,6 +133,9 @@ class TestMainWindow : public QObject
             Title()->OnSelectMenuItem(pAction);
         QCOMPARE(Title()->GetDeviceLabel()->text(), strRow);
         QCoreApplication::processEvents();
+        // The pages are read from the device's request thread: the user acts on them
+        // once they are in.
+        QVERIFY(WaitForPageReads(*m_pWindow->GetPropertyPage()));
     }
 
     // Waits until the presenter's list holds exactly the plugged devices with
@@ -578,6 +582,7 @@ private slots:
         // Declined: nothing is sent.
         m_pBoxes->Queue({Answer::Cancel});
         Bar()->GetDefaultButton()->click();
+        QVERIFY(WaitForPageReads(*m_pWindow->GetPropertyPage()));
         QCOMPARE(m_pBoxes->m_seen.size(), 1);
         const SeenBox confirm = m_pBoxes->m_seen.at(0);
         QCOMPARE(confirm.strText,
@@ -593,6 +598,7 @@ private slots:
         // Confirmed: defaults, then save; a Rev3 device restarts whatever the level was.
         m_pBoxes->Queue({Answer::Ok});
         Bar()->GetDefaultButton()->click();
+        QVERIFY(WaitForPageReads(*m_pWindow->GetPropertyPage()));
         const QList<int> expected{KTCAP_OPTIONS_RESET_DEFAULT, KTCAP_OPTIONS_SAVE};
         QCOMPARE(OptionCodes(pDevice), expected);
         QCOMPARE(Sets(pDevice, KTCAP_HID_POST_RECONFIG).size(), size_t(rev3 ? 1 : 0));
@@ -615,6 +621,7 @@ private slots:
         qApp->installTranslator(&translator);
         m_pBoxes->Queue({Answer::Cancel});
         Bar()->GetDefaultButton()->click();
+        QVERIFY(WaitForPageReads(*m_pWindow->GetPropertyPage()));
         qApp->removeTranslator(&translator);
         QCOMPARE(m_pBoxes->m_seen.size(), 1);
         const QString strText = m_pBoxes->m_seen.at(0).strText;
@@ -629,6 +636,7 @@ private slots:
         m_pRev3->FailNext(KTCAP_HID_OPTIONS, 1, HidError::GeneralFailure);
         m_pBoxes->Queue({Answer::Ok, Answer::Ok});
         Bar()->GetDefaultButton()->click();
+        QVERIFY(WaitForPageReads(*m_pWindow->GetPropertyPage()));
         QCOMPARE(m_pBoxes->m_seen.size(), 2);
         QCOMPARE(m_pBoxes->m_seen.at(1).strObjectName, QStringLiteral("msgbox_shell_failure"));
         QVERIFY(OptionCodes(m_pRev3).isEmpty()); // no save after a failed reset
@@ -648,6 +656,7 @@ private slots:
             return strPath;
         };
         Bar()->GetReportButton()->click();
+        QVERIFY(WaitForPageReads(*m_pWindow->GetPropertyPage()));
         m_pWindow->m_fnAskReportPath = nullptr;
         QCOMPARE(strProposed, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
                                   QStringLiteral("/Framegate H4 (SN-H4).htm"));
@@ -670,6 +679,7 @@ private slots:
             return QString();
         };
         Bar()->GetReportButton()->click();
+        QVERIFY(WaitForPageReads(*m_pWindow->GetPropertyPage()));
         m_pWindow->m_fnAskReportPath = nullptr;
         QVERIFY(bAsked);
         QVERIFY(m_pBoxes->m_seen.isEmpty());
@@ -682,6 +692,7 @@ private slots:
         { return dir.filePath(QStringLiteral("missing/report.htm")); };
         m_pBoxes->Queue({Answer::Ok});
         Bar()->GetReportButton()->click();
+        QVERIFY(WaitForPageReads(*m_pWindow->GetPropertyPage()));
         m_pWindow->m_fnAskReportPath = nullptr;
         QCOMPARE(m_pBoxes->m_seen.size(), 1);
         QCOMPARE(m_pBoxes->m_seen.at(0).strObjectName, QStringLiteral("msgbox_shell_failure"));
@@ -712,6 +723,7 @@ private slots:
         m_pBoxes->Queue({Answer::Ok});
         WindowWatchdog watchdog;
         Bar()->GetReportButton()->click();
+        QVERIFY(WaitForPageReads(*m_pWindow->GetPropertyPage()));
         m_pWindow->m_fnAskReportPath = nullptr;
         watchdog.Stop();
         QVERIFY2(watchdog.LongestWait() < std::chrono::milliseconds(2000),
@@ -755,6 +767,7 @@ private slots:
             return dir.filePath(QStringLiteral("odd.htm"));
         };
         Bar()->GetReportButton()->click();
+        QVERIFY(WaitForPageReads(*m_pWindow->GetPropertyPage()));
         m_pWindow->m_fnAskReportPath = nullptr;
         const QString strDocuments = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
         QCOMPARE(QFileInfo(strProposed).absolutePath(), QFileInfo(strDocuments).absoluteFilePath());
@@ -839,7 +852,8 @@ private slots:
     }
 
     // The product-dependent parts of the pages adapt to the new current device
-    // inside the switch, under the device lock, and before the pages reload.
+    // inside the switch and before the pages reload, with the device lock free: no
+    // signal goes out while it is held.
     void switchAdaptsThePagesBeforeTheReload()
     {
         QStringList order;
@@ -867,7 +881,7 @@ private slots:
         Title()->OnSelectMenuItem(RowAction(kRowOther));
         disconnect(adapt);
         disconnect(reload);
-        QCOMPARE(order, (QStringList{"adapt SN-H2 locked", "reload SN-H2"}));
+        QCOMPARE(order, (QStringList{"adapt SN-H2", "reload SN-H2"}));
     }
 
     void pageSignalsReachTheMainWindow()
@@ -955,6 +969,7 @@ private slots:
             return QString();
         };
         m_pWindow->OnExportBtnClicked();
+        QVERIFY(WaitForPageReads(*m_pWindow->GetPropertyPage()));
         m_pWindow->m_fnAskReportPath = nullptr;
         QVERIFY(!bAsked);
 
@@ -1233,6 +1248,7 @@ private slots:
                                                   });
                            });
         Bar()->GetDefaultButton()->click();
+        QVERIFY(WaitForPageReads(*m_pWindow->GetPropertyPage()));
         QCOMPARE(nAboutOverBox, 0);
     }
 
@@ -1483,6 +1499,7 @@ private slots:
         {
             m_pBoxes->Queue({Answer::Ok});
             Bar()->GetDefaultButton()->click();
+            QVERIFY(WaitForPageReads(*m_pWindow->GetPropertyPage()));
         }
         else if (how == QLatin1String("save"))
         {

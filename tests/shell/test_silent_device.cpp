@@ -8,6 +8,7 @@
 // silent one.
 
 #include "tests/shell/shellfixture.h"
+#include "tests/support/pagereads.h"
 #include "tests/support/windowwatchdog.h"
 
 #include "core/cktautolock.h"
@@ -92,6 +93,7 @@ class TestSilentDevice : public QObject
         if (pRow != Title()->GetSelectedAction())
             Title()->OnSelectMenuItem(pRow);
         QCOMPARE(Title()->GetDeviceLabel()->text(), strRow);
+        QVERIFY(WaitForPageReads(*m_pWindow->GetPropertyPage()));
     }
 
     std::shared_ptr<FramegateDevice> Current()
@@ -178,6 +180,7 @@ class TestSilentDevice : public QObject
         Select(kRowSilent);
         SetDeviceFlip(false);
         m_pWindow->OnReloadAllTabPages();
+        QVERIFY(WaitForPageReads(*m_pWindow->GetPropertyPage()));
         m_pBoxes->Clear();
     }
 
@@ -247,7 +250,10 @@ private slots:
         QTest::newRow("report") << Action::Report << true << false;
         // The save never came back: the changes are still the user's to save.
         QTest::newRow("Save to Device") << Action::Save << true << true;
-        QTest::newRow("Reset to Defaults") << Action::Reset << true << false;
+        // The reset reached the device and was never answered: it may have been carried
+        // out, so the defaults count as unsaved (at the reinstall level) until a save is
+        // answered.
+        QTest::newRow("Reset to Defaults") << Action::Reset << true << true;
     }
 
     void silentDeviceLeavesTheWindowFree()
@@ -319,6 +325,8 @@ private slots:
         // What the device never confirmed is neither shown nor counted as a change.
         QCOMPARE(g_presenter.HasUnsavedChanges(), unsaved);
         QCOMPARE(Bar()->GetSaveButton()->isEnabled(), unsaved);
+        if (action == Action::Reset)
+            QCOMPARE(g_presenter.GetChangeLevel(), ChangeLevel::Reinstall);
         if (action == Action::CheckBoxClick)
             QCOMPARE(Video().pFlip->IsChecked(), bFlipShown);
 
@@ -330,6 +338,10 @@ private slots:
         if (action != Action::SwitchAway)
         {
             QTRY_COMPARE_WITH_TIMEOUT(Video().pFlip->IsChecked(), !bFlipShown, 5000);
+            // Reading the device again when it answers is no reload: what is unsaved
+            // stays so, and the user is still asked to save it.
+            QCOMPARE(g_presenter.HasUnsavedChanges(), unsaved);
+            QCOMPARE(Bar()->GetSaveButton()->isEnabled(), unsaved);
             // Its notification thread asks it again.
             const uint64_t nPolls = g_presenter.GetNotifyPollCount();
             QTRY_VERIFY_WITH_TIMEOUT(g_presenter.GetNotifyPollCount() > nPolls + 2, 5000);

@@ -8,15 +8,44 @@
 #include "widgets/qwrappermsgbox.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QStringList>
 #include <QTimer>
 #include <QtTest>
+#include <functional>
 #include <memory>
 #include <thread>
 
 // True when another thread could take the presenter's device lock just now: no modal
 // box or menu may run while the GUI thread holds it.
+// Runs work on the first dialog of type T found under pParent once it is open, from
+// inside its loop: a dialog made from the device's answers opens when they are in
+// (checked every 5 ms, for at most 30 s).
+template <typename T> void WhenDialogOpens(QObject* pParent, std::function<void(T*)> work)
+{
+    auto* pTimer = new QTimer(pParent);
+    auto pStart = std::make_shared<QElapsedTimer>();
+    pStart->start();
+    QObject::connect(pTimer, &QTimer::timeout, pParent,
+                     [pTimer, pParent, pStart, work]()
+                     {
+                         T* pDialog = pParent->findChild<T*>();
+                         if (pDialog && pDialog->isVisible())
+                         {
+                             pTimer->deleteLater();
+                             pTimer->stop();
+                             work(pDialog);
+                         }
+                         else if (pStart->elapsed() > 30000)
+                         {
+                             pTimer->stop();
+                             pTimer->deleteLater();
+                         }
+                     });
+    pTimer->start(5);
+}
+
 inline bool DeviceLockIsFree()
 {
     bool bFree = false;

@@ -11,6 +11,7 @@
 #include "protocol/kt_hid_reports.h"
 #include "sim/simframegatedevice.h"
 #include "sim/simhidbackend.h"
+#include "tests/support/pagereads.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -62,11 +63,12 @@ public:
         g_presenter.SetCurrentDevice(-1, false);
     }
 
-    // A device notice, as the notification thread hands it to the listeners.
+    // A device notice, as the notification thread hands it to the listeners, and the
+    // pages' re-reads it starts, back from the device.
     static void Notify(uint64_t ullBits)
     {
         g_presenter.DispatchNotifyStatus(ullBits);
-        QCoreApplication::processEvents();
+        QVERIFY(WaitForNoticeRereads());
     }
 
     SimHidBackend& Backend() { return *m_pBackend; }

@@ -4,6 +4,7 @@
 // from the title bar's device menu as a user does, each picture checked for content and
 // saved under <build>/screenshots/<folder>/<language>/, and the run in Chinese.
 
+#include "tests/support/pagereads.h"
 #include "tests/support/programlook.h"
 
 #include "core/const_value.h"
@@ -78,6 +79,7 @@ public:
     {
         QVERIFY(QTest::qWaitForWindowExposed(&m_window));
         QTRY_VERIFY_WITH_TIMEOUT(!m_window.GetTitleBar()->GetDeviceLabel()->text().isEmpty(), 10000);
+        QVERIFY(WaitForPageReads(*m_window.GetPropertyPage()));
     }
 
 private:
@@ -92,6 +94,7 @@ inline void ChooseDevice(FramegateUtility& window, int n)
     if (pAction != window.GetTitleBar()->GetSelectedAction())
         window.GetTitleBar()->OnSelectMenuItem(pAction);
     QCoreApplication::processEvents();
+    QVERIFY(WaitForPageReads(*window.GetPropertyPage()));
 }
 
 // Runs shoot with the program's Chinese translation installed.

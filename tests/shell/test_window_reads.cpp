@@ -1,0 +1,307 @@
+// What the window reads from its device, it asks the device's request thread for and
+// paints when the answers come: whatever the user does to read (a reload, a switch of
+// device, the report, a tab shown for the first time, an inner tab, the Info page's
+// timer, the re-reads after a notice, the timing dialog's opening), the window's thread
+// never waits for a read (the exchange thread records every caller that waits), and with
+// every exchange 500 ms late the window keeps answering and then shows what the device
+// holds.
+
+#include "tests/shell/shellfixture.h"
+#include "tests/support/pagereads.h"
+#include "tests/support/windowwatchdog.h"
+
+#include "core/cexchangethread.h"
+#include "core/cktautolock.h"
+#include "core/const_value.h"
+#include "core/framegatepresenter.h"
+#include "editors/qedidinputwidget.h"
+#include "pages/allpropertypage.h"
+#include "pages/wtabpagehdmi.h"
+#include "pages/wtabpageinfo.h"
+#include "pages/wtabpagevideo.h"
+#include "protocol/kt_hid_reports.h"
+#include "protocol/kt_report_input.h"
+#include "shell/settingsbar.h"
+#include "shell/titlebar.h"
+#include "widgets/focusstate.h"
+#include "widgets/mainwindowpointer.h"
+#include "widgets/qcustomdialog.h"
+#include "widgets/qwrappercheckbox.h"
+#include "widgets/qwrapperstack.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+
+#include <chrono>
+#include <thread>
+
+#ifndef FG_WINDOW_READS_LATE_MS
+#define FG_WINDOW_READS_LATE_MS 0
+#endif
+
+namespace
+{
+// A device with every page, the HDMI and Timing pages among them.
+const QString kRowMain = QStringLiteral("Framegate D2 (SN-D2)");
+const QString kRowOther = QStringLiteral("Framegate H3 (SN-H3)");
+
+// The watchdog's wide margin for a busy machine: a window that waited for its reads
+// one after the other would wait seconds (some 23 s for a reload at 500 ms a read).
+constexpr std::chrono::milliseconds kWindowBound{2000};
+
+enum class Action
+{
+    Reload,
+    Switch,
+    Report,
+    FirstTab,
+    InnerTab,
+    InfoTimer,
+    Notice,
+    TimingDialog,
+};
+} // namespace
+Q_DECLARE_METATYPE(Action)
+
+class TestWindowReads : public QObject
+{
+    Q_OBJECT
+
+    std::shared_ptr<SimHidBackend> m_pBackend;
+    std::shared_ptr<SimFramegateDevice> m_pMain;
+    std::shared_ptr<SimFramegateDevice> m_pOther;
+    std::unique_ptr<FramegateUtility> m_pWindow;
+    BoxWatcher* m_pBoxes = nullptr;
+
+    TitleBar* Title() { return m_pWindow->GetTitleBar(); }
+    AllPropertyPage* Pages() { return m_pWindow->GetPropertyPage(); }
+
+    void Select(const QString& strRow)
+    {
+        QAction* pRow = nullptr;
+        for (QAction* pAction : Title()->GetDeviceMenu()->actions())
+            if (pAction->text() == strRow)
+                pRow = pAction;
+        QVERIFY2(pRow, qPrintable(strRow));
+        if (pRow != Title()->GetSelectedAction())
+            Title()->OnSelectMenuItem(pRow);
+    }
+
+    int TabIndex(const QString& strTitle)
+    {
+        QTabWidget* pTabs = Pages()->GetTabWidget();
+        for (int i = 0; i < pTabs->count(); ++i)
+            if (pTabs->tabText(i) == strTitle)
+                return i;
+        return -1;
+    }
+
+    // Flip in the device's own current settings, as a change at the device.
+    static void SetDeviceFlip(SimFramegateDevice& device, bool bOn)
+    {
+        VideoProcessSettings settings;
+        const std::vector<uint8_t> kept =
+            device.Setting(SimSettingsCopy::Current, KTCAP_HID_VIDEO_PROCESS_SETTINGS);
+        QVERIFY(settings.Decode(kept.data(), kept.size()));
+        settings.u32Flags = bOn ? (settings.u32Flags | KTCAP_VIDEO_PROCESS_FLIP)
+                                : (settings.u32Flags & ~KTCAP_VIDEO_PROCESS_FLIP);
+        std::vector<uint8_t> payload(VideoProcessSettings::LENGTH, 0);
+        settings.Encode(payload.data(), payload.size());
+        device.SetSetting(SimSettingsCopy::Current, KTCAP_HID_VIDEO_PROCESS_SETTINGS, payload);
+    }
+
+    bool VideoFlipShown() { return Pages()->GetVideoPage()->GetControls().pFlip->IsChecked(); }
+
+    // Closes the timing dialog once it is open, from inside its loop (it opens once its
+    // reads are in); bSeen tells whether it was.
+    void CloseTimingDialogWhenOpen(bool& bSeen)
+    {
+        auto* pTimer = new QTimer(m_pWindow.get());
+        QObject::connect(pTimer, &QTimer::timeout, pTimer,
+                         [pTimer, &bSeen]()
+                         {
+                             if (auto* pDialog =
+                                     qobject_cast<QCustomDialog*>(QApplication::activeModalWidget()))
+                             {
+                                 bSeen = true;
+                                 pTimer->stop();
+                                 pDialog->reject();
+                             }
+                         });
+        pTimer->start(5);
+    }
+
+    void MakeWindow()
+    {
+        m_pWindow = std::make_unique<FramegateUtility>();
+        g_pMainWindow = m_pWindow.get();
+        FocusState::SetMainWidget(m_pWindow.get());
+        m_pWindow->show();
+        QTRY_COMPARE_WITH_TIMEOUT(Title()->GetDeviceLabel()->text(), kRowMain, 5000);
+        QVERIFY(WaitForPageReads(*Pages()));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        InitTranslatedNames();
+        m_pBackend = std::make_shared<SimHidBackend>();
+        m_pMain = m_pBackend->AddDevice("D2", "SN-D2");
+        m_pOther = m_pBackend->AddDevice("H3", "SN-H3");
+        QVERIFY(m_pMain && m_pOther);
+        PlatformServices services;
+        services.pHidBackend = m_pBackend;
+        services.deviceListInterval = std::chrono::milliseconds(200);
+        // The notification thread's own polls are not what is measured here.
+        services.notifyInterval = std::chrono::hours(1);
+        g_presenter.SetPlatform(services);
+        QVERIFY(g_presenter.Init());
+        m_pBoxes = new BoxWatcher();
+    }
+
+    void cleanupTestCase()
+    {
+        CExchangeThread::WatchThread(std::thread::id());
+        g_presenter.StopEnumDeviceThread();
+        g_pMainWindow = nullptr;
+        FocusState::SetMainWidget(nullptr);
+        m_pWindow.reset();
+        delete m_pBoxes;
+    }
+
+    void init()
+    {
+        m_pMain->SetLateAnswers(0);
+        m_pOther->SetLateAnswers(0);
+        {
+            CKTAutoLock lock(g_presenter.GetLock());
+            for (int i = 0; i < g_presenter.GetDeviceCount(); ++i)
+                if (g_presenter.GetDeviceEntry(i)->channelInfo.strSerialNumber == "SN-D2")
+                    g_presenter.SetCurrentDevice(i, false);
+        }
+        SetDeviceFlip(*m_pMain, false);
+        SetDeviceFlip(*m_pOther, false);
+        // A window of its own for each case: its tabs have not been shown yet.
+        MakeWindow();
+    }
+
+    void cleanup()
+    {
+        m_pMain->SetLateAnswers(0);
+        m_pOther->SetLateAnswers(0);
+        QVERIFY(WaitForPageReads(*Pages()));
+        g_pMainWindow = nullptr;
+        FocusState::SetMainWidget(nullptr);
+        m_pWindow.reset();
+    }
+
+    void windowNeverWaitsForARead_data()
+    {
+        QTest::addColumn<Action>("action");
+        QTest::addColumn<QString>("tab");
+        QTest::addColumn<uint32_t>("lateMs");
+        // test_window_reads_late: the same actions with every exchange 500 ms late.
+        for (const uint32_t nLate : {uint32_t(FG_WINDOW_READS_LATE_MS)})
+        {
+            const QByteArray late = nLate ? QByteArray(", 500 ms late") : QByteArray();
+            QTest::newRow("reload" + late) << Action::Reload << QString() << nLate;
+            QTest::newRow("switch" + late) << Action::Switch << QString() << nLate;
+            QTest::newRow("report" + late) << Action::Report << QString() << nLate;
+            for (const char* tab : {"Video", "Volume", "Input", "HDMI", "Timing", "Advanced"})
+                QTest::newRow(QByteArray(tab) + " tab first shown" + late)
+                    << Action::FirstTab << QString::fromLatin1(tab) << nLate;
+            QTest::newRow("HDMI inner tab" + late) << Action::InnerTab << QStringLiteral("HDMI") << nLate;
+            QTest::newRow("Info timer" + late) << Action::InfoTimer << QString() << nLate;
+            QTest::newRow("signal notice" + late) << Action::Notice << QString() << nLate;
+            QTest::newRow("timing dialog" + late) << Action::TimingDialog << QStringLiteral("HDMI") << nLate;
+        }
+    }
+
+    void windowNeverWaitsForARead()
+    {
+        QFETCH(Action, action);
+        QFETCH(QString, tab);
+        QFETCH(uint32_t, lateMs);
+        QTemporaryDir dir;
+        const QString strReport = dir.filePath(QStringLiteral("report.htm"));
+        if (action == Action::InnerTab || action == Action::TimingDialog)
+        {
+            Pages()->GetTabWidget()->setCurrentIndex(TabIndex(tab));
+            QVERIFY(WaitForPageReads(*Pages()));
+        }
+        // Changed at the device: the pages show it only once they read it.
+        SetDeviceFlip(*m_pMain, true);
+        m_pMain->SetLateAnswers(lateMs);
+        m_pOther->SetLateAnswers(lateMs);
+
+        WindowWatchdog watchdog(std::chrono::milliseconds(5));
+        QTest::qWait(50);
+        watchdog.Reset();
+        CExchangeThread::WatchThread(std::this_thread::get_id());
+        bool bDialogSeen = false;
+        switch (action)
+        {
+        case Action::Reload:
+            m_pWindow->OnReloadAllTabPages();
+            break;
+        case Action::Switch:
+            Select(kRowOther);
+            break;
+        case Action::Report:
+            m_pWindow->m_fnAskReportPath = [&](const QString&) { return strReport; };
+            m_pWindow->GetSettingsBar()->GetReportButton()->click();
+            m_pWindow->m_fnAskReportPath = nullptr;
+            break;
+        case Action::FirstTab:
+            QVERIFY2(TabIndex(tab) > 0, qPrintable(tab));
+            Pages()->GetTabWidget()->setCurrentIndex(TabIndex(tab));
+            break;
+        case Action::InnerTab:
+            Pages()->GetHdmiPage()->GetEdidStack()->SetCurrentIndex(1);
+            break;
+        case Action::InfoTimer:
+            QVERIFY(QMetaObject::invokeMethod(const_cast<WTabPageInfo*>(Pages()->GetInfoPage()),
+                                              "OnTimeoutUpdate"));
+            break;
+        case Action::Notice:
+            g_presenter.DispatchNotifyStatus(KTCAP_NOTIFY_VIDEO_SIGNAL_CHANGE |
+                                             KTCAP_NOTIFY_VIDEO_INPUT_SOURCE_CHANGE);
+            break;
+        case Action::TimingDialog:
+            CloseTimingDialogWhenOpen(bDialogSeen);
+            Pages()->GetHdmiPage()->GetEdidInputWidget()->GetTimingButton()->click();
+            QTRY_VERIFY_WITH_TIMEOUT(bDialogSeen, 60000);
+            break;
+        }
+        QVERIFY(WaitForPageReads(*Pages(), 60000));
+        if (action == Action::Report)
+            QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(strReport).size() > 0, 30000);
+        const std::vector<CExchangeThread::CallerWait> waits = CExchangeThread::TakeWatchedWaits();
+        CExchangeThread::WatchThread(std::thread::id());
+        QVERIFY2(watchdog.LongestWait() < kWindowBound,
+                 qPrintable(QStringLiteral("the window waited %1 ms").arg(watchdog.LongestWait().count())));
+        watchdog.Stop();
+
+        QStringList reads;
+        for (const CExchangeThread::CallerWait& wait : waits)
+            if (!wait.bSet)
+                reads << QString::number(wait.u8Report, 16);
+        QVERIFY2(reads.isEmpty(),
+                 qPrintable(QStringLiteral("the window waited for reports ") + reads.join(' ')));
+        if (action == Action::TimingDialog)
+            QVERIFY(bDialogSeen);
+        // What the pages show is what the device holds once they have read it.
+        if (action == Action::Reload || (action == Action::FirstTab && tab == QLatin1String("Video")))
+            QVERIFY(VideoFlipShown());
+        if (action == Action::Switch)
+            QCOMPARE(Title()->GetDeviceLabel()->text(), kRowOther);
+    }
+};
+
+QTEST_MAIN(TestWindowReads)
+#include "test_window_reads.moc"
