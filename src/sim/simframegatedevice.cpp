@@ -31,9 +31,14 @@ void SimFramegateDevice::SettleLocked()
 }
 
 // ---- frames ----
+// Each exchange holds the device's control pipe from its link's wait to its answer, and
+// the pipe is taken before m_mutex and never under it: the scenario setters and the
+// presence queries (unplug, reboot) take m_mutex alone, so a long wait at the link
+// holds up only the exchanges queued behind it.
 
 HidError SimFramegateDevice::GetInputReport(uint8_t* frame, size_t length)
 {
+    const SimControlPipe::Turn turn(m_pipe);
     if (m_link.Wait() != HidError::None)
         return TimedOut(Direction::Get, frame, length);
     return Locked([&] { return GetLocked(nullptr, frame, length); });
@@ -41,6 +46,7 @@ HidError SimFramegateDevice::GetInputReport(uint8_t* frame, size_t length)
 
 HidError SimFramegateDevice::SetOutputReport(const uint8_t* frame, size_t length)
 {
+    const SimControlPipe::Turn turn(m_pipe);
     if (m_link.Wait() != HidError::None)
         return TimedOut(Direction::Set, frame, length);
     return Locked([&] { return SetLocked(nullptr, frame, length); });
@@ -48,6 +54,7 @@ HidError SimFramegateDevice::SetOutputReport(const uint8_t* frame, size_t length
 
 HidError SimFramegateDevice::GetInputReportOnBoot(uint32_t bootCount, uint8_t* frame, size_t length)
 {
+    const SimControlPipe::Turn turn(m_pipe);
     if (m_link.Wait() != HidError::None)
         return TimedOut(Direction::Get, frame, length);
     return Locked([&] { return GetLocked(&bootCount, frame, length); });
@@ -55,6 +62,7 @@ HidError SimFramegateDevice::GetInputReportOnBoot(uint32_t bootCount, uint8_t* f
 
 HidError SimFramegateDevice::SetOutputReportOnBoot(uint32_t bootCount, const uint8_t* frame, size_t length)
 {
+    const SimControlPipe::Turn turn(m_pipe);
     if (m_link.Wait() != HidError::None)
         return TimedOut(Direction::Set, frame, length);
     return Locked([&] { return SetLocked(&bootCount, frame, length); });
@@ -469,7 +477,7 @@ void SimFramegateDevice::SetSilentLeavingWaits(uint32_t ms)
 
 size_t SimFramegateDevice::WaitingExchanges() const
 {
-    return m_link.Waiting();
+    return m_link.Waiting() + m_pipe.Queued();
 }
 
 void SimFramegateDevice::SetLateAnswers(uint32_t ms)
