@@ -20,9 +20,3 @@ SimControlPipe::Turn::~Turn()
     if (bQueued)
         m_pipe.m_turnPassed.notify_all();
 }
-
-size_t SimControlPipe::Queued() const
-{
-    std::lock_guard<std::mutex> guard(m_lock);
-    return size_t(m_nNextTicket - m_nServing) - (m_nNextTicket != m_nServing ? 1 : 0);
-}

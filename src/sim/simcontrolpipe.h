@@ -6,7 +6,6 @@
 // they reach the device in the order they came.
 
 #include <condition_variable>
-#include <cstddef>
 #include <cstdint>
 #include <mutex>
 
@@ -26,11 +25,8 @@ public:
         SimControlPipe& m_pipe;
     };
 
-    // How many exchanges wait for their turn now, the one holding the pipe not counted.
-    size_t Queued() const;
-
 private:
-    mutable std::mutex m_lock;
+    std::mutex m_lock;
     std::condition_variable m_turnPassed;
     uint64_t m_nNextTicket = 0; // under m_lock
     uint64_t m_nServing = 0;    // under m_lock: the ticket that holds the pipe

@@ -31,39 +31,43 @@ void SimFramegateDevice::SettleLocked()
 }
 
 // ---- frames ----
-// Each exchange holds the device's control pipe from its link's wait to its answer, and
-// the pipe is taken before m_mutex and never under it: the scenario setters and the
-// presence queries (unplug, reboot) take m_mutex alone, so a long wait at the link
-// holds up only the exchanges queued behind it.
+// Each exchange meets the link's fault as it comes, then holds the device's control pipe
+// from its link's wait to its answer. The pipe is taken before m_mutex and never under
+// it: the scenario setters and the presence queries (unplug, reboot) take m_mutex alone,
+// so a long wait at the link holds up only the exchanges queued behind it.
 
 HidError SimFramegateDevice::GetInputReport(uint8_t* frame, size_t length)
 {
+    const SimLinkFault::Arrival arrival = m_link.Arrive();
     const SimControlPipe::Turn turn(m_pipe);
-    if (m_link.Wait() != HidError::None)
+    if (m_link.Wait(arrival) != HidError::None)
         return TimedOut(Direction::Get, frame, length);
     return Locked([&] { return GetLocked(nullptr, frame, length); });
 }
 
 HidError SimFramegateDevice::SetOutputReport(const uint8_t* frame, size_t length)
 {
+    const SimLinkFault::Arrival arrival = m_link.Arrive();
     const SimControlPipe::Turn turn(m_pipe);
-    if (m_link.Wait() != HidError::None)
+    if (m_link.Wait(arrival) != HidError::None)
         return TimedOut(Direction::Set, frame, length);
     return Locked([&] { return SetLocked(nullptr, frame, length); });
 }
 
 HidError SimFramegateDevice::GetInputReportOnBoot(uint32_t bootCount, uint8_t* frame, size_t length)
 {
+    const SimLinkFault::Arrival arrival = m_link.Arrive();
     const SimControlPipe::Turn turn(m_pipe);
-    if (m_link.Wait() != HidError::None)
+    if (m_link.Wait(arrival) != HidError::None)
         return TimedOut(Direction::Get, frame, length);
     return Locked([&] { return GetLocked(&bootCount, frame, length); });
 }
 
 HidError SimFramegateDevice::SetOutputReportOnBoot(uint32_t bootCount, const uint8_t* frame, size_t length)
 {
+    const SimLinkFault::Arrival arrival = m_link.Arrive();
     const SimControlPipe::Turn turn(m_pipe);
-    if (m_link.Wait() != HidError::None)
+    if (m_link.Wait(arrival) != HidError::None)
         return TimedOut(Direction::Set, frame, length);
     return Locked([&] { return SetLocked(&bootCount, frame, length); });
 }
@@ -477,7 +481,7 @@ void SimFramegateDevice::SetSilentLeavingWaits(uint32_t ms)
 
 size_t SimFramegateDevice::WaitingExchanges() const
 {
-    return m_link.Waiting() + m_pipe.Queued();
+    return m_link.Waiting();
 }
 
 void SimFramegateDevice::SetLateAnswers(uint32_t ms)

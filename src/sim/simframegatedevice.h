@@ -115,19 +115,19 @@ public:
     // The next count exchanges of any report (a failing USB link); a count of 0 ends it.
     void FailNextExchanges(uint32_t count, HidError error);
     // A device that stopped answering: every exchange takes ms and then fails as the
-    // kernel's time-out fails it (a general failure); 0 ends it, and ends the wait of
-    // the exchange at the device (which still fails). An exchange queued in the pipe
-    // meets the link as it is when its turn comes.
+    // kernel's time-out fails it (a general failure), one after the other; 0 ends it,
+    // and ends the waits (the one at the device and those queued for it), which fail.
     void SetSilent(uint32_t ms);
-    // The same for the exchanges still to come to the device only (0: it answers again):
-    // the one at the device now waits out the silence it began in and fails, as a
-    // transfer the kernel holds.
+    // The same for the exchanges still to come only (0: it answers again): those waiting
+    // now wait out the silence they came in, one after the other, and fail, as transfers
+    // the kernel holds.
     void SetSilentLeavingWaits(uint32_t ms);
-    // How many exchanges wait now: the one at a silent or late link and those queued
-    // behind the exchange at the device.
+    // How many exchanges that came while it was silent or late wait now, at the device
+    // or queued for it.
     size_t WaitingExchanges() const;
     bool IsSilent() const;
-    // A slow device: every exchange is answered ms late, one after the other; 0 ends it.
+    // A slow device: every exchange is answered ms late, one after the other; 0 ends it
+    // (those waiting are answered at once).
     void SetLateAnswers(uint32_t ms);
     void SetStayBusy(bool busy);
     void CorruptNextReply(uint8_t id, size_t payloadOffset, uint8_t xorMask);

@@ -305,6 +305,8 @@ private slots:
         bool bWindowRead = false;
         std::thread reader([&] { bWindowRead = ReadTemperature(*o.pDevice); });
         QTRY_COMPARE_WITH_TIMEOUT(o.pSim->WaitingExchanges(), size_t(1), 5000);
+        // The read at the device keeps its late answer; the poll's wait is the kernel's.
+        o.pSim->SetSilentLeavingWaits(2000);
         std::atomic<bool> bPollEnded{false};
         bool bPollRead = true;
         std::thread poller(
@@ -315,8 +317,6 @@ private slots:
                 bPollEnded = true;
             });
         QTRY_COMPARE_WITH_TIMEOUT(o.pSim->WaitingExchanges(), size_t(2), 5000);
-        // The read at the device keeps its late answer; the poll's wait is the kernel's.
-        o.pSim->SetSilentLeavingWaits(2000);
         reader.join();
         QVERIFY(bWindowRead);
         QVERIFY(!bPollEnded);
