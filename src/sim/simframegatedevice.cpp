@@ -31,31 +31,43 @@ void SimFramegateDevice::SettleLocked()
 }
 
 // ---- frames ----
+// Each exchange meets the link's fault as it comes, then holds the device's control pipe
+// from its link's wait to its answer. The pipe is taken before m_mutex and never under
+// it: the scenario setters and the presence queries (unplug, reboot) take m_mutex alone,
+// so a long wait at the link holds up only the exchanges queued behind it.
 
 HidError SimFramegateDevice::GetInputReport(uint8_t* frame, size_t length)
 {
-    if (m_link.Wait() != HidError::None)
+    const SimLinkFault::Arrival arrival = m_link.Arrive();
+    const SimControlPipe::Turn turn(m_pipe);
+    if (m_link.Wait(arrival) != HidError::None)
         return TimedOut(Direction::Get, frame, length);
     return Locked([&] { return GetLocked(nullptr, frame, length); });
 }
 
 HidError SimFramegateDevice::SetOutputReport(const uint8_t* frame, size_t length)
 {
-    if (m_link.Wait() != HidError::None)
+    const SimLinkFault::Arrival arrival = m_link.Arrive();
+    const SimControlPipe::Turn turn(m_pipe);
+    if (m_link.Wait(arrival) != HidError::None)
         return TimedOut(Direction::Set, frame, length);
     return Locked([&] { return SetLocked(nullptr, frame, length); });
 }
 
 HidError SimFramegateDevice::GetInputReportOnBoot(uint32_t bootCount, uint8_t* frame, size_t length)
 {
-    if (m_link.Wait() != HidError::None)
+    const SimLinkFault::Arrival arrival = m_link.Arrive();
+    const SimControlPipe::Turn turn(m_pipe);
+    if (m_link.Wait(arrival) != HidError::None)
         return TimedOut(Direction::Get, frame, length);
     return Locked([&] { return GetLocked(&bootCount, frame, length); });
 }
 
 HidError SimFramegateDevice::SetOutputReportOnBoot(uint32_t bootCount, const uint8_t* frame, size_t length)
 {
-    if (m_link.Wait() != HidError::None)
+    const SimLinkFault::Arrival arrival = m_link.Arrive();
+    const SimControlPipe::Turn turn(m_pipe);
+    if (m_link.Wait(arrival) != HidError::None)
         return TimedOut(Direction::Set, frame, length);
     return Locked([&] { return SetLocked(&bootCount, frame, length); });
 }

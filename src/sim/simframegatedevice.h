@@ -2,11 +2,14 @@
 // A simulated Framegate device at the frame level: checks each frame against the report
 // catalogue and hands it to the area that owns the report; keeps presence, boots and
 // reboots, faults and the transcript. Safe for calls from several threads: every call
-// runs under one lock, so the areas themselves do not lock.
+// runs under one lock, so the areas themselves do not lock; the frames go through the
+// device's control pipe one at a time, as the control transfers to a USB device do,
+// link delays included.
 
 #include "platform/ihidhandle.h"
 #include "sim/simaudioarea.h"
 #include "sim/simclock.h"
+#include "sim/simcontrolpipe.h"
 #include "sim/simdemoscript.h"
 #include "sim/simdevicestate.h"
 #include "sim/simedidarea.h"
@@ -112,14 +115,19 @@ public:
     // The next count exchanges of any report (a failing USB link); a count of 0 ends it.
     void FailNextExchanges(uint32_t count, HidError error);
     // A device that stopped answering: every exchange takes ms and then fails as the
-    // kernel's time-out fails it (a general failure); 0 ends it, and ends the waits.
+    // kernel's time-out fails it (a general failure), one after the other; 0 ends it,
+    // and ends the waits (the one at the device and those queued for it), which fail.
     void SetSilent(uint32_t ms);
     // The same for the exchanges still to come only (0: it answers again): those waiting
-    // now wait out the silence they began in and fail, as transfers the kernel holds.
+    // now wait out the silence they came in, one after the other, and fail, as transfers
+    // the kernel holds.
     void SetSilentLeavingWaits(uint32_t ms);
-    size_t WaitingExchanges() const; // how many wait at the silent or late link now
+    // How many exchanges that came while it was silent or late wait now, at the device
+    // or queued for it.
+    size_t WaitingExchanges() const;
     bool IsSilent() const;
-    // A slow device: every exchange is answered ms late; 0 ends it.
+    // A slow device: every exchange is answered ms late, one after the other; 0 ends it
+    // (those waiting are answered at once).
     void SetLateAnswers(uint32_t ms);
     void SetStayBusy(bool busy);
     void CorruptNextReply(uint8_t id, size_t payloadOffset, uint8_t xorMask);
@@ -171,7 +179,8 @@ private:
 
     SimDeviceState m_state;
     SimFaults m_faults;
-    SimLinkFault m_link; // waits outside m_mutex
+    SimControlPipe m_pipe; // taken before m_mutex, never under it
+    SimLinkFault m_link;   // waits inside the pipe, outside m_mutex
     SimTranscript m_transcript;
     SimIdentityArea m_identity;
     SimOptionsArea m_options;

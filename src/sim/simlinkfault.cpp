@@ -33,18 +33,25 @@ bool SimLinkFault::IsSilent() const
     return m_bFail;
 }
 
-HidError SimLinkFault::Wait()
+SimLinkFault::Arrival SimLinkFault::Arrive()
 {
     if (m_nDelayMs.load() == 0)
+        return {};
+    std::lock_guard<std::mutex> guard(m_lock);
+    const Arrival arrival{m_nDelayMs.load(), m_bFail, m_nGeneration};
+    if (arrival.nMs != 0)
+        ++m_nWaiting;
+    return arrival;
+}
+
+HidError SimLinkFault::Wait(const Arrival& arrival)
+{
+    if (arrival.nMs == 0)
         return HidError::None;
     std::unique_lock<std::mutex> guard(m_lock);
-    const uint32_t nMs = m_nDelayMs.load();
-    const bool bFail = m_bFail;
-    const uint64_t nGeneration = m_nGeneration;
-    if (nMs == 0)
-        return HidError::None;
-    ++m_nWaiting;
-    m_changed.wait_for(guard, std::chrono::milliseconds(nMs), [&] { return m_nGeneration != nGeneration; });
+    // A change since the exchange came has ended its wait already.
+    m_changed.wait_for(guard, std::chrono::milliseconds(arrival.nMs),
+                       [&] { return m_nGeneration != arrival.nGeneration; });
     --m_nWaiting;
-    return bFail ? HidError::GeneralFailure : HidError::None;
+    return arrival.bFail ? HidError::GeneralFailure : HidError::None;
 }

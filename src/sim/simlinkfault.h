@@ -3,6 +3,9 @@
 // waits a given time first and then goes on, or fails as a control transfer does at
 // the kernel's time-out (ETIMEDOUT, a general failure). Its own lock, never the
 // device's: a test may end the fault while an exchange waits, which ends that wait.
+// An exchange meets the fault of the moment it comes to the device, and waits its time
+// once it is at the device: the device's control pipe lets one exchange at a time
+// wait there, the others queued behind it.
 
 #include "platform/ihidhandle.h"
 
@@ -15,19 +18,31 @@
 class SimLinkFault
 {
 public:
-    // Every exchange takes ms and then fails; 0 ends it (and the waits of the moment).
+    // The fault an exchange came in.
+    struct Arrival
+    {
+        uint32_t nMs = 0; // 0: none
+        bool bFail = false;
+        uint64_t nGeneration = 0;
+    };
+
+    // Every exchange takes ms and then fails; 0 ends it, and the waits of the moment
+    // (at the device or queued for it), which fail at once.
     void SetSilent(uint32_t ms) { Set(ms, true); }
     // The same for the exchanges still to come only: those waiting now wait out the time
-    // they began with and fail, as transfers the kernel already holds do.
+    // they came with and fail, as transfers the kernel already holds do.
     void SetSilentLeavingWaits(uint32_t ms);
-    // Every exchange is answered ms late; 0 ends it.
+    // Every exchange is answered ms late; 0 ends it, and the waits of the moment, which
+    // are answered at once.
     void SetLate(uint32_t ms) { Set(ms, false); }
     bool IsSilent() const;
 
-    // Waits as the link makes an exchange wait: GeneralFailure when the exchange must
-    // fail, None when it goes on to the device.
-    HidError Wait();
-    // How many exchanges wait at the link now.
+    // An exchange comes to the device: the fault it meets, and it counts as waiting.
+    Arrival Arrive();
+    // Waits as the link makes the exchange wait once it is at the device:
+    // GeneralFailure when it must fail, None when it goes on to the device.
+    HidError Wait(const Arrival& arrival);
+    // How many exchanges that came in a fault wait now, at the device or queued for it.
     size_t Waiting() const;
 
 private:

@@ -282,17 +282,31 @@ private slots:
         QCOMPARE(nFramesWhileMarked, size_t(0));
     }
 
-    // A poll that was at the device when it fell silent fails late, after the device
-    // answered again and a probe cleared the mark: that failure is older than the
-    // answer, so it marks nothing and the device is not taken for silent once more.
+    // After the device answered again and a probe cleared the mark, a poll waits at the
+    // device (which takes one exchange at a time) behind a read that is answered late,
+    // and then fails late itself: that failure is older than the read's answer, so it
+    // marks nothing and the device is not taken for silent once more.
     void latePollFailureOlderThanAnAnswerMarksNothing()
     {
         LogCapture log;
         Opened o;
         Open(o);
-        // The poll's wait: the rest of the case happens well within it.
-        constexpr uint32_t kPollWaitMs = 8000;
-        o.pSim->SetSilent(kPollWaitMs);
+        o.pSim->SetSilent(1500);
+        QVERIFY(!ReadTemperature(*o.pDevice));
+        QVERIFY(o.pDevice->IsNotAnswering());
+        o.pSim->SetSilent(0);
+        o.pDevice->AskIfAnswering();
+        QTRY_VERIFY_WITH_TIMEOUT(!o.pDevice->IsNotAnswering(), 5000);
+
+        // The window's read is answered within the answer wait; the poll queued behind it
+        // meets a silent device and fails after more than the answer wait in all.
+        // 700 ms: within the answer wait, and time enough for the poll to begin before it.
+        o.pSim->SetLateAnswers(700);
+        bool bWindowRead = false;
+        std::thread reader([&] { bWindowRead = ReadTemperature(*o.pDevice); });
+        QTRY_COMPARE_WITH_TIMEOUT(o.pSim->WaitingExchanges(), size_t(1), 5000);
+        // The read at the device keeps its late answer; the poll's wait is the kernel's.
+        o.pSim->SetSilentLeavingWaits(2000);
         std::atomic<bool> bPollEnded{false};
         bool bPollRead = true;
         std::thread poller(
@@ -302,16 +316,11 @@ private slots:
                 bPollRead = ReadTemperature(*o.pDevice);
                 bPollEnded = true;
             });
-        QTRY_COMPARE_WITH_TIMEOUT(o.pSim->WaitingExchanges(), size_t(1), 5000);
-        // The window's read misses the answer wait and marks the device; its transfer
-        // ends soon after, so the probe behind it can run while the poll still waits.
-        o.pSim->SetSilentLeavingWaits(1500);
-        QVERIFY(!ReadTemperature(*o.pDevice));
-        QVERIFY(o.pDevice->IsNotAnswering());
-        o.pSim->SetSilentLeavingWaits(0);
-        o.pDevice->AskIfAnswering();
-        QTRY_VERIFY_WITH_TIMEOUT(!o.pDevice->IsNotAnswering(), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(o.pSim->WaitingExchanges(), size_t(2), 5000);
+        reader.join();
+        QVERIFY(bWindowRead);
         QVERIFY(!bPollEnded);
+        o.pSim->SetSilentLeavingWaits(0);
         poller.join();
         QVERIFY(!bPollRead);
         QVERIFY(!o.pDevice->IsNotAnswering());

@@ -1,6 +1,7 @@
 // Faults the simulated device plays on demand, through SimHidBackend's handle: failed
 // exchanges of any report (lost or general failure), a link that answers late or not at
-// all, corrupted bytes, counts beyond their bounds and texts without their terminator.
+// all (one exchange at a time at a device, devices apart), corrupted bytes, counts
+// beyond their bounds and texts without their terminator.
 #include "tests/sim/simtestrig.h"
 
 #include "protocol/kt_infoframe.h"
@@ -10,6 +11,7 @@
 
 #include <QElapsedTimer>
 #include <QtTest>
+#include <atomic>
 #include <thread>
 
 namespace
@@ -194,6 +196,77 @@ private slots:
         QCOMPARE(waited, HidError::GeneralFailure);
         QVERIFY(!rig.dev->IsSilent());
         QCOMPARE(GetReport(h, KTCAP_HID_FEATURES, 4, p), HidError::None);
+    }
+
+    void exchangesWithOneDeviceGoOneAtATime_data()
+    {
+        QTest::addColumn<bool>("silent");
+        QTest::newRow("late answers") << false;
+        QTest::newRow("silent") << true;
+    }
+    // Control transfers to one USB device go one at a time: two threads' exchanges with
+    // one device take the sum of their link waits, not the longest of them, and reach
+    // the device in the order they came.
+    void exchangesWithOneDeviceGoOneAtATime()
+    {
+        QFETCH(bool, silent);
+        constexpr uint32_t kLinkMs = 400;
+        SimTestRig rig("H4");
+        const std::shared_ptr<IHidHandle> other = rig.OpenFirst(); // another thread's handle
+        QVERIFY(other);
+        const HidError expected = silent ? HidError::GeneralFailure : HidError::None;
+        silent ? rig.dev->SetSilent(kLinkMs) : rig.dev->SetLateAnswers(kLinkMs);
+        rig.dev->ClearTranscript();
+        QElapsedTimer timer;
+        timer.start();
+        HidError first = HidError::Other;
+        HidError second = HidError::Other;
+        Bytes p1;
+        Bytes p2;
+        std::thread poll([&] { first = GetReport(*rig.handle, KTCAP_HID_NOTIFY_STATUS, 8, p1); });
+        QTRY_COMPARE_WITH_TIMEOUT(rig.dev->WaitingExchanges(), size_t(1), 5000);
+        std::thread read([&] { second = GetReport(*other, KTCAP_HID_FEATURES, 4, p2); });
+        poll.join();
+        read.join();
+        const qint64 nElapsed = timer.elapsed();
+        QVERIFY2(nElapsed >= 2 * kLinkMs, qPrintable(QString::number(nElapsed)));
+        QCOMPARE(first, expected);
+        QCOMPARE(second, expected);
+        const auto frames = rig.dev->Transcript();
+        QCOMPARE(frames.size(), size_t(2));
+        QCOMPARE(frames.at(0).id, KTCAP_HID_NOTIFY_STATUS);
+        QCOMPARE(frames.at(1).id, KTCAP_HID_FEATURES);
+        rig.dev->SetSilent(0);
+    }
+
+    // Each device has its pipe: one stuck on a long wait holds up no other device.
+    void devicesAnswerApart()
+    {
+        SimTestRig rig("H4");
+        const std::shared_ptr<SimFramegateDevice> second = rig.backend.AddDevice("S4", "SN-OTHER");
+        std::vector<HidDeviceInfo> list;
+        QVERIFY(rig.backend.Enumerate(list));
+        std::shared_ptr<IHidHandle> secondHandle;
+        for (const HidDeviceInfo& info : list)
+            if (info.serial == "SN-OTHER")
+                secondHandle = rig.backend.Open(info.devicePath);
+        QVERIFY(secondHandle);
+        rig.dev->SetLateAnswers(60000);
+        HidError stuck = HidError::Other;
+        Bytes p1;
+        std::thread waiting([&] { stuck = GetReport(*rig.handle, KTCAP_HID_FEATURES, 4, p1); });
+        QTRY_COMPARE_WITH_TIMEOUT(rig.dev->WaitingExchanges(), size_t(1), 5000);
+        second->SetLateAnswers(200);
+        std::atomic<bool> bAnswered{false};
+        Bytes p2;
+        std::thread other(
+            [&] { bAnswered = GetReport(*secondHandle, KTCAP_HID_FEATURES, 4, p2) == HidError::None; });
+        QTRY_VERIFY_WITH_TIMEOUT(bAnswered, 20000);
+        QCOMPARE(rig.dev->WaitingExchanges(), size_t(1));
+        rig.dev->SetLateAnswers(0);
+        waiting.join();
+        other.join();
+        QCOMPARE(stuck, HidError::None);
     }
 
     void corruptOneByteOfAnyReply()
