@@ -149,9 +149,10 @@ DownloadWindow::DownloadWindow(const PackageInfo* pInfo, const QString& strSaveP
     pFailIcon->setPixmap(QPixmap(QStringLiteral(":/app_upgrade/download_failed")));
     pFailIcon->setFixedSize(109, 109);
     pFailLayout->addWidget(pFailIcon, 1, Qt::AlignCenter);
-    auto* pFailText = PlainLabel(tr("Download failed. Please try again."));
-    pFailText->setAlignment(Qt::AlignCenter);
-    pFailLayout->addWidget(pFailText);
+    m_pFailText = PlainLabel(tr("Download failed. Please try again."));
+    m_pFailText->setAlignment(Qt::AlignCenter);
+    m_pFailText->setWordWrap(true);
+    pFailLayout->addWidget(m_pFailText);
     m_pRetry = PageButton(tr("Retry"), QStringLiteral("btn_dialog"));
     m_pHelp = PageButton(tr("Help"), QStringLiteral("btn_dialog"));
     EndPage(pFailLayout, {m_pRetry, m_pHelp});
@@ -201,9 +202,17 @@ void DownloadWindow::onStatusChanged(int nDownloadStatus, int nPercent)
     switch (nDownloadStatus)
     {
     case DOWNLOAD_FAILED:
+    {
+        // A package refused for want of a digest stays refused: said so, and no Retry.
+        const bool bRefused = nPercent == DOWNLOAD_REFUSED_NO_DIGEST;
+        m_pFailText->setText(bRefused ? tr("The update server gave no valid digest for this package, so it "
+                                           "cannot be checked and was not downloaded.")
+                                      : tr("Download failed. Please try again."));
+        m_pRetry->setVisible(!bRefused);
         if (m_nPageId != PAGE_FAILED)
             ShowPage(PAGE_FAILED);
         break;
+    }
     case DOWNLOAD_RUNNING:
         if (m_nPageId != PAGE_DOWNLOADING)
             ShowPage(PAGE_DOWNLOADING);

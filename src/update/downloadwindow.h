@@ -6,6 +6,7 @@
 
 #include <QWidget>
 
+class QLabel;
 class QStackedLayout;
 class QTextEdit;
 class WPushButton;
@@ -54,6 +55,7 @@ private:
     WPushButton* m_pCancel = nullptr;
     WPushButton* m_pRetry = nullptr;
     WPushButton* m_pHelp = nullptr;
+    QLabel* m_pFailText = nullptr;
     ProgressCircle* m_pCircle = nullptr;
     QTextEdit* m_pNotes = nullptr;
 };
