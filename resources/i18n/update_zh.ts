@@ -103,6 +103,10 @@ Current version: %1</source>
         <translation>更新服务器未给出此软件包的有效摘要，无法校验，因此未下载。</translation>
     </message>
     <message>
+        <source>Checking the package…</source>
+        <translation>正在校验软件包…</translation>
+    </message>
+    <message>
         <source>Download failed. Please try again.</source>
         <translation>下载失败，请重试。</translation>
     </message>

@@ -685,7 +685,7 @@ void FramegateUtility::OnUpgradeDialog()
         return;
     // The installer runs only with the digest the update document gave, checked
     // again now: a file changed since the download is never started.
-    if (!pDialog->IsInstallerIntact())
+    if (!pDialog->WasInstallerIntact())
     {
         APP_LOG(LogLevel_Error, "FramegateUtility::OnUpgradeDialog",
                 "installer not started: its digest no longer matches the update document");

@@ -134,7 +134,8 @@ DownloadWindow::DownloadWindow(const PackageInfo* pInfo, const QString& strSaveP
     m_pCircle->setFixedSize(110, 110);
     m_pCircle->SetIconShown(false);
     pDownLayout->addWidget(m_pCircle, 1, Qt::AlignCenter);
-    auto* pDownText = PlainLabel(tr("Downloading..."));
+    m_pDownText = PlainLabel(tr("Downloading..."));
+    auto* pDownText = m_pDownText;
     pDownText->setAlignment(Qt::AlignCenter);
     pDownLayout->addWidget(pDownText);
     m_pCancel = PageButton(tr("Cancel"), QStringLiteral("btn_dialog"));
@@ -176,6 +177,14 @@ void DownloadWindow::ShowPage(int nPageId)
 {
     m_nPageId = nPageId;
     m_pStack->setCurrentIndex(nPageId == PAGE_INFO ? 0 : nPageId == PAGE_DOWNLOADING ? 1 : 2);
+}
+
+void DownloadWindow::ShowChecking()
+{
+    if (m_nPageId != PAGE_DOWNLOADING)
+        ShowPage(PAGE_DOWNLOADING);
+    m_pDownText->setText(tr("Checking the package…"));
+    m_pCancel->hide();
 }
 
 void DownloadWindow::onBtnClickedUpgrade()
