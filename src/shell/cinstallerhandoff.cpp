@@ -43,11 +43,11 @@ QStringList ApplicationFolders()
     QString strHome = qEnvironmentVariable("XDG_DATA_HOME");
     if (strHome.isEmpty())
         strHome = QDir::homePath() + QStringLiteral("/.local/share");
-    QString strDirs = qEnvironmentVariable("XDG_DATA_DIRS");
-    if (strDirs.isEmpty())
-        strDirs = QStringLiteral("/usr/local/share:/usr/share");
+    QStringList dirs = qEnvironmentVariable("XDG_DATA_DIRS").split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    if (dirs.isEmpty())
+        dirs = QStringList{QStringLiteral("/usr/local/share"), QStringLiteral("/usr/share")};
     QStringList folders{strHome + QStringLiteral("/applications")};
-    for (const QString& strDir : strDirs.split(QLatin1Char(':'), Qt::SkipEmptyParts))
+    for (const QString& strDir : dirs)
         folders << strDir + QStringLiteral("/applications");
     return folders;
 }

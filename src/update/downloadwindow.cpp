@@ -214,9 +214,10 @@ void DownloadWindow::onStatusChanged(int nDownloadStatus, int nPercent)
     {
         // A package refused for want of a digest stays refused: said so, and no Retry.
         const bool bRefused = nPercent == DOWNLOAD_REFUSED_NO_DIGEST;
-        m_pFailText->setText(bRefused ? tr("The update server gave no valid digest for this package, so it "
-                                           "cannot be checked and was not downloaded.")
-                                      : tr("Download failed. Please try again."));
+        // clang-format off
+        const QString strRefused = tr("The update server gave no valid digest for this package, so it cannot be checked and was not downloaded.");
+        // clang-format on
+        m_pFailText->setText(bRefused ? strRefused : tr("Download failed. Please try again."));
         m_pRetry->setVisible(!bRefused);
         if (m_nPageId != PAGE_FAILED)
             ShowPage(PAGE_FAILED);

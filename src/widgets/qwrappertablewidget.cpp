@@ -374,6 +374,7 @@ void QWrapperTableWidget::SetOptState(int nState, QString strVersion, QString st
         return;
 
     SetValueTextColor(FgPalette::kTextGrey);
+    m_pStateText->setToolTip(QString());
     m_pStateText->show();
     m_pMovieLabel->hide();
     m_pMovie->stop();
@@ -436,10 +437,15 @@ void QWrapperTableWidget::SetOptState(int nState, QString strVersion, QString st
         ShowOptValue({tr("Update succeed, unplug and replug the device"), kBlue});
         break;
     case OPT_UI_REFUSED:
-        ShowOptState({tr("The update server gave no valid digest for this package, so it cannot be checked "
-                         "and was not downloaded."),
-                      kRed});
+    {
+        // Longer than the row: the whole sentence is also the label's tool tip.
+        // clang-format off
+        const QString strText = tr("The update server gave no valid digest for this package, so it cannot be checked and was not downloaded.");
+        // clang-format on
+        ShowOptState({strText, kRed});
+        m_pStateText->setToolTip(strText);
         break;
+    }
     default:
         ShowOptState({QString(), kLightGrey});
         break;
