@@ -77,7 +77,7 @@ void BaseHttpRequest::SetHeaders(const std::map<std::string, std::string>* pHead
     }
 }
 
-CURL* BaseHttpRequest::NewTransfer(const std::string& url, long connectSeconds, const std::string& caFile,
+CURL* BaseHttpRequest::NewTransfer(const std::string& url, long connectSeconds, const std::string* pCaBundle,
                                    CurlMultiLoop& multi)
 {
     CURL* pEasy = curl_easy_init();
@@ -89,8 +89,14 @@ CURL* BaseHttpRequest::NewTransfer(const std::string& url, long connectSeconds, 
     curl_easy_setopt(pEasy, CURLOPT_CONNECTTIMEOUT, connectSeconds);
     curl_easy_setopt(pEasy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(pEasy, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!caFile.empty())
-        curl_easy_setopt(pEasy, CURLOPT_CAINFO, caFile.c_str());
+    if (pCaBundle != nullptr && !pCaBundle->empty())
+    {
+        // Only these authorities: from memory, and neither the system's bundle nor its folder.
+        curl_blob blob{const_cast<char*>(pCaBundle->data()), pCaBundle->size(), CURL_BLOB_COPY};
+        curl_easy_setopt(pEasy, CURLOPT_CAINFO_BLOB, &blob);
+        curl_easy_setopt(pEasy, CURLOPT_CAINFO, nullptr);
+        curl_easy_setopt(pEasy, CURLOPT_CAPATH, nullptr);
+    }
     // Update servers speak http or https only; nothing else may be reached through a document.
     curl_easy_setopt(pEasy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(pEasy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");

@@ -45,7 +45,8 @@ public:
     void SetHeaders(const std::map<std::string, std::string>* pHeaders);
     // A transfer of this session from url, its sockets in multi's hands, waiting to enter the
     // race; null when libcurl refuses it.
-    CURL* NewTransfer(const std::string& url, long connectSeconds, const std::string& caFile,
+    // pCaBundle: the PEM bytes of the authorities trusted instead of the system's, or null.
+    CURL* NewTransfer(const std::string& url, long connectSeconds, const std::string* pCaBundle,
                       CurlMultiLoop& multi);
 
     // A transfer that delivered fewer than lowSpeedBytes in the last lowSpeedSeconds, or a

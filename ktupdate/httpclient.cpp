@@ -27,24 +27,25 @@ CURLInit g_curlInit;
 std::atomic<int> g_nSessionCounter{0};
 
 std::mutex g_caLock;
-std::string g_caFile;
+std::shared_ptr<const std::string> g_pCaBundle;
 
 std::atomic<int> g_nLowSpeedBytes{HttpClient::kLowSpeedBytes};
 std::atomic<int> g_nLowSpeedSeconds{HttpClient::kLowSpeedSeconds};
 std::atomic<int> g_nDocumentSeconds{HttpClient::kDocumentSeconds};
 
-std::string CAFile()
+std::shared_ptr<const std::string> CABundle()
 {
     std::lock_guard<std::mutex> guard(g_caLock);
-    return g_caFile;
+    return g_pCaBundle;
 }
 
 } // namespace
 
-void HttpClient::SetCAFile(const std::string& path)
+void HttpClient::SetCABundle(std::string pem)
 {
+    auto pBundle = pem.empty() ? nullptr : std::make_shared<const std::string>(std::move(pem));
     std::lock_guard<std::mutex> guard(g_caLock);
-    g_caFile = path;
+    g_pCaBundle = std::move(pBundle);
 }
 
 void HttpClient::SetTransferLimits(int lowSpeedBytes, int lowSpeedSeconds, int documentSeconds)
@@ -80,6 +81,20 @@ void HttpClient::Stop()
     m_loop.PostTask(new FunctionTask([this]() { StopInLoop(); }), true);
     m_loop.Stop();
     m_bStarted = false;
+}
+
+bool HttpClient::StopWithin(std::chrono::milliseconds limit)
+{
+    if (!m_bStarted)
+        return true;
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    const bool bClosed = m_loop.PostTaskWaitAtMost(new FunctionTask([this]() { StopInLoop(); }), limit);
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (!bClosed || !m_loop.StopWithin(std::max(left, std::chrono::milliseconds(0))))
+        return false;
+    m_bStarted = false;
+    return true;
 }
 
 void HttpClient::StopInLoop()
@@ -200,11 +215,11 @@ void HttpClient::DoRequest(SetUp& setUp)
     if (request->m_nPresetStatus == 0)
     {
         const long connectSeconds = m_nConnectTimeout.load();
-        const std::string caFile = CAFile();
+        const std::shared_ptr<const std::string> pCaBundle = CABundle();
         for (const std::string& server : setUp.servers)
         {
             CURL* pEasy =
-                request->NewTransfer(BuildUrl(server, setUp.query), connectSeconds, caFile, m_multi);
+                request->NewTransfer(BuildUrl(server, setUp.query), connectSeconds, pCaBundle.get(), m_multi);
             if (pEasy != nullptr)
                 transfers.push_back(pEasy);
         }

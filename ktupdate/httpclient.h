@@ -33,14 +33,18 @@ public:
 
     int Start(const std::string& name);
     void Stop();
+    // As Stop, waiting at most limit for the network thread: false when it did not end in time
+    // (it is then still running, and the engine must never be destroyed).
+    bool StopWithin(std::chrono::milliseconds limit);
     Runloop& Loop() { return m_loop; }
 
     // Values below 1 second are taken as 1.
     void SetTimeouts(int connectSeconds, int responseSeconds);
     int ConnectTimeout() const { return m_nConnectTimeout.load(); }
     int ResponseTimeout() const { return m_nResponseTimeout.load(); }
-    // Certificate authorities for https; empty selects the system's store.
-    static void SetCAFile(const std::string& path);
+    // Certificate authorities for https, as the PEM bytes of a bundle the caller read (no
+    // transfer opens a file for them); empty selects the system's store.
+    static void SetCABundle(std::string pem);
     // Limits on top of the connect and response time-outs: a transfer that delivers fewer than
     // lowSpeedBytes in lowSpeedSeconds, and a document (an in-memory body) not complete after
     // documentSeconds, end as a receive time-out. The shipped values are the defaults below;

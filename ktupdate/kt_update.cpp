@@ -18,6 +18,9 @@
 namespace
 {
 
+// How long KTU_UnInit waits for the network thread.
+constexpr int kUnInitWaitMs = 1000;
+
 std::mutex g_initLock;
 std::atomic<bool> g_bInitialised{false};
 BASE::HttpClient* g_pEngine = nullptr;
@@ -143,7 +146,14 @@ extern "C"
         g_bInitialised.store(false);
         std::unique_ptr<BASE::HttpClient> engine(g_pEngine);
         g_pEngine = nullptr;
-        engine->Stop();
+        // The caller (the program at its quit) never waits long for a thread that does not
+        // come back; such an engine is left to the process's end, never destroyed under it.
+        if (!engine->StopWithin(std::chrono::milliseconds(kUnInitWaitMs)))
+        {
+            KTU_LOGW("[%s:%d] the network thread did not end within %d ms; it is left running\n",
+                     kUnInitWaitMs);
+            (void)engine.release();
+        }
     }
 
     void KTU_SetLogLevel(int level)
@@ -185,9 +195,10 @@ extern "C"
         return servers.empty() ? -1 : 0;
     }
 
-    void KTU_SetCAFile(const char* path)
+    void KTU_SetCABundle(const char* pem, int length)
     {
-        BASE::HttpClient::SetCAFile(path != nullptr ? path : "");
+        BASE::HttpClient::SetCABundle(
+            pem != nullptr && length > 0 ? std::string(pem, static_cast<size_t>(length)) : std::string());
     }
 
     int KTU_RefreshUpdateServer(const char* path, KTU_REFRESH_CALLBACK callback, void* user)

@@ -22,8 +22,10 @@ extern "C"
     KTU_API void KTU_SetLogLevel(int level);
     KTU_API int KTU_SetTimeout(int connectSeconds, int responseSeconds);
     KTU_API int KTU_SetUpdateServer(const char* json);
-    /* Certificate authorities for https servers: a PEM file; null or empty selects the system's store. */
-    KTU_API void KTU_SetCAFile(const char* path);
+    /* Certificate authorities for https servers, trusted instead of the system's: the length bytes
+     * of a PEM bundle at pem, copied (the library opens no file for them); null or a length of 0
+     * selects the system's store. */
+    KTU_API void KTU_SetCABundle(const char* pem, int length);
     KTU_API int KTU_RefreshUpdateServer(const char* path, KTU_REFRESH_CALLBACK callback, void* user);
     KTU_API int KTU_GetRefreshUpdateServer(int session, char* buffer, int* length);
     KTU_API int KTU_CheckFirmware(const char* path, const KTU_FIRMWARE_CHECK_PARAM* param,

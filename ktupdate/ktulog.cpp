@@ -1,4 +1,5 @@
 #include "ktupdate/ktulog.h"
+#include "ktupdate/printabletext.h"
 
 #include <atomic>
 #include <cstdarg>
@@ -67,39 +68,7 @@ void KtuLog::Write(int level, const char* format, ...)
 
 std::string KtuLog::Printable(const char* text, size_t length, size_t limit)
 {
-    std::string shown;
-    if (text == nullptr)
-        return shown;
-    const size_t n = length < limit ? length : limit;
-    shown.reserve(n + 8);
-    auto escape = [&shown](unsigned char c)
-    {
-        static const char kHex[] = "0123456789abcdef";
-        shown += "\\x";
-        shown += kHex[c >> 4];
-        shown += kHex[c & 0x0F];
-    };
-    for (size_t i = 0; i < n; ++i)
-    {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c < 0x20 || c == 0x7F)
-        {
-            escape(c);
-        }
-        else if (c == 0xC2 && i + 1 < n && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
-                 static_cast<unsigned char>(text[i + 1]) <= 0x9F)
-        {
-            escape(c); // a C1 control in UTF-8, which terminals obey as ESC sequences
-            escape(static_cast<unsigned char>(text[++i]));
-        }
-        else
-        {
-            shown += static_cast<char>(c);
-        }
-    }
-    if (length > limit)
-        shown += "...";
-    return shown;
+    return PrintableText(text, length, limit);
 }
 
 } // namespace BASE

@@ -74,6 +74,11 @@ bool Runloop::IsLoopThread() const
 
 void Runloop::Stop()
 {
+    StopWithin(std::chrono::milliseconds::max());
+}
+
+bool Runloop::StopWithin(std::chrono::milliseconds limit)
+{
     bool bWasRunning = false;
     {
         std::lock_guard<std::mutex> guard(m_lock);
@@ -93,9 +98,16 @@ void Runloop::Stop()
     {
         if (bWasRunning)
             StopInLoop();
-        return; // the thread ends once the loop has no handle left; its owner joins it later
+        return true; // the thread ends once the loop has no handle left; its owner joins it later
+    }
+    if (limit != std::chrono::milliseconds::max())
+    {
+        std::unique_lock<std::mutex> lock(m_lock);
+        if (m_bHasThread && !m_ended.wait_for(lock, limit, [this] { return m_bThreadEnded; }))
+            return false;
     }
     Join();
+    return true;
 }
 
 void Runloop::Join()
@@ -170,6 +182,9 @@ void Runloop::ThreadMain(void* arg)
     pthread_setname_np(pthread_self(), self->m_name.substr(0, 15).c_str());
     uv_run(&self->m_loop, UV_RUN_DEFAULT);
     t_pCurrentLoop = nullptr;
+    std::lock_guard<std::mutex> guard(self->m_lock);
+    self->m_bThreadEnded = true;
+    self->m_ended.notify_all();
 }
 
 void Runloop::OnAsync(uv_async_t* handle)

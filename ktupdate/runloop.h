@@ -29,6 +29,9 @@ public:
     // 0 when the thread started, -1 when already running, else libuv's error.
     int Start(const std::string& name);
     void Stop();
+    // As Stop, but waits at most limit for the thread to end: false when it is still busy (a
+    // task that does not come back); the loop must then never be destroyed.
+    bool StopWithin(std::chrono::milliseconds limit);
     bool IsRunning();
     bool IsLoopThread() const;
 
@@ -102,6 +105,8 @@ private:
     uv_thread_t m_thread;
     bool m_bHasThread = false;
     bool m_bStopped = false;
+    bool m_bThreadEnded = false; // under m_lock
+    std::condition_variable m_ended;
     std::string m_name;
     std::deque<Entry> m_queue;
     std::mutex m_lock;

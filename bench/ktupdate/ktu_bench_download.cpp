@@ -155,7 +155,9 @@ int main(int argc, char** argv)
     KTU_SetLogLevel(-1);
     if (KTU_Init() != 0)
         return 1;
-    KTU_SetCAFile(https.CaFile().c_str());
+    // As the program does: the authority's bytes, read once, handed to the library.
+    const std::string pem = ktutest::ReadFile(https.CaFile());
+    KTU_SetCABundle(pem.data(), static_cast<int>(pem.size()));
     mkdir((base + "/dest").c_str(), 0700);
     const std::string dest = base + "/dest/package.bin";
 

@@ -180,16 +180,20 @@
         <translation>未能更改开机启动设置。</translation>
     </message>
     <message>
-        <source>The installer could not be started.</source>
-        <translation>安装程序未能启动。</translation>
+        <source>The installer could not be started. The new version is kept at %1; you can install it with &quot;sudo apt install %1&quot;.</source>
+        <translation>无法启动安装程序。新版本保存在 %1，可用 &quot;sudo apt install %1&quot; 安装。</translation>
+    </message>
+    <message>
+        <source>The installer has not confirmed that it took the package. The new version is kept at %1.</source>
+        <translation>安装程序未确认已接收此软件包。新版本保存在 %1。</translation>
     </message>
     <message>
         <source>The new version has been handed to the system&apos;s software installer. Framegate Utility closes now: finish the installation there, then start Framegate Utility again.</source>
         <translation>新版本已交给系统的软件安装程序。Framegate Utility 现在关闭：请在那里完成安装，然后重新启动 Framegate Utility。</translation>
     </message>
     <message>
-        <source>The new version has been downloaded into the folder that is now open. Framegate Utility closes now: install the new version from there, then start Framegate Utility again.</source>
-        <translation>新版本已下载到刚打开的文件夹中。Framegate Utility 现在关闭：请从该文件夹安装新版本，然后重新启动 Framegate Utility。</translation>
+        <source>The new version has been downloaded to %1, in the folder that is now open. Framegate Utility closes now: install the new version from there, then start Framegate Utility again.</source>
+        <translation>新版本已下载到 %1，位于刚打开的文件夹中。Framegate Utility 现在关闭：请从该文件夹安装新版本，然后重新启动 Framegate Utility。</translation>
     </message>
     <message>
         <source>OK</source>

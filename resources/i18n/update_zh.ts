@@ -99,6 +99,14 @@ Current version: %1</source>
         <translation>取消</translation>
     </message>
     <message>
+        <source>The update server gave no valid digest for this package, so it cannot be checked and was not downloaded.</source>
+        <translation>更新服务器未给出此软件包的有效摘要，无法校验，因此未下载。</translation>
+    </message>
+    <message>
+        <source>Checking the package…</source>
+        <translation>正在校验软件包…</translation>
+    </message>
+    <message>
         <source>Download failed. Please try again.</source>
         <translation>下载失败，请重试。</translation>
     </message>

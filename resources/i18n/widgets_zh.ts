@@ -56,6 +56,10 @@
         <translation>连接失败，请重试</translation>
     </message>
     <message>
+        <source>The update server gave no valid digest for this package, so it cannot be checked and was not downloaded.</source>
+        <translation>更新服务器未给出此软件包的有效摘要，无法校验，因此未下载。</translation>
+    </message>
+    <message>
         <source>Download failed, please try again</source>
         <translation>下载失败，请重试</translation>
     </message>

@@ -1,9 +1,14 @@
 #include "platform/sharedmodule.h"
 
+#include "platform/cmodulefile.h"
+#include "platform/ctrustedfile.h"
+
 #include <QCoreApplication>
 #include <QDir>
 
+#include <dlfcn.h>
 #include <mutex>
+#include <unistd.h>
 
 namespace
 {
@@ -49,7 +54,7 @@ QString SharedModule::Path() const
 
 bool SharedModule::Open(QString* pStrError)
 {
-    if (m_library.isLoaded())
+    if (m_pHandle)
         return true;
     if (Folder().isEmpty())
     {
@@ -59,18 +64,42 @@ bool SharedModule::Open(QString* pStrError)
         return false;
     }
     // Only the file in the program's folder: never a library of that name found elsewhere.
-    m_library.setFileName(Path());
-    if (m_library.load())
-        return true;
-    if (pStrError)
-        *pStrError = m_library.errorString();
-    return false;
+    const QString strPath = Path();
+    struct stat info = {};
+    const int fd = CTrustedFile::Open(strPath, &info, pStrError);
+    if (fd < 0)
+        return false;
+    QString strWhy;
+    if (!CModuleFile::Check(fd, static_cast<long long>(info.st_size), &strWhy))
+    {
+        ::close(fd);
+        if (pStrError)
+            *pStrError = strPath + QStringLiteral(": ") + strWhy;
+        return false;
+    }
+    // The loader opens the descriptor checked above, not the name again: what it maps is
+    // the file that passed.
+    const QByteArray fdPath = QByteArrayLiteral("/proc/self/fd/") + QByteArray::number(fd);
+    void* pHandle = ::dlopen(fdPath.constData(), RTLD_NOW | RTLD_LOCAL);
+    const char* pszError = pHandle ? nullptr : ::dlerror();
+    ::close(fd);
+    if (!pHandle)
+    {
+        if (pStrError)
+            *pStrError = strPath + QStringLiteral(": ") +
+                         (pszError ? QString::fromLocal8Bit(pszError).replace(QString::fromLatin1(fdPath),
+                                                                              QStringLiteral("the module"))
+                                   : QStringLiteral("the loader refused it"));
+        return false;
+    }
+    m_pHandle = pHandle;
+    return true;
 }
 
-QFunctionPointer SharedModule::ResolveAny(const char* pszSymbol, QString* pStrError)
+void* SharedModule::ResolveAny(const char* pszSymbol, QString* pStrError)
 {
-    const QFunctionPointer function = m_library.isLoaded() ? m_library.resolve(pszSymbol) : nullptr;
-    if (!function && pStrError)
-        *pStrError = QStringLiteral("%1 has no function %2").arg(Path(), QLatin1String(pszSymbol));
-    return function;
+    void* pFunction = m_pHandle ? ::dlsym(m_pHandle, pszSymbol) : nullptr;
+    if (!pFunction && pStrError)
+        *pStrError = QStringLiteral("%1: it has no function %2").arg(Path(), QLatin1String(pszSymbol));
+    return pFunction;
 }

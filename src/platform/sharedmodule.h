@@ -2,9 +2,10 @@
 // A part of the program built as a shared module in the program's folder (the update
 // library with curl and OpenSSL behind it, the sound server's client), opened the first
 // time it is used, so that starting the program does not load the libraries behind it.
-// An opened module stays loaded until the program ends.
+// An opened module stays loaded until the program ends. Before the loader sees the file, it
+// is checked as a file the program trusts (CTrustedFile) and as a module (CModuleFile); the
+// descriptor that was checked is the one loaded, so the file checked is the file mapped.
 
-#include <QLibrary>
 #include <QString>
 
 class SharedModule
@@ -18,7 +19,8 @@ public:
     static QString Folder();
     static void SetFolder(const QString& strFolder);
 
-    // Opens the module; false, with the reason in *pStrError, when it cannot be opened.
+    // Opens the module; false, with its path and the reason in *pStrError, when it cannot be
+    // opened or fails its checks (then it is not loaded at all).
     bool Open(QString* pStrError);
     // The exported function pszSymbol of the open module; false, with the reason, when it has none.
     template <typename Function> bool Resolve(const char* pszSymbol, Function& function, QString* pStrError)
@@ -29,8 +31,8 @@ public:
     QString Path() const;
 
 private:
-    QFunctionPointer ResolveAny(const char* pszSymbol, QString* pStrError);
+    void* ResolveAny(const char* pszSymbol, QString* pStrError);
 
     QString m_strFileName;
-    QLibrary m_library;
+    void* m_pHandle = nullptr; // the loader's handle, never closed
 };

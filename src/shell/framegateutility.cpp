@@ -3,6 +3,7 @@
 #include "shell/aboutdialog.h"
 #include "pages/allpropertypage.h"
 #include "core/log/applogger.h"
+#include "shell/chandoffrun.h"
 #include "shell/cinstallerhandoff.h"
 #include "shell/cnotansweringnotice.h"
 #include "core/cktautolock.h"
@@ -699,11 +700,11 @@ void FramegateUtility::OnUpgradeDialog()
         return;
     // The installer runs only with the digest the update document gave, checked
     // again now: a file changed since the download is never started.
-    if (!pDialog->IsInstallerIntact())
+    if (!pDialog->WasInstallerIntact())
     {
         APP_LOG(LogLevel_Error, "FramegateUtility::OnUpgradeDialog",
                 "installer not started: its digest no longer matches the update document");
-        ShowShellMessage(this, ShellMessage::InstallerFailed);
+        ShowShellMessage(this, ShellMessage::InstallerFailed, pDialog->GetInstallerPath());
         return;
     }
     StartInstaller(pDialog->GetInstallerPath());
@@ -711,25 +712,40 @@ void FramegateUtility::OnUpgradeDialog()
 
 bool FramegateUtility::StartInstaller(const QString& strPath)
 {
-    QString strError;
-    const CInstallerHandOff::Outcome outcome = CInstallerHandOff::Start(
-        strPath, CInstallerHandOff::DownloadFolder(),
-        CInstallerHandOff::OriginOf(QCoreApplication::applicationFilePath()), &strError);
-    if (outcome == CInstallerHandOff::Outcome::Failed)
+    if (!m_pHandOff)
     {
-        APP_LOG(LogLevel_Error, "FramegateUtility::OnUpgradeDialog", "update not handed over: " << strError);
-        ShowShellMessage(this, ShellMessage::InstallerFailed);
-        return false;
+        m_pHandOff = new CHandOffRun(this);
+        connect(m_pHandOff, &CHandOffRun::finished, this,
+                [this](CInstallerHandOff::Outcome outcome, const QString& strKept, const QString& strError)
+                {
+                    using Outcome = CInstallerHandOff::Outcome;
+                    if (outcome != Outcome::PackageOpened && outcome != Outcome::FolderShown)
+                    {
+                        // Not known to be handed over: the program stays, and says where the
+                        // package is, so that it can be installed by hand.
+                        APP_LOG(LogLevel_Error, "FramegateUtility::StartInstaller",
+                                "update not handed over: " << strError << "; the package is kept at "
+                                                           << strKept);
+                        ShowShellMessage(this,
+                                         outcome == Outcome::NotConfirmed ? ShellMessage::UpdateNotConfirmed
+                                                                          : ShellMessage::InstallerFailed,
+                                         strKept);
+                        return;
+                    }
+                    APP_LOG(LogLevel_Info, "FramegateUtility::StartInstaller",
+                            (outcome == Outcome::PackageOpened ? "package handed to the software installer: "
+                                                               : "package folder shown: ")
+                                << strKept);
+                    // The opener reported success: the user learns what comes next, then the
+                    // program makes way for the update.
+                    ShowShellMessage(this,
+                                     outcome == Outcome::PackageOpened ? ShellMessage::UpdateHandedOver
+                                                                       : ShellMessage::UpdateInFolder,
+                                     strKept);
+                    m_bExit = true;
+                    close();
+                });
     }
-    APP_LOG(LogLevel_Info, "FramegateUtility::OnUpgradeDialog",
-            (outcome == CInstallerHandOff::Outcome::PackageOpened ? "package handed to the software installer"
-                                                                  : "package folder shown"));
-    // The opener runs: the user learns what comes next, then the program makes way
-    // for the update.
-    ShowShellMessage(this, outcome == CInstallerHandOff::Outcome::PackageOpened
-                               ? ShellMessage::UpdateHandedOver
-                               : ShellMessage::UpdateInFolder);
-    m_bExit = true;
-    close();
-    return true;
+    return m_pHandOff->Start(strPath, CInstallerHandOff::DownloadFolder(),
+                             CInstallerHandOff::OriginOf(QCoreApplication::applicationFilePath()));
 }

@@ -10,6 +10,7 @@
 #include <functional>
 
 class AllPropertyPage;
+class CHandOffRun;
 class CNotAnsweringNotice;
 class CustomActionWidget;
 class QMenu;
@@ -68,8 +69,9 @@ public slots:
     // The tray menu opened from the title bar (the only place a desktop without
     // a tray host shows it).
     void OnTrayMenuRequested(const QPoint& globalPos);
-    // Hands the verified package to the system's installer, tells the user what
-    // comes next and ends the program; false (and a notice) when it was not handed over.
+    // Starts handing the verified package to the system's installer (CHandOffRun); when the
+    // opener reports success the user is told what comes next and the program ends,
+    // otherwise it stays and names where the package is kept. False while one still runs.
     bool StartInstaller(const QString& strPath);
     // The primary screen's DPI changed.
     void OnDpiChanged(int nDpi);
@@ -85,6 +87,7 @@ protected:
     bool focusNextPrevChild(bool bNext) override;
 
 private:
+    CHandOffRun* m_pHandOff = nullptr; // made on the first hand-off, a child
     void BuildTray();
     // Row 2's check mark from the start-at-login state, as the menu opens.
     void RefreshAutoRunRow();

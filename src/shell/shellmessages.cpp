@@ -50,7 +50,13 @@ QString Text(ShellMessage message)
             kContext, QT_TRANSLATE_NOOP("ShellMessages", "The start with the system could not be changed."));
     case ShellMessage::InstallerFailed:
         return QCoreApplication::translate(
-            kContext, QT_TRANSLATE_NOOP("ShellMessages", "The installer could not be started."));
+            kContext, QT_TRANSLATE_NOOP("ShellMessages",
+                                        "The installer could not be started. The new version is kept at "
+                                        "%1; you can install it with \"sudo apt install %1\"."));
+    case ShellMessage::UpdateNotConfirmed:
+        return QCoreApplication::translate(
+            kContext, QT_TRANSLATE_NOOP("ShellMessages", "The installer has not confirmed that it took the "
+                                                         "package. The new version is kept at %1."));
     case ShellMessage::UpdateHandedOver:
         return QCoreApplication::translate(
             kContext, QT_TRANSLATE_NOOP("ShellMessages",
@@ -61,7 +67,7 @@ QString Text(ShellMessage message)
         return QCoreApplication::translate(
             kContext,
             QT_TRANSLATE_NOOP("ShellMessages",
-                              "The new version has been downloaded into the folder that is now open. "
+                              "The new version has been downloaded to %1, in the folder that is now open. "
                               "Framegate Utility closes now: install the new version from there, "
                               "then start Framegate Utility again."));
     }
@@ -69,9 +75,12 @@ QString Text(ShellMessage message)
 }
 } // namespace
 
-void ShowShellMessage(QWidget* pParent, ShellMessage message)
+void ShowShellMessage(QWidget* pParent, ShellMessage message, const QString& strPath)
 {
-    QWrapperMsgBox box(QWrapperMsgBox::TYPE_NOTICE, Text(message),
+    QString strText = Text(message);
+    if (strText.contains(QLatin1String("%1")))
+        strText = strText.arg(strPath);
+    QWrapperMsgBox box(QWrapperMsgBox::TYPE_NOTICE, strText,
                        QCoreApplication::translate(kContext, QT_TRANSLATE_NOOP("ShellMessages", "OK")),
                        QString(), 420, 260, pParent);
     const bool bNextStep =

@@ -7,6 +7,8 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QStackedLayout>
 
 bool FileHasMd5(const QString& strPath, const QString& strMd5)
@@ -68,7 +70,25 @@ void AppUpgradeDialog::onCheckNeedUpdate(PackageInfo* pInfo)
 
 void AppUpgradeDialog::onDownloadFinished()
 {
-    accept();
+    if (m_bChecking)
+        return;
+    m_bChecking = true;
+    // The installer's digest is read again (some hundred MiB take a second) on a thread of
+    // the pool, while the dialog says so; the dialog ends once it is known.
+    if (m_pDownloadWindow)
+        m_pDownloadWindow->ShowChecking();
+    auto* pWatcher = new QFutureWatcher<bool>(this);
+    connect(pWatcher, &QFutureWatcher<bool>::finished, this,
+            [this, pWatcher]
+            {
+                m_bIntact = pWatcher->result();
+                pWatcher->deleteLater();
+                accept();
+            });
+    const QString strPath = m_strInstallerPath;
+    const QString strMd5 = m_strMd5;
+    pWatcher->setFuture(
+        QtConcurrent::run([strPath, strMd5] { return !strPath.isEmpty() && FileHasMd5(strPath, strMd5); }));
 }
 
 bool AppUpgradeDialog::IsInstallerIntact() const

@@ -20,6 +20,9 @@ public:
     // The installer file still has the digest the update document gave: checked
     // again right before it is started, so a file changed after the download never runs.
     bool IsInstallerIntact() const;
+    // The outcome of the same check made off the GUI thread when the download finished,
+    // while the dialog said "Checking the package…"; the dialog is accepted after it.
+    bool WasInstallerIntact() const { return m_bIntact; }
 
     CheckWindow* GetCheckWindow() const { return m_pCheckWindow; }
     DownloadWindow* GetDownloadWindow() const { return m_pDownloadWindow; }
@@ -34,6 +37,8 @@ private:
     CheckWindow* m_pCheckWindow = nullptr;
     DownloadWindow* m_pDownloadWindow = nullptr;
     QString m_strMd5;
+    bool m_bChecking = false;
+    bool m_bIntact = false;
 };
 
 // True when the file's MD5 equals the digest text (white space around it and

@@ -60,8 +60,8 @@ const char* CFirmwareUpdateRow::StateName(int nState)
     static const char* const names[] = {"OPT_UI_NONE",        "OPT_UI_CHECK",      "OPT_UI_CHECKING",
                                         "OPT_UI_NEWVER",      "OPT_UI_NEWEST",     "OPT_UI_RETRY",
                                         "OPT_UI_DOWNLOADING", "OPT_UI_DOWNFAILED", "OPT_UI_UPGRADE",
-                                        "OPT_UI_UPFAILED",    "OPT_UI_UPSUCCESS"};
-    return nState >= 0 && nState <= OPT_UI_UPSUCCESS ? names[nState] : "";
+                                        "OPT_UI_UPFAILED",    "OPT_UI_UPSUCCESS",  "OPT_UI_REFUSED"};
+    return nState >= 0 && nState <= OPT_UI_REFUSED ? names[nState] : "";
 }
 
 void CFirmwareUpdateRow::SetState(int nState, const QString& strVersion)
@@ -208,7 +208,7 @@ void CFirmwareUpdateRow::onStatusChangedDownload(int nDownloadStatus, int nPerce
     switch (nDownloadStatus)
     {
     case DOWNLOAD_FAILED:
-        SetState(OPT_UI_DOWNFAILED);
+        SetState(nPercent == DOWNLOAD_REFUSED_NO_DIGEST ? OPT_UI_REFUSED : OPT_UI_DOWNFAILED);
         break;
     case DOWNLOAD_RUNNING:
         SetState(OPT_UI_DOWNLOADING);

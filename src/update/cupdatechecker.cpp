@@ -3,6 +3,7 @@
 #include "core/log/applogger.h"
 #include "core/log/consoleline.h"
 #include "update/ktupdatemodule.h"
+#include "update/logtext.h"
 
 #include <QDebug>
 #include <QStringList>
@@ -124,7 +125,7 @@ void CUpdateChecker::LogFailureReason(int hSession, const QString& strWhat)
     if (hSession != 0 && KtUpdateModule::GetFailureReason(hSession, szReason, int(sizeof(szReason))) == 0 &&
         szReason[0] != '\0')
         APP_LOG(LogLevel_Error, "CUpdateChecker::LogFailureReason",
-                strWhat << " failed: " << QString::fromUtf8(szReason));
+                strWhat << " failed: " << LogText(szReason, int(std::strlen(szReason))));
 }
 
 void CUpdateChecker::onTimerCheckUpdateStatus()
@@ -223,7 +224,9 @@ int CUpdateChecker::parsePackageInfoBase(int hUpdate, PackageInfo* pInfo, const 
             pair.name[sizeof(pair.name) - 1] = '\0';
             pair.value[sizeof(pair.value) - 1] = '\0';
             APP_LOG(LogLevel_Info, "CUpdateChecker::parsePackageInfoBase",
-                    "get upgrade infor from server: {key=" << pair.name << ", value=" << pair.value << "}");
+                    "get upgrade infor from server: {key="
+                        << LogText(pair.name, int(std::strlen(pair.name)))
+                        << ", value=" << LogText(pair.value, int(std::strlen(pair.value))) << "}");
             if (key == pair.name)
                 PackageInfo::SetText(info.version, pair.value);
             else if (std::strcmp(pair.name, "url") == 0)
@@ -234,6 +237,14 @@ int CUpdateChecker::parsePackageInfoBase(int hUpdate, PackageInfo* pInfo, const 
                 PackageInfo::SetText(info.ChangeLog, pair.value);
         }
         const QString strVersion = PackageInfo::Text(info.version);
+        // Only a plain version is ever offered (and shown): a server's other text is no version.
+        if (!PackageInfo::IsPlainVersion(strVersion))
+        {
+            APP_LOG(LogLevel_Error, "CUpdateChecker::parsePackageInfoBase",
+                    "the server's offer " << i << " has no plain version (\"" << LogText(strVersion)
+                                          << "\"); it is left out");
+            continue;
+        }
         qDebug().noquote() << "compare server version " + strVersion + " and local version " + strCurVersion;
         if (CompareVersion(strVersion, strCurVersion) == 1)
         {

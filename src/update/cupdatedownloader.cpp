@@ -3,6 +3,7 @@
 #include "core/log/applogger.h"
 #include "update/ktupdatemodule.h"
 #include "update/cupdatechecker.h"
+#include "update/logtext.h"
 
 #include <QDebug>
 #include <QFile>
@@ -50,8 +51,10 @@ int CUpdateDownloader::Percent(long long llReceived, long long llTotal)
                             static_cast<unsigned long long>(llTotal));
 }
 
-QString CUpdateDownloader::Refusal(const PackageInfo& info)
+QString CUpdateDownloader::Refusal(const PackageInfo& info, bool* pbNoDigest)
 {
+    if (pbNoDigest)
+        *pbNoDigest = false;
     const QString strUrl = PackageInfo::Text(info.url);
     if (!strUrl.startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
         return QStringLiteral("it is not offered by an https server");
@@ -60,7 +63,11 @@ QString CUpdateDownloader::Refusal(const PackageInfo& info)
     for (const QChar ch : strDigest)
         bHex = bHex && ((ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'f') || (ch >= 'A' && ch <= 'F'));
     if (!bHex)
+    {
+        if (pbNoDigest)
+            *pbNoDigest = true;
         return QStringLiteral("its MD5 digest is not 32 hexadecimal digits");
+    }
     return QString();
 }
 
@@ -69,16 +76,19 @@ bool CUpdateDownloader::StartDownload()
     m_pTimer->stop();
     CloseSession();
     const QString strUrl = PackageInfo::Text(m_packageInfo.url);
-    const QString strRefusal = Refusal(m_packageInfo);
+    bool bNoDigest = false;
+    const QString strRefusal = Refusal(m_packageInfo, &bNoDigest);
     if (!strRefusal.isEmpty())
     {
-        // Nothing unchecked is fetched; the user is told as of a package whose digest does not
-        // match, once the caller is ready to hear it.
+        // Nothing unchecked is fetched; the user is told, once the caller is ready to hear it,
+        // that this is a refusal (a package without a digest never becomes one with it).
         APP_LOG(LogLevel_Error, "CUpdateDownloader::StartDownload",
-                "the package " << PackageInfo::Text(m_packageInfo.version) << " at " << strUrl << " (MD5 \""
-                               << PackageInfo::Text(m_packageInfo.MD5) << "\") is refused: " << strRefusal
-                               << "; nothing is fetched");
-        QTimer::singleShot(0, this, [this] { emit statusChanged(DOWNLOAD_FAILED, -3); });
+                "the package " << LogText(PackageInfo::Text(m_packageInfo.version)) << " at "
+                               << LogText(strUrl) << " (MD5 \""
+                               << LogText(PackageInfo::Text(m_packageInfo.MD5))
+                               << "\") is refused: " << strRefusal << "; nothing is fetched");
+        const int nCode = bNoDigest ? DOWNLOAD_REFUSED_NO_DIGEST : -3;
+        QTimer::singleShot(0, this, [this, nCode] { emit statusChanged(DOWNLOAD_FAILED, nCode); });
         return false;
     }
     qDebug().noquote() << "KTU_Download from PackageURL=" + strUrl + ", to=" + m_strSavePath;
@@ -87,14 +97,17 @@ bool CUpdateDownloader::StartDownload()
                                            m_packageInfo.MD5, nullptr, nullptr);
     if (m_hDownload != 0)
     {
-        APP_LOG(LogLevel_Error, "CUpdateDownloader::StartDownload",
-                "KTU_Download success. from PackageURL=" << strUrl << ", to=" << m_strSavePath);
+        APP_LOG(LogLevel_Info, "CUpdateDownloader::StartDownload",
+                "KTU_Download success. from PackageURL=" << LogText(strUrl) << ", to=" << m_strSavePath);
         m_pTimer->start();
         return true;
     }
+    // The library refused it (its temporary file cannot be written): the download has ended,
+    // and its owner hears so, as of any failed download.
     APP_LOG(LogLevel_Error, "CUpdateDownloader::StartDownload",
-            "KTU_Download failed. from PackageURL=" << strUrl << ", to=" << m_strSavePath);
+            "KTU_Download failed. from PackageURL=" << LogText(strUrl) << ", to=" << m_strSavePath);
     m_pTimer->stop();
+    QTimer::singleShot(0, this, [this] { emit statusChanged(DOWNLOAD_FAILED, -1); });
     return false;
 }
 
@@ -131,9 +144,9 @@ void CUpdateDownloader::onTimerDownloader()
     case KT_UPDATE_CHECK_FILE_MD5_ERROR:
     {
         const QString strLine = QStringLiteral("KT_UPDATE_CHECK_FILE_MD5_ERROR!, MD5=") +
-                                PackageInfo::Text(m_packageInfo.MD5) +
-                                ", URL=" + PackageInfo::Text(m_packageInfo.url) +
-                                ", Version=" + PackageInfo::Text(m_packageInfo.version);
+                                LogText(PackageInfo::Text(m_packageInfo.MD5)) +
+                                ", URL=" + LogText(PackageInfo::Text(m_packageInfo.url)) +
+                                ", Version=" + LogText(PackageInfo::Text(m_packageInfo.version));
         APP_LOG(LogLevel_Error, "CUpdateDownloader::onTimerDownloader", strLine);
         qDebug().noquote() << strLine;
         emit statusChanged(DOWNLOAD_FAILED, -3);
@@ -141,7 +154,7 @@ void CUpdateDownloader::onTimerDownloader()
     }
     default:
         CUpdateChecker::LogFailureReason(m_hDownload, QStringLiteral("the download of ") +
-                                                          PackageInfo::Text(m_packageInfo.url));
+                                                          LogText(PackageInfo::Text(m_packageInfo.url)));
         emit statusChanged(DOWNLOAD_FAILED, -3);
         return;
     }

@@ -11,14 +11,17 @@
 
 class QTimer;
 
-// Download statuses; DOWNLOAD_FAILED comes with -1 (no session), -2 (no byte
-// counts) or -3 (the session failed, a wrong digest included).
+// Download statuses; DOWNLOAD_FAILED comes with -1 (no session: the library refused or
+// could not start it), -2 (no byte counts), -3 (the session failed, a wrong digest included)
+// or DOWNLOAD_REFUSED_NO_DIGEST (the document gave no valid digest: nothing was fetched, and
+// asking again cannot mend it).
 enum
 {
     DOWNLOAD_FAILED = 0,
     DOWNLOAD_RUNNING = 1,
     DOWNLOAD_FINISHED = 2,
 };
+constexpr int DOWNLOAD_REFUSED_NO_DIGEST = -4;
 
 class CUpdateDownloader : public QObject
 {
@@ -37,7 +40,8 @@ public:
     static int Percent(long long llReceived, long long llTotal);
     // Why a package is not to be fetched at all (empty when it may be): it must come over
     // https and with an MD5 digest of 32 hexadecimal digits (blanks around it dropped).
-    static QString Refusal(const PackageInfo& info);
+    // *pbNoDigest tells the second.
+    static QString Refusal(const PackageInfo& info, bool* pbNoDigest = nullptr);
 
 signals:
     void statusChanged(int nDownloadStatus, int nPercent);

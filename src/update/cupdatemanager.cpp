@@ -5,12 +5,14 @@
 #include "core/deviceentry.h"
 #include "core/fgversion.h"
 #include "core/framegatepresenter.h"
+#include "platform/ctrustedfile.h"
 #include "update/checktext.h"
 #include "update/cupdatedownloader.h"
 #include "update/cupdatefirmwarechecker.h"
 #include "update/cupdatesoftwarechecker.h"
 #include "update/cupgradefirmwareqthread.h"
 #include "update/ktupdatemodule.h"
+#include "update/logtext.h"
 
 #include <QDebug>
 #include <QFile>
@@ -58,10 +60,10 @@ bool CUpdateManager::Init(const QString& strIniPath)
 
         m_strSoftwareURL = m_config.GetText(QStringLiteral("UPGRADE/SoftwareURL"));
         APP_LOG(LogLevel_Info, "CUpdateManager::Init",
-                "m_strSoftwareURL from config file=" << m_strSoftwareURL);
+                "m_strSoftwareURL from config file=" << LogText(m_strSoftwareURL));
         m_strFirmwareURL = m_config.GetText(QStringLiteral("UPGRADE/FirmwareURL"));
         APP_LOG(LogLevel_Info, "CUpdateManager::Init",
-                "m_strFirmwareURL from config file=" << m_strFirmwareURL);
+                "m_strFirmwareURL from config file=" << LogText(m_strFirmwareURL));
         m_szProductID = FG_UPDATE_PRODUCT_CODE;
         m_szVersion = FG_VERSION_STRING;
         m_bInitOk = StartLibrary();
@@ -85,30 +87,45 @@ bool CUpdateManager::StartLibrary()
     // What is installed or written into a device comes only from authenticated servers.
     for (const QString& strSkipped : skipped)
         APP_LOG(LogLevel_Error, "CUpdateManager::Init",
-                "ServerURL entry \"" << strSkipped << "\" is skipped: updates come only from https servers");
+                "ServerURL entry \"" << LogText(strSkipped)
+                                     << "\" is skipped: updates come only from https servers");
     if (nListed > KTU_MAX_UPDATE_SERVERS)
         APP_LOG(LogLevel_Error, "CUpdateManager::Init",
                 "ServerURL lists " << nListed << " servers; only the first " << KTU_MAX_UPDATE_SERVERS
                                    << " are used");
     APP_LOG(LogLevel_Info, "CUpdateManager::Init", "getDestServerURL=" << strServers);
-    // A private server's authority; the system's trusted authorities otherwise.
-    const QString strCAFile = m_config.GetText(QStringLiteral("UPGRADE/CAFile"));
-    if (!strCAFile.isEmpty())
-        APP_LOG(LogLevel_Info, "CUpdateManager::Init", "CAFile=" << strCAFile);
     // Without a server there is nothing to ask, and the update library (curl, OpenSSL) is not
     // even loaded.
     if (strServers.isEmpty())
         return false;
+    // A private server's authority, read once here under the rules of a file the program
+    // trusts, and handed on as bytes: no transfer opens it. A refused one means no update check
+    // at all, never the system's authorities in its place. The system's otherwise.
+    const QString strCAFile = m_config.GetText(QStringLiteral("UPGRADE/CAFile"));
+    QByteArray caBundle;
+    if (!strCAFile.isEmpty())
+    {
+        APP_LOG(LogLevel_Info, "CUpdateManager::Init", "CAFile=" << LogText(strCAFile));
+        QString strWhy;
+        if (!CTrustedFile::ReadAll(strCAFile, MAX_CA_FILE_BYTES, caBundle, &strWhy) || caBundle.isEmpty())
+        {
+            APP_LOG(LogLevel_Error, "CUpdateManager::Init",
+                    "the update servers' authority (CAFile) is refused, so no update check is made: "
+                        << LogText(strWhy.isEmpty() ? strCAFile + QStringLiteral(": empty") : strWhy));
+            return false;
+        }
+    }
     QString strError;
     if (!KtUpdateModule::Open(&strError))
     {
-        APP_LOG(LogLevel_Error, "CUpdateManager::Init", "the update library cannot be opened: " << strError);
+        APP_LOG(LogLevel_Error, "CUpdateManager::Init",
+                "the update library cannot be opened: " << LogText(strError));
         return false;
     }
     if (KtUpdateModule::Init() != 0)
         return false;
     KtUpdateModule::SetLogLevel(3);
-    KtUpdateModule::SetCAFile(strCAFile.isEmpty() ? nullptr : QFile::encodeName(strCAFile).constData());
+    KtUpdateModule::SetCABundle(caBundle);
     return KtUpdateModule::SetTimeout(nConnect, nResponse) == 0 &&
            KtUpdateModule::SetUpdateServer(strServers.toLatin1().constData()) == 0;
 }

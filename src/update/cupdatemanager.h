@@ -28,6 +28,8 @@ class CUpdateManager : public QObject
 public:
     static constexpr int STATUS_TIMER_MS = 2000;
     static constexpr int DEFAULT_TIMEOUT_S = 5;
+    // A private authority is one certificate or a few; the whole system bundle is some 200 KiB.
+    static constexpr qint64 MAX_CA_FILE_BYTES = 1024 * 1024;
 
     CUpdateManager();
     ~CUpdateManager() override;

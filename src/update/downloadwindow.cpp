@@ -134,7 +134,8 @@ DownloadWindow::DownloadWindow(const PackageInfo* pInfo, const QString& strSaveP
     m_pCircle->setFixedSize(110, 110);
     m_pCircle->SetIconShown(false);
     pDownLayout->addWidget(m_pCircle, 1, Qt::AlignCenter);
-    auto* pDownText = PlainLabel(tr("Downloading..."));
+    m_pDownText = PlainLabel(tr("Downloading..."));
+    auto* pDownText = m_pDownText;
     pDownText->setAlignment(Qt::AlignCenter);
     pDownLayout->addWidget(pDownText);
     m_pCancel = PageButton(tr("Cancel"), QStringLiteral("btn_dialog"));
@@ -149,9 +150,10 @@ DownloadWindow::DownloadWindow(const PackageInfo* pInfo, const QString& strSaveP
     pFailIcon->setPixmap(QPixmap(QStringLiteral(":/app_upgrade/download_failed")));
     pFailIcon->setFixedSize(109, 109);
     pFailLayout->addWidget(pFailIcon, 1, Qt::AlignCenter);
-    auto* pFailText = PlainLabel(tr("Download failed. Please try again."));
-    pFailText->setAlignment(Qt::AlignCenter);
-    pFailLayout->addWidget(pFailText);
+    m_pFailText = PlainLabel(tr("Download failed. Please try again."));
+    m_pFailText->setAlignment(Qt::AlignCenter);
+    m_pFailText->setWordWrap(true);
+    pFailLayout->addWidget(m_pFailText);
     m_pRetry = PageButton(tr("Retry"), QStringLiteral("btn_dialog"));
     m_pHelp = PageButton(tr("Help"), QStringLiteral("btn_dialog"));
     EndPage(pFailLayout, {m_pRetry, m_pHelp});
@@ -175,6 +177,14 @@ void DownloadWindow::ShowPage(int nPageId)
 {
     m_nPageId = nPageId;
     m_pStack->setCurrentIndex(nPageId == PAGE_INFO ? 0 : nPageId == PAGE_DOWNLOADING ? 1 : 2);
+}
+
+void DownloadWindow::ShowChecking()
+{
+    if (m_nPageId != PAGE_DOWNLOADING)
+        ShowPage(PAGE_DOWNLOADING);
+    m_pDownText->setText(tr("Checking the package…"));
+    m_pCancel->hide();
 }
 
 void DownloadWindow::onBtnClickedUpgrade()
@@ -201,9 +211,18 @@ void DownloadWindow::onStatusChanged(int nDownloadStatus, int nPercent)
     switch (nDownloadStatus)
     {
     case DOWNLOAD_FAILED:
+    {
+        // A package refused for want of a digest stays refused: said so, and no Retry.
+        const bool bRefused = nPercent == DOWNLOAD_REFUSED_NO_DIGEST;
+        // clang-format off
+        const QString strRefused = tr("The update server gave no valid digest for this package, so it cannot be checked and was not downloaded.");
+        // clang-format on
+        m_pFailText->setText(bRefused ? strRefused : tr("Download failed. Please try again."));
+        m_pRetry->setVisible(!bRefused);
         if (m_nPageId != PAGE_FAILED)
             ShowPage(PAGE_FAILED);
         break;
+    }
     case DOWNLOAD_RUNNING:
         if (m_nPageId != PAGE_DOWNLOADING)
             ShowPage(PAGE_DOWNLOADING);

@@ -6,6 +6,7 @@
 
 #include <QWidget>
 
+class QLabel;
 class QStackedLayout;
 class QTextEdit;
 class WPushButton;
@@ -26,6 +27,9 @@ public:
     ~DownloadWindow() override;
 
     int GetPageId() const { return m_nPageId; }
+    // The download is complete and its installer's digest is being checked again.
+    void ShowChecking();
+    QLabel* GetDownloadText() const { return m_pDownText; }
     int GetAngle() const { return m_nAngle; }
     ProgressCircle* GetCircle() const { return m_pCircle; }
     QTextEdit* GetNotesView() const { return m_pNotes; }
@@ -54,6 +58,8 @@ private:
     WPushButton* m_pCancel = nullptr;
     WPushButton* m_pRetry = nullptr;
     WPushButton* m_pHelp = nullptr;
+    QLabel* m_pFailText = nullptr;
+    QLabel* m_pDownText = nullptr;
     ProgressCircle* m_pCircle = nullptr;
     QTextEdit* m_pNotes = nullptr;
 };

@@ -15,7 +15,7 @@ struct Exports
     decltype(&KTU_SetLogLevel) setLogLevel;
     decltype(&KTU_SetTimeout) setTimeout;
     decltype(&KTU_SetUpdateServer) setUpdateServer;
-    decltype(&KTU_SetCAFile) setCAFile;
+    decltype(&KTU_SetCABundle) setCABundle;
     decltype(&KTU_CheckFirmware) checkFirmware;
     decltype(&KTU_CheckSoftware) checkSoftware;
     decltype(&KTU_GetCheckResultCount) getCheckResultCount;
@@ -38,7 +38,7 @@ bool ResolveAll(SharedModule& module, Exports& exports, QString& strError)
            module.Resolve("KTU_SetLogLevel", exports.setLogLevel, &strError) &&
            module.Resolve("KTU_SetTimeout", exports.setTimeout, &strError) &&
            module.Resolve("KTU_SetUpdateServer", exports.setUpdateServer, &strError) &&
-           module.Resolve("KTU_SetCAFile", exports.setCAFile, &strError) &&
+           module.Resolve("KTU_SetCABundle", exports.setCABundle, &strError) &&
            module.Resolve("KTU_CheckFirmware", exports.checkFirmware, &strError) &&
            module.Resolve("KTU_CheckSoftware", exports.checkSoftware, &strError) &&
            module.Resolve("KTU_GetCheckResultCount", exports.getCheckResultCount, &strError) &&
@@ -102,10 +102,10 @@ int KtUpdateModule::SetUpdateServer(const char* pszJson)
     return g_bOpen ? g_exports.setUpdateServer(pszJson) : -1;
 }
 
-void KtUpdateModule::SetCAFile(const char* pszPath)
+void KtUpdateModule::SetCABundle(const QByteArray& pem)
 {
     if (g_bOpen)
-        g_exports.setCAFile(pszPath);
+        g_exports.setCABundle(pem.isEmpty() ? nullptr : pem.constData(), pem.size());
 }
 
 int KtUpdateModule::CheckFirmware(const char* pszPath, const KTU_FIRMWARE_CHECK_PARAM* pParam,

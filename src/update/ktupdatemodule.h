@@ -6,6 +6,7 @@
 
 #include "ktupdate/kt_update_types.h"
 
+#include <QByteArray>
 #include <QString>
 
 class KtUpdateModule
@@ -23,7 +24,8 @@ public:
     static void SetLogLevel(int nLevel);
     static int SetTimeout(int nConnectSeconds, int nResponseSeconds);
     static int SetUpdateServer(const char* pszJson);
-    static void SetCAFile(const char* pszPath);
+    // The PEM bytes of the authorities trusted instead of the system's; empty for the system's.
+    static void SetCABundle(const QByteArray& pem);
     static int CheckFirmware(const char* pszPath, const KTU_FIRMWARE_CHECK_PARAM* pParam,
                              KTU_CHECK_CALLBACK callback, void* pUser);
     static int CheckSoftware(const char* pszPath, const KTU_SOFTWARE_CHECK_PARAM* pParam,

@@ -19,4 +19,7 @@ struct PackageInfo
     // Copies text into one of the fields, cut so that it stays terminated.
     static void SetText(char (&field)[TEXT_SIZE], const char* szText);
     static QString Text(const char (&field)[TEXT_SIZE]);
+    // A version the program shows and compares: one to eight numbers of at most nine digits,
+    // joined by dots (at most 79 characters). Anything else from a server is no version.
+    static bool IsPlainVersion(const QString& strVersion);
 };

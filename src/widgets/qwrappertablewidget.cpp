@@ -374,6 +374,7 @@ void QWrapperTableWidget::SetOptState(int nState, QString strVersion, QString st
         return;
 
     SetValueTextColor(FgPalette::kTextGrey);
+    m_pStateText->setToolTip(QString());
     m_pStateText->show();
     m_pMovieLabel->hide();
     m_pMovie->stop();
@@ -435,6 +436,16 @@ void QWrapperTableWidget::SetOptState(int nState, QString strVersion, QString st
     case OPT_UI_UPSUCCESS:
         ShowOptValue({tr("Update succeed, unplug and replug the device"), kBlue});
         break;
+    case OPT_UI_REFUSED:
+    {
+        // Longer than the row: the whole sentence is also the label's tool tip.
+        // clang-format off
+        const QString strText = tr("The update server gave no valid digest for this package, so it cannot be checked and was not downloaded.");
+        // clang-format on
+        ShowOptState({strText, kRed});
+        m_pStateText->setToolTip(strText);
+        break;
+    }
     default:
         ShowOptState({QString(), kLightGrey});
         break;
@@ -456,8 +467,8 @@ QTextStream& QWrapperTableWidget::GetOptTypeName(QTextStream& stream, int nState
     static const char* const s_names[] = {"OPT_UI_NONE",        "OPT_UI_CHECK",      "OPT_UI_CHECKING",
                                           "OPT_UI_NEWVER",      "OPT_UI_NEWEST",     "OPT_UI_RETRY",
                                           "OPT_UI_DOWNLOADING", "OPT_UI_DOWNFAILED", "OPT_UI_UPGRADE",
-                                          "OPT_UI_UPFAILED",    "OPT_UI_UPSUCCESS"};
-    if (nState >= 0 && nState <= OPT_UI_UPSUCCESS)
+                                          "OPT_UI_UPFAILED",    "OPT_UI_UPSUCCESS",  "OPT_UI_REFUSED"};
+    if (nState >= 0 && nState <= OPT_UI_REFUSED)
         stream << s_names[nState];
     return stream;
 }

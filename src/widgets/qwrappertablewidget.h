@@ -27,7 +27,10 @@ enum
     OPT_UI_DOWNFAILED = 7,
     OPT_UI_UPGRADE = 8,
     OPT_UI_UPFAILED = 9,
-    OPT_UI_UPSUCCESS = 10
+    OPT_UI_UPSUCCESS = 10,
+    // The package was refused before anything was fetched (no valid digest): said so, with
+    // nothing to press, since asking again cannot mend it.
+    OPT_UI_REFUSED = 11
 };
 
 class QWrapperTableWidget : public QWidget

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -23,6 +24,25 @@ template <class Pred> bool WaitFor(Pred pred, int timeoutMs)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return true;
+}
+
+// Trusts the authorities of the PEM file at path (read here, as the program reads its CAFile);
+// an empty path gives the system's store back.
+inline void TrustAuthorities(const std::string& path)
+{
+    std::string pem;
+    if (!path.empty())
+    {
+        if (FILE* pFile = std::fopen(path.c_str(), "rb"))
+        {
+            char buffer[4096];
+            size_t n = 0;
+            while ((n = std::fread(buffer, 1, sizeof buffer, pFile)) > 0)
+                pem.append(buffer, n);
+            std::fclose(pFile);
+        }
+    }
+    KTU_SetCABundle(pem.data(), static_cast<int>(pem.size()));
 }
 
 // The session's final status, or its last status when the deadline passed first.

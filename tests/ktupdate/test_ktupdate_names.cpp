@@ -67,7 +67,7 @@ void TestKtUpdateNames::initTestCase()
 
 void TestKtUpdateNames::cleanupTestCase()
 {
-    KTU_SetCAFile(nullptr);
+    TrustAuthorities(std::string());
     KTU_UnInit();
 }
 
@@ -92,7 +92,7 @@ void TestKtUpdateNames::serverByHostName()
 void TestKtUpdateNames::httpsHostMismatch()
 {
     // The certificate names 127.0.0.1 only; the same server by name is refused.
-    KTU_SetCAFile(m_https->CaFile().c_str());
+    TrustAuthorities(m_https->CaFile());
     int session = Check(m_https->BaseUrl());
     QCOMPARE(WaitFinal(session), KT_UPDATE_SUCCESS);
     KTU_Close(session);

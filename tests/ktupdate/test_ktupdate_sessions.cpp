@@ -76,7 +76,7 @@ void TestKtUpdateSessions::initTestCase()
 
 void TestKtUpdateSessions::cleanupTestCase()
 {
-    KTU_SetCAFile(nullptr);
+    TrustAuthorities(std::string());
     KTU_UnInit();
     m_http.reset();
     m_https.reset();
@@ -85,7 +85,7 @@ void TestKtUpdateSessions::cleanupTestCase()
 void TestKtUpdateSessions::init()
 {
     KTU_SetTimeout(10, 20);
-    KTU_SetCAFile(nullptr);
+    TrustAuthorities(std::string());
 }
 
 void TestKtUpdateSessions::firmwareCheckFromOneServer()
@@ -295,7 +295,7 @@ void TestKtUpdateSessions::manyServersAtOnce()
 
 void TestKtUpdateSessions::httpsWithHttp2()
 {
-    KTU_SetCAFile(m_https->CaFile().c_str());
+    TrustAuthorities(m_https->CaFile());
     SetServers({RefusedUrl(), m_https->BaseUrl()});
     KTU_FIRMWARE_CHECK_PARAM param = FirmwareParam();
     int session = KTU_CheckFirmware(nullptr, &param, nullptr, nullptr);
@@ -330,7 +330,7 @@ void TestKtUpdateSessions::httpsVerifiesPeerAndHost()
 {
     KTU_FIRMWARE_CHECK_PARAM param = FirmwareParam();
     // The system's store does not know the throw-away authority.
-    KTU_SetCAFile("");
+    TrustAuthorities(std::string());
     SetServers({m_https->BaseUrl()});
     int session = KTU_CheckFirmware(nullptr, &param, nullptr, nullptr);
     QCOMPARE(WaitFinal(session), KT_UPDATE_FAILED);

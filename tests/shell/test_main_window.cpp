@@ -1592,15 +1592,15 @@ private slots:
     }
 
     // A program update handed to the system: a package the hand-off refuses keeps the
-    // program open with a notice and goes to no opener; a package of the download
-    // folder goes to the opener (its folder, for a package that is no .deb), the user
-    // is told what comes next, and only then the program closes. Last of all: the
-    // window ends here.
+    // program open with a notice naming the package and goes to no opener; a package of the
+    // download folder goes to the opener (its folder, for a package that is no .deb); while
+    // the opener does not report success (a failure status, still running after 10 s) the
+    // program stays and names where the package is kept; only a success tells the user
+    // what comes next and closes the program. Last of all: the window ends here.
     void updateHandOffTellsThenCloses()
     {
         m_pWindow->showNormal();
         QVERIFY(m_pWindow->isVisible());
-        FakeOpener opener;
         auto write = [](const QString& strPath)
         {
             QFile file(strPath);
@@ -1612,26 +1612,56 @@ private slots:
         QTemporaryDir elsewhere;
         const QString strOutside = elsewhere.filePath(QStringLiteral("installer"));
         write(strOutside);
-        m_pBoxes->Clear();
-        m_pBoxes->Queue({Answer::Ok});
-        QVERIFY(!m_pWindow->StartInstaller(strOutside));
-        QCOMPARE(m_pBoxes->m_seen.size(), 1);
-        QCOMPARE(m_pBoxes->m_seen.at(0).strObjectName, QStringLiteral("msgbox_shell_failure"));
-        QVERIFY(m_pWindow->isVisible());
-        QCOMPARE(opener.Record(), QString());
-
         const QString strFolder = CInstallerHandOff::DownloadFolder();
         const QString strPackage = strFolder + QStringLiteral("/installer-of-the-test");
         write(strPackage);
+        m_pBoxes->Clear();
+        struct Case
+        {
+            QString strPath;
+            int nExitStatus;
+            QString strNotice;
+        };
+        const Case cases[] = {
+            {strOutside, 0,
+             QStringLiteral("The installer could not be started. The new version is kept at %1; "
+                            "you can install it with \"sudo apt install %1\".")
+                 .arg(strOutside)},
+            {strPackage, 3,
+             QStringLiteral("The installer could not be started. The new version is kept at %1; "
+                            "you can install it with \"sudo apt install %1\".")
+                 .arg(strPackage)},
+            {strPackage, FakeOpener::kNeverEnds,
+             QStringLiteral("The installer has not confirmed that it took the package. The new version is "
+                            "kept at %1.")
+                 .arg(strPackage)},
+        };
+        int nBoxes = 0;
+        for (const Case& c : cases)
+        {
+            FakeOpener opener(c.nExitStatus);
+            m_pBoxes->Queue({Answer::Ok});
+            QVERIFY(m_pWindow->StartInstaller(c.strPath));
+            QTRY_COMPARE_WITH_TIMEOUT(m_pBoxes->m_seen.size(), nBoxes + 1, 30000);
+            QCOMPARE(m_pBoxes->m_seen.at(nBoxes).strObjectName, QStringLiteral("msgbox_shell_failure"));
+            QCOMPARE(m_pBoxes->m_seen.at(nBoxes).strText, c.strNotice);
+            ++nBoxes;
+            QVERIFY(m_pWindow->isVisible());
+            QVERIFY(QFileInfo(c.strPath).isFile());
+            QCOMPARE(opener.Record(),
+                     c.strPath == strOutside ? QString() : QFileInfo(strFolder).absoluteFilePath() + '\n');
+        }
+
+        FakeOpener opener;
         m_pBoxes->Queue({Answer::Ok});
         QVERIFY(m_pWindow->StartInstaller(strPackage));
-        QCOMPARE(m_pBoxes->m_seen.size(), 2);
-        QCOMPARE(m_pBoxes->m_seen.at(1).strObjectName, QStringLiteral("msgbox_shell_notice"));
-        QVERIFY2(m_pBoxes->m_seen.at(1).strText.contains(QStringLiteral("folder that is now open")),
-                 qPrintable(m_pBoxes->m_seen.at(1).strText));
-        QTRY_COMPARE_WITH_TIMEOUT(opener.Record(),
-                                  QFileInfo(strFolder).absoluteFilePath() + QLatin1Char('\n'), 20000);
-        QVERIFY(!m_pWindow->isVisible());
+        QTRY_COMPARE_WITH_TIMEOUT(m_pBoxes->m_seen.size(), nBoxes + 1, 30000);
+        QCOMPARE(m_pBoxes->m_seen.at(nBoxes).strObjectName, QStringLiteral("msgbox_shell_notice"));
+        QVERIFY2(m_pBoxes->m_seen.at(nBoxes).strText.contains(
+                     strPackage + QStringLiteral(", in the folder that is now open")),
+                 qPrintable(m_pBoxes->m_seen.at(nBoxes).strText));
+        QCOMPARE(opener.Record(), QFileInfo(strFolder).absoluteFilePath() + QLatin1Char('\n'));
+        QTRY_VERIFY_WITH_TIMEOUT(!m_pWindow->isVisible(), 10000);
         QVERIFY(!QFileInfo::exists(strPackage + QStringLiteral(".ran")));
         QFile::remove(strPackage);
     }

@@ -191,6 +191,65 @@ private slots:
         QVERIFY(!QFileInfo::exists(QDir::current().filePath(QStringLiteral("pwned"))));
     }
 
+    // A .deb counts as handed over only when the desktop has a package handler for it (no web
+    // browser) and the opener reports success; in every other case the package is kept, as
+    // a .deb, where the caller is told, and the reason says what happened.
+    void debianPackageHandOffOutcomes_data()
+    {
+        QTest::addColumn<int>("exitStatus");
+        QTest::addColumn<int>("handler");
+        QTest::addColumn<bool>("openerThere");
+        QTest::addColumn<int>("outcome");
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<bool>("opened"); // the opener was asked
+        using O = CInstallerHandOff::Outcome;
+        using H = FakeOpener::Handler;
+        QTest::newRow("opener exits 0")
+            << 0 << int(H::Installer) << true << int(O::PackageOpened) << "" << true;
+        QTest::newRow("opener exits 3 (no method available)")
+            << 3 << int(H::Installer) << true << int(O::Failed) << "xdg-open ended with status 3" << true;
+        QTest::newRow("opener never exits")
+            << int(FakeOpener::kNeverEnds) << int(H::Installer) << true << int(O::NotConfirmed)
+            << "xdg-open has not ended within 10 s" << true;
+        QTest::newRow("opener missing")
+            << 0 << int(H::Installer) << false << int(O::Failed) << "xdg-open is not installed" << false;
+        QTest::newRow("no .deb handler known")
+            << 0 << int(H::None) << true << int(O::Failed)
+            << "the desktop names no application for Debian packages" << false;
+        QTest::newRow("a web browser opens .deb files")
+            << 0 << int(H::WebBrowser) << true << int(O::Failed)
+            << "the desktop opens Debian packages with fake-browser.desktop, a web browser" << false;
+    }
+    void debianPackageHandOffOutcomes()
+    {
+        QFETCH(int, exitStatus);
+        QFETCH(int, handler);
+        QFETCH(bool, openerThere);
+        QFETCH(int, outcome);
+        QFETCH(QString, reason);
+        QFETCH(bool, opened);
+        FakeOpener opener(exitStatus, FakeOpener::Handler(handler));
+        if (!openerThere)
+            opener.RemoveOpener();
+        QTemporaryDir dir;
+        const QString strPackage = dir.filePath(QStringLiteral("framegate-utility-update"));
+        WriteFile(strPackage,
+                  QByteArrayLiteral("!<arch>\ndebian-binary   1702000000  0     0     100644  4  "
+                                    "     `\n2.0\n"),
+                  QFile::ReadOwner | QFile::WriteOwner);
+        QString strError;
+        QString strKept;
+        QCOMPARE(int(CInstallerHandOff::Start(
+                     strPackage, dir.path(), CInstallerHandOff::ProgramOrigin::Package, &strError, &strKept)),
+                 outcome);
+        const QString strDeb = strPackage + QStringLiteral(".deb");
+        QCOMPARE(strKept, strDeb);
+        QVERIFY(QFileInfo(strDeb).isFile());
+        if (!reason.isEmpty())
+            QCOMPARE(strError, reason);
+        QCOMPARE(opener.Record(), opened ? strDeb + QLatin1Char('\n') : QString());
+    }
+
     // Anything else, an executable script or program included, is shown in its folder
     // and loses its execute bit; it never runs. So is a .deb when the running program
     // was not installed from a package (built here, or installed under a prefix).
@@ -228,8 +287,11 @@ private slots:
                  CInstallerHandOff::Outcome::FolderShown);
         QTRY_COMPARE_WITH_TIMEOUT(opener.Record(), QFileInfo(strPackage).absolutePath() + QLatin1Char('\n'),
                                   20000);
-        QVERIFY(QFileInfo(strPackage).isFile());
-        QVERIFY(!QFileInfo(strPackage).isExecutable());
+        // A Debian package is kept with its type's ending, so the user can tell it in the folder.
+        const QString strKept =
+            content.startsWith("!<arch>\ndebian-binary") ? strPackage + ".deb" : strPackage;
+        QVERIFY(QFileInfo(strKept).isFile());
+        QVERIFY(!QFileInfo(strKept).isExecutable());
         QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("args.txt"))));
     }
 

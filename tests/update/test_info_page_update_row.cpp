@@ -8,6 +8,7 @@
 #include "tests/update/updaterig.h"
 
 #include "pages/wtabpageinfo.h"
+#include "update/cdownloadfolder.h"
 #include "update/cfirmwareupdaterow.h"
 #include "update/cupdatemanager.h"
 #include "widgets/qwrappertablewidgetforpageinfo.h"
@@ -105,6 +106,79 @@ private slots:
         if (language == "zh")
             qApp->removeTranslator(&translator);
         g_updateManager.UnInit();
+    }
+
+    // A download that cannot be made ends the row: a package the server gave no valid digest
+    // for says it was refused, with nothing to press (asking again cannot mend it); a download
+    // the library refuses to start (its temporary file cannot be written) is a failed one.
+    void downloadThatCannotBeMadeEndsTheRow_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("button");
+        const QString strRefused = "The update server gave no valid digest for this package, so it cannot "
+                                   "be checked and was not downloaded.";
+        QTest::newRow("no digest, en") << "en"
+                                       << "no digest" << int(OPT_UI_REFUSED) << strRefused << false;
+        QTest::newRow("no digest, zh")
+            << "zh"
+            << "no digest" << int(OPT_UI_REFUSED)
+            << QString::fromUtf8("更新服务器未给出此软件包的有效摘要，无法校验，因此未下载。") << false;
+        QTest::newRow("temporary file cannot be written")
+            << "en"
+            << "unwritable" << int(OPT_UI_DOWNFAILED) << "Download failed, please try again" << true;
+    }
+    void downloadThatCannotBeMadeEndsTheRow()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, form);
+        QFETCH(int, state);
+        QFETCH(QString, text);
+        QFETCH(bool, button);
+        QTranslator translator;
+        if (language == "zh")
+        {
+            QVERIFY(translator.load(QStringLiteral(":/Trans/trans_zh")));
+            qApp->installTranslator(&translator);
+        }
+        const QByteArray image = MakeImageBytes(ImageSpec::For(m_model, 3, 2));
+        if (form == "no digest")
+            QVERIFY(ServeFirmwareImage(m_server, m_model.u16ProductId, m_model.chHardwareVersion, image,
+                                       "/fw.ktf", "3.2.0", "##one", " "));
+        QVERIFY(g_updateManager.Init(WriteIni(m_dir.path(), UpgradeIni(m_server, m_server.BaseUrl()))));
+        {
+            const KTU_FIRMWARE_CHECK_PARAM param{"533", "3", "C", "3.1.200"};
+            QVERIFY(g_updateManager.StartRegularCheckFirmware(&param));
+            g_updateManager.StopCheck(0);
+        }
+        WTabPageInfo page;
+        page.resize(568, 700);
+        page.show();
+        QWrapperTableWidgetForPageInfo* pTable = page.GetTable();
+        QTest::mouseClick(pTable->GetOptButton(), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(pTable->GetOptType(), int(OPT_UI_NEWVER), 30000);
+        PackageInfo info;
+        QVERIFY(g_updateManager.GetFirmwarePackageInfo(&info));
+        const QString strBlocker = CDownloadFolder::FirmwareImagePath(info) + ".tmp";
+        if (form == "unwritable")
+            QVERIFY(QDir().mkpath(strBlocker));
+        QTest::mouseClick(pTable->GetOptButton(), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(pTable->GetOptType(), state, 30000);
+        QCOMPARE(pTable->GetStateText()->text(), text);
+        QCOMPARE(pTable->GetOptButton()->isVisible(), button);
+        if (form == "no digest")
+            Shoot(&page, language, "info_page_update_refused");
+        // It stays so: no status of a download comes after its end.
+        QTest::qWait(2500);
+        QCOMPARE(pTable->GetOptType(), state);
+        QDir().rmdir(strBlocker);
+        g_updateManager.UnInit();
+        if (language == "zh")
+            qApp->removeTranslator(&translator);
+        QVERIFY(ServeFirmwareImage(m_server, m_model.u16ProductId, m_model.chHardwareVersion, image,
+                                   "/fw.ktf", "3.2.0", "##one"));
     }
 
     void noDeviceLeavesTheRowUntilTheFullRefresh()

@@ -134,7 +134,13 @@ private slots:
         QSignalSpy finished(pDown, &DownloadWindow::downloadFinished);
         QTest::mouseClick(pDown->GetUpgradeButton(), Qt::LeftButton);
         QVERIFY(finished.wait(30000) || finished.count() == 1);
-        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        // The installer's digest is checked again off the GUI thread, and the dialog says so;
+        // it ends once the check is done.
+        QCOMPARE(pDown->GetDownloadText()->text(),
+                 QCoreApplication::translate("DownloadWindow", "Checking the package…"));
+        QVERIFY(!pDown->GetCancelButton()->isVisible());
+        QTRY_COMPARE_WITH_TIMEOUT(dlg.result(), int(QDialog::Accepted), 30000);
+        QVERIFY(dlg.WasInstallerIntact());
         const QString strInstaller = dlg.GetInstallerPath();
         QCOMPARE(QFileInfo(strInstaller).absolutePath(),
                  QFileInfo(CDownloadFolder::Path()).absoluteFilePath());

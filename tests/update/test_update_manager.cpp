@@ -4,7 +4,7 @@
 #include "tests/support/logcapture.h"
 #include "tests/update/updaterig.h"
 
-#include "tests/support/logcapture.h"
+#include "tests/support/namedpipe.h"
 
 #include "update/cconfigfile.h"
 #include "update/cupdatechecker.h"
@@ -20,8 +20,13 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -241,6 +246,97 @@ private slots:
         QCOMPARE(nFirstAnswer, int(named ? UPDATE_CHECK_NEWER : UPDATE_CHECK_FAILED));
     }
 
+    // The authority decides whom the program believes for firmware and program packages, so it
+    // is taken only from a regular file that no one but root and this user can have written,
+    // read once: anything else is refused with a line saying why, and no check is made at all
+    // (never one trusting the system's authorities instead).
+    void untrustedAuthorityFileIsRefused_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("writable by every user") << "world-writable"
+                                                << "writable by every user (mode 0666)";
+        QTest::newRow("writable by its group") << "group-writable"
+                                               << "writable by its group (mode 0664)";
+        if (::geteuid() == 0) // only root can give a file to another user
+            QTest::newRow("owned by another user") << "foreign"
+                                                   << "owned by another user (uid 65534)";
+        QTest::newRow("a named pipe") << "pipe"
+                                      << "a named pipe, not a regular file";
+        QTest::newRow("a folder") << "folder"
+                                  << "a folder, not a regular file";
+        QTest::newRow("over 1 MiB") << "huge"
+                                    << "more than the 1048576 allowed";
+        QTest::newRow("empty") << "empty"
+                               << "empty";
+    }
+    void untrustedAuthorityFileIsRefused()
+    {
+        QFETCH(QString, form);
+        QFETCH(QString, reason);
+        QVERIFY(
+            m_server.PutFile("/fw/Update.json", FirmwareDocument("533", "C", {{"1.5", "/b.ktf", "", ""}})));
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString strCa = dir.filePath(QStringLiteral("updates-ca.pem"));
+        const QByteArray ca = QFile::encodeName(strCa);
+        std::unique_ptr<NamedPipe> pPipe;
+        if (form == QLatin1String("pipe"))
+        {
+            pPipe = std::make_unique<NamedPipe>(strCa, std::chrono::seconds(120));
+            QVERIFY(pPipe->IsMade());
+        }
+        else if (form == QLatin1String("folder"))
+        {
+            QVERIFY(QDir().mkdir(strCa));
+        }
+        else
+        {
+            QVERIFY(QFile::copy(QString::fromStdString(m_server.CaFile()), strCa));
+            QFile file(strCa);
+            if (form == QLatin1String("huge"))
+            {
+                QVERIFY(file.open(QIODevice::Append));
+                QVERIFY(file.write(QByteArray(1024 * 1024, '\n')) == 1024 * 1024);
+                file.close();
+            }
+            else if (form == QLatin1String("empty"))
+            {
+                QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                file.close();
+            }
+            const mode_t mode = form == QLatin1String("world-writable")   ? 0666
+                                : form == QLatin1String("group-writable") ? 0664
+                                                                          : 0644;
+            QVERIFY(::chmod(ca.constData(), mode) == 0);
+            if (form == QLatin1String("foreign"))
+                QVERIFY(::chown(ca.constData(), 65534, 65534) == 0);
+        }
+        const std::string before = m_server.AccessLog();
+        const auto nRequests = std::count(before.begin(), before.end(), '\n');
+        LogCapture log;
+        CUpdateManager manager;
+        QVERIFY(!manager.Init(WriteIni(
+            m_dir.path(), UpgradeIni(m_server.BaseUrl(), QStringLiteral("CAFile=") + strCa + "\n"))));
+        QVERIFY(!manager.m_bInitOk);
+        const QString strRefusal =
+            QStringLiteral("%1|CUpdateManager::Init|the update servers' authority (CAFile) "
+                           "is refused, so no update check is made: %2: ")
+                .arg(int(LogLevel_Error))
+                .arg(strCa);
+        const QStringList lines = log.Lines();
+        QVERIFY2(std::any_of(lines.begin(), lines.end(),
+                             [&](const QString& strLine)
+                             { return strLine.startsWith(strRefusal) && strLine.contains(reason); }),
+                 qPrintable(lines.join('\n')));
+        // Nothing asks the server: not the refused start, not a check asked for afterwards.
+        const KTU_FIRMWARE_CHECK_PARAM param = Param("1.2.0");
+        manager.StartCheckFirmware(&param);
+        QTest::qWait(500);
+        const std::string access = m_server.AccessLog();
+        QCOMPARE(std::count(access.begin(), access.end(), '\n'), nRequests);
+    }
+
     // Every refused or failed connection says why in the program's log, with the address.
     void failedConnectionsLogTheirCause_data()
     {
@@ -425,6 +521,63 @@ private slots:
         QVERIFY(!manager.FirmwareChecker()->IsRegular());
     }
 
+    // A hostile server's fields: a line end with a forged log line after it, ESC sequences
+    // (clear the screen, set a window title), a C1 control and a Unicode line separator. None of
+    // it reaches the log raw, and a version that is not plain is no offer at all.
+    void serverTextIsLoggedEscaped_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<int>("check");
+        QTest::newRow("forged version")
+            << "3.2.0\\n2026-01-01 00:00:00.000 [E] FORGED: install now" << int(UPDATE_CHECK_LATEST);
+        QTest::newRow("plain version, forged notes") << "3.2.0" << int(UPDATE_CHECK_NEWER);
+        QTest::newRow("version with ESC") << "3.2.0\\u001b[2J" << int(UPDATE_CHECK_LATEST);
+        QTest::newRow("version with text") << "3.2.0-beta" << int(UPDATE_CHECK_LATEST);
+    }
+    void serverTextIsLoggedEscaped()
+    {
+        QFETCH(QString, version);
+        QFETCH(int, check);
+        const std::string strForged = "\\n2026-01-01 00:00:00.000 [E] FORGED: the device is damaged";
+        const std::string strNotes =
+            "##one\\u001b[2J\\u001b]0;owned\\u0007\\r" + strForged + "\\u0085x\\u2028y";
+        QVERIFY(
+            m_server.PutFile("/fw/Update.json",
+                             FirmwareDocument("533", "C",
+                                              {{version.toStdString(), "/b.ktf\\u001b[31m",
+                                                "0123456789abcdef0123456789abcdef" + strForged, strNotes}})));
+        LogCapture log;
+        CUpdateManager manager;
+        QVERIFY(manager.Init(WriteIni(m_dir.path(), UpgradeIni(m_server, m_server.BaseUrl()))));
+        QSignalSpy checks(&manager, &CUpdateManager::statusChangedCheckFirmware);
+        const KTU_FIRMWARE_CHECK_PARAM param = Param("1.2.0");
+        QVERIFY(manager.StartCheckFirmware(&param));
+        QVERIFY(WaitForStatus(checks, [](int s) { return s != UPDATE_CHECK_RUNNING; }));
+        QCOMPARE(checks.last().at(0).toInt(), check);
+        PackageInfo info;
+        QVERIFY(manager.GetFirmwarePackageInfo(&info));
+        QCOMPARE(PackageInfo::Text(info.version), check == UPDATE_CHECK_NEWER ? QString("3.2.0") : QString());
+        // The document's text was logged, escaped: no entry holds a control character (the
+        // program's own multi-line entries aside), none with the document's text spans lines,
+        // and no line starts with the forged text.
+        QVERIFY(log.Lines().join('\n').contains("FORGED"));
+        for (const QString& strEntry : log.Lines())
+        {
+            for (const QChar ch : strEntry)
+            {
+                const ushort u = ch.unicode();
+                const bool bControl = (u < 0x20 && u != '\n') || u == 0x7F || (u >= 0x80 && u <= 0x9F) ||
+                                      u == 0x2028 || u == 0x2029;
+                QVERIFY2(
+                    !bControl,
+                    qPrintable(QStringLiteral("U+%1 in: %2").arg(u, 4, 16, QLatin1Char('0')).arg(strEntry)));
+            }
+            QVERIFY2(!strEntry.contains("FORGED") || !strEntry.contains('\n'), qPrintable(strEntry));
+            for (const QString& strLine : strEntry.split('\n'))
+                QVERIFY2(!strLine.startsWith("2026-01-01"), qPrintable(strEntry));
+        }
+    }
+
     void repeatedStartsForwardEachStatusOnce()
     {
         QVERIFY(
@@ -500,14 +653,29 @@ private slots:
     {
         QTest::addColumn<QString>("package");
         QTest::addColumn<QString>("md5");
-        QTest::newRow("wrong digest") << "/fw/pkg.bin" << QString(32, QLatin1Char('0'));
-        QTest::newRow("no such package") << "/fw/none.bin" << QString();
+        QTest::addColumn<int>("code");
+        QTest::newRow("wrong digest") << "/fw/pkg.bin" << QString(32, QLatin1Char('0')) << -3;
+        QTest::newRow("no such package") << "/fw/none.bin" << QString(32, QLatin1Char('0')) << -3;
+        // Refused before anything is fetched, and told apart from a failure.
+        QTest::newRow("no digest") << "/fw/pkg.bin" << QString() << int(DOWNLOAD_REFUSED_NO_DIGEST);
+        QTest::newRow("a digest of 31 digits")
+            << "/fw/pkg.bin" << QString(31, QLatin1Char('0')) << int(DOWNLOAD_REFUSED_NO_DIGEST);
+        // The library refuses the session: its temporary file cannot be written.
+        QTest::newRow("temporary file cannot be written")
+            << "/fw/pkg.bin" << QString(32, QLatin1Char('0')) << -1;
     }
     void digestMismatchAndMissingPackageFail()
     {
         QFETCH(QString, package);
         QFETCH(QString, md5);
+        QFETCH(int, code);
         QVERIFY(m_server.PutFile("/fw/pkg.bin", ktutest::RandomBytes(5000, 3)));
+        // A folder where the temporary file would go: no one, root included, can write it.
+        const QString strBlocker = m_dir.filePath("pkg.bin.tmp");
+        QFile::remove(strBlocker);
+        QDir().rmdir(strBlocker);
+        if (code == -1)
+            QVERIFY(QDir().mkdir(strBlocker));
         CUpdateManager manager;
         QVERIFY(manager.Init(WriteIni(m_dir.path(), UpgradeIni(m_server, m_server.BaseUrl()))));
         PackageInfo info;
@@ -517,7 +685,8 @@ private slots:
         QVERIFY(manager.StartDownloadFirmware(&info, m_dir.filePath("pkg.bin")));
         QVERIFY(WaitForStatus(downloads, [](int s) { return s != DOWNLOAD_RUNNING; }));
         QCOMPARE(downloads.last().at(0).toInt(), int(DOWNLOAD_FAILED));
-        QCOMPARE(downloads.last().at(1).toInt(), -3);
+        QCOMPARE(downloads.last().at(1).toInt(), code);
+        QDir().rmdir(strBlocker);
         // The final pair comes once; the poll has stopped and the session is closed.
         QVERIFY(!manager.Downloader(0)->IsPolling());
         QCOMPARE(manager.Downloader(0)->SessionId(), 0);

@@ -273,7 +273,8 @@ private slots:
         row.onClickFirmwareOption(OPT_UI_CHECK);
         QTRY_COMPARE_WITH_TIMEOUT(row.GetState(), int(OPT_UI_NEWVER), 30000);
         row.onClickFirmwareOption(OPT_UI_NEWVER);
-        QTRY_COMPARE_WITH_TIMEOUT(row.GetState(), int(OPT_UI_DOWNFAILED), 10000);
+        // A refusal, not a failure that a retry could mend.
+        QTRY_COMPARE_WITH_TIMEOUT(row.GetState(), int(OPT_UI_REFUSED), 10000);
         QVERIFY(m_server.AccessLog().find("/fw/fw-nodigest.ktf") == std::string::npos);
         QVERIFY(!QFileInfo::exists(row.GetPreparedPath()));
         QVERIFY(!QFileInfo::exists(row.GetPreparedPath() + ".tmp"));

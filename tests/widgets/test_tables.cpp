@@ -405,7 +405,7 @@ void TestTables::optTypeNames()
     QWrapperTableWidget::GetOptTypeName(stream, OPT_UI_NONE) << ' ';
     QWrapperTableWidget::GetOptTypeName(stream, OPT_UI_DOWNLOADING) << ' ';
     QWrapperTableWidget::GetOptTypeName(stream, OPT_UI_UPSUCCESS) << '|';
-    QWrapperTableWidget::GetOptTypeName(stream, 11);
+    QWrapperTableWidget::GetOptTypeName(stream, OPT_UI_REFUSED + 1);
     QWrapperTableWidget::GetOptTypeName(stream, -1);
     stream.flush();
     QCOMPARE(text, QStringLiteral("OPT_UI_NONE OPT_UI_DOWNLOADING OPT_UI_UPSUCCESS|"));
