@@ -4,6 +4,10 @@
 <context>
     <name>AllPropertyPage</name>
     <message>
+        <source>Reading…</source>
+        <translation>正在读取…</translation>
+    </message>
+    <message>
         <source>Info</source>
         <translation>信息</translation>
     </message>

@@ -89,7 +89,9 @@ AllPropertyPage::AllPropertyPage(QWidget* pParent)
 
     m_pReadingLabel = new QLabel(tr("Reading…"), this);
     m_pReadingLabel->setObjectName(QStringLiteral("label_reading"));
-    m_pReadingLabel->setStyleSheet(QStringLiteral("color: rgb(160, 160, 160);"));
+    m_pReadingLabel->setStyleSheet(
+        QStringLiteral("color: rgb(220, 220, 220); background-color: rgba(20, 20, 20, 230);"
+                       "border: 1px solid rgb(90, 90, 90); border-radius: 4px; padding: 8px 18px;"));
     m_pReadingLabel->hide();
     m_pBusyCursorTimer = new QTimer(this);
     m_pBusyCursorTimer->setSingleShot(true);
@@ -123,9 +125,10 @@ void AllPropertyPage::OnReadsStarted()
     QWidget* pStack = PageParent();
     if (pStack != this)
         pStack->setEnabled(false);
-    // At the right end of the tab row, clear of the tabs.
+    // In the middle of the greyed page, clear of the tabs.
     m_pReadingLabel->adjustSize();
-    m_pReadingLabel->move(width() - m_pReadingLabel->width() - 24, 14);
+    const QRect page = pStack != this ? QRect(pStack->mapTo(this, QPoint(0, 0)), pStack->size()) : rect();
+    m_pReadingLabel->move(page.center() - m_pReadingLabel->rect().center());
     m_pReadingLabel->raise();
     m_pReadingLabel->show();
     if (!m_pBusyCursorTimer->isActive())

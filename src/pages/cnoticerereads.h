@@ -29,6 +29,8 @@ public:
 
     // Nothing queued and nothing on its way (for tests).
     bool IsIdle() const;
+    // The re-reads waiting behind the one on its way: one a page and handler at most.
+    size_t QueuedCount() const { return m_queued.size(); }
 
 private:
     CNoticeRereads();

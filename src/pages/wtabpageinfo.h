@@ -79,6 +79,7 @@ public:
     int TableHeight() const;
     QString ImagePath() const;
     QString SerialText() const { return ValueText(ROW_SERIAL); }
+    QString VideoSignalText() const { return ValueText(ROW_VIDEO); }
     QWrapperTableWidgetForPageInfo* GetTable() const { return m_pTable; }
     // What drives the firmware update row of the table.
     CFirmwareUpdateRow* GetUpdateRow() const { return m_pUpdateRow; }

@@ -9,8 +9,8 @@
 
 namespace
 {
-constexpr int kBoxWidth = 420;
-constexpr int kBoxHeight = 240;
+constexpr int kRestartBoxWidth = 420;
+constexpr int kRestartBoxHeight = 240;
 } // namespace
 
 CRestartingView::CRestartingView(QWidget* pParent) : QObject(pParent), m_pParent(pParent) {}
@@ -41,7 +41,7 @@ bool CRestartingView::Follow(const QString& strShown)
         QWrapperMsgBox::TYPE_NOTICE,
         tr("The device %1 did not come back after restarting. Please reconnect the device.")
             .arg(EscapeRichText(m_strDevice)),
-        tr("OK"), kBoxWidth, kBoxHeight, m_pParent->window());
+        tr("OK"), kRestartBoxWidth, kRestartBoxHeight, m_pParent->window());
     m_pNotice->setObjectName(QStringLiteral("msgbox_restart_timed_out"));
     // Not modal: the window shows another device meanwhile and stays at hand.
     m_pNotice->setWindowModality(Qt::NonModal);

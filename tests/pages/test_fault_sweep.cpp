@@ -496,6 +496,8 @@ class TestFaultSweep : public QObject
                 pDialog->OnOKBtnClicked();
             });
         Press(m_pHdmi->GetEdidInputWidget()->GetTimingButton());
+        // The dialog is made from the device's answers and opens when they are in.
+        QTRY_VERIFY_WITH_TIMEOUT(!m_pHdmi->GetEdidInputWidget()->IsOpeningTimingDialog(), 40000);
     }
     // The preferred-timing button, and the first entry of its menu that is not the
     // timing the panel shows now.

@@ -8,6 +8,7 @@
 
 #include "tests/shell/shellfixture.h"
 #include "tests/support/pagereads.h"
+#include "tests/support/screenshotloop.h"
 #include "tests/support/windowwatchdog.h"
 
 #include "core/cexchangethread.h"
@@ -30,6 +31,8 @@
 #include "widgets/qwrapperstack.h"
 
 #include <QAction>
+#include <QLabel>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -301,6 +304,132 @@ private slots:
         if (action == Action::Switch)
             QCOMPARE(Title()->GetDeviceLabel()->text(), kRowOther);
     }
+
+#if FG_WINDOW_READS_LATE_MS != 0
+    // While the reads are on their way the pages are greyed and say so, in each language;
+    // the pictures land in <build>/screenshots/shell/<language>/reading.png.
+    void readingIsShown_data()
+    {
+        QTest::addColumn<bool>("chinese");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("English") << false << QStringLiteral("Reading…");
+        QTest::newRow("Chinese") << true << QStringLiteral("正在读取…");
+    }
+    void readingIsShown()
+    {
+        QFETCH(bool, chinese);
+        QFETCH(QString, text);
+        const auto shoot = [&]()
+        {
+            MakeWindow();
+            screenshotloop::ApplyProgramLook();
+            m_pMain->SetLateAnswers(FG_WINDOW_READS_LATE_MS);
+            m_pWindow->OnReloadAllTabPages();
+            auto* pLabel = m_pWindow->findChild<QLabel*>(QStringLiteral("label_reading"));
+            QVERIFY(pLabel);
+            QTRY_VERIFY_WITH_TIMEOUT(pLabel->isVisible(), 5000);
+            QCOMPARE(pLabel->text(), text);
+            QTest::qWait(400); // past the busy cursor's delay
+            QVERIFY(!Pages()->GetTabWidget()->currentWidget()->isEnabled());
+            QVERIFY(Pages()->GetTabWidget()->tabBar()->isEnabled());
+            screenshotloop::SaveWindowShot(
+                *m_pWindow,
+                screenshotloop::ShotFolder(QStringLiteral("shell"),
+                                           chinese ? QStringLiteral("zh") : QStringLiteral("en")) +
+                    QStringLiteral("/reading.png"));
+            m_pMain->SetLateAnswers(0);
+            QVERIFY(WaitForPageReads(*Pages()));
+            QVERIFY(!pLabel->isVisible());
+            QVERIFY(Pages()->GetTabWidget()->currentWidget()->isEnabled());
+        };
+        if (chinese)
+            screenshotloop::InChinese(shoot);
+        else
+            shoot();
+    }
+#endif
+
+#if FG_WINDOW_READS_LATE_MS == 0
+    // A switch while a reload's answers are on their way: the answers of the device left
+    // are dropped, and its values never show on the new device's pages.
+    void switchWhileAReloadIsOnItsWay()
+    {
+        const int nVideo = TabIndex(QStringLiteral("Video"));
+        Pages()->GetTabWidget()->setCurrentIndex(nVideo);
+        QVERIFY(WaitForPageReads(*Pages()));
+        QVERIFY(!VideoFlipShown());
+        SetDeviceFlip(*m_pMain, true);
+        m_pMain->SetLateAnswers(100);
+        m_pWindow->OnReloadAllTabPages();
+        QTest::qWait(250); // some of the reload's answers are in, most still to come
+        Select(kRowOther);
+        QCOMPARE(Title()->GetDeviceLabel()->text(), kRowOther);
+        // The shown device's values only, also once the first device's answers are all in.
+        QElapsedTimer timer;
+        timer.start();
+        bool bOldShown = false;
+        while (timer.elapsed() < 8000)
+        {
+            QTest::qWait(10);
+            bOldShown = bOldShown || (Pages()->GetVideoPage()->isVisible() && VideoFlipShown());
+        }
+        QVERIFY(WaitForPageReads(*Pages()));
+        QVERIFY2(!bOldShown, "the device left showed its flip on the new device's page");
+        QVERIFY(!VideoFlipShown());
+        QCOMPARE(Pages()->GetInfoPage()->SerialText(), QStringLiteral("SN-H3"));
+    }
+
+    // An unsteady source: the signal flaps every 300 ms for 10 s, every exchange 100 ms
+    // late. The re-reads never pile up (one waits at most behind the one on its way), the
+    // window keeps answering, and the pages show the final signal soon after it settles.
+    void flappingSignal()
+    {
+        // Every page made, so every page listens.
+        for (int i = 1; i < Pages()->GetTabWidget()->count(); ++i)
+        {
+            Pages()->GetTabWidget()->setCurrentIndex(i);
+            QVERIFY(WaitForPageReads(*Pages()));
+        }
+        Pages()->GetTabWidget()->setCurrentIndex(0);
+        m_pMain->SetLateAnswers(100);
+        WindowWatchdog watchdog(std::chrono::milliseconds(5));
+        QTest::qWait(50);
+        watchdog.Reset();
+        SimFramegateDevice::VideoSignal locked;
+        locked.u32Width = 1280;
+        locked.u32Height = 720;
+        QElapsedTimer timer;
+        timer.start();
+        bool bLocked = false;
+        while (timer.elapsed() < 10000)
+        {
+            bLocked = !bLocked;
+            if (bLocked)
+                m_pMain->SetVideoSignal(locked);
+            else
+                m_pMain->SetNoSignal();
+            // As the notification thread hands the notice to the listeners.
+            std::thread notifier(
+                [] {
+                    g_presenter.DispatchNotifyStatus(KTCAP_NOTIFY_VIDEO_SIGNAL_CHANGE |
+                                                     KTCAP_NOTIFY_INPUT_SPECIFIC_CHANGE);
+                });
+            notifier.join();
+            QTest::qWait(300);
+            // One a page and handler: the window has ten handlers of notices at most.
+            QVERIFY2(CNoticeRereads::Instance().QueuedCount() <= 10,
+                     qPrintable(QString::number(CNoticeRereads::Instance().QueuedCount())));
+        }
+        m_pMain->SetVideoSignal(locked);
+        std::thread notifier([] { g_presenter.DispatchNotifyStatus(KTCAP_NOTIFY_VIDEO_SIGNAL_CHANGE); });
+        notifier.join();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            Pages()->GetInfoPage()->VideoSignalText().startsWith(QStringLiteral("1280 x 720")), 10000);
+        QVERIFY(WaitForPageReads(*Pages()));
+        QVERIFY2(watchdog.LongestWait() < kWindowBound,
+                 qPrintable(QStringLiteral("the window waited %1 ms").arg(watchdog.LongestWait().count())));
+    }
+#endif
 };
 
 QTEST_MAIN(TestWindowReads)
