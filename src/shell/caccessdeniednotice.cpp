@@ -17,8 +17,8 @@ const char* const CAccessDeniedNotice::RuleFileName = "70-framegate-utility.rule
 namespace
 {
 // Room for a two-line explanation and a command that wraps onto three lines.
-constexpr int kBoxWidth = 560;
-constexpr int kBoxHeight = 320;
+constexpr int kDeniedBoxWidth = 560;
+constexpr int kDeniedBoxHeight = 320;
 } // namespace
 
 CAccessDeniedNotice::CAccessDeniedNotice(QWidget* pWindow) : m_pWindow(pWindow), m_notify(g_presenter, this)
@@ -138,10 +138,10 @@ void CAccessDeniedNotice::OnRefusedDevicesChanged()
                 EscapeRichText(strCommand)
                     .replace(QStringLiteral(" &amp;&amp; "), QStringLiteral(" &amp;&amp;<br>"));
             auto pBox = std::make_unique<QWrapperMsgBox>(QWrapperMsgBox::TYPE_NOTICE, strText, tr("OK"),
-                                                         kBoxWidth, kBoxHeight, m_pWindow);
+                                                         kDeniedBoxWidth, kDeniedBoxHeight, m_pWindow);
             pBox->setObjectName(QStringLiteral("msgbox_access_denied"));
             QLabel* pMessage = pBox->GetMessageLabel();
-            pMessage->setGeometry(80, 20, kBoxWidth - 110, kBoxHeight - 90 - 30);
+            pMessage->setGeometry(80, 20, kDeniedBoxWidth - 110, kDeniedBoxHeight - 90 - 30);
             // The command is there to be copied into a terminal.
             pMessage->setTextInteractionFlags(Qt::TextSelectableByMouse);
             pBox->exec();

@@ -9,8 +9,8 @@
 
 namespace
 {
-constexpr int kBoxWidth = 420;
-constexpr int kBoxHeight = 240;
+constexpr int kNoticeBoxWidth = 420;
+constexpr int kNoticeBoxHeight = 240;
 } // namespace
 
 CNotAnsweringNotice::CNotAnsweringNotice(QWidget* pWindow)
@@ -87,7 +87,7 @@ void CNotAnsweringNotice::Tell()
                               "changed until it answers again. If it stays silent, unplug it and plug it "
                               "in again.")
                                .arg(EscapeRichText(strDevice)),
-                           tr("OK"), kBoxWidth, kBoxHeight, m_pWindow);
+                           tr("OK"), kNoticeBoxWidth, kNoticeBoxHeight, m_pWindow);
     m_pBox->setObjectName(QStringLiteral("msgbox_not_answering"));
     // Not modal: Quit, the tray menu and the other devices stay at hand meanwhile.
     m_pBox->setWindowModality(Qt::NonModal);
