@@ -389,6 +389,7 @@ private slots:
     void lateDeviceIsNotMarked()
     {
         m_pWindow->OnReloadAllTabPages();
+        QVERIFY(WaitForPageReads(*m_pWindow->GetPropertyPage()));
         const bool bFlipShown = Video().pFlip->IsChecked();
         WindowWatchdog watchdog;
         QTest::qWait(100);

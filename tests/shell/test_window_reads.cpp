@@ -55,7 +55,14 @@ const QString kRowOther = QStringLiteral("Framegate H3 (SN-H3)");
 
 // The watchdog's wide margin for a busy machine: a window that waited for its reads
 // one after the other would wait seconds (some 23 s for a reload at 500 ms a read).
+// With AddressSanitizer and the machine loaded three times over, the window's own work
+// (filling a page, writing the report) has taken close to 4 s: the margin is wider there,
+// and the record of waiting callers stays the exact check.
+#ifdef __SANITIZE_ADDRESS__
+constexpr std::chrono::milliseconds kWindowBound{8000};
+#else
 constexpr std::chrono::milliseconds kWindowBound{2000};
+#endif
 
 enum class Action
 {
