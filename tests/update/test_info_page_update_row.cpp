@@ -39,6 +39,16 @@ class TestInfoPageUpdateRow : public QObject
         QVERIFY(pWidget->grab().save(strDir + "/" + strName + ".png"));
     }
 
+    // The update manager on the test's server, holding the parameters the main window
+    // stores with its periodic check.
+    void StartManager()
+    {
+        QVERIFY(g_updateManager.Init(WriteIni(m_dir.path(), UpgradeIni(m_server, m_server.BaseUrl()))));
+        const KTU_FIRMWARE_CHECK_PARAM param{"533", "3", "C", "3.1.200"};
+        QVERIFY(g_updateManager.StartRegularCheckFirmware(&param));
+        g_updateManager.StopCheck(0);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -77,13 +87,9 @@ private slots:
             QVERIFY(translator.load(QStringLiteral(":/Trans/trans_zh")));
             qApp->installTranslator(&translator);
         }
-        QVERIFY(g_updateManager.Init(WriteIni(m_dir.path(), UpgradeIni(m_server, m_server.BaseUrl()))));
-        {
-            // The parameters the main window stores with its periodic check.
-            const KTU_FIRMWARE_CHECK_PARAM param{"533", "3", "C", "3.1.200"};
-            QVERIFY(g_updateManager.StartRegularCheckFirmware(&param));
-            g_updateManager.StopCheck(0);
-        }
+        StartManager();
+        if (QTest::currentTestFailed())
+            return;
         WTabPageInfo page;
         page.resize(568, 700);
         page.show();
@@ -147,12 +153,9 @@ private slots:
         if (form == "no digest")
             QVERIFY(ServeFirmwareImage(m_server, m_model.u16ProductId, m_model.chHardwareVersion, image,
                                        "/fw.ktf", "3.2.0", "##one", " "));
-        QVERIFY(g_updateManager.Init(WriteIni(m_dir.path(), UpgradeIni(m_server, m_server.BaseUrl()))));
-        {
-            const KTU_FIRMWARE_CHECK_PARAM param{"533", "3", "C", "3.1.200"};
-            QVERIFY(g_updateManager.StartRegularCheckFirmware(&param));
-            g_updateManager.StopCheck(0);
-        }
+        StartManager();
+        if (QTest::currentTestFailed())
+            return;
         WTabPageInfo page;
         page.resize(568, 700);
         page.show();
@@ -183,12 +186,9 @@ private slots:
 
     void noDeviceLeavesTheRowUntilTheFullRefresh()
     {
-        QVERIFY(g_updateManager.Init(WriteIni(m_dir.path(), UpgradeIni(m_server, m_server.BaseUrl()))));
-        {
-            const KTU_FIRMWARE_CHECK_PARAM param{"533", "3", "C", "3.1.200"};
-            QVERIFY(g_updateManager.StartRegularCheckFirmware(&param));
-            g_updateManager.StopCheck(0);
-        }
+        StartManager();
+        if (QTest::currentTestFailed())
+            return;
         auto pPage = std::make_unique<WTabPageInfo>();
         QWrapperTableWidgetForPageInfo* pTable = pPage->GetTable();
         QTest::mouseClick(pTable->GetOptButton(), Qt::LeftButton);
