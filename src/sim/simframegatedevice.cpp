@@ -489,6 +489,11 @@ void SimFramegateDevice::SetLateAnswers(uint32_t ms)
     m_link.SetLate(ms);
 }
 
+void SimFramegateDevice::SetLateFrom(uint32_t nth, uint32_t ms)
+{
+    m_link.SetLateFrom(nth, ms);
+}
+
 bool SimFramegateDevice::IsSilent() const
 {
     return m_link.IsSilent();

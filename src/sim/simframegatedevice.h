@@ -129,6 +129,9 @@ public:
     // A slow device: every exchange is answered ms late, one after the other; 0 ends it
     // (those waiting are answered at once).
     void SetLateAnswers(uint32_t ms);
+    // Answers on time up to the nth exchange to come (1: the next one), ms late from it on,
+    // whichever thread makes them; SetLateAnswers or SetSilent ends it.
+    void SetLateFrom(uint32_t nth, uint32_t ms);
     void SetStayBusy(bool busy);
     void CorruptNextReply(uint8_t id, size_t payloadOffset, uint8_t xorMask);
     void CorruptFlash(uint32_t address, uint8_t xorMask);

@@ -35,6 +35,10 @@ public:
     // Every exchange is answered ms late; 0 ends it, and the waits of the moment, which
     // are answered at once.
     void SetLate(uint32_t ms) { Set(ms, false); }
+    // The exchanges from the nth to come on (1: the next one) are answered ms late, those
+    // before it on time: a device that turns slow in the middle of what the program does.
+    // SetLate or SetSilent ends it.
+    void SetLateFrom(uint32_t nth, uint32_t ms);
     bool IsSilent() const;
 
     // An exchange comes to the device: the fault it meets, and it counts as waiting.
@@ -49,9 +53,12 @@ private:
     void Set(uint32_t ms, bool bFail);
 
     std::atomic<uint32_t> m_nDelayMs{0}; // read without the lock on every exchange
+    std::atomic<bool> m_bCounting{false}; // SetLateFrom counts the exchanges that come
     mutable std::mutex m_lock;
     std::condition_variable m_changed;
     bool m_bFail = false;       // under m_lock
     uint64_t m_nGeneration = 0; // under m_lock: counts the changes that end the waits
     size_t m_nWaiting = 0;      // under m_lock
+    uint32_t m_nLateIn = 0;     // under m_lock: exchanges to come before the late ones
+    uint32_t m_nLateFromMs = 0; // under m_lock
 };

@@ -198,6 +198,36 @@ private slots:
         QCOMPARE(GetReport(h, KTCAP_HID_FEATURES, 4, p), HidError::None);
     }
 
+    // A device that turns slow part way: the exchanges before the nth come back on time,
+    // the nth and all after it wait, whichever handle makes them.
+    void lateFromTheNthExchange()
+    {
+        SimTestRig rig("H4");
+        const std::shared_ptr<IHidHandle> other = rig.OpenFirst();
+        QVERIFY(other);
+        rig.dev->SetLateFrom(3, 60000);
+        Bytes p;
+        QCOMPARE(GetReport(*rig.handle, KTCAP_HID_FEATURES, 4, p), HidError::None);
+        QCOMPARE(GetReport(*other, KTCAP_HID_FEATURES, 4, p), HidError::None);
+        QCOMPARE(rig.dev->WaitingExchanges(), size_t(0));
+        HidError third = HidError::Other;
+        Bytes p3;
+        std::thread waiting([&] { third = SetReport(*rig.handle, KTCAP_HID_STATUS_IMAGE_MODE, Bytes{1}); });
+        QTRY_COMPARE_WITH_TIMEOUT(rig.dev->WaitingExchanges(), size_t(1), 5000);
+        HidError fourth = HidError::Other;
+        std::thread queued([&] { fourth = GetReport(*other, KTCAP_HID_FEATURES, 4, p3); });
+        QTRY_COMPARE_WITH_TIMEOUT(rig.dev->WaitingExchanges(), size_t(2), 5000);
+        // A late write still lands once it is answered.
+        rig.dev->SetLateAnswers(0);
+        waiting.join();
+        queued.join();
+        QCOMPARE(third, HidError::None);
+        QCOMPARE(fourth, HidError::None);
+        QCOMPARE(rig.dev->Setting(SimSettingsCopy::Current, KTCAP_HID_STATUS_IMAGE_MODE).at(0), uint8_t(1));
+        QCOMPARE(rig.dev->WaitingExchanges(), size_t(0));
+        QCOMPARE(GetReport(*rig.handle, KTCAP_HID_FEATURES, 4, p), HidError::None);
+    }
+
     void exchangesWithOneDeviceGoOneAtATime_data()
     {
         QTest::addColumn<bool>("silent");
