@@ -491,4 +491,15 @@ of %2. The height is in 64 ~ %3 and in multiples of 2.</source>
         <translation>当前像素时钟: %1 MHz (最大 %2 MHz)。</translation>
     </message>
 </context>
+<context>
+    <name>WriteOutcome</name>
+    <message>
+        <source>The device did not confirm this change in time. The page shows what the device holds once it answers; the change stays unsaved.</source>
+        <translation>设备未及时确认此更改。设备应答后，页面将显示其实际设置；此更改仍视为未保存。</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+</context>
 </TS>

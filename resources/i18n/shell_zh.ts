@@ -156,10 +156,6 @@
         <translation>设置未能保存到设备。更改已保留，请重试。</translation>
     </message>
     <message>
-        <source>The device did not confirm this change in time. The page shows what the device holds once it answers; the change stays unsaved.</source>
-        <translation>设备未及时确认此更改。设备应答后，页面将显示其实际设置；此更改仍视为未保存。</translation>
-    </message>
-    <message>
         <source>The device could not restore its default settings. Nothing was changed.</source>
         <translation>设备未能恢复默认设置，未作任何更改。</translation>
     </message>

@@ -19,32 +19,13 @@ constexpr int kMaxRounds = 8;
 int g_nFilling = 0; // fills running on the window's thread (the only thread that fills)
 } // namespace
 
-// How the request thread hands the answers back: the receiver lives on the thread of
-// the request and goes with it; answers posted after that reach nobody.
-struct CDisplayRequest::Relay
-{
-    std::mutex lock;
-    QObject* pReceiver = nullptr;
-};
-
 CDisplayRequest::CDisplayRequest(std::string strKind, FramegatePresenter& presenter, Repeat repeat)
-    : m_strKind(std::move(strKind)), m_presenter(presenter), m_repeat(repeat),
-      m_pRelay(std::make_shared<Relay>())
+    : m_strKind(std::move(strKind)), m_presenter(presenter), m_repeat(repeat)
 {
-    m_pRelay->pReceiver = new QObject();
 }
 
-CDisplayRequest::~CDisplayRequest()
-{
-    QObject* pReceiver = nullptr;
-    {
-        std::lock_guard<std::mutex> guard(m_pRelay->lock);
-        pReceiver = m_pRelay->pReceiver;
-        m_pRelay->pReceiver = nullptr;
-    }
-    // Its queued answers go with it.
-    delete pReceiver;
-}
+// Its queued answers go with its relay.
+CDisplayRequest::~CDisplayRequest() = default;
 
 bool CDisplayRequest::IsFilling()
 {
@@ -117,20 +98,13 @@ void CDisplayRequest::Fetch(const DisplayReadCache::Asked& reads)
 {
     const uint64_t nGeneration = m_nGeneration;
     std::shared_ptr<FramegateDevice> pDevice = m_pDevice;
-    std::shared_ptr<Relay> pRelay = m_pRelay;
     pDevice->PostRequest(
-        [this, nGeneration, pDevice, pRelay, reads]
+        [this, nGeneration, pDevice, relay = m_relay.GetHandle(), reads]
         {
             DisplayReadCache::Answers answers = pDevice->ReadEach(reads);
-            std::lock_guard<std::mutex> guard(pRelay->lock);
-            if (!pRelay->pReceiver)
-                return;
-            // Queued to the receiver's thread; `this` lives as long as the receiver does.
-            QMetaObject::invokeMethod(
-                pRelay->pReceiver,
-                [this, nGeneration, reads, answers = std::move(answers)]() mutable
-                { OnAnswers(nGeneration, reads, std::move(answers)); },
-                Qt::QueuedConnection);
+            // `this` lives as long as its relay does.
+            relay.Post([this, nGeneration, reads, answers = std::move(answers)]() mutable
+                       { OnAnswers(nGeneration, reads, std::move(answers)); });
         });
 }
 

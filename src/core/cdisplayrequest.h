@@ -8,6 +8,7 @@
 // Answers for a device that is no longer current, or for a request started anew, are
 // dropped (each request has its generation). Make, start and destroy it on one thread.
 
+#include "core/cthreadrelay.h"
 #include "core/displayreadcache.h"
 
 #include <cstdint>
@@ -62,7 +63,6 @@ public:
     static bool IsFilling();
 
 private:
-    struct Relay;
     struct Work
     {
         Fill fill;
@@ -83,7 +83,7 @@ private:
     const std::string m_strKind;
     FramegatePresenter& m_presenter;
     const Repeat m_repeat;
-    std::shared_ptr<Relay> m_pRelay;
+    CThreadRelay m_relay;
     uint64_t m_nGeneration = 0;
     bool m_bBusy = false;
     int m_nRound = 0;

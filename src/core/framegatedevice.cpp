@@ -215,29 +215,51 @@ void FramegateDevice::NoteWriteRefused(uint8_t u8Flag)
 
 void FramegateDevice::NoteWriteSkipped(uint8_t u8Flag)
 {
+    // Nothing went to the device: no earlier write's outcome stands for this one.
+    NoteWriteOutcome(WriteOutcome::NotDone);
     APP_LOG(LogLevel_Error, "FramegateDevice::UpdateReport",
             "read of report " << unsigned(u8Flag) << " failed, nothing written");
+}
+
+FramegateDevice::WriteRecord& FramegateDevice::RecordLocked()
+{
+    for (WriteRecord& record : m_writeOutcomes)
+        if (record.thread == std::this_thread::get_id())
+            return record;
+    m_writeOutcomes.push_back(WriteRecord{std::this_thread::get_id()});
+    return m_writeOutcomes.back();
 }
 
 FramegateDevice::WriteOutcome FramegateDevice::LastWriteOutcome() const
 {
     std::lock_guard<std::mutex> guard(m_handleLock);
-    for (const auto& entry : m_writeOutcomes)
-        if (entry.first == std::this_thread::get_id())
-            return entry.second;
+    for (const WriteRecord& record : m_writeOutcomes)
+        if (record.thread == std::this_thread::get_id())
+            return record.last;
     return WriteOutcome::Done;
+}
+
+void FramegateDevice::BeginWriteRecord()
+{
+    std::lock_guard<std::mutex> guard(m_handleLock);
+    RecordLocked() = WriteRecord{std::this_thread::get_id()};
+}
+
+bool FramegateDevice::WriteUnconfirmed() const
+{
+    std::lock_guard<std::mutex> guard(m_handleLock);
+    for (const WriteRecord& record : m_writeOutcomes)
+        if (record.thread == std::this_thread::get_id())
+            return record.bUnconfirmed;
+    return false;
 }
 
 void FramegateDevice::NoteWriteOutcome(WriteOutcome outcome)
 {
     std::lock_guard<std::mutex> guard(m_handleLock);
-    for (auto& entry : m_writeOutcomes)
-        if (entry.first == std::this_thread::get_id())
-        {
-            entry.second = outcome;
-            return;
-        }
-    m_writeOutcomes.emplace_back(std::this_thread::get_id(), outcome);
+    WriteRecord& record = RecordLocked();
+    record.last = outcome;
+    record.bUnconfirmed = record.bUnconfirmed || outcome == WriteOutcome::Unknown;
 }
 
 bool FramegateDevice::SendFrame(uint8_t u8Flag, const void* pData, uint32_t cbSize)

@@ -83,6 +83,10 @@ public:
         Unknown,
     };
     WriteOutcome LastWriteOutcome() const;
+    // The calling thread's writes from now on are recorded anew: WriteUnconfirmed tells
+    // whether any of them went to the device without its answer coming back.
+    void BeginWriteRecord();
+    bool WriteUnconfirmed() const;
 
     [[nodiscard]] bool GetData(uint8_t u8Flag, void* pData, uint32_t cbSize);
     [[nodiscard]] bool SetData(uint8_t u8Flag, const void* pData, uint32_t cbSize);
@@ -203,7 +207,7 @@ public:
     // Logs a write left undone because the read it depends on failed, with the report
     // id; for callers that read and write through their own accessors. (A write that
     // fails is logged by SetData itself.)
-    static void NoteWriteSkipped(uint8_t u8Flag);
+    void NoteWriteSkipped(uint8_t u8Flag);
 
 private:
     std::shared_ptr<IHidHandle> Handle() const;
@@ -220,8 +224,15 @@ private:
     void NoteWriteOutcome(WriteOutcome outcome);
 
     mutable std::mutex m_handleLock; // guards the handle and exchange pointers, not the transfers
-    // Under m_handleLock: the last write outcome of each thread that wrote.
-    std::vector<std::pair<std::thread::id, WriteOutcome>> m_writeOutcomes;
+    struct WriteRecord
+    {
+        std::thread::id thread;
+        WriteOutcome last = WriteOutcome::Done;
+        bool bUnconfirmed = false; // since the thread's BeginWriteRecord
+    };
+    WriteRecord& RecordLocked();
+    // Under m_handleLock: the write outcomes of each thread that wrote.
+    std::vector<WriteRecord> m_writeOutcomes;
     std::shared_ptr<IHidHandle> m_pHandle;
     std::shared_ptr<IAudioEndpoints> m_pAudioEndpoints;
     std::string m_strParentInstanceId;

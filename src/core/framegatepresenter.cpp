@@ -419,26 +419,38 @@ bool FramegatePresenter::RunDeviceListPass()
 
 void FramegatePresenter::TellAnswering(const std::shared_ptr<FramegateDevice>& pCurrent)
 {
-    const std::shared_ptr<FramegateDevice> pTold = m_pToldNotAnswering.lock();
+    std::shared_ptr<FramegateDevice> pTold;
+    {
+        std::lock_guard<std::mutex> guard(m_toldLock);
+        pTold = m_pToldNotAnswering.lock();
+        if (pCurrent && pCurrent->IsNotAnswering())
+        {
+            if (pTold == pCurrent)
+                return;
+            m_pToldNotAnswering = pCurrent;
+        }
+        else
+            m_pToldNotAnswering.reset();
+    }
     if (pCurrent && pCurrent->IsNotAnswering())
     {
-        if (pTold == pCurrent)
-            return;
-        m_pToldNotAnswering = pCurrent;
         APP_LOG(LogLevel_Error, "FramegatePresenter::FramegateEnumInternalThreadFun",
                 "the current device does not answer");
         ForEachNotify([](IFramegateNotify* pNotify) { pNotify->OnDeviceAnswering(false); });
         return;
     }
-    if (!pTold)
-        return;
-    m_pToldNotAnswering.reset();
     // Another device became current meanwhile: its pages were read when it did.
-    if (pTold != pCurrent)
+    if (!pTold || pTold != pCurrent)
         return;
     APP_LOG(LogLevel_Info, "FramegatePresenter::FramegateEnumInternalThreadFun",
             "the current device answers again");
     ForEachNotify([](IFramegateNotify* pNotify) { pNotify->OnDeviceAnswering(true); });
+}
+
+void FramegatePresenter::NoteToldNotAnswering(const std::shared_ptr<FramegateDevice>& pDevice)
+{
+    std::lock_guard<std::mutex> guard(m_toldLock);
+    m_pToldNotAnswering = pDevice;
 }
 
 bool FramegatePresenter::KeepRefused(std::vector<HidDeviceInfo> refused)

@@ -86,6 +86,9 @@ public:
     // Listeners register through a CScopedNotify member; these two are the
     // registry's own operations.
     void AddNotify(IFramegateNotify* pNotify);
+    // The window told the user itself that pDevice, now current, does not answer (a
+    // switch to a device marked already): its answering again is told like any other.
+    void NoteToldNotAnswering(const std::shared_ptr<FramegateDevice>& pDevice);
     void RemoveNotify(IFramegateNotify* pNotify);
     // The listener registry, shared with the scoped registrations.
     std::shared_ptr<CNotifyRegistry> GetNotifyRegistry() const { return m_pNotifyRegistry; }
@@ -170,6 +173,7 @@ protected:
     std::vector<uint8_t> m_passMarks;
     std::vector<uint8_t> m_passStays;
     std::vector<HidDeviceRecord> m_passHeld;            // records of devices that do not answer
+    std::mutex m_toldLock;                              // guards m_pToldNotAnswering
     std::weak_ptr<FramegateDevice> m_pToldNotAnswering; // the current device the listeners were told of
     // The current device restarting because it was asked to (its own lock).
     CRestartingDevice m_restarting;

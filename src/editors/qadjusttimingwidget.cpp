@@ -49,7 +49,7 @@ bool QAdjustTimingWidget::ReadStatusForAdjustment(FramegateDevice& device, Input
     // The adjustment is made on the signal's timing as read now: without it, no
     // write, and the panel shows the device again.
     if (!bRead)
-        FramegateDevice::NoteWriteSkipped(KTCAP_HID_INPUT_SPECIFIC_STATUS);
+        device.NoteWriteSkipped(KTCAP_HID_INPUT_SPECIFIC_STATUS);
     Reload(false);
     return false;
 }

@@ -639,7 +639,7 @@ void WTabPageAdvanced::OnDeviceNameComboBoxIndexChanged(int nIndex)
     // The name goes back with the new mode as the device holds it: without it, no write.
     if (!pDevice->GetDeviceNameMode(&nOldMode, &strName))
     {
-        FramegateDevice::NoteWriteSkipped(KTCAP_HID_DEVICE_NAME);
+        pDevice->NoteWriteSkipped(KTCAP_HID_DEVICE_NAME);
         UpdateUI_DeviceName();
         return;
     }

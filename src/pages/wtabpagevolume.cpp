@@ -87,7 +87,7 @@ void ReadNodeForDisplay(FramegateDevice& device, int nNode, AudioVolumeRecord& r
 {
     if (ReadNode(device, nNode, record))
         return true;
-    FramegateDevice::NoteWriteSkipped(KtcapHidAudioVolumeId(static_cast<uint32_t>(nNode)));
+    device.NoteWriteSkipped(KtcapHidAudioVolumeId(static_cast<uint32_t>(nNode)));
     return false;
 }
 

@@ -3,6 +3,8 @@
 #include "core/ccurrentdevice.h"
 #include "core/framegatedevice.h"
 #include "core/framegatepresenter.h"
+#include "editors/writeoutcome.h"
+#include "pages/guithreadhop.h"
 #include "pages/reporthtml.h"
 #include "pages/videopanelcontrols.h"
 #include "pages/videoreadings.h"
@@ -55,7 +57,8 @@ KtAspectRatio ShownCaptureAspect(const ConnectionFormat& connection)
 WVideoCapturePanel::WVideoCapturePanel(QWidget* pParent) : WVideoCapturePanel(new QGridLayout, pParent) {}
 
 WVideoCapturePanel::WVideoCapturePanel(QGridLayout* pGrid, QWidget* pParent)
-    : QColorPieceWidget(QCoreApplication::translate("WTabPageVideo", "CAPTURE"), pGrid, pParent)
+    : QColorPieceWidget(QCoreApplication::translate("WTabPageVideo", "CAPTURE"), pGrid, pParent),
+      m_writer(g_presenter)
 {
     MakeControls();
     Build(pGrid);
@@ -287,7 +290,12 @@ void WVideoCapturePanel::ShowConnection()
 void WVideoCapturePanel::WriteFailed(const char* pszWhat)
 {
     LogVideoWriteFailed(pszWhat);
-    Reload();
+    ReadAgain();
+}
+
+void WVideoCapturePanel::ReadAgain()
+{
+    ReadForPage(this, [this] { Reload(); });
 }
 
 void WVideoCapturePanel::OnAspectClicked()
@@ -367,16 +375,25 @@ void WVideoCapturePanel::OnColourClicked(const ColourRow& row)
 void WVideoCapturePanel::OnEffectClicked(QWrapperCheckBox* pBox, uint32_t u32Bit, const char* pszWhat)
 {
     const bool bChecked = pBox->IsChecked();
-    CCurrentDevice pDevice;
-    if (!pDevice)
-        return;
-    // Read as every override of the panel reads before its change.
-    (void)ReadVideoReadings(*pDevice, false);
-    if (!pDevice->UpdateReport<VideoProcessSettings>(
-            KTCAP_HID_VIDEO_PROCESS_SETTINGS, [bChecked, u32Bit](VideoProcessSettings& p)
-            { p.u32Flags = bChecked ? (p.u32Flags | u32Bit) : (p.u32Flags & ~u32Bit); }))
-        return WriteFailed(pszWhat);
-    g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate);
+    m_writer.Write(
+        pszWhat,
+        [bChecked, u32Bit](FramegateDevice& device)
+        {
+            // Read as every override of the panel reads before its change.
+            (void)ReadVideoReadings(device, false);
+            return device.UpdateReport<VideoProcessSettings>(
+                KTCAP_HID_VIDEO_PROCESS_SETTINGS, [bChecked, u32Bit](VideoProcessSettings& p)
+                { p.u32Flags = bChecked ? (p.u32Flags | u32Bit) : (p.u32Flags & ~u32Bit); });
+        },
+        [this, pBox, bChecked, pszWhat](CDeviceWriter::Outcome outcome)
+        {
+            if (!TakeWriteOutcome(this, outcome, ChangeLevel::Immediate, pszWhat))
+                return;
+            // Not taken, or not known to be: the box shows what the device said last
+            // until it is read again.
+            ShowVideoBox(pBox, !bChecked);
+            ReadAgain();
+        });
 }
 
 void WVideoCapturePanel::OnAspectSpinChanged(bool bX, int nValue)

@@ -4,6 +4,7 @@
 // saturation, deinterlacing, aspect-ratio conversion, flip and mirror. An unchecked
 // override is automatic and shows, disabled, what applies.
 
+#include "core/cdevicewriter.h"
 #include "protocol/kt_report_input.h"
 #include "widgets/qcolorpiecewidget.h"
 
@@ -104,8 +105,11 @@ private:
     void OnListChanged(const ListField& field, int nIndex);
     // A write the device refused: logged, and the panel shows again what the device holds.
     void WriteFailed(const char* pszWhat);
+    // The panel reads the device again (queued to its request thread) and shows it.
+    void ReadAgain();
 
     Controls m_c{};
     ColourRow m_colourRows[3]{};
     ListField m_listFields[5]{};
+    CDeviceWriter m_writer;
 };

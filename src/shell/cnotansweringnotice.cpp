@@ -79,6 +79,7 @@ void CNotAnsweringNotice::Tell()
     if (!pDevice)
         return;
     m_pTold = pDevice;
+    g_presenter.NoteToldNotAnswering(pDevice);
     APP_LOG(LogLevel_Error, "CNotAnsweringNotice::OnAnsweringChanged",
             "the Framegate device " << strDevice << " does not answer");
     m_pBox =

@@ -1,5 +1,6 @@
 #include "shell/shellmessages.h"
 
+#include "editors/writeoutcome.h"
 #include "widgets/csystembutton.h"
 #include "widgets/focusstate.h"
 #include "widgets/qwrappermsgbox.h"
@@ -28,10 +29,7 @@ QString Text(ShellMessage message)
             QT_TRANSLATE_NOOP("ShellMessages",
                               "The device could not restore its default settings. Nothing was changed."));
     case ShellMessage::Unconfirmed:
-        return QCoreApplication::translate(
-            kContext, QT_TRANSLATE_NOOP("ShellMessages",
-                                        "The device did not confirm this change in time. The page shows what "
-                                        "the device holds once it answers; the change stays unsaved."));
+        return UnconfirmedWriteText();
     case ShellMessage::ReloadFailed:
         return QCoreApplication::translate(
             kContext,

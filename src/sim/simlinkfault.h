@@ -52,7 +52,7 @@ public:
 private:
     void Set(uint32_t ms, bool bFail);
 
-    std::atomic<uint32_t> m_nDelayMs{0}; // read without the lock on every exchange
+    std::atomic<uint32_t> m_nDelayMs{0};  // read without the lock on every exchange
     std::atomic<bool> m_bCounting{false}; // SetLateFrom counts the exchanges that come
     mutable std::mutex m_lock;
     std::condition_variable m_changed;

@@ -755,7 +755,7 @@ class TestFaultSweep : public QObject
         else
             sim.FailNextSet(c.u8WriteId, 1, HidError::GeneralFailure);
         c.drive();
-        QCoreApplication::processEvents();
+        QVERIFY(WaitForWrites());
         sim.FailNext(c.u8ReadId ? c.u8ReadId : c.u8WriteId, 0, HidError::GeneralFailure);
         sim.FailNextSet(c.u8WriteId, 0, HidError::GeneralFailure);
         if (bFailRead)
@@ -784,7 +784,7 @@ class TestFaultSweep : public QObject
         TakeNotices(sim);
         sim.ClearTranscript();
         c.drive();
-        QCoreApplication::processEvents();
+        QVERIFY(WaitForWrites());
         QVERIFY2(WroteReport(sim, c.u8WriteId), "nothing written");
         QVERIFY2(Held(c) != before, "the device holds what it held");
         if (c.nLevel == kNotMarked)
@@ -826,6 +826,9 @@ class TestFaultSweep : public QObject
         watchdog.Reset();
         sim.SetSilent(5000);
         c.drive();
+        // A write goes to the device's request thread: its outcome comes once the
+        // exchange thread gave up on the device.
+        QVERIFY(WaitForWrites());
         QTest::qWait(100);
         const auto waited = watchdog.LongestWait();
         watchdog.Stop();

@@ -39,7 +39,11 @@ class TestPageVideo : public QObject
         p.Decode(payload.data(), payload.size());
         return p;
     }
-    static void Click(QWrapperCheckBox* pBox) { QTest::mouseClick(pBox->GetCheckBox(), Qt::LeftButton); }
+    static void Click(QWrapperCheckBox* pBox)
+    {
+        QTest::mouseClick(pBox->GetCheckBox(), Qt::LeftButton);
+        QVERIFY(WaitForWrites());
+    }
 
 private slots:
     void initTestCase()
@@ -226,6 +230,7 @@ private slots:
         m_pDevice->ClearTranscript();
         m_pDevice->FailNext(KTCAP_HID_VIDEO_PROCESS_SETTINGS, 1, HidError::GeneralFailure); // the read
         C().pDeinterlace->setCurrentIndex(2);
+        QVERIFY(WaitForWrites());
         QCOMPARE(C().pDeinterlace->currentIndex(), 0);
         QVERIFY(Writes(*m_pDevice).empty());
         QVERIFY(!g_presenter.HasUnsavedChanges());
