@@ -322,6 +322,15 @@ int main(int argc, char** argv)
                             entry.second);
     std::printf("  custom-timing dialog opening: first %.1f ms, median %.1f ms, slowest %.1f ms over %d\n",
                 dFirstOpening, openingSpread.dMedian, openingSpread.dSlowest, nOpenings);
+    const auto printIds = [](const char* pszWhat, const Exchanges& exchanges)
+    {
+        std::printf("  %s:", pszWhat);
+        for (const auto& entry : exchanges.reads)
+            std::printf(" %d", entry.first);
+        std::printf("\n");
+    };
+    printIds("reports a reload reads", reload);
+    printIds("reports the report reads", report);
     std::printf("  reports read more than once:\n");
     for (const auto& entry : reload.reads)
         if (entry.second > 1)
