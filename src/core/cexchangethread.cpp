@@ -137,6 +137,7 @@ struct CExchangeThread::Shared
     bool bProbeQueued = false;
     bool bLost = false;
     uint64_t nAnswers = 0; // exchanges the device answered without error, on any thread
+    uint64_t nMarks = 0;   // times the device was marked as not answering
 };
 
 CExchangeThread::CExchangeThread(std::chrono::milliseconds answerWait)
@@ -233,6 +234,7 @@ CExchangeThread::Result CExchangeThread::Exchange(const std::shared_ptr<Job>& pJ
         return {Outcome::NotAnswering, HidError::GeneralFailure, bSent};
     // The first caller to miss its answer marks the device and frees every other one.
     shared.bNotAnswering = true;
+    ++shared.nMarks;
     shared.answerWake.notify_all();
     return {Outcome::Missed, HidError::GeneralFailure, bSent};
 }
@@ -267,6 +269,7 @@ CExchangeThread::Result CExchangeThread::ExchangeOnThisThread(const std::shared_
     if (shared.bNotAnswering)
         return {Outcome::NotAnswering, error, true};
     shared.bNotAnswering = true;
+    ++shared.nMarks;
     shared.answerWake.notify_all();
     return {Outcome::Missed, error, true};
 }
@@ -315,6 +318,12 @@ bool CExchangeThread::IsNotAnswering() const
 {
     std::lock_guard<std::mutex> guard(m_pShared->lock);
     return m_pShared->bNotAnswering;
+}
+
+uint64_t CExchangeThread::MarkCount() const
+{
+    std::lock_guard<std::mutex> guard(m_pShared->lock);
+    return m_pShared->nMarks;
 }
 
 bool CExchangeThread::SawDeviceLost() const

@@ -61,6 +61,9 @@ public:
     static std::vector<CallerWait> TakeWatchedWaits();
 
     bool IsNotAnswering() const;
+    // How many times the device was marked as not answering: a mark that came and went
+    // between two looks still counts.
+    uint64_t MarkCount() const;
     // True once an exchange, also one whose caller gave up, found the device gone.
     bool SawDeviceLost() const;
     // Asks a device marked as not answering whether it answers again: one read of

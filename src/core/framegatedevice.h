@@ -62,6 +62,7 @@ public:
     // True from an exchange that got no answer within the answer wait until a probe
     // found the device answering again; meanwhile exchanges fail without a transfer.
     bool IsNotAnswering() const { return Exchange()->IsNotAnswering(); }
+    uint64_t NotAnsweringCount() const { return Exchange()->MarkCount(); }
     // For a device that does not answer: queues one read of its channel information
     // (at most one at a time) whose answer clears the mark. Returns at once.
     void AskIfAnswering();

@@ -419,28 +419,38 @@ bool FramegatePresenter::RunDeviceListPass()
 
 void FramegatePresenter::TellAnswering(const std::shared_ptr<FramegateDevice>& pCurrent)
 {
-    std::shared_ptr<FramegateDevice> pTold;
+    const bool bNotAnswering = pCurrent && pCurrent->IsNotAnswering();
+    bool bAnswersAgain = false;
     {
         std::lock_guard<std::mutex> guard(m_toldLock);
-        pTold = m_pToldNotAnswering.lock();
-        if (pCurrent && pCurrent->IsNotAnswering())
+        const std::shared_ptr<FramegateDevice> pTold = m_pToldNotAnswering.lock();
+        if (bNotAnswering)
         {
             if (pTold == pCurrent)
                 return;
             m_pToldNotAnswering = pCurrent;
         }
         else
+        {
             m_pToldNotAnswering.reset();
+            // Told, or marked and answering again since the last pass looked (a mark
+            // shorter than a pass): either way its pages wait to be read again. Another
+            // device that became current meanwhile had its pages read when it did.
+            const uint64_t nMarks = pCurrent ? pCurrent->NotAnsweringCount() : 0;
+            bAnswersAgain = pCurrent && (pTold == pCurrent ||
+                                         (m_pSeenAnswering.lock() == pCurrent && nMarks > m_nSeenMarks));
+            m_pSeenAnswering = pCurrent;
+            m_nSeenMarks = nMarks;
+        }
     }
-    if (pCurrent && pCurrent->IsNotAnswering())
+    if (bNotAnswering)
     {
         APP_LOG(LogLevel_Error, "FramegatePresenter::FramegateEnumInternalThreadFun",
                 "the current device does not answer");
         ForEachNotify([](IFramegateNotify* pNotify) { pNotify->OnDeviceAnswering(false); });
         return;
     }
-    // Another device became current meanwhile: its pages were read when it did.
-    if (!pTold || pTold != pCurrent)
+    if (!bAnswersAgain)
         return;
     APP_LOG(LogLevel_Info, "FramegatePresenter::FramegateEnumInternalThreadFun",
             "the current device answers again");
@@ -484,7 +494,11 @@ void FramegatePresenter::SetCurrentDevice(int nIndex, bool bRestartNotify)
     if (bRestartNotify)
     {
         StopNotifyThread();
-        StartNotifyThread();
+        // The new device's notices are enabled (a write) on its request thread, so that
+        // the window that switched never waits for the device; it starts the thread for
+        // whichever device is current by then.
+        if (std::shared_ptr<FramegateDevice> pDevice = GetCurrentDevice())
+            pDevice->PostRequest([this] { (void)StartNotifyThread(); });
     }
 }
 

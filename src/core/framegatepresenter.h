@@ -64,7 +64,9 @@ public:
     // Calls the listener operations of one notification status word, by group.
     void DispatchNotifyStatus(uint64_t ullStatus);
 
-    // Callers hold the device lock while they use what they get.
+    // Callers hold the device lock while they use what they get. bRestartNotify: the
+    // notification thread stops now and starts again for the new device once its
+    // request thread has enabled the device's notices (the caller does not wait).
     void SetCurrentDevice(int nIndex, bool bRestartNotify);
     int GetCurrentIndex() const { return m_nCurrentIndex.load(); }
     std::shared_ptr<FramegateDevice> GetCurrentDevice();
@@ -175,6 +177,9 @@ protected:
     std::vector<HidDeviceRecord> m_passHeld;            // records of devices that do not answer
     std::mutex m_toldLock;                              // guards m_pToldNotAnswering
     std::weak_ptr<FramegateDevice> m_pToldNotAnswering; // the current device the listeners were told of
+    // The current device as the last pass saw it answering, and its mark count then.
+    std::weak_ptr<FramegateDevice> m_pSeenAnswering;
+    uint64_t m_nSeenMarks = 0;
     // The current device restarting because it was asked to (its own lock).
     CRestartingDevice m_restarting;
     std::atomic<bool> m_bRestartTimedOut{false};

@@ -4,6 +4,7 @@
 #include "core/cktautolock.h"
 #include "core/log/consoleline.h"
 #include "core/deviceentry.h"
+#include "core/framegatedevice.h"
 #include "core/framegatepresenter.h"
 #include "protocol/kt_hid_reports.h"
 #include "core/productfirmware.h"
@@ -42,7 +43,8 @@ QString ResetText()
 }
 } // namespace
 
-SettingsBar::SettingsBar(QWidget* pParent) : QWidget(pParent), m_notify(g_presenter, this)
+SettingsBar::SettingsBar(QWidget* pParent)
+    : QWidget(pParent), m_writer(g_presenter), m_notify(g_presenter, this)
 {
     setFixedHeight(40);
     setStyleSheet(QStringLiteral("QWidget{outline: none;}"));
@@ -99,7 +101,9 @@ void SettingsBar::OnOtherDeviceChanged(bool bLost, const QString& strProductName
 
 void SettingsBar::OnSettingsModified(bool bModified)
 {
-    SetButtonEnabled(m_pSaveBtn, bModified);
+    // While a save or reset is on its way both stay disabled; its end sets them.
+    if (!m_bWriting)
+        SetButtonEnabled(m_pSaveBtn, bModified);
 }
 
 QPushButton* SettingsBar::GetFirstEnabledButton() const
@@ -149,7 +153,7 @@ void SettingsBar::OnSettingBarDeviceComeOrLost()
     if (nCount > 0)
     {
         SetButtonEnabled(m_pReportBtn, true);
-        SetButtonEnabled(m_pDefaultBtn, true);
+        SetButtonEnabled(m_pDefaultBtn, !m_bWriting);
         return;
     }
     SetButtonEnabled(m_pReportBtn, false);
@@ -170,113 +174,141 @@ void SettingsBar::OnButtonClicked()
 
 void SettingsBar::OnResetClicked()
 {
+    if (m_bWriting)
+        return;
     {
         QWrapperMsgBox box(QWrapperMsgBox::TYPE_NOTICE, ResetText(), tr("Yes"), tr("No"), 420, 260, this);
         if (!box.exec())
             return;
     }
-    bool bReset = false;
-    bool bSaved = false;
-    bool bRestarted = true;
-    bool bUnconfirmed = false;
-    {
-        CKTAutoLock lock(g_presenter.GetLock());
-        auto pDevice = g_presenter.GetCurrentDevice();
-        if (!pDevice)
-            return;
-        bReset = pDevice->ResetOptions();
-        if (bReset)
-            bSaved = pDevice->SaveOptions();
-        // A command that reached the device without an answer may have been carried out.
-        bUnconfirmed = !bSaved && pDevice->LastWriteOutcome() == FramegateDevice::WriteOutcome::Unknown;
-    }
-    // The device now runs with its defaults: the pages show them either way (read when
-    // the device answers again, if it did not answer now). With the device lock free.
-    if (bReset)
-        emit defaultBtnClicked();
-    if (bSaved)
-    {
-        g_presenter.NotifySettingChanged(false, ChangeLevel::Reinstall);
-        bRestarted = DoAfterSaveOption();
-    }
-    else if (bReset || bUnconfirmed)
-    {
-        // The defaults may be in use but are not stored: they are unsaved changes, and
-        // no restart is asked before a save is answered.
-        g_presenter.NotifySettingChanged(true, ChangeLevel::Reinstall);
-    }
-    if (bUnconfirmed)
-    {
-        APP_LOG(LogLevel_Error, "SettingsBar::OnButtonClicked", "reset to defaults not confirmed.");
-        ShowShellMessage(this, ShellMessage::Unconfirmed);
-    }
-    else if (!bReset)
-    {
-        APP_LOG(LogLevel_Error, "SettingsBar::OnButtonClicked", "reset to defaults failed.");
-        ShowShellMessage(this, ShellMessage::ResetFailed);
-    }
-    else if (!bSaved)
-    {
-        APP_LOG(LogLevel_Error, "SettingsBar::OnButtonClicked", "save after reset to defaults failed.");
-        ShowShellMessage(this, ShellMessage::SaveFailed);
-    }
-    else if (!bRestarted)
-    {
-        ShowShellMessage(this, ShellMessage::RebootFailed);
-    }
+    auto pResult = std::make_shared<ResetResult>();
+    SetWriting(true);
+    m_writer.Write(
+        std::string(),
+        [pResult](FramegateDevice& device)
+        {
+            pResult->bReset = device.ResetOptions();
+            if (pResult->bReset)
+                pResult->bSaved = device.SaveOptions();
+            return pResult->bReset && pResult->bSaved;
+        },
+        [this, pResult](CDeviceWriter::Outcome outcome)
+        {
+            if (outcome == CDeviceWriter::Outcome::Dropped)
+                return SetWriting(false);
+            // A command that reached the device without an answer may have been carried out.
+            const bool bUnconfirmed = outcome == CDeviceWriter::Outcome::Unconfirmed;
+            // The device now runs with its defaults: the pages show them either way (read
+            // when the device answers again, if it did not answer now).
+            if (pResult->bReset)
+                emit defaultBtnClicked();
+            if (outcome == CDeviceWriter::Outcome::Done)
+            {
+                g_presenter.NotifySettingChanged(false, ChangeLevel::Reinstall);
+                RestartAfterSave(
+                    [this](bool bRestarted)
+                    {
+                        SetWriting(false);
+                        if (!bRestarted)
+                            ShowShellMessage(this, ShellMessage::RebootFailed);
+                    });
+                return;
+            }
+            SetWriting(false);
+            // The defaults may be in use but are not stored: they are unsaved changes, and
+            // no restart is asked before a save is answered. A refused reset changed nothing.
+            if (pResult->bReset || bUnconfirmed)
+                g_presenter.NotifySettingChanged(true, ChangeLevel::Reinstall);
+            if (bUnconfirmed)
+            {
+                APP_LOG(LogLevel_Error, "SettingsBar::OnButtonClicked", "reset to defaults not confirmed.");
+                ShowShellMessage(this, ShellMessage::Unconfirmed);
+            }
+            else if (!pResult->bReset)
+            {
+                APP_LOG(LogLevel_Error, "SettingsBar::OnButtonClicked", "reset to defaults failed.");
+                ShowShellMessage(this, ShellMessage::ResetFailed);
+            }
+            else
+            {
+                APP_LOG(LogLevel_Error, "SettingsBar::OnButtonClicked",
+                        "save after reset to defaults failed.");
+                ShowShellMessage(this, ShellMessage::SaveFailed);
+            }
+        });
 }
 
 void SettingsBar::OnSaveClicked()
 {
-    if (!ConfirmSave())
-    {
-        APP_LOG(LogLevel_Info, "SettingsBar::OnButtonClicked", "user rejected save to device.");
+    if (m_bWriting)
         return;
-    }
-    bool bSaved = false;
-    bool bRestarted = true;
-    bool bUnconfirmed = false;
-    {
-        CKTAutoLock lock(g_presenter.GetLock());
-        auto pDevice = g_presenter.GetCurrentDevice();
-        if (!pDevice)
+    // The device's name is checked as the device holds it, read fresh.
+    auto pName = std::make_shared<NameRead>();
+    SetWriting(true);
+    m_writer.Write(
+        std::string(),
+        [pName](FramegateDevice& device)
         {
-            APP_LOG(LogLevel_Error, "SettingsBar::OnButtonClicked",
-                    "oh NO! pDevice is null before save options to device.");
-            return;
-        }
-        bSaved = pDevice->SaveOptions();
-        bUnconfirmed = !bSaved && pDevice->LastWriteOutcome() == FramegateDevice::WriteOutcome::Unknown;
-        if (bSaved)
+            pName->bRead = device.GetDeviceNameMode(&pName->nMode, &pName->strName);
+            return pName->bRead;
+        },
+        [this, pName](CDeviceWriter::Outcome outcome)
         {
-            if (g_productFirmware.IsRev3Product())
-                bRestarted = DoAfterSaveOption();
-            g_presenter.NotifySettingChanged(false, ChangeLevel::Immediate);
-        }
-    }
-    if (bUnconfirmed)
-    {
-        // The changes stay unsaved and no restart is asked until a save is answered.
-        APP_LOG(LogLevel_Error, "SettingsBar::OnButtonClicked", "save options to device not confirmed.");
-        ShowShellMessage(this, ShellMessage::Unconfirmed);
-    }
-    else if (!bSaved)
-    {
-        // "Save to Device" stays enabled: the changes are still unsaved.
-        APP_LOG(LogLevel_Error, "SettingsBar::OnButtonClicked", "save options to device failed.");
-        ShowShellMessage(this, ShellMessage::SaveFailed);
-    }
-    else if (!bRestarted)
-    {
-        ShowShellMessage(this, ShellMessage::RebootFailed);
-    }
+            if (outcome == CDeviceWriter::Outcome::Dropped)
+            {
+                APP_LOG(LogLevel_Error, "SettingsBar::OnButtonClicked",
+                        "oh NO! pDevice is null before save options to device.");
+                return SetWriting(false);
+            }
+            if (!ConfirmSave(*pName))
+            {
+                APP_LOG(LogLevel_Info, "SettingsBar::OnButtonClicked", "user rejected save to device.");
+                return SetWriting(false);
+            }
+            SaveNow();
+        });
 }
 
-bool SettingsBar::ConfirmSave()
+void SettingsBar::SaveNow()
 {
-    int nMode = 0;
-    std::string strName;
-    bool bNameRead = false;
+    m_writer.Write(
+        std::string(), [](FramegateDevice& device) { return device.SaveOptions(); },
+        [this](CDeviceWriter::Outcome outcome)
+        {
+            if (outcome == CDeviceWriter::Outcome::Done)
+            {
+                const auto finish = [this](bool bRestarted)
+                {
+                    g_presenter.NotifySettingChanged(false, ChangeLevel::Immediate);
+                    SetWriting(false);
+                    if (!bRestarted)
+                        ShowShellMessage(this, ShellMessage::RebootFailed);
+                };
+                if (g_productFirmware.IsRev3Product())
+                    RestartAfterSave(finish);
+                else
+                    finish(true);
+                return;
+            }
+            SetWriting(false);
+            if (outcome == CDeviceWriter::Outcome::Unconfirmed)
+            {
+                // The changes stay unsaved and no restart is asked until a save is answered.
+                APP_LOG(LogLevel_Error, "SettingsBar::OnButtonClicked",
+                        "save options to device not confirmed.");
+                ShowShellMessage(this, ShellMessage::Unconfirmed);
+            }
+            else if (outcome == CDeviceWriter::Outcome::Failed)
+            {
+                // "Save to Device" stays enabled: the changes are still unsaved.
+                APP_LOG(LogLevel_Error, "SettingsBar::OnButtonClicked", "save options to device failed.");
+                ShowShellMessage(this, ShellMessage::SaveFailed);
+            }
+        });
+}
+
+bool SettingsBar::ConfirmSave(const NameRead& name)
+{
     bool bRev3 = false;
     bool bNameKept = false;
     {
@@ -284,12 +316,11 @@ bool SettingsBar::ConfirmSave()
         const DeviceEntry* pEntry = g_presenter.GetCurrentDeviceEntry();
         if (!pEntry || !pEntry->pDevice || !pEntry->pDevice->IsOpen())
             return false;
-        bNameRead = pEntry->pDevice->GetDeviceNameMode(&nMode, &strName);
         bRev3 = g_productFirmware.IsRev3Product();
         // Only these products keep a name text; the others store the mode alone.
         bNameKept = g_productFirmware.IsNewProduct();
     }
-    if (bNameRead && bNameKept && nMode == 2 && strName.size() < 2)
+    if (name.bRead && bNameKept && name.nMode == 2 && name.strName.size() < 2)
     {
         QWrapperMsgBox box(QWrapperMsgBox::TYPE_NOTICE, tr("The device name does not meet the requirements!"),
                            tr("OK"), QString(), 420, 240, this);
@@ -307,35 +338,64 @@ bool SettingsBar::ConfirmSave()
     return box.exec() != 0;
 }
 
-bool SettingsBar::DoAfterSaveOption()
+void SettingsBar::RestartAfterSave(std::function<void(bool)> then)
 {
     APP_LOG(LogLevel_Debug, "SettingsBar::DoAfterSaveOption", "begin");
-    CKTAutoLock lock(g_presenter.GetLock());
-    auto pDevice = g_presenter.GetCurrentDevice();
-    if (!pDevice)
-        return true;
-    const ChangeLevel nLevel = g_presenter.GetChangeLevel();
-    if ((nLevel == ChangeLevel::Reconnect || nLevel == ChangeLevel::Reinstall) &&
-        g_productFirmware.IsRev3Product())
+    std::shared_ptr<FramegateDevice> pDevice;
     {
-        g_presenter.StopNotifyThread();
-        emit stopRefreshTimers();
-        APP_LOG(LogLevel_Info, "SettingsBar::DoAfterSaveOption", "reboot device now");
-        if (!pDevice->SetPostReconfig(KTCAP_POST_RECONFIG_MODE_REBOOT, KTCAP_POST_RECONFIG_DELAY_MS))
-        {
-            // The device keeps running: follow it again as before.
-            APP_LOG(LogLevel_Error, "SettingsBar::DoAfterSaveOption", "reboot request failed");
-            g_presenter.StartNotifyThread();
-            emit startRefreshTimers();
-            return false;
-        }
-        WriteConsoleLine(QStringLiteral("reboot now ") + QString(42, QLatin1Char('>')));
-        // The window stays with the device while it restarts.
-        if (const DeviceEntry* pEntry = g_presenter.GetCurrentDeviceEntry())
-            g_presenter.ExpectRestart(*pEntry);
+        CKTAutoLock lock(g_presenter.GetLock());
+        pDevice = g_presenter.GetCurrentDevice();
     }
-    APP_LOG(LogLevel_Debug, "SettingsBar::DoAfterSaveOption", "end");
-    return true;
+    const ChangeLevel nLevel = g_presenter.GetChangeLevel();
+    if (!pDevice || !((nLevel == ChangeLevel::Reconnect || nLevel == ChangeLevel::Reinstall) &&
+                      g_productFirmware.IsRev3Product()))
+    {
+        APP_LOG(LogLevel_Debug, "SettingsBar::DoAfterSaveOption", "end");
+        then(true);
+        return;
+    }
+    g_presenter.StopNotifyThread();
+    emit stopRefreshTimers();
+    APP_LOG(LogLevel_Info, "SettingsBar::DoAfterSaveOption", "reboot device now");
+    m_writer.WriteTo(
+        pDevice, std::string(),
+        [](FramegateDevice& device)
+        { return device.SetPostReconfig(KTCAP_POST_RECONFIG_MODE_REBOOT, KTCAP_POST_RECONFIG_DELAY_MS); },
+        [this, pDevice, then = std::move(then)](CDeviceWriter::Outcome outcome)
+        {
+            if (outcome != CDeviceWriter::Outcome::Done)
+            {
+                // The device keeps running: follow it again as before.
+                APP_LOG(LogLevel_Error, "SettingsBar::DoAfterSaveOption", "reboot request failed");
+                g_presenter.StartNotifyThread();
+                emit startRefreshTimers();
+                then(false);
+                return;
+            }
+            WriteConsoleLine(QStringLiteral("reboot now ") + QString(42, QLatin1Char('>')));
+            {
+                // The window stays with the device while it restarts.
+                CKTAutoLock lock(g_presenter.GetLock());
+                const DeviceEntry* pEntry = g_presenter.GetCurrentDeviceEntry();
+                if (pEntry && pEntry->pDevice == pDevice)
+                    g_presenter.ExpectRestart(*pEntry);
+            }
+            APP_LOG(LogLevel_Debug, "SettingsBar::DoAfterSaveOption", "end");
+            then(true);
+        });
+}
+
+void SettingsBar::SetWriting(bool bWriting)
+{
+    m_bWriting = bWriting;
+    if (bWriting)
+    {
+        SetButtonEnabled(m_pSaveBtn, false);
+        SetButtonEnabled(m_pDefaultBtn, false);
+        return;
+    }
+    SetButtonEnabled(m_pSaveBtn, g_presenter.HasUnsavedChanges());
+    OnSettingBarDeviceComeOrLost();
 }
 
 bool SettingsBar::focusNextPrevChild(bool bNext)

@@ -96,8 +96,10 @@ private slots:
         Fixture f;
         QVERIFY(f.presenter.Init());
         f.presenter.SetCurrentDevice(0, true);
-        QCOMPARE(f.sim->LastSetPayload(KTCAP_HID_NOTIFY_ENABLE),
-                 (std::vector<uint8_t>{0, 0x7F, 0xC0, 0x03, 0x00, 0xFF, 0x01, 0xFF, 0x00}));
+        // Written on the device's request thread: the caller does not wait for it.
+        QTRY_COMPARE_WITH_TIMEOUT(f.sim->LastSetPayload(KTCAP_HID_NOTIFY_ENABLE),
+                                  (std::vector<uint8_t>{0, 0x7F, 0xC0, 0x03, 0x00, 0xFF, 0x01, 0xFF, 0x00}),
+                                  10000);
         QCOMPARE(f.sim->NotifyEnableMask(), KTCAP_NOTIFY_ALL);
 
         f.sim->RaiseNotify(KTCAP_NOTIFY_CONNECTION_FORMAT_CHANGED);
@@ -170,7 +172,7 @@ private slots:
             StdoutCapture out;
             f.presenter.SetCurrentDevice(1, true);
         }
-        QCOMPARE(other->NotifyEnableMask(), KTCAP_NOTIFY_ALL);
+        QTRY_COMPARE_WITH_TIMEOUT(other->NotifyEnableMask(), KTCAP_NOTIFY_ALL, 10000);
         f.sim->RaiseNotify(KTCAP_NOTIFY_AUDIO_SIGNAL_CHANGE); // the old device is no longer polled
         other->RaiseNotify(KTCAP_NOTIFY_VOLUME_USB_PLAYBACK);
         QTRY_VERIFY_WITH_TIMEOUT(f.notify.Has("AudioVolume(0x80000000000000)"), 10000);

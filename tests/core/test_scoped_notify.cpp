@@ -102,6 +102,8 @@ private slots:
         rig.Configure(presenter);
         QVERIFY(presenter.Init());
         presenter.SetCurrentDevice(0, true);
+        // The device's notices are enabled on its request thread, then polled.
+        QTRY_VERIFY_WITH_TIMEOUT(presenter.GetNotifyPollCount() > 0, 10000);
 
         std::atomic<int> nGone{0};
         std::atomic<int> nWitness{0};

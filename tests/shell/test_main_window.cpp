@@ -431,6 +431,7 @@ private slots:
         QVERIFY(Bar()->GetSaveButton()->isEnabled());
         m_pBoxes->Queue({Answer::Ok});
         Bar()->GetSaveButton()->click();
+        QVERIFY(WaitForWrites());
         if (notice.isEmpty())
         {
             QVERIFY(m_pBoxes->m_seen.isEmpty());
@@ -479,6 +480,7 @@ private slots:
         Change(1);
         m_pBoxes->Queue({Answer::Escape});
         Bar()->GetSaveButton()->click();
+        QVERIFY(WaitForWrites());
         QCOMPARE(m_pBoxes->m_seen.size(), 1);
         QVERIFY(OptionCodes(m_pRev3).isEmpty());
         QVERIFY(Bar()->GetSaveButton()->isEnabled());
@@ -491,6 +493,7 @@ private slots:
         m_pRev3->FailNext(KTCAP_HID_OPTIONS, 1, HidError::GeneralFailure);
         m_pBoxes->Queue({Answer::Ok, Answer::Ok});
         Bar()->GetSaveButton()->click();
+        QVERIFY(WaitForWrites());
         QCOMPARE(m_pBoxes->m_seen.size(), 2);
         QCOMPARE(m_pBoxes->m_seen.at(1).strObjectName, QStringLiteral("msgbox_shell_failure"));
         QVERIFY(Sets(m_pRev3, KTCAP_HID_POST_RECONFIG).empty());
@@ -506,6 +509,7 @@ private slots:
         m_pBoxes->Queue({Answer::Ok, Answer::Ok});
         const uint64_t nPolls = g_presenter.GetNotifyPollCount();
         Bar()->GetSaveButton()->click();
+        QVERIFY(WaitForWrites());
         QCOMPARE(m_pBoxes->m_seen.size(), 2);
         QCOMPARE(m_pBoxes->m_seen.at(1).strObjectName, QStringLiteral("msgbox_shell_failure"));
         QCOMPARE(OptionCodes(m_pRev3), QList<int>{KTCAP_OPTIONS_SAVE});
@@ -525,6 +529,7 @@ private slots:
         Change(0);
         m_pBoxes->Queue({Answer::Ok});
         Bar()->GetSaveButton()->click();
+        QVERIFY(WaitForWrites());
         QCOMPARE(m_pBoxes->m_seen.size(), 1);
         QCOMPARE(m_pBoxes->m_seen.at(0).strText,
                  QStringLiteral("The device name does not meet the requirements!"));
@@ -534,6 +539,7 @@ private slots:
         QVERIFY(name.Encode(payload.data(), payload.size()));
         m_pRev3->SetSetting(SimFramegateDevice::SettingsCopy::Current, KTCAP_HID_DEVICE_NAME, payload);
         Bar()->GetSaveButton()->click();
+        QVERIFY(WaitForWrites());
         QCOMPARE(OptionCodes(m_pRev3), QList<int>{KTCAP_OPTIONS_SAVE});
     }
 
@@ -552,6 +558,7 @@ private slots:
         m_pBoxes->Clear();
         Change(0);
         Bar()->GetSaveButton()->click();
+        QVERIFY(WaitForWrites());
         QVERIFY(m_pBoxes->m_seen.isEmpty());
         QCOMPARE(OptionCodes(pOld), QList<int>{KTCAP_OPTIONS_SAVE});
         QVERIFY(!g_presenter.HasUnsavedChanges());
@@ -582,6 +589,7 @@ private slots:
         // Declined: nothing is sent.
         m_pBoxes->Queue({Answer::Cancel});
         Bar()->GetDefaultButton()->click();
+        QVERIFY(WaitForWrites());
         QVERIFY(WaitForPageReads(*m_pWindow->GetPropertyPage()));
         QCOMPARE(m_pBoxes->m_seen.size(), 1);
         const SeenBox confirm = m_pBoxes->m_seen.at(0);
@@ -598,6 +606,7 @@ private slots:
         // Confirmed: defaults, then save; a Rev3 device restarts whatever the level was.
         m_pBoxes->Queue({Answer::Ok});
         Bar()->GetDefaultButton()->click();
+        QVERIFY(WaitForWrites());
         QVERIFY(WaitForPageReads(*m_pWindow->GetPropertyPage()));
         const QList<int> expected{KTCAP_OPTIONS_RESET_DEFAULT, KTCAP_OPTIONS_SAVE};
         QCOMPARE(OptionCodes(pDevice), expected);
@@ -621,6 +630,7 @@ private slots:
         qApp->installTranslator(&translator);
         m_pBoxes->Queue({Answer::Cancel});
         Bar()->GetDefaultButton()->click();
+        QVERIFY(WaitForWrites());
         QVERIFY(WaitForPageReads(*m_pWindow->GetPropertyPage()));
         qApp->removeTranslator(&translator);
         QCOMPARE(m_pBoxes->m_seen.size(), 1);
@@ -636,6 +646,7 @@ private slots:
         m_pRev3->FailNext(KTCAP_HID_OPTIONS, 1, HidError::GeneralFailure);
         m_pBoxes->Queue({Answer::Ok, Answer::Ok});
         Bar()->GetDefaultButton()->click();
+        QVERIFY(WaitForWrites());
         QVERIFY(WaitForPageReads(*m_pWindow->GetPropertyPage()));
         QCOMPARE(m_pBoxes->m_seen.size(), 2);
         QCOMPARE(m_pBoxes->m_seen.at(1).strObjectName, QStringLiteral("msgbox_shell_failure"));
@@ -1248,6 +1259,7 @@ private slots:
                                                   });
                            });
         Bar()->GetDefaultButton()->click();
+        QVERIFY(WaitForWrites());
         QVERIFY(WaitForPageReads(*m_pWindow->GetPropertyPage()));
         QCOMPARE(nAboutOverBox, 0);
     }
@@ -1499,6 +1511,7 @@ private slots:
         {
             m_pBoxes->Queue({Answer::Ok});
             Bar()->GetDefaultButton()->click();
+            QVERIFY(WaitForWrites());
             QVERIFY(WaitForPageReads(*m_pWindow->GetPropertyPage()));
         }
         else if (how == QLatin1String("save"))
@@ -1506,6 +1519,7 @@ private slots:
             Change(1);
             m_pBoxes->Queue({Answer::Ok});
             Bar()->GetSaveButton()->click();
+            QVERIFY(WaitForWrites());
         }
         else
         {
