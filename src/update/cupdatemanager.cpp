@@ -12,7 +12,7 @@
 #include "update/cupdatesoftwarechecker.h"
 #include "update/cupgradefirmwareqthread.h"
 #include "update/ktupdatemodule.h"
-#include "update/logtext.h"
+#include "core/logtext.h"
 
 #include <QDebug>
 #include <QFile>
