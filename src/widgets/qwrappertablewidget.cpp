@@ -10,6 +10,7 @@
 #include "widgets/imageformatplugins.h"
 
 #include <QDebug>
+#include <algorithm>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -73,11 +74,15 @@ QWrapperTableWidget::QWrapperTableWidget(bool bNoOptRow, int nHeaderHeight, int 
     pHeader->setSectionResizeMode(QHeaderView::Fixed);
     pHeader->setHighlightSections(false);
     m_pTable->verticalHeader()->hide();
+    // Rows are as high as the owner says (FitOptRow may take a few pixels from each), never
+    // as high as the style's smallest row.
+    m_pTable->verticalHeader()->setMinimumSectionSize(1);
     m_pTable->verticalScrollBar()->setContextMenuPolicy(Qt::NoContextMenu);
     m_pTable->horizontalScrollBar()->setContextMenuPolicy(Qt::NoContextMenu);
     m_pTable->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     const int nHeight = (m_nRowCount > 10) ? nRowHeight - (m_nRowCount - 10) : nRowHeight;
+    m_nFitRowHeight = nHeight;
     for (int r = 0; r < m_nRowCount; ++r)
     {
         m_pTable->setRowHeight(r, nHeight);
@@ -112,6 +117,10 @@ QWrapperTableWidget::QWrapperTableWidget(bool bNoOptRow, int nHeaderHeight, int 
         m_pProgressBar->setRange(0, 100);
         m_pProgressBar->setValue(0);
         m_pStateText = new QLabel(pContainer);
+        // It takes the room beside the version and wraps a text longer than that room (the
+        // refusal, some translations); the row grows to hold its lines (FitOptRow).
+        m_pStateText->setWordWrap(true);
+        m_pStateText->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         SetStateTextColor(kBlue);
         m_pMovieLabel = new QLabel(pContainer);
         m_pMovieLabel->setFixedSize(20, 20);
@@ -126,13 +135,16 @@ QWrapperTableWidget::QWrapperTableWidget(bool bNoOptRow, int nHeaderHeight, int 
         SetOptButton(OPT_BUTTON_CHECK, QString());
         connect(m_pOptButton, &QPushButton::clicked, this, &QWrapperTableWidget::OnOptBtnClicked);
 
+        m_pOptRow = pContainer;
         auto* pRow = new QHBoxLayout(pContainer);
+        m_pOptLayout = pRow;
         pRow->setSpacing(4);
         pRow->setContentsMargins(0, 0, 8, 0);
         pRow->addWidget(m_pValueText);
-        pRow->addStretch(1);
+        // Takes the room only while the state text is hidden (an outcome in place of the version).
+        pRow->addStretch(0);
         pRow->addWidget(m_pProgressBar);
-        pRow->addWidget(m_pStateText);
+        pRow->addWidget(m_pStateText, 1);
         pRow->addWidget(m_pMovieLabel);
         pRow->addWidget(m_pInfoButton);
         pRow->addWidget(m_pOptButton);
@@ -155,6 +167,13 @@ QWrapperTableWidget::QWrapperTableWidget(bool bNoOptRow, int nHeaderHeight, int 
     connect(m_pTable, &QTableWidget::cellDoubleClicked, this, &QWrapperTableWidget::OnCellDoubleClicked);
     connect(m_pTable, &QTableWidgetWrapper::sigKeyNextCell, this, &QWrapperTableWidget::OnCellClicked);
     connect(pHeader, &QHeaderView::sectionClicked, this, &QWrapperTableWidget::OnHeaderViewClicked);
+    // The value column follows the table's width: a wrapped state text needs its lines again.
+    connect(pHeader, &QHeaderView::sectionResized, this,
+            [this](int nSection, int, int)
+            {
+                if (nSection == OPT_COLUMN)
+                    FitOptRow();
+            });
     // A click leaves the firmware row unselected: its blue and red state texts do
     // not show on the selection's colour.
     const auto unselectFirmwareRow = [this](int nRow, int)
@@ -257,6 +276,44 @@ void QWrapperTableWidget::SetRowCount(int n)
                 SetCellLabelStyle(qobject_cast<QLabel*>(m_pTable->cellWidget(r, k)), k == 0, true);
         }
         m_pTable->setRowHeight(r, m_nRowHeight);
+    }
+}
+
+void QWrapperTableWidget::SetRowHeights(int nRowHeight)
+{
+    m_nFitRowHeight = nRowHeight;
+    for (int r = 0; r < m_pTable->rowCount(); ++r)
+        m_pTable->setRowHeight(r, nRowHeight);
+    FitOptRow();
+}
+
+void QWrapperTableWidget::FitOptRow()
+{
+    if (!m_pOptRow || m_pTable->rowCount() <= OPT_ROW || m_nFitRowHeight <= 0)
+        return;
+    const int nWidth = m_pTable->columnWidth(OPT_COLUMN);
+    int nOptHeight = m_nFitRowHeight;
+    if (!m_pStateText->isHidden() && nWidth > 0)
+        nOptHeight = std::max(nOptHeight, m_pOptLayout->totalHeightForWidth(nWidth));
+    int nOther = m_nFitRowHeight;
+    const int nMaxHeight = m_pTable->maximumHeight();
+    if (nOptHeight > m_nFitRowHeight && nMaxHeight < QWIDGETSIZE_MAX)
+    {
+        // The table keeps its height on the page: the other rows share what the option row
+        // leaves of it.
+        int nVisible = 0;
+        for (int r = 0; r < m_pTable->rowCount(); ++r)
+            nVisible += m_pTable->isRowHidden(r) ? 0 : 1;
+        const int nRoom =
+            nMaxHeight - m_pTable->horizontalHeader()->maximumHeight() - 2 * m_pTable->frameWidth();
+        if (nVisible > 1)
+            nOther = std::min(m_nFitRowHeight, (nRoom - nOptHeight) / (nVisible - 1));
+    }
+    for (int r = 0; r < m_pTable->rowCount(); ++r)
+    {
+        const int nHeight = r == OPT_ROW ? nOptHeight : nOther;
+        if (m_pTable->rowHeight(r) != nHeight)
+            m_pTable->setRowHeight(r, nHeight);
     }
 }
 
@@ -438,7 +495,8 @@ void QWrapperTableWidget::SetOptState(int nState, QString strVersion, QString st
         break;
     case OPT_UI_REFUSED:
     {
-        // Longer than the row: the whole sentence is also the label's tool tip.
+        // Longer than the row, so it wraps over more lines than one; the whole sentence is
+        // also the label's tool tip.
         // clang-format off
         const QString strText = tr("The update server gave no valid digest for this package, so it cannot be checked and was not downloaded.");
         // clang-format on
@@ -451,6 +509,7 @@ void QWrapperTableWidget::SetOptState(int nState, QString strVersion, QString st
         break;
     }
     m_nOptType = nState;
+    FitOptRow();
     update();
 }
 
