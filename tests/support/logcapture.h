@@ -41,7 +41,7 @@ public:
     // The first entry that outside text got into raw, with why; empty when there is none. No
     // entry may hold a control character (C0 but the line end of the program's own multi-line
     // entries, DEL, C1, the Unicode line and paragraph separators), an entry holding strMark
-    // stays on one line, and no line of any entry starts with strForgedStart.
+    // (when given) stays on one line, and no line of any entry starts with strForgedStart.
     QString FirstUnsafeEntry(const QString& strMark, const QString& strForgedStart) const
     {
         for (const QString& strEntry : Lines())
@@ -53,7 +53,7 @@ public:
                     u == 0x2029)
                     return QStringLiteral("U+%1 in: %2").arg(u, 4, 16, QLatin1Char('0')).arg(strEntry);
             }
-            if (strEntry.contains(strMark) && strEntry.contains(QLatin1Char('\n')))
+            if (!strMark.isEmpty() && strEntry.contains(strMark) && strEntry.contains(QLatin1Char('\n')))
                 return QStringLiteral("spans lines: ") + strEntry;
             for (const QString& strLine : strEntry.split(QLatin1Char('\n')))
                 if (strLine.startsWith(strForgedStart))
