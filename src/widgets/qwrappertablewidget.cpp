@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QMovie>
 #include <QProgressBar>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QTextStream>
 #include <QVBoxLayout>
@@ -25,6 +26,8 @@ namespace
 {
 const int OPT_ROW = 3;
 const int OPT_COLUMN = 1;
+// The place of the spring in the option row's layout, after the version.
+const int kOptSpacerIndex = 1;
 
 const QColor kLightGrey = FgPalette::kTextBright;
 const QColor kBlue = FgPalette::kAccent;
@@ -141,8 +144,9 @@ QWrapperTableWidget::QWrapperTableWidget(bool bNoOptRow, int nHeaderHeight, int 
         pRow->setSpacing(4);
         pRow->setContentsMargins(0, 0, 8, 0);
         pRow->addWidget(m_pValueText);
-        // Takes the room only while the state text is hidden (an outcome in place of the version).
+        // Takes the room only beside a download's bar and percentage.
         pRow->addStretch(0);
+        Q_ASSERT(pRow->count() == kOptSpacerIndex + 1);
         pRow->addWidget(m_pProgressBar);
         pRow->addWidget(m_pStateText, 1);
         pRow->addWidget(m_pMovieLabel);
@@ -167,13 +171,9 @@ QWrapperTableWidget::QWrapperTableWidget(bool bNoOptRow, int nHeaderHeight, int 
     connect(m_pTable, &QTableWidget::cellDoubleClicked, this, &QWrapperTableWidget::OnCellDoubleClicked);
     connect(m_pTable, &QTableWidgetWrapper::sigKeyNextCell, this, &QWrapperTableWidget::OnCellClicked);
     connect(pHeader, &QHeaderView::sectionClicked, this, &QWrapperTableWidget::OnHeaderViewClicked);
-    // The value column follows the table's width: a wrapped state text needs its lines again.
-    connect(pHeader, &QHeaderView::sectionResized, this,
-            [this](int nSection, int, int)
-            {
-                if (nSection == OPT_COLUMN)
-                    FitOptRow();
-            });
+    // The row follows its cell's width: a wrapped text needs its lines again.
+    if (m_pOptRow)
+        m_pOptRow->installEventFilter(this);
     // A click leaves the firmware row unselected: its blue and red state texts do
     // not show on the selection's colour.
     const auto unselectFirmwareRow = [this](int nRow, int)
@@ -183,6 +183,17 @@ QWrapperTableWidget::QWrapperTableWidget(bool bNoOptRow, int nHeaderHeight, int 
     };
     connect(m_pTable, &QTableWidget::cellPressed, this, unselectFirmwareRow);
     connect(m_pTable, &QTableWidget::cellClicked, this, unselectFirmwareRow);
+}
+
+bool QWrapperTableWidget::eventFilter(QObject* pWatched, QEvent* pEvent)
+{
+    // Shown with the table, or given another width: the row is fitted to it again.
+    if (pWatched == m_pOptRow &&
+        (pEvent->type() == QEvent::Show ||
+         (pEvent->type() == QEvent::Resize &&
+          static_cast<QResizeEvent*>(pEvent)->oldSize().width() != m_pOptRow->width())))
+        FitOptRow();
+    return QWidget::eventFilter(pWatched, pEvent);
 }
 
 bool QWrapperTableWidget::IsOptCell(int nRow, int nColumn) const
@@ -291,9 +302,11 @@ void QWrapperTableWidget::FitOptRow()
 {
     if (!m_pOptRow || m_pTable->rowCount() <= OPT_ROW || m_nFitRowHeight <= 0)
         return;
-    const int nWidth = m_pTable->columnWidth(OPT_COLUMN);
+    // The row's own width once the table is laid out on the screen; before that the cell
+    // has no width of its own yet, and the row keeps the given height.
+    const int nWidth = m_pTable->isVisible() ? m_pOptRow->width() : 0;
     int nOptHeight = m_nFitRowHeight;
-    if (!m_pStateText->isHidden() && nWidth > 0)
+    if (nWidth > 0)
         nOptHeight = std::max(nOptHeight, m_pOptLayout->totalHeightForWidth(nWidth));
     int nOther = m_nFitRowHeight;
     const int nMaxHeight = m_pTable->maximumHeight();
@@ -409,6 +422,12 @@ void QWrapperTableWidget::ShowOptControls(const OptLook& look)
 
 void QWrapperTableWidget::ShowOptState(const OptLook& look)
 {
+    // The version keeps its width; the state text beside it takes the room, but for a
+    // download's percentage, which keeps the bar beside it.
+    m_pValueText->setWordWrap(false);
+    m_pOptLayout->setStretchFactor(m_pValueText, 0);
+    m_pOptLayout->setStretch(kOptSpacerIndex, look.bProgress ? 1 : 0);
+    m_pOptLayout->setStretchFactor(m_pStateText, look.bProgress ? 0 : 1);
     m_pStateText->setText(look.strText);
     SetStateTextColor(look.colour);
     ShowOptControls(look);
@@ -416,8 +435,11 @@ void QWrapperTableWidget::ShowOptState(const OptLook& look)
 
 void QWrapperTableWidget::ShowOptValue(const OptLook& look)
 {
-    // The outcome of an update replaces the version in the value column; the state text goes away.
+    // The outcome of an update replaces the version in the value column; the state text goes
+    // away, and the outcome takes its room, wrapping when it is longer.
     m_pStateText->hide();
+    m_pValueText->setWordWrap(true);
+    m_pOptLayout->setStretchFactor(m_pValueText, 1);
     m_pValueText->setText(look.strText);
     SetValueTextColor(look.colour);
     ShowOptControls(look);

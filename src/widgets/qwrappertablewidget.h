@@ -84,6 +84,9 @@ public slots:
     virtual void OnCellDoubleClicked(int nRow, int nColumn);
     void OnHeaderViewClicked(int nSection);
 
+protected:
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
+
 private:
     // The option button by what it does (its picture and tool tip); none hides it.
     enum OptButton

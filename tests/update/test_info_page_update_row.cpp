@@ -3,6 +3,7 @@
 // the row, and a page without the update service shows no row. Screenshots of the page
 // with a newer version found and with it prepared, in English and Chinese.
 #include "tests/update/imagebytes.h"
+#include "tests/support/optrowfit.h"
 #include "tests/support/programlook.h"
 #include "tests/support/pagerig.h"
 #include "tests/update/updaterig.h"
@@ -11,7 +12,6 @@
 #include "update/cdownloadfolder.h"
 #include "update/cfirmwareupdaterow.h"
 #include "update/cupdatemanager.h"
-#include "widgets/qtablewidgetwrapper.h"
 #include "widgets/qwrappertablewidgetforpageinfo.h"
 #include "widgets/wpushbutton.h"
 
@@ -38,38 +38,6 @@ class TestInfoPageUpdateRow : public QObject
         const QString strDir = qEnvironmentVariable("FG_BINARY_DIR") + "/screenshots/" + strLanguage;
         QVERIFY(QDir().mkpath(strDir));
         QVERIFY(pWidget->grab().save(strDir + "/" + strName + ".png"));
-    }
-
-    // Empty when the row's state text shows whole: all its text fits the label (wrapped, the
-    // lines it needs; on one line, its width), the label lies within the table's view, and so
-    // does every row shown; else what is cut.
-    static QString CutText(QWrapperTableWidgetForPageInfo* pTable)
-    {
-        const QLabel* pLabel = pTable->GetStateText();
-        const QSize need(pLabel->wordWrap() ? 0 : pLabel->sizeHint().width(),
-                         pLabel->wordWrap() ? pLabel->heightForWidth(pLabel->width())
-                                            : pLabel->sizeHint().height());
-        if (need.width() > pLabel->width() || need.height() > pLabel->height())
-            return QString("the text needs %1 x %2, the label is %3 x %4")
-                .arg(need.width())
-                .arg(need.height())
-                .arg(pLabel->width())
-                .arg(pLabel->height());
-        const QTableWidget* pView = pTable->GetTable();
-        const QRect view = pView->viewport()->rect();
-        const QRect label(pLabel->mapTo(pView->viewport(), QPoint(0, 0)), pLabel->size());
-        if (!view.contains(label))
-            return QString("the label lies at %1,%2 %3 x %4, out of the view's %5 x %6")
-                .arg(label.x())
-                .arg(label.y())
-                .arg(label.width())
-                .arg(label.height())
-                .arg(view.width())
-                .arg(view.height());
-        for (int r = 0; r < pView->rowCount(); ++r)
-            if (!pView->isRowHidden(r) && !view.contains(pView->visualRect(pView->model()->index(r, 1))))
-                return QString("row %1 is cut off").arg(r);
-        return QString();
     }
 
     // The update manager on the test's server, holding the parameters the main window
@@ -205,7 +173,7 @@ private slots:
         QCOMPARE(pTable->GetStateText()->text(), text);
         QCOMPARE(pTable->GetOptButton()->isVisible(), button);
         // The text shows whole in the row, and no other row is pushed out of the table.
-        QTRY_COMPARE_WITH_TIMEOUT(CutText(pTable), QString(), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(CutOptRowText(*pTable), QString(), 5000);
         if (form == "no digest")
             Shoot(&page, language, "info_page_update_refused");
         // It stays so: no status of a download comes after its end.
