@@ -24,6 +24,14 @@ constexpr int kUnInitWaitMs = 1000;
 std::mutex g_initLock;
 std::atomic<bool> g_bInitialised{false};
 BASE::HttpClient* g_pEngine = nullptr;
+// Engines whose network thread did not end within the wait of KTU_UnInit: kept, never freed
+// under a thread that may still come back to them, until the process ends.
+std::vector<BASE::HttpClient*>& LeftRunning()
+{
+    // Never destroyed itself, so the engines stay reachable until the very end.
+    static auto* engines = new std::vector<BASE::HttpClient*>();
+    return *engines;
+}
 
 std::mutex g_serverLock;
 std::vector<std::string>& ServerList()
@@ -152,7 +160,7 @@ extern "C"
         {
             KTU_LOGW("[%s:%d] the network thread did not end within %d ms; it is left running\n",
                      kUnInitWaitMs);
-            (void)engine.release();
+            LeftRunning().push_back(engine.release());
         }
     }
 

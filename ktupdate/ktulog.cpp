@@ -1,5 +1,5 @@
 #include "ktupdate/ktulog.h"
-#include "ktupdate/printabletext.h"
+#include "protocol/kt_printable_text.h"
 
 #include <atomic>
 #include <cstdarg>
@@ -68,7 +68,7 @@ void KtuLog::Write(int level, const char* format, ...)
 
 std::string KtuLog::Printable(const char* text, size_t length, size_t limit)
 {
-    return PrintableText(text, length, limit);
+    return KtPrintableText(text, length, limit);
 }
 
 } // namespace BASE

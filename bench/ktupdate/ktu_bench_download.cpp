@@ -1,12 +1,19 @@
 // Downloads one file from a local nginx through KTU_Download and, alternately, with the curl
 // command-line tool into the same kind of destination; plain HTTP and https, with and without
 // the MD5 check; then the library's digest against md5sum. Prints medians and ratios.
+// For timing whole processes from outside, side by side with curl on the same file:
+//   --serve DIR [--size MiB]   an https nginx with the file; DIR/server.txt gets its address,
+//                              authority file and digest; it serves until SIGTERM or SIGINT
+//   --fetch URL CAFILE MD5 DEST  one download as the program makes it (the authority's bytes
+//                              handed over, the digest checked); exit status 0 on success
 #include "ktupdate/kt_update.h"
 #include "ktupdate/md5file.h"
 #include "tests/support/testservers.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -110,10 +117,60 @@ double TimeCurl(const std::string& url, const std::string& dest, const std::stri
     return Seconds(start, Clock::now());
 }
 
+std::atomic<bool> g_bStop{false};
+
+// One download as the program makes it.
+int Fetch(const std::string& url, const std::string& caFile, const std::string& md5, const std::string& dest)
+{
+    KTU_SetLogLevel(-1);
+    if (KTU_Init() != 0)
+        return 1;
+    const std::string pem = ktutest::ReadFile(caFile);
+    KTU_SetCABundle(pem.data(), static_cast<int>(pem.size()));
+    const double seconds = TimeLibrary(url, dest, md5.c_str());
+    KTU_UnInit();
+    return seconds < 0 ? 1 : 0;
+}
+
+// An https server of the file until a signal ends it.
+int Serve(const std::string& dir, long long sizeMiB)
+{
+    const std::string base = dir + "/server";
+    mkdir(base.c_str(), 0700);
+    ktutest::NginxServer https;
+    std::string error;
+    if (!https.Start(base, true, &error))
+    {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    const std::string file = https.DocRoot() + "/package.bin";
+    if (!WriteRandomFile(file, sizeMiB * 1024 * 1024))
+        return 1;
+    char digest[33] = {0};
+    BASE::Md5File::Compute(file.c_str(), digest);
+    FILE* f = std::fopen((dir + "/server.txt").c_str(), "w");
+    if (f == nullptr)
+        return 1;
+    std::fprintf(f, "%s/package.bin\n%s\n%s\n", https.BaseUrl().c_str(), https.CaFile().c_str(), digest);
+    std::fclose(f);
+    std::signal(SIGTERM, [](int) { g_bStop.store(true); });
+    std::signal(SIGINT, [](int) { g_bStop.store(true); });
+    while (!g_bStop.load())
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    https.Stop();
+    Run({"rm", "-rf", base});
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 6 && std::strcmp(argv[1], "--fetch") == 0)
+        return Fetch(argv[2], argv[3], argv[4], argv[5]);
+    if (argc >= 3 && std::strcmp(argv[1], "--serve") == 0)
+        return Serve(argv[2], argc == 5 && std::strcmp(argv[3], "--size") == 0 ? std::atoll(argv[4]) : 256);
     long long sizeMiB = 256;
     int runs = 5;
     for (int i = 1; i + 1 < argc; ++i)

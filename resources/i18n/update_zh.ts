@@ -185,6 +185,10 @@ Current version: %1</source>
         <translation>该固件文件不适用于此设备，已删除，更新失败</translation>
     </message>
     <message>
+        <source>Checking the package…</source>
+        <translation>正在校验软件包…</translation>
+    </message>
+    <message>
         <source>Erasing</source>
         <translation>擦除</translation>
     </message>

@@ -1,6 +1,7 @@
 #include "core/cinifile.h"
 
 #include "core/log/applogger.h"
+#include "core/logtext.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -159,16 +160,5 @@ int CIniFile::Number(const QString& strKey, int nDefault) const
 QString CIniFile::QuotedForLog(const QString& strValue)
 {
     constexpr int kMaxShown = 64;
-    QString strShown;
-    for (int i = 0; i < strValue.size() && i < kMaxShown; ++i)
-    {
-        const QChar c = strValue.at(i);
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
-            strShown += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
-        else
-            strShown += c;
-    }
-    if (strValue.size() > kMaxShown)
-        strShown += QStringLiteral("...");
-    return QLatin1Char('"') + strShown + QLatin1Char('"');
+    return QLatin1Char('"') + LogText(strValue, kMaxShown) + QLatin1Char('"');
 }

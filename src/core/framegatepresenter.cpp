@@ -1,6 +1,7 @@
 #include "core/framegatepresenter.h"
 
 #include "core/log/applogger.h"
+#include "core/logtext.h"
 #include "core/cexchangethread.h"
 #include "core/cflashroutine.h"
 #include "core/cktautolock.h"
@@ -22,10 +23,12 @@ bool IsTrackedDialog(const QObject* pDialog)
     return pDialog && (pDialog->inherits("QWrapperMsgBox") || pDialog->inherits("QCustomDialog"));
 }
 
+// The device names itself: its name and serial go into the log escaped, so a device can never
+// start a log line of its own or steer the terminal that shows the log.
 QString DeviceText(const DeviceEntry& entry)
 {
-    return QString::fromLatin1(entry.channelInfo.strProductName.c_str()) + QLatin1Char(' ') +
-           QString::fromLatin1(entry.channelInfo.strSerialNumber.c_str());
+    return LogText(QString::fromLatin1(entry.channelInfo.strProductName.c_str())) + QLatin1Char(' ') +
+           LogText(QString::fromLatin1(entry.channelInfo.strSerialNumber.c_str()));
 }
 
 constexpr uint64_t HDMI_INFO_ALL = 0xFFFF;

@@ -2,6 +2,7 @@
 
 #include "core/ccurrentdevice.h"
 #include "core/log/applogger.h"
+#include "core/logtext.h"
 #include "core/cktautolock.h"
 #include "core/const_value.h"
 #include "core/displaysnapshot.h"
@@ -492,7 +493,7 @@ DeviceNameMode WTabPageAdvanced::GetDeviceNameMode()
         name = DeviceNameMode();
     }
     APP_LOG(LogLevel_Info, "WTabPageAdvanced::GetDeviceNameMode",
-            "device name mode=" << name.mode << ", name=" << QString::fromStdString(name.name));
+            "device name mode=" << name.mode << ", name=" << LogText(QString::fromStdString(name.name)));
     return name;
 }
 
@@ -511,7 +512,7 @@ void WTabPageAdvanced::UpdateUI_DeviceName()
         SetCustomNameText(name.name);
         APP_LOG(LogLevel_Info, "WTabPageAdvanced::UpdateUI_DeviceName",
                 "be show device name text ? yes."
-                    << " device name " << QString::fromStdString(name.name));
+                    << " device name " << LogText(QString::fromStdString(name.name)));
     }
 }
 
@@ -654,7 +655,7 @@ void WTabPageAdvanced::OnDeviceNameComboBoxIndexChanged(int nIndex)
     ShowCustomNameEdit(bCustom);
     if (bCustom)
         SetCustomNameText(strName);
-    const QString strStored = QString::fromStdString(strName);
+    const QString strStored = LogText(QString::fromStdString(strName));
     APP_LOG(LogLevel_Info, "WTabPageAdvanced::OnDeviceNameComboBoxIndexChanged",
             "modify device name mode now."
                 << " old mode is " << nOldMode << ", new mode is " << nIndex << ", old name is " << strStored

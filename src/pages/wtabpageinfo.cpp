@@ -288,8 +288,7 @@ void WTabPageInfo::InitPage_Base(bool bResetUpdateRow, bool bClearSelection)
     pTable->setRowHidden(ROW_TEMPERATURE, !bSensors);
     pTable->setRowHidden(ROW_FAN, !bSensors || u16Rpm == 0);
     pTable->setFixedHeight(bSensors ? m_nTableHeightSensors : m_nTableHeightPlain);
-    for (int r = 0; r < pTable->rowCount(); ++r)
-        pTable->setRowHeight(r, bSensors ? m_nRowHeightSensors : m_nRowHeightPlain);
+    m_pTable->SetRowHeights(bSensors ? m_nRowHeightSensors : m_nRowHeightPlain);
     if (bSensors)
         values << strTemperature << strFan;
     m_pTable->SetValues(values, bClearSelection);
@@ -339,6 +338,7 @@ void WTabPageInfo::ShowSensors()
     m_pTable->SetRowValue(ROW_TEMPERATURE, strTemperature);
     m_pTable->SetRowValue(ROW_FAN, strFan);
     m_pTable->GetTable()->setRowHidden(ROW_FAN, u16Rpm == 0);
+    m_pTable->FitOptRow();
 }
 
 void WTabPageInfo::OnTimeoutFps()

@@ -1,6 +1,7 @@
 #include "shell/caccessdeniednotice.h"
 
 #include "core/log/applogger.h"
+#include "core/logtext.h"
 #include "core/framegatepresenter.h"
 #include "widgets/qwrappermsgbox.h"
 #include "widgets/richtext.h"
@@ -125,7 +126,7 @@ void CAccessDeniedNotice::OnRefusedDevicesChanged()
                 RuleCommand(InstalledRuleFolders(), ShippedRuleFiles(QCoreApplication::applicationDirPath()));
             APP_LOG(LogLevel_Error, "CAccessDeniedNotice::OnRefusedDevicesChanged",
                     "access denied to the Framegate device "
-                        << strDevice << "; give it to the desktop user with: " << strCommand);
+                        << LogText(strDevice) << "; give it to the desktop user with: " << strCommand);
             // One step of the command a line: a shell takes it the same when
             // pasted, since a line ending in "&&" goes on.
             const QString strText =

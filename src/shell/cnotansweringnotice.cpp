@@ -1,6 +1,7 @@
 #include "shell/cnotansweringnotice.h"
 
 #include "core/log/applogger.h"
+#include "core/logtext.h"
 #include "core/cktautolock.h"
 #include "core/framegatedevice.h"
 #include "core/framegatepresenter.h"
@@ -81,7 +82,7 @@ void CNotAnsweringNotice::Tell()
     m_pTold = pDevice;
     g_presenter.NoteToldNotAnswering(pDevice);
     APP_LOG(LogLevel_Error, "CNotAnsweringNotice::OnAnsweringChanged",
-            "the Framegate device " << strDevice << " does not answer");
+            "the Framegate device " << LogText(strDevice) << " does not answer");
     m_pBox =
         new QWrapperMsgBox(QWrapperMsgBox::TYPE_NOTICE,
                            tr("The device %1 does not answer. Its settings cannot be read or "

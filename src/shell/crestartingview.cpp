@@ -2,6 +2,7 @@
 
 #include "core/framegatepresenter.h"
 #include "core/log/applogger.h"
+#include "core/logtext.h"
 #include "widgets/qwrappermsgbox.h"
 #include "widgets/richtext.h"
 
@@ -23,7 +24,8 @@ bool CRestartingView::Follow(const QString& strShown)
         {
             m_bAway = true;
             m_strDevice = strShown;
-            APP_LOG(LogLevel_Info, "CRestartingView::Follow", "waiting for " << strShown << " to restart");
+            APP_LOG(LogLevel_Info, "CRestartingView::Follow",
+                    "waiting for " << LogText(strShown) << " to restart");
             emit restarting(true);
         }
         return true;
@@ -35,7 +37,8 @@ bool CRestartingView::Follow(const QString& strShown)
     }
     if (!g_presenter.TakeRestartTimedOut())
         return false;
-    APP_LOG(LogLevel_Error, "CRestartingView::Follow", m_strDevice << " did not come back after restarting");
+    APP_LOG(LogLevel_Error, "CRestartingView::Follow",
+            LogText(m_strDevice) << " did not come back after restarting");
     delete m_pNotice.data();
     m_pNotice = new QWrapperMsgBox(
         QWrapperMsgBox::TYPE_NOTICE,

@@ -1,6 +1,7 @@
 #include "shell/titlebar.h"
 
 #include "core/log/applogger.h"
+#include "core/logtext.h"
 #include "core/cktautolock.h"
 #include "core/deviceentry.h"
 #include "core/framegatepresenter.h"
@@ -396,13 +397,14 @@ bool TitleBar::ShowListedDevices()
             continue;
         const ChannelInfo& info = pEntry->channelInfo;
         APP_LOG(LogLevel_Info, "TitleBar::OnTitleBarDeviceComeOrLost",
-                "new device come : " << DeviceRowText(*pEntry) << "\n Kestrine product id = "
+                "new device come : " << LogText(DeviceRowText(*pEntry)) << "\n Kestrine product id = "
                                      << info.u16ProductId << "\n Kestrine family id = " << info.u16FamilyId
                                      << "\n HardwareVersion = "
-                                     << QString(QChar::fromLatin1(info.chHardwareVersion))
+                                     << LogText(QString(QChar::fromLatin1(info.chHardwareVersion)))
                                      << "\n FirmwareVersion = " << info.FirmwareMajor() << "."
                                      << info.FirmwareMinor() << "." << info.FirmwareBuild()
-                                     << "\n FirmwareName = " << QString::fromStdString(info.strFirmwareName)
+                                     << "\n FirmwareName = "
+                                     << LogText(QString::fromStdString(info.strFirmwareName))
                                      << "\n USB product id = " << pEntry->record.u16UsbProductId);
     }
     if (const DeviceEntry* pSelected = g_presenter.GetDeviceEntry(nSelect))

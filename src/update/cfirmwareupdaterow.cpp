@@ -42,6 +42,8 @@ CFirmwareUpdateRow::CFirmwareUpdateRow(QWidget* pDialogParent)
             &CFirmwareUpdateRow::onStatusChangedCheckFirmware);
     connect(&g_updateManager, &CUpdateManager::statusChangedDownloadFirmware, this,
             &CFirmwareUpdateRow::onStatusChangedDownload);
+    connect(&g_updateManager, &CUpdateManager::upgradeImageChecked, this,
+            &CFirmwareUpdateRow::OnImageChecked);
 }
 
 CFirmwareUpdateRow::~CFirmwareUpdateRow()
@@ -296,6 +298,34 @@ void CFirmwareUpdateRow::onUpdateButtonClicked()
                     &CFirmwareUpdateRow::UI_OnStatusChangedUpgrade);
             m_bUpgradeConnected = true;
         }
+        // The image is read and checked off the GUI thread (a large one takes a second);
+        // the dialog says so meanwhile, and OnImageChecked goes on.
+        if (m_pDialog)
+        {
+            m_pDialog->SetPage(WFirmwareUpgradeDlg::PAGE_CHECKING);
+            m_pDialog->SetCloseButtonEnabled(false);
+        }
+        if (g_updateManager.BeginUpgradeFirmwareThread(&entry, m_strPreparedPath,
+                                                       PackageInfo::Text(m_packageInfo.version)))
+            return;
+        // Refused at once: an earlier write still runs.
+        OnImageChecked(false, int(CFirmwareImage::Fault::None));
+        return;
+    }
+    qDebug().noquote() << "WTabPageInfo::onUpdateButtonClicked() not found ktf file! upgrade stop " +
+                              m_strPreparedPath;
+    APP_LOG(LogLevel_Error, "WTabPageInfo::onUpdateButtonClicked",
+            "WTabPageInfo::onUpdateButtonClicked() not found ktf file! upgrade stop " << m_strPreparedPath);
+    RefuseImage(WFirmwareUpgradeDlg::PAGE_NO_FILE);
+}
+
+void CFirmwareUpdateRow::OnImageChecked(bool bStarted, int nFault)
+{
+    // The outcome of a write flow that has ended meanwhile (the device was lost) is not ours.
+    if (!m_bFlowOpen)
+        return;
+    if (bStarted)
+    {
         if (m_pDialog)
         {
             m_pDialog->SetArrowVisible(false);
@@ -304,31 +334,18 @@ void CFirmwareUpdateRow::onUpdateButtonClicked()
             m_pDialog->SetStepText(0, QStringLiteral("0%"), kOverall);
             m_pDialog->SetCloseButtonEnabled(false);
         }
-        const bool bWriteRunning = g_updateManager.IsWriteRunning() || g_presenter.IsUpgrading();
-        if (g_updateManager.StartUpgradeFirmwareThread(&entry, m_strPreparedPath,
-                                                       PackageInfo::Text(m_packageInfo.version)))
-            return;
-        const CUpgradeFirmwareQThread* pThread = g_updateManager.UpgradeThread();
-        const CFirmwareImage::Fault fault =
-            !bWriteRunning && pThread ? pThread->GetFault() : CFirmwareImage::Fault::None;
-        APP_LOG(LogLevel_Error, "WTabPageInfo::onUpdateButtonClicked",
-                "the firmware image was refused; nothing was written: " << m_strPreparedPath);
-        if (fault != CFirmwareImage::Fault::None && fault != CFirmwareImage::Fault::Unreadable)
-        {
-            // Nothing was erased. The file is of no use, so it goes, and the next check
-            // starts clean instead of fetching the same bad file again unasked.
-            RefuseImage(fault == CFirmwareImage::Fault::Device ? WFirmwareUpgradeDlg::PAGE_OTHER_DEVICE
-                                                               : WFirmwareUpgradeDlg::PAGE_DAMAGED);
-            return;
-        }
+        return;
     }
-    else
+    const auto fault = static_cast<CFirmwareImage::Fault>(nFault);
+    APP_LOG(LogLevel_Error, "WTabPageInfo::onUpdateButtonClicked",
+            "the firmware image was refused; nothing was written: " << m_strPreparedPath);
+    if (fault != CFirmwareImage::Fault::None && fault != CFirmwareImage::Fault::Unreadable)
     {
-        qDebug().noquote() << "WTabPageInfo::onUpdateButtonClicked() not found ktf file! upgrade stop " +
-                                  m_strPreparedPath;
-        APP_LOG(LogLevel_Error, "WTabPageInfo::onUpdateButtonClicked",
-                "WTabPageInfo::onUpdateButtonClicked() not found ktf file! upgrade stop "
-                    << m_strPreparedPath);
+        // Nothing was erased. The file is of no use, so it goes, and the next check
+        // starts clean instead of fetching the same bad file again unasked.
+        RefuseImage(fault == CFirmwareImage::Fault::Device ? WFirmwareUpgradeDlg::PAGE_OTHER_DEVICE
+                                                           : WFirmwareUpgradeDlg::PAGE_DAMAGED);
+        return;
     }
     RefuseImage(WFirmwareUpgradeDlg::PAGE_NO_FILE);
 }
@@ -494,6 +511,15 @@ void CFirmwareUpdateRow::OnDevLost()
     if (!m_pDialog)
         return;
     const int nPage = m_pDialog->GetPage();
+    if (nPage == WFirmwareUpgradeDlg::PAGE_CHECKING)
+    {
+        // Nothing was erased yet: the check is dropped and the dialog goes, as before Update.
+        g_updateManager.StopUpgradeFirmwareThread();
+        EndFlow();
+        m_pDialog->SetCloseButtonEnabled(true);
+        m_pDialog->close();
+        return;
+    }
     // A write that has ended well may still show its full ring for a moment.
     const bool bSucceeded = nPage == WFirmwareUpgradeDlg::PAGE_WRITING && !m_bFlowOpen;
     if (nPage == WFirmwareUpgradeDlg::PAGE_CONFIRM || nPage == WFirmwareUpgradeDlg::PAGE_SUCCESS ||

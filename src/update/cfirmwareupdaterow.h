@@ -51,6 +51,8 @@ public slots:
     void UI_OnStatusChangedUpgrade(int nUpgradeStatus, int nPercent);
     void OnMinimum();
     void OnDevLost();
+    // The manager has checked the image: the write runs, or the image was refused (nFault).
+    void OnImageChecked(bool bStarted, int nFault);
 
 private:
     void SetState(int nState, const QString& strVersion = QString());

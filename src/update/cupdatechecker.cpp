@@ -3,7 +3,7 @@
 #include "core/log/applogger.h"
 #include "core/log/consoleline.h"
 #include "update/ktupdatemodule.h"
-#include "update/logtext.h"
+#include "core/logtext.h"
 
 #include <QDebug>
 #include <QStringList>

@@ -12,13 +12,15 @@
 #include "update/cupdatesoftwarechecker.h"
 #include "update/cupgradefirmwareqthread.h"
 #include "update/ktupdatemodule.h"
-#include "update/logtext.h"
+#include "core/logtext.h"
 
 #include <QDebug>
 #include <QFile>
+#include <QFutureWatcher>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
@@ -135,6 +137,7 @@ void CUpdateManager::UnInit()
     if (m_pTimer)
         m_pTimer->stop();
     m_pTimer.reset();
+    DropImageCheck();
     // At shut-down a write that still runs is waited for: it ends soon once the
     // device stops answering, and its buffers must outlive it.
     m_pUpgradeFirmware.reset();
@@ -358,17 +361,75 @@ void CUpdateManager::ReleaseUpgradeThread()
     m_pUpgradeFirmware.reset();
 }
 
+bool CUpdateManager::RefusesNewWrite() const
+{
+    // One write at a time: a write into the flash is never cut off or overlapped.
+    if (!IsWriteRunning() && !g_presenter.IsUpgrading() && !m_bImageChecking)
+        return false;
+    APP_LOG(LogLevel_Error, "CUpdateManager::StartUpgradeFirmwareThread",
+            "a firmware write is still running; the new one is refused");
+    return true;
+}
+
+void CUpdateManager::DropImageCheck()
+{
+    ++m_nImageCheck;
+    m_bImageChecking = false;
+}
+
+bool CUpdateManager::BeginUpgradeFirmwareThread(const DeviceEntry* pEntry, const QString& strImagePath,
+                                                const QString& strAnnouncedVersion)
+{
+    qDebug().noquote() << "StartUpgradeFirmwareThread " + strImagePath;
+    if (RefusesNewWrite() || !pEntry)
+        return false;
+    if (m_pTimer)
+        m_pTimer->stop();
+    ReleaseUpgradeThread();
+    DropImageCheck();
+    m_bImageChecking = true;
+    const quint64 nCheck = m_nImageCheck;
+    const DeviceEntry entry = *pEntry;
+    // The image is held once: the check hands it over by pointer, never as a copy.
+    using Checked = std::shared_ptr<CUpgradeFirmwareQThread::CheckedImage>;
+    auto* pWatcher = new QFutureWatcher<Checked>(this);
+    connect(pWatcher, &QFutureWatcher<Checked>::finished, this,
+            [this, pWatcher, nCheck, entry]()
+            {
+                Checked pChecked = pWatcher->result();
+                pWatcher->deleteLater();
+                if (nCheck != m_nImageCheck)
+                    return;
+                m_bImageChecking = false;
+                m_pUpgradeFirmware = std::make_unique<CUpgradeFirmwareQThread>();
+                if (m_pTimer)
+                    m_pTimer->start();
+                const bool bStarted = m_pUpgradeFirmware->Adopt(std::move(pChecked), entry);
+                if (bStarted)
+                {
+                    qDebug() << "StartUpgradeFirmwareThread m_pUpgradeFirmware->start()";
+                    m_pUpgradeFirmware->start(QThread::InheritPriority);
+                }
+                emit upgradeImageChecked(bStarted, int(m_pUpgradeFirmware->GetFault()));
+            });
+    // Only what the check needs goes to the pool: no device handle is held or let go there.
+    const ChannelInfo channelInfo = pEntry->channelInfo;
+    const uint32_t u32HeaderAddress = pEntry->flashInfo.u32HeaderAddress;
+    pWatcher->setFuture(QtConcurrent::run(
+        [channelInfo, u32HeaderAddress, strImagePath, strAnnouncedVersion]()
+        {
+            return CUpgradeFirmwareQThread::CheckImage(channelInfo, u32HeaderAddress, strImagePath,
+                                                       strAnnouncedVersion);
+        }));
+    return true;
+}
+
 bool CUpdateManager::StartUpgradeFirmwareThread(const DeviceEntry* pEntry, const QString& strImagePath,
                                                 const QString& strAnnouncedVersion)
 {
     qDebug().noquote() << "StartUpgradeFirmwareThread " + strImagePath;
-    // One write at a time: a write into the flash is never cut off or overlapped.
-    if (IsWriteRunning() || g_presenter.IsUpgrading())
-    {
-        APP_LOG(LogLevel_Error, "CUpdateManager::StartUpgradeFirmwareThread",
-                "a firmware write is still running; the new one is refused");
+    if (RefusesNewWrite())
         return false;
-    }
     if (m_pTimer)
         m_pTimer->stop();
     ReleaseUpgradeThread();
@@ -386,6 +447,7 @@ void CUpdateManager::StopUpgradeFirmwareThread()
 {
     if (m_pTimer)
         m_pTimer->stop();
+    DropImageCheck();
     ReleaseUpgradeThread();
 }
 

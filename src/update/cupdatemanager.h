@@ -58,6 +58,13 @@ public:
     // strAnnouncedVersion: the version the update document offered (the image must hold it).
     bool StartUpgradeFirmwareThread(const DeviceEntry* pEntry, const QString& strImagePath,
                                     const QString& strAnnouncedVersion = QString());
+    // The same with the image read, summed and matched on a thread of the pool, so the window
+    // keeps answering however large the image is. True when the check has started (false at
+    // once while a write runs or another image is being checked); upgradeImageChecked follows
+    // on the GUI thread, unless StopUpgradeFirmwareThread or UnInit comes first.
+    bool BeginUpgradeFirmwareThread(const DeviceEntry* pEntry, const QString& strImagePath,
+                                    const QString& strAnnouncedVersion = QString());
+    bool IsImageBeingChecked() const { return m_bImageChecking; }
     void StopCheck(int nType);
     // Stops the download of that type only (0 firmware, 1 the program's installer):
     // the two flows download at the same time, and neither cuts the other's off.
@@ -82,6 +89,9 @@ signals:
     void statusChangedDownloadSoftware(int nDownloadStatus, int nPercent);
     void statusChangedDownloadFirmware(int nDownloadStatus, int nPercent);
     void upgradeStatusChangedSignal(int nUpgradeStatus, int nPercent);
+    // The image of BeginUpgradeFirmwareThread was checked: the write has started, or it was
+    // refused for nFault (a CFirmwareImage::Fault).
+    void upgradeImageChecked(bool bStarted, int nFault);
 
 private slots:
     void onTimer();
@@ -95,6 +105,10 @@ private:
     bool StartDownload(const PackageInfo* pInfo, const QString& strSavePath, bool bFirmware);
     // Lets go of the write thread; one that still runs is kept until it ends.
     void ReleaseUpgradeThread();
+    // True (with a log line) while a write runs or an image is being checked.
+    bool RefusesNewWrite() const;
+    // A check on its way is dropped: its outcome no longer counts.
+    void DropImageCheck();
     void FreeEndedThreads();
 
     CConfigFile m_config;
@@ -118,6 +132,9 @@ private:
     std::unique_ptr<CUpgradeFirmwareQThread> m_pUpgradeFirmware;
     // Write threads let go of while still running; each is freed when it ends.
     std::vector<std::unique_ptr<CUpgradeFirmwareQThread>> m_retiredThreads;
+    // Which image check counts: a check whose number is no longer this one is dropped.
+    quint64 m_nImageCheck = 0;
+    bool m_bImageChecking = false;
 };
 
 extern CUpdateManager g_updateManager;

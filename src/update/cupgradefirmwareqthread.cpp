@@ -19,19 +19,28 @@ CUpgradeFirmwareQThread::~CUpgradeFirmwareQThread()
 bool CUpgradeFirmwareQThread::Init(const DeviceEntry& entry, const QString& strPath,
                                    const QString& strAnnouncedVersion)
 {
-    qDebug().noquote() << "CUpgradeFirmwareQThread::Init " + strPath;
     // The buffers belong to a run that is still going.
     if (isRunning())
+    {
+        qDebug().noquote() << "CUpgradeFirmwareQThread::Init " + strPath;
         return false;
+    }
     FreeSections();
+    return Adopt(
+        CheckImage(entry.channelInfo, entry.flashInfo.u32HeaderAddress, strPath, strAnnouncedVersion), entry);
+}
+
+std::shared_ptr<CUpgradeFirmwareQThread::CheckedImage>
+CUpgradeFirmwareQThread::CheckImage(const ChannelInfo& channelInfo, uint32_t u32HeaderAddress,
+                                    const QString& strPath, const QString& strAnnouncedVersion)
+{
+    qDebug().noquote() << "CUpgradeFirmwareQThread::Init " + strPath;
     qDebug() << "CUpgradeFirmwareQThread::Init check device storage...";
-    m_nStatus.store(RESULT_IDLE);
-    m_nPercent.store(0);
-    m_fault = CFirmwareImage::Fault::None;
+    auto pChecked = std::make_shared<CheckedImage>();
+    CFirmwareImage& image = pChecked->image;
 
     // Where the image goes and what it is for are known from its header: an image
     // that cannot fit the device is refused before its data is read.
-    const uint32_t u32HeaderAddress = entry.flashInfo.u32HeaderAddress;
     // The user was told the announced version: an image of another one is not written.
     const QStringList announced = strAnnouncedVersion.split(QLatin1Char('.'));
     bool bMajor = false;
@@ -40,20 +49,20 @@ bool CUpgradeFirmwareQThread::Init(const DeviceEntry& entry, const QString& strP
     const int nMinor = announced.size() >= 2 ? int(announced.at(1).toUShort(&bMinor)) : -1;
     const char* szFailure = nullptr;
     QString strVersionFailure;
-    auto headerCheck = [&](CFirmwareImage& image)
+    auto headerCheck = [&](CFirmwareImage& read)
     {
         const QString strImageVersion =
-            QStringLiteral("%1.%2").arg(image.Header().u16MajorVersion).arg(image.Header().u16MinorVersion);
-        if (!image.CheckPlacement(u32HeaderAddress))
+            QStringLiteral("%1.%2").arg(read.Header().u16MajorVersion).arg(read.Header().u16MinorVersion);
+        if (!read.CheckPlacement(u32HeaderAddress))
         {
             szFailure = "CUpgradeFirmwareQThread::Init sections overlap the firmware header!";
         }
-        else if (!image.MatchesDevice(entry.channelInfo))
+        else if (!read.MatchesDevice(channelInfo))
         {
             szFailure = "CUpgradeFirmwareQThread::Init check device and firmware match failed!";
         }
         else if (!strAnnouncedVersion.isEmpty() &&
-                 !image.HasVersion(bMajor ? nMajor : -1, bMinor ? nMinor : -1))
+                 !read.HasVersion(bMajor ? nMajor : -1, bMinor ? nMinor : -1))
         {
             strVersionFailure =
                 QStringLiteral("CUpgradeFirmwareQThread::Init the image holds version %1, the "
@@ -63,25 +72,40 @@ bool CUpgradeFirmwareQThread::Init(const DeviceEntry& entry, const QString& strP
         }
         return szFailure == nullptr;
     };
-    if (!m_image.ReadFile(QFile::encodeName(strPath).toStdString(), headerCheck))
+    if (!image.ReadFile(QFile::encodeName(strPath).toStdString(), headerCheck))
     {
         if (!szFailure)
             szFailure = "CUpgradeFirmwareQThread::Init readKTF failed!";
     }
-    else if (!m_image.VerifyData())
+    else if (!image.VerifyData())
     {
         szFailure = "CUpgradeFirmwareQThread::Init verifyData failed!";
     }
-    m_fault = m_image.LastFault();
+    pChecked->fault = image.LastFault();
     if (szFailure)
     {
         const QString strFailure =
             strVersionFailure.isEmpty() ? QString::fromLatin1(szFailure) : strVersionFailure;
         qDebug().noquote() << strFailure;
         APP_LOG(LogLevel_Error, "CUpgradeFirmwareQThread::Init", strFailure);
-        FreeSections();
-        return false;
+        image.Clear();
+        return pChecked;
     }
+    pChecked->bPassed = true;
+    return pChecked;
+}
+
+bool CUpgradeFirmwareQThread::Adopt(std::shared_ptr<CheckedImage> pChecked, const DeviceEntry& entry)
+{
+    if (isRunning())
+        return false;
+    FreeSections();
+    m_nStatus.store(RESULT_IDLE);
+    m_nPercent.store(0);
+    m_fault = pChecked ? pChecked->fault : CFirmwareImage::Fault::Unreadable;
+    if (!pChecked || !pChecked->bPassed)
+        return false;
+    m_image = std::move(pChecked->image);
     m_deviceEntry = entry;
     return true;
 }

@@ -1,9 +1,9 @@
 #pragma once
-// Writes one firmware image into one device on a thread of its own: Init reads and
-// checks the image on the GUI thread before anything starts; run compares the
-// image's version with the running firmware and runs the presenter's flash routine
-// on its own copy of the device entry. Status and percent are atomics that the GUI
-// thread polls.
+// Writes one firmware image into one device on a thread of its own: the image is read and
+// checked before anything starts (CheckImage, on whatever thread the caller picks: the
+// update manager uses the pool, so the window keeps answering); run compares the image's
+// version with the running firmware and runs the presenter's flash routine on its own copy
+// of the device entry. Status and percent are atomics that the GUI thread polls.
 
 #include "core/deviceentry.h"
 #include "update/cfirmwareimage.h"
@@ -11,11 +11,20 @@
 #include <QThread>
 
 #include <atomic>
+#include <memory>
 
 class CUpgradeFirmwareQThread : public QThread
 {
     Q_OBJECT
 public:
+    // What the check of an image file found: the image, held once, or why it was refused.
+    struct CheckedImage
+    {
+        CFirmwareImage image;
+        CFirmwareImage::Fault fault = CFirmwareImage::Fault::None;
+        bool bPassed = false;
+    };
+
     explicit CUpgradeFirmwareQThread(QObject* pParent = nullptr);
     // Waits for a run that is still going: the flash routine takes no cancel
     // request, and it ends soon once the device stops answering.
@@ -28,6 +37,14 @@ public:
     // image's header must say the same major and minor version.
     bool Init(const DeviceEntry& entry, const QString& strPath,
               const QString& strAnnouncedVersion = QString());
+    // The reading and checking of Init, for the device with this channel information and
+    // firmware header address; it touches no thread object, so any thread may run it.
+    static std::shared_ptr<CheckedImage> CheckImage(const ChannelInfo& channelInfo, uint32_t u32HeaderAddress,
+                                                    const QString& strPath,
+                                                    const QString& strAnnouncedVersion);
+    // Takes an image CheckImage passed for the write into entry's device; false (nothing
+    // kept, the fault noted) for a refused image or while a run still goes on.
+    bool Adopt(std::shared_ptr<CheckedImage> pChecked, const DeviceEntry& entry);
     void GetStatus(int* pnStatus, int* pnPercent) const;
     void FreeSections();
 

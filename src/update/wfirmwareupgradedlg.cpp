@@ -162,6 +162,8 @@ WFirmwareUpgradeDlg::WFirmwareUpgradeDlg(const QString& strCurrentVersion, const
     // Pages 6 and 7: an image refused before anything was erased.
     AddMessagePage(tr("The firmware file is damaged and has been deleted. Update failed"));
     AddMessagePage(tr("The firmware file is not meant for this device and has been deleted. Update failed"));
+    // Page 8: the image is read and its sums checked, off the GUI thread.
+    AddMessagePage(tr("Checking the package…"));
     pLayout->addLayout(m_pButtonStack);
     pLayout->addStretch();
 
@@ -250,7 +252,7 @@ void WFirmwareUpgradeDlg::SetPageLater(int nPage, int nMs)
 
 void WFirmwareUpgradeDlg::SetPage(int nPage)
 {
-    if (nPage < PAGE_CONFIRM || nPage > PAGE_OTHER_DEVICE)
+    if (nPage < PAGE_CONFIRM || nPage > PAGE_CHECKING)
         return;
     m_pPageTimer->stop();
     for (WPushButton* pButton :
@@ -261,6 +263,7 @@ void WFirmwareUpgradeDlg::SetPage(int nPage)
     {
     case PAGE_CONFIRM:
     case PAGE_WRITING:
+    case PAGE_CHECKING:
         m_pProgressStack->setCurrentIndex(0);
         break;
     case PAGE_SUCCESS:
@@ -320,7 +323,8 @@ void WFirmwareUpgradeDlg::OnCurrentDeviceLost2()
 void WFirmwareUpgradeDlg::keyPressEvent(QKeyEvent* pEvent)
 {
     const int nPage = GetPage();
-    if (nPage == PAGE_WRITING)
+    // Nothing stops a write, nor the check that starts it.
+    if (nPage == PAGE_WRITING || nPage == PAGE_CHECKING)
         return;
     if (pEvent->key() == Qt::Key_Escape)
     {

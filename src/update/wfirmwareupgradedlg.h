@@ -1,7 +1,7 @@
 #pragma once
 // The firmware update dialog: warning, version comparison, progress ring, the three
-// step rows and six result pages. It holds no update logic; the Info page moves its
-// pages and feeds it the write's progress.
+// step rows, the result pages and the page shown while the image is checked. It holds no update logic; the
+// Info page moves its pages and feeds it the write's progress.
 
 #include "widgets/qcustomdialog.h"
 
@@ -28,6 +28,7 @@ public:
         PAGE_DEVICE_LOST = 5,
         PAGE_DAMAGED = 6,      // the image failed its checks before anything was erased
         PAGE_OTHER_DEVICE = 7, // the image is meant for another device
+        PAGE_CHECKING = 8,     // the image is read and checked before anything is erased
     };
 
     WFirmwareUpgradeDlg(const QString& strCurrentVersion, const QString& strNewVersion,

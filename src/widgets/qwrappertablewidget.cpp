@@ -10,12 +10,14 @@
 #include "widgets/imageformatplugins.h"
 
 #include <QDebug>
+#include <algorithm>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMovie>
 #include <QProgressBar>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QTextStream>
 #include <QVBoxLayout>
@@ -24,6 +26,8 @@ namespace
 {
 const int OPT_ROW = 3;
 const int OPT_COLUMN = 1;
+// The place of the spring in the option row's layout, after the version.
+const int kOptSpacerIndex = 1;
 
 const QColor kLightGrey = FgPalette::kTextBright;
 const QColor kBlue = FgPalette::kAccent;
@@ -73,11 +77,15 @@ QWrapperTableWidget::QWrapperTableWidget(bool bNoOptRow, int nHeaderHeight, int 
     pHeader->setSectionResizeMode(QHeaderView::Fixed);
     pHeader->setHighlightSections(false);
     m_pTable->verticalHeader()->hide();
+    // Rows are as high as the owner says (FitOptRow may take a few pixels from each), never
+    // as high as the style's smallest row.
+    m_pTable->verticalHeader()->setMinimumSectionSize(1);
     m_pTable->verticalScrollBar()->setContextMenuPolicy(Qt::NoContextMenu);
     m_pTable->horizontalScrollBar()->setContextMenuPolicy(Qt::NoContextMenu);
     m_pTable->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     const int nHeight = (m_nRowCount > 10) ? nRowHeight - (m_nRowCount - 10) : nRowHeight;
+    m_nFitRowHeight = nHeight;
     for (int r = 0; r < m_nRowCount; ++r)
     {
         m_pTable->setRowHeight(r, nHeight);
@@ -112,6 +120,10 @@ QWrapperTableWidget::QWrapperTableWidget(bool bNoOptRow, int nHeaderHeight, int 
         m_pProgressBar->setRange(0, 100);
         m_pProgressBar->setValue(0);
         m_pStateText = new QLabel(pContainer);
+        // It takes the room beside the version and wraps a text longer than that room (the
+        // refusal, some translations); the row grows to hold its lines (FitOptRow).
+        m_pStateText->setWordWrap(true);
+        m_pStateText->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         SetStateTextColor(kBlue);
         m_pMovieLabel = new QLabel(pContainer);
         m_pMovieLabel->setFixedSize(20, 20);
@@ -126,13 +138,17 @@ QWrapperTableWidget::QWrapperTableWidget(bool bNoOptRow, int nHeaderHeight, int 
         SetOptButton(OPT_BUTTON_CHECK, QString());
         connect(m_pOptButton, &QPushButton::clicked, this, &QWrapperTableWidget::OnOptBtnClicked);
 
+        m_pOptRow = pContainer;
         auto* pRow = new QHBoxLayout(pContainer);
+        m_pOptLayout = pRow;
         pRow->setSpacing(4);
         pRow->setContentsMargins(0, 0, 8, 0);
         pRow->addWidget(m_pValueText);
-        pRow->addStretch(1);
+        // Takes the room only beside a download's bar and percentage.
+        pRow->addStretch(0);
+        Q_ASSERT(pRow->count() == kOptSpacerIndex + 1);
         pRow->addWidget(m_pProgressBar);
-        pRow->addWidget(m_pStateText);
+        pRow->addWidget(m_pStateText, 1);
         pRow->addWidget(m_pMovieLabel);
         pRow->addWidget(m_pInfoButton);
         pRow->addWidget(m_pOptButton);
@@ -155,6 +171,9 @@ QWrapperTableWidget::QWrapperTableWidget(bool bNoOptRow, int nHeaderHeight, int 
     connect(m_pTable, &QTableWidget::cellDoubleClicked, this, &QWrapperTableWidget::OnCellDoubleClicked);
     connect(m_pTable, &QTableWidgetWrapper::sigKeyNextCell, this, &QWrapperTableWidget::OnCellClicked);
     connect(pHeader, &QHeaderView::sectionClicked, this, &QWrapperTableWidget::OnHeaderViewClicked);
+    // The row follows its cell's width: a wrapped text needs its lines again.
+    if (m_pOptRow)
+        m_pOptRow->installEventFilter(this);
     // A click leaves the firmware row unselected: its blue and red state texts do
     // not show on the selection's colour.
     const auto unselectFirmwareRow = [this](int nRow, int)
@@ -164,6 +183,17 @@ QWrapperTableWidget::QWrapperTableWidget(bool bNoOptRow, int nHeaderHeight, int 
     };
     connect(m_pTable, &QTableWidget::cellPressed, this, unselectFirmwareRow);
     connect(m_pTable, &QTableWidget::cellClicked, this, unselectFirmwareRow);
+}
+
+bool QWrapperTableWidget::eventFilter(QObject* pWatched, QEvent* pEvent)
+{
+    // Shown with the table, or given another width: the row is fitted to it again.
+    if (pWatched == m_pOptRow &&
+        (pEvent->type() == QEvent::Show ||
+         (pEvent->type() == QEvent::Resize &&
+          static_cast<QResizeEvent*>(pEvent)->oldSize().width() != m_pOptRow->width())))
+        FitOptRow();
+    return QWidget::eventFilter(pWatched, pEvent);
 }
 
 bool QWrapperTableWidget::IsOptCell(int nRow, int nColumn) const
@@ -260,6 +290,46 @@ void QWrapperTableWidget::SetRowCount(int n)
     }
 }
 
+void QWrapperTableWidget::SetRowHeights(int nRowHeight)
+{
+    m_nFitRowHeight = nRowHeight;
+    for (int r = 0; r < m_pTable->rowCount(); ++r)
+        m_pTable->setRowHeight(r, nRowHeight);
+    FitOptRow();
+}
+
+void QWrapperTableWidget::FitOptRow()
+{
+    if (!m_pOptRow || m_pTable->rowCount() <= OPT_ROW || m_nFitRowHeight <= 0)
+        return;
+    // The row's own width once the table is laid out on the screen; before that the cell
+    // has no width of its own yet, and the row keeps the given height.
+    const int nWidth = m_pTable->isVisible() ? m_pOptRow->width() : 0;
+    int nOptHeight = m_nFitRowHeight;
+    if (nWidth > 0)
+        nOptHeight = std::max(nOptHeight, m_pOptLayout->totalHeightForWidth(nWidth));
+    int nOther = m_nFitRowHeight;
+    const int nMaxHeight = m_pTable->maximumHeight();
+    if (nOptHeight > m_nFitRowHeight && nMaxHeight < QWIDGETSIZE_MAX)
+    {
+        // The table keeps its height on the page: the other rows share what the option row
+        // leaves of it.
+        int nVisible = 0;
+        for (int r = 0; r < m_pTable->rowCount(); ++r)
+            nVisible += m_pTable->isRowHidden(r) ? 0 : 1;
+        const int nRoom =
+            nMaxHeight - m_pTable->horizontalHeader()->maximumHeight() - 2 * m_pTable->frameWidth();
+        if (nVisible > 1)
+            nOther = std::min(m_nFitRowHeight, (nRoom - nOptHeight) / (nVisible - 1));
+    }
+    for (int r = 0; r < m_pTable->rowCount(); ++r)
+    {
+        const int nHeight = r == OPT_ROW ? nOptHeight : nOther;
+        if (m_pTable->rowHeight(r) != nHeight)
+            m_pTable->setRowHeight(r, nHeight);
+    }
+}
+
 void QWrapperTableWidget::ScrollToTop()
 {
     m_pTable->verticalScrollBar()->setValue(0);
@@ -352,6 +422,12 @@ void QWrapperTableWidget::ShowOptControls(const OptLook& look)
 
 void QWrapperTableWidget::ShowOptState(const OptLook& look)
 {
+    // The version keeps its width; the state text beside it takes the room, but for a
+    // download's percentage, which keeps the bar beside it.
+    m_pValueText->setWordWrap(false);
+    m_pOptLayout->setStretchFactor(m_pValueText, 0);
+    m_pOptLayout->setStretch(kOptSpacerIndex, look.bProgress ? 1 : 0);
+    m_pOptLayout->setStretchFactor(m_pStateText, look.bProgress ? 0 : 1);
     m_pStateText->setText(look.strText);
     SetStateTextColor(look.colour);
     ShowOptControls(look);
@@ -359,8 +435,11 @@ void QWrapperTableWidget::ShowOptState(const OptLook& look)
 
 void QWrapperTableWidget::ShowOptValue(const OptLook& look)
 {
-    // The outcome of an update replaces the version in the value column; the state text goes away.
+    // The outcome of an update replaces the version in the value column; the state text goes
+    // away, and the outcome takes its room, wrapping when it is longer.
     m_pStateText->hide();
+    m_pValueText->setWordWrap(true);
+    m_pOptLayout->setStretchFactor(m_pValueText, 1);
     m_pValueText->setText(look.strText);
     SetValueTextColor(look.colour);
     ShowOptControls(look);
@@ -438,7 +517,8 @@ void QWrapperTableWidget::SetOptState(int nState, QString strVersion, QString st
         break;
     case OPT_UI_REFUSED:
     {
-        // Longer than the row: the whole sentence is also the label's tool tip.
+        // Longer than the row, so it wraps over more lines than one; the whole sentence is
+        // also the label's tool tip.
         // clang-format off
         const QString strText = tr("The update server gave no valid digest for this package, so it cannot be checked and was not downloaded.");
         // clang-format on
@@ -451,6 +531,7 @@ void QWrapperTableWidget::SetOptState(int nState, QString strVersion, QString st
         break;
     }
     m_nOptType = nState;
+    FitOptRow();
     update();
 }
 

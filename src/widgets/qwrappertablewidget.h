@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QWidget>
 
+class QHBoxLayout;
 class QLabel;
 class QMovie;
 class QProgressBar;
@@ -45,6 +46,11 @@ public:
     void SetValues(QStringList values, bool bClearSelection);
     void SetRowValue(int nRow, QString strText);
     void SetRowCount(int n);
+    // Every row's height. The option row takes more while its text needs more lines than
+    // one, and the other rows give that room up, so the table still shows every row.
+    void SetRowHeights(int nRowHeight);
+    // The same again, after a row was hidden or shown.
+    void FitOptRow();
     void ScrollToTop();
     // strVersion comes from the update server: it is escaped before it joins
     // the rich state text.
@@ -77,6 +83,9 @@ public slots:
     virtual void OnCellClicked(int nRow, int nColumn);
     virtual void OnCellDoubleClicked(int nRow, int nColumn);
     void OnHeaderViewClicked(int nSection);
+
+protected:
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
 
 private:
     // The option button by what it does (its picture and tool tip); none hides it.
@@ -118,12 +127,16 @@ private:
     QLabel* m_pValueText = nullptr;
     QProgressBar* m_pProgressBar = nullptr;
     QLabel* m_pStateText = nullptr;
+    QWidget* m_pOptRow = nullptr;
+    QHBoxLayout* m_pOptLayout = nullptr;
     QLabel* m_pMovieLabel = nullptr;
     QMovie* m_pMovie = nullptr;
     WPushButton* m_pInfoButton = nullptr;
     WPushButton* m_pOptButton = nullptr;
     int m_nRowCount = 0;
     int m_nRowHeight = 0;
+    // The height the owner gave every row (SetRowHeights), which FitOptRow starts from.
+    int m_nFitRowHeight = 0;
     bool m_bNoOptRow = true;
     int m_nLastRow = -1;
     int m_nOptType = OPT_UI_NONE;

@@ -9,6 +9,7 @@
 #include "tests/support/simrig.h"
 #include "tests/support/stdoutcapture.h"
 #include "sim/simhidbackend.h"
+#include "sim/simmodel.h"
 
 #include <QtTest>
 
@@ -170,6 +171,51 @@ private slots:
         QCOMPARE(f.notify.Calls(), QStringList{QStringLiteral("ComeOrLost(%1)").arg(unsaved)});
         QVERIFY(log.Has(LogLevel_Info, "FramegatePresenter::FramegateEnumInternalThreadFun",
                         "current device is lost. that is device :" + ProductName(a) + " SN-A"));
+    }
+
+    // A device names itself: a name and a serial holding a line end with a forged log line
+    // after it and ESC sequences (window title, clear screen) reach the log escaped when the
+    // device comes and when it is lost, current or not.
+    void deviceTextIsLoggedEscaped_data()
+    {
+        QTest::addColumn<bool>("current");
+        QTest::newRow("lost while current") << true;
+        QTest::newRow("lost while another is current") << false;
+    }
+    void deviceTextIsLoggedEscaped()
+    {
+        QFETCH(bool, current);
+        SimModel model;
+        QVERIFY(SimModel::FromName("H4", model));
+        model.strProductName = "H4\n2026-01-01 00:00:00.000 [E] FORGED: damaged\x1b]0;owned\x07";
+        const std::string strSerial = "S\r\n2026-01\x1b[2J";
+        QStringList lines;
+        QString strUnsafe;
+        {
+            // The fixture holds standard output while it lives: what is checked is read out of it.
+            Fixture f;
+            f.rig.Add("H3", "SN-A");
+            QVERIFY(f.Pass());
+            f.presenter.SetCurrentDevice(0, false);
+            LogCapture log;
+            f.rig.Add(model, strSerial);
+            QVERIFY(f.Pass());
+            if (current)
+            {
+                CKTAutoLock lock(f.presenter.GetLock());
+                for (int i = 0; i < f.presenter.GetDeviceCount(); ++i)
+                    if (f.presenter.GetDeviceEntry(i)->channelInfo.strSerialNumber == strSerial)
+                        f.presenter.SetCurrentDevice(i, false);
+                QCOMPARE(f.presenter.GetCurrentDeviceEntry()->channelInfo.strSerialNumber, strSerial);
+            }
+            f.rig.Unplug(1);
+            QVERIFY(f.Pass());
+            QCOMPARE(PresenterSerials(f.presenter), QStringList{"SN-A"});
+            lines = log.Lines();
+            strUnsafe = log.FirstUnsafeEntry("FORGED", "2026-01");
+        }
+        QVERIFY2(lines.join('\n').contains("FORGED"), qPrintable(lines.join('\n')));
+        QVERIFY2(strUnsafe.isEmpty(), qPrintable(strUnsafe.toUtf8().toPercentEncoding(" :|()")));
     }
 
     void newDeviceWhileOneIsCurrent()

@@ -7,6 +7,8 @@
 
 #include <QtTest>
 
+#include <future>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -34,12 +36,14 @@ void SetServers(const std::string& server)
 
 struct HeldCallback
 {
+    explicit HeldCallback(int nHoldSeconds = 5) : hold(nHoldSeconds) {}
+    const std::chrono::seconds hold;
     std::mutex lock;
     std::condition_variable cond;
     bool bHeld = false;
     bool bReleased = false;
 
-    // Holds the network thread in the first progress report, up to 5 s.
+    // Holds the network thread in the first progress report, for hold at most.
     static void OnDownload(int, int status, int, int, void* user)
     {
         auto* self = static_cast<HeldCallback*>(user);
@@ -50,7 +54,7 @@ struct HeldCallback
             return;
         self->bHeld = true;
         self->cond.notify_all();
-        self->cond.wait_for(guard, std::chrono::seconds(5), [self] { return self->bReleased; });
+        self->cond.wait_for(guard, self->hold, [self] { return self->bReleased; });
     }
     bool WaitHeld()
     {
@@ -329,3 +333,47 @@ void TestKtUpdatePatience::slowDownloadOverDocumentLimitCompletes()
 }
 
 QTEST_GUILESS_MAIN(TestKtUpdatePatience)
+
+void TestKtUpdatePatience::unInitDoesNotWaitForTheTransfer_data()
+{
+    QTest::addColumn<bool>("held");
+    QTest::newRow("server that accepts and says nothing") << false;
+    QTest::newRow("network thread held in the transfer") << true;
+}
+
+// Quit never waits on the network thread for more than 1 s: not for a server that says
+// nothing, nor for a transfer that holds the thread (as a large digest or a slow disk would),
+// although the transfer's own time-outs are a minute.
+void TestKtUpdatePatience::unInitDoesNotWaitForTheTransfer()
+{
+    QFETCH(bool, held);
+    KTU_SetTimeout(60, 60);
+    ScriptedServer silent(
+        [held](ScriptedServer::Connection& c)
+        {
+            if (held &&
+                !c.Send("HTTP/1.1 200 OK\r\nContent-Length: 1000000\r\n\r\n" + std::string(50000, 'x')))
+                return;
+            c.WaitForClose();
+        });
+    // Outlives the library's network thread, which may come back to it after the test; held once.
+    static HeldCallback s_held(60);
+    const std::string savePath = m_dir + "/pkg.bin";
+    const int session = KTU_Download((silent.BaseUrl() + "/pkg.bin").c_str(), savePath.c_str(), 1, nullptr,
+                                     held ? &HeldCallback::OnDownload : nullptr, &s_held);
+    QVERIFY(session > 0);
+    if (held)
+        QVERIFY(s_held.WaitHeld());
+    else
+        QVERIFY(WaitFor([&] { return silent.Connections() > 0; }, 20000));
+    auto quit = std::async(std::launch::async, [] { KTU_UnInit(); });
+    // The bound is 1 s; a busy machine gets ten.
+    const bool bPrompt = quit.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    if (held)
+        s_held.Release();
+    quit.wait();
+    QVERIFY2(bPrompt, "KTU_UnInit waited for the transfer");
+    QCOMPARE(KTU_GetStatus(session), KT_UPDATE_NONE);
+    // The next tests run on a fresh engine.
+    QCOMPARE(KTU_Init(), 0);
+}

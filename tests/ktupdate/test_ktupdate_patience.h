@@ -1,6 +1,6 @@
 // The library never holds its callers: status and results are answered while the network
 // thread is busy, a document that floods is refused while it arrives, and transfers that
-// trickle end as receive time-outs.
+// trickle end as receive time-outs, and quit never waits on the network thread.
 #pragma once
 
 #include "tests/support/testservers.h"
@@ -25,6 +25,8 @@ private slots:
     void tricklingTransfersTimeOut_data();
     void tricklingTransfersTimeOut();
     void slowDownloadOverDocumentLimitCompletes();
+    void unInitDoesNotWaitForTheTransfer_data();
+    void unInitDoesNotWaitForTheTransfer();
 
 private:
     std::unique_ptr<ktutest::NginxServer> m_http;

@@ -4,6 +4,7 @@
 #include "tests/shell/shellfixture.h"
 #include "tests/support/pagereads.h"
 #include "tests/support/fakeopener.h"
+#include "tests/support/logcapture.h"
 #include "tests/support/focusborder.h"
 #include "tests/support/namedpipe.h"
 #include "tests/support/windowwatchdog.h"
@@ -792,6 +793,36 @@ private slots:
         QVERIFY(m_pBackend->Remove("../S<1>"));
         WaitSettled();
         QCOMPARE(Title()->GetDeviceMenu()->actions().size(), 2);
+    }
+
+    // A device naming itself with a line end, a forged log line and ESC sequences (in its
+    // name, serial and firmware name): what the window logs as it comes, is chosen and goes
+    // carries none of it raw, and no line starts with the forged text.
+    void deviceTextIsLoggedEscaped()
+    {
+        LogCapture log;
+        SimModel model;
+        QVERIFY(SimModel::FromName("H2", model));
+        model.strProductName = "H2\n2026-01-01 00:00:00.000 [E] FORGED: damaged\x1b]0;owned\x07";
+        model.strFirmwareName = "fw\r\n2026-01-01 FORGED\x1b[2J";
+        const std::string strSerial = "S\n2026-01\x1b[2J";
+        // It comes alone, so the window makes it current and names it; then the others come back.
+        QVERIFY(m_pBackend->Unplug("SN-H2"));
+        QVERIFY(m_pBackend->Unplug("SN-H4"));
+        QTRY_VERIFY_WITH_TIMEOUT(Title()->GetDeviceLabel()->text().isEmpty(), 5000);
+        QVERIFY(m_pBackend->AddDevice(model, strSerial));
+        QTRY_VERIFY_WITH_TIMEOUT(Title()->GetDeviceLabel()->text().contains(QStringLiteral("FORGED")), 5000);
+        QVERIFY(m_pBackend->Replug("SN-H4"));
+        QVERIFY(m_pBackend->Replug("SN-H2"));
+        QTRY_COMPARE_WITH_TIMEOUT(Title()->GetDeviceMenu()->actions().size(), 3, 5000);
+        QVERIFY(m_pBackend->Remove(strSerial));
+        QTRY_COMPARE_WITH_TIMEOUT(Title()->GetDeviceMenu()->actions().size(), 2, 5000);
+        WaitSettled();
+        // The window's own entries over several lines keep their lines; the device's text is
+        // in them escaped.
+        QVERIFY(log.Lines().join('\n').contains(QStringLiteral("FirmwareName = fw")));
+        const QString strUnsafe = log.FirstUnsafeEntry(QString(), QStringLiteral("2026-01"));
+        QVERIFY2(strUnsafe.isEmpty(), qPrintable(strUnsafe.toUtf8().toPercentEncoding(" :|()")));
     }
 
     void lostCurrentDeviceWithChanges()

@@ -42,8 +42,8 @@ struct UpdateOutcome
     bool bClosable = false;
 };
 
-// Opens the row's firmware update dialog, presses Update, notes the page and whether
-// the dialog may be closed, and closes it.
+// Opens the row's firmware update dialog, presses Update, notes the page it shows once the
+// image has been checked and whether the dialog may be closed, and closes it.
 inline UpdateOutcome PressUpdateAndClose(CFirmwareUpdateRow& row)
 {
     UpdateOutcome outcome;
@@ -51,6 +51,7 @@ inline UpdateOutcome PressUpdateAndClose(CFirmwareUpdateRow& row)
         [&outcome](WFirmwareUpgradeDlg* pDlg)
         {
             QTest::mouseClick(pDlg->GetPageButton(WFirmwareUpgradeDlg::PAGE_CONFIRM), Qt::LeftButton);
+            QTest::qWaitFor([pDlg] { return pDlg->GetPage() != WFirmwareUpgradeDlg::PAGE_CHECKING; }, 60000);
             outcome.nPage = pDlg->GetPage();
             outcome.bClosable = pDlg->GetCloseButton()->isEnabled();
             pDlg->reject();

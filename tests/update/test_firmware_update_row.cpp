@@ -240,7 +240,8 @@ private slots:
                 connect(pWait, &QTimer::timeout,
                         [pDlg, pWait, &nEndPage]()
                         {
-                            if (pDlg->GetPage() == WFirmwareUpgradeDlg::PAGE_WRITING)
+                            if (pDlg->GetPage() == WFirmwareUpgradeDlg::PAGE_CHECKING ||
+                                pDlg->GetPage() == WFirmwareUpgradeDlg::PAGE_WRITING)
                                 return;
                             pWait->stop();
                             nEndPage = pDlg->GetPage();

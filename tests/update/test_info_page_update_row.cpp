@@ -3,6 +3,7 @@
 // the row, and a page without the update service shows no row. Screenshots of the page
 // with a newer version found and with it prepared, in English and Chinese.
 #include "tests/update/imagebytes.h"
+#include "tests/support/optrowfit.h"
 #include "tests/support/programlook.h"
 #include "tests/support/pagerig.h"
 #include "tests/update/updaterig.h"
@@ -171,6 +172,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(pTable->GetOptType(), state, 30000);
         QCOMPARE(pTable->GetStateText()->text(), text);
         QCOMPARE(pTable->GetOptButton()->isVisible(), button);
+        // The text shows whole in the row, and no other row is pushed out of the table.
+        QTRY_COMPARE_WITH_TIMEOUT(CutOptRowText(*pTable), QString(), 5000);
         if (form == "no digest")
             Shoot(&page, language, "info_page_update_refused");
         // It stays so: no status of a download comes after its end.

@@ -33,19 +33,24 @@ private slots:
         WFirmwareUpgradeDlg dlg("3.1.200", "3.2.0");
         QCOMPARE(dlg.GetPage(), 0);
         QVERIFY(dlg.GetPageButton(0)->isDefault());
-        dlg.SetPage(8);
+        dlg.SetPage(WFirmwareUpgradeDlg::PAGE_CHECKING + 1);
         dlg.SetPage(-1);
         QCOMPARE(dlg.GetPage(), 0);
         QSignalSpy update(&dlg, &WFirmwareUpgradeDlg::updateDlgUpdateButtonClickSignal);
         QTest::keyClick(&dlg, Qt::Key_Return);
         QCOMPARE(update.count(), 1);
 
-        // While writing, no key does anything.
+        // While the image is checked, and while writing, no key does anything.
+        dlg.SetPage(WFirmwareUpgradeDlg::PAGE_CHECKING);
+        dlg.show();
+        QTest::keyClick(&dlg, Qt::Key_Escape);
+        QTest::keyClick(&dlg, Qt::Key_Return);
+        QVERIFY(dlg.isVisible());
+        QCOMPARE(dlg.GetPage(), int(WFirmwareUpgradeDlg::PAGE_CHECKING));
         dlg.SetPage(WFirmwareUpgradeDlg::PAGE_WRITING);
         dlg.SetStepText(1, "Erasing", QColor(27, 157, 255));
         dlg.SetStepProgress(1, 100);
         dlg.SetStepProgress(0, 180);
-        dlg.show();
         QTest::keyClick(&dlg, Qt::Key_Escape);
         QTest::keyClick(&dlg, Qt::Key_Enter);
         QVERIFY(dlg.isVisible());
@@ -189,7 +194,7 @@ private slots:
         }
         const QString strDir = qEnvironmentVariable("FG_BINARY_DIR") + "/screenshots/" + language;
         QVERIFY(QDir().mkpath(strDir));
-        for (int nPage = 0; nPage <= WFirmwareUpgradeDlg::PAGE_OTHER_DEVICE; ++nPage)
+        for (int nPage = 0; nPage <= WFirmwareUpgradeDlg::PAGE_CHECKING; ++nPage)
         {
             WFirmwareUpgradeDlg dlg("3.1.200", "3.2.0");
             dlg.SetPage(nPage);

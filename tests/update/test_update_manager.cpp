@@ -561,21 +561,8 @@ private slots:
         // program's own multi-line entries aside), none with the document's text spans lines,
         // and no line starts with the forged text.
         QVERIFY(log.Lines().join('\n').contains("FORGED"));
-        for (const QString& strEntry : log.Lines())
-        {
-            for (const QChar ch : strEntry)
-            {
-                const ushort u = ch.unicode();
-                const bool bControl = (u < 0x20 && u != '\n') || u == 0x7F || (u >= 0x80 && u <= 0x9F) ||
-                                      u == 0x2028 || u == 0x2029;
-                QVERIFY2(
-                    !bControl,
-                    qPrintable(QStringLiteral("U+%1 in: %2").arg(u, 4, 16, QLatin1Char('0')).arg(strEntry)));
-            }
-            QVERIFY2(!strEntry.contains("FORGED") || !strEntry.contains('\n'), qPrintable(strEntry));
-            for (const QString& strLine : strEntry.split('\n'))
-                QVERIFY2(!strLine.startsWith("2026-01-01"), qPrintable(strEntry));
-        }
+        const QString strUnsafe = log.FirstUnsafeEntry("FORGED", "2026-01-01");
+        QVERIFY2(strUnsafe.isEmpty(), qPrintable(strUnsafe));
     }
 
     void repeatedStartsForwardEachStatusOnce()

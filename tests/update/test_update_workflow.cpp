@@ -6,6 +6,7 @@
 #include "tests/update/dialogrig.h"
 #include "tests/update/imagebytes.h"
 #include "tests/update/updaterig.h"
+#include "tests/support/windowwatchdog.h"
 
 #include "core/cflashroutine.h"
 #include "core/cktautolock.h"
@@ -54,8 +55,8 @@ QStringList FirmwareFiles()
 {
     return QDir(CDownloadFolder::Path()).entryList({"firmware-*"}, QDir::Files);
 }
-// Presses Update in the row's firmware update dialog once it is shown, then calls
-// tick with the dialog every 5 ms until tick returns false.
+// Presses Update in the row's firmware update dialog once it is shown, then, once the image
+// has been checked, calls tick with the dialog every 5 ms until tick returns false.
 void WhileWriting(const std::function<bool(WFirmwareUpgradeDlg*)>& tick)
 {
     WhenShown<WFirmwareUpgradeDlg>(
@@ -67,6 +68,8 @@ void WhileWriting(const std::function<bool(WFirmwareUpgradeDlg*)>& tick)
             QObject::connect(pWatch, &QTimer::timeout,
                              [tick, pDlg, pWatch]()
                              {
+                                 if (pDlg->GetPage() == WFirmwareUpgradeDlg::PAGE_CHECKING)
+                                     return;
                                  if (!tick(pDlg))
                                      pWatch->stop();
                              });
@@ -317,6 +320,95 @@ private slots:
         QCOMPARE(FirmwareFiles(), QStringList());
         QCOMPARE(row.GetState(), int(OPT_UI_CHECK));
         QCOMPARE(status.last().at(0).toInt(), 2);
+        QVERIFY(!g_updateManager.IsStatusTimerActive());
+    }
+
+    // A large image is read, summed and matched off the GUI thread: the dialog says so and the
+    // window keeps answering meanwhile; then the outcome is the one a small image has.
+    void largeImageIsCheckedWhileTheWindowAnswers_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("page");
+        // Whether the whole image is read: another version is refused from its header alone.
+        QTest::addColumn<bool>("read");
+        QTest::newRow("good") << "good" << int(WFirmwareUpgradeDlg::PAGE_SUCCESS) << true;
+        QTest::newRow("bad sums") << "bad sums" << int(WFirmwareUpgradeDlg::PAGE_DAMAGED) << true;
+        QTest::newRow("another version than announced")
+            << "other version" << int(WFirmwareUpgradeDlg::PAGE_DAMAGED) << false;
+    }
+    void largeImageIsCheckedWhileTheWindowAnswers()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, page);
+        QFETCH(bool, read);
+        // 64 MiB in a factory section: summed like every section, while the normal write into
+        // this device takes only the small upgrade section.
+        ImageSpec spec = Spec(m_model, 3000, kind == "other version" ? 1 : 2);
+        spec.sections.push_back({"Factory.App", 0x200000, 64u * 1024 * 1024});
+        QByteArray image = MakeImageBytes(spec);
+        if (kind == "bad sums")
+            image[image.size() - 10] = char(image.at(image.size() - 10) ^ 0x5A);
+        CFirmwareUpdateRow row(nullptr);
+        Prepare(row, image, "/fw-large.ktf");
+        image.clear();
+        if (QTest::currentTestFailed())
+            return;
+        const QString strImage = row.GetPreparedPath();
+        const QString strChecking = WFirmwareUpgradeDlg::tr("Checking the package…");
+        bool bCheckingShown = false;
+        bool bAnsweredWhileChecking = false;
+        int nEndPage = -1;
+        WindowWatchdog watchdog;
+        WhenShown<WFirmwareUpgradeDlg>(
+            [&](WFirmwareUpgradeDlg* pDlg)
+            {
+                auto* pWatch = new QTimer(pDlg);
+                pWatch->setInterval(5);
+                connect(pWatch, &QTimer::timeout,
+                        [&, pDlg, pWatch]()
+                        {
+                            if (pDlg->GetPage() == WFirmwareUpgradeDlg::PAGE_CHECKING)
+                            {
+                                for (const QLabel* pLabel : pDlg->findChildren<QLabel*>())
+                                    bCheckingShown = bCheckingShown ||
+                                                     (pLabel->isVisible() && pLabel->text() == strChecking);
+                                // This runs on the GUI thread while the image is still being read.
+                                bAnsweredWhileChecking =
+                                    bAnsweredWhileChecking || g_updateManager.IsImageBeingChecked();
+                                return;
+                            }
+                            if (pDlg->GetPage() == WFirmwareUpgradeDlg::PAGE_WRITING)
+                                return;
+                            pWatch->stop();
+                            nEndPage = pDlg->GetPage();
+                            if (nEndPage == WFirmwareUpgradeDlg::PAGE_SUCCESS)
+                                QTest::keyClick(pDlg, Qt::Key_Return);
+                            else
+                                pDlg->reject();
+                        });
+                pWatch->start();
+                QTest::mouseClick(pDlg->GetPageButton(WFirmwareUpgradeDlg::PAGE_CONFIRM), Qt::LeftButton);
+            });
+        row.onClickFirmwareOption(OPT_UI_UPGRADE);
+        watchdog.Stop();
+        if (read)
+        {
+            QVERIFY(bCheckingShown);
+            QVERIFY(bAnsweredWhileChecking);
+        }
+        QVERIFY2(watchdog.LongestWait() < std::chrono::milliseconds(2000),
+                 qPrintable(QString("the window waited %1 ms").arg(watchdog.LongestWait().count())));
+        QCOMPARE(nEndPage, page);
+        if (page == WFirmwareUpgradeDlg::PAGE_SUCCESS)
+        {
+            QCOMPARE(row.GetState(), int(OPT_UI_UPSUCCESS));
+        }
+        else
+        {
+            // Refused before anything was erased; the file is gone.
+            QCOMPARE(row.GetState(), int(OPT_UI_CHECK));
+            QVERIFY(!QFile::exists(strImage));
+        }
         QVERIFY(!g_updateManager.IsStatusTimerActive());
     }
 

@@ -16,8 +16,12 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTextStream>
+#include <QTranslator>
+#include <QVBoxLayout>
 #include <QtTest>
 
+#include "tests/support/optrowfit.h"
+#include "tests/support/programlook.h"
 #include "tests/support/stylecheck.h"
 
 namespace
@@ -29,6 +33,32 @@ QStringList InfoNames()
         names << QStringLiteral("Name %1").arg(i);
     return names;
 }
+
+// The program's style sheet, with its font or with Qt's own (wider), for one test; Qt's own
+// look again when the test ends, failed or not.
+class ProgramLookInTest
+{
+public:
+    explicit ProgramLookInTest(bool bProgramFont)
+        : m_strSheet(qApp->styleSheet()), m_font(QApplication::font())
+    {
+        if (bProgramFont)
+            programlook::ApplyProgramLook();
+        else
+            programlook::ApplyProgramStyleSheet();
+    }
+    ~ProgramLookInTest()
+    {
+        qApp->setStyleSheet(m_strSheet);
+        QApplication::setFont(m_font);
+    }
+    ProgramLookInTest(const ProgramLookInTest&) = delete;
+    ProgramLookInTest& operator=(const ProgramLookInTest&) = delete;
+
+private:
+    const QString m_strSheet;
+    const QFont m_font;
+};
 } // namespace
 
 class TestTables : public QObject
@@ -53,6 +83,9 @@ private slots:
     void pressOnEmptyRowReselects();
     void pageInfoTableSelectsItems();
     void clickedFirmwareRowStaysUnselected();
+    void optRowShowsEveryStateWhole_data();
+    void optRowShowsEveryStateWhole();
+    void optRowSetBeforeShownFitsItsCell();
 };
 
 void TestTables::arrowKeysMoveAndReport()
@@ -467,6 +500,90 @@ void TestTables::clickedFirmwareRowStaysUnselected()
         ClickCell(pView, 1, 0);
         ClickCell(pView, 3, nColumn);
         QVERIFY2(!pView->selectionModel()->hasSelection(), qPrintable(QString::number(nColumn)));
+    }
+}
+
+void TestTables::optRowShowsEveryStateWhole_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<bool>("sensors");
+    QTest::addColumn<bool>("programFont");
+    for (const char* language : {"en", "zh"})
+        for (bool bSensors : {true, false})
+            for (bool bProgramFont : {true, false})
+                QTest::addRow("%s, %s, %s", language, bSensors ? "with sensors" : "without",
+                              bProgramFont ? "program's font" : "Qt's font, wider")
+                    << language << bSensors << bProgramFont;
+}
+
+// Every state of the firmware row, in the program's look (with its font, and with a wider
+// one) and at the Info page's size (both of its heights), shows its text whole, and every
+// other row stays in the table.
+void TestTables::optRowShowsEveryStateWhole()
+{
+    QFETCH(QString, language);
+    QFETCH(bool, sensors);
+    QFETCH(bool, programFont);
+    const ProgramLookInTest look(programFont);
+    QTranslator translator;
+    if (language == "zh")
+    {
+        QVERIFY(translator.load(QStringLiteral(":/Trans/trans_zh")));
+        qApp->installTranslator(&translator);
+    }
+    const int nTableHeight = sensors ? 370 : 355;
+    const int nRowHeight = sensors ? 28 : 32;
+    // The Info page's own row names, whose width sets the room the value column has.
+    QStringList names;
+    for (const char* name : {"Family name", "Product name", "Serial number", "Firmware version",
+                             "Hardware version", "Video signal format", "Audio signal format", "USB speed",
+                             "Max input dimension", "Max capture dimension", "Core temperature", "Fan speed"})
+        names << QCoreApplication::translate("WTabPageInfo", name);
+    QWrapperTableWidgetForPageInfo table(false, 30, nTableHeight, nRowHeight, names, 0);
+    table.setFixedWidth(536);
+    QTableWidgetWrapper* pView = table.GetTable();
+    pView->setRowHidden(10, !sensors);
+    pView->setRowHidden(11, !sensors);
+    pView->setFixedHeight(nTableHeight);
+    table.SetRowHeights(nRowHeight);
+    QStringList values;
+    for (int i = 0; i < names.size(); ++i)
+        values << (i == 3 ? QStringLiteral("3.1.200") : QStringLiteral("Value %1").arg(i));
+    table.SetValues(values, true);
+    table.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&table));
+    for (int nState : {OPT_UI_CHECK, OPT_UI_CHECKING, OPT_UI_NEWEST, OPT_UI_RETRY, OPT_UI_DOWNFAILED,
+                       OPT_UI_NEWVER, OPT_UI_UPGRADE, OPT_UI_UPFAILED, OPT_UI_UPSUCCESS, OPT_UI_REFUSED})
+    {
+        // As the page does, the values come first (an outcome replaces the version till then).
+        table.SetValues(values, false);
+        table.SetOptState(nState, QStringLiteral("3.2.0"), QString(), false);
+        QTRY_COMPARE_WITH_TIMEOUT(CutOptRowText(table), QString(), 5000);
+    }
+}
+
+// A state given before the table is first shown, in a table holding the firmware row alone
+// without its header, laid out in a window: once shown, the row fits the cell's width and
+// stays in the view.
+void TestTables::optRowSetBeforeShownFitsItsCell()
+{
+    const ProgramLookInTest look(true);
+    for (int nState : {OPT_UI_CHECKING, OPT_UI_NEWVER, OPT_UI_RETRY, OPT_UI_UPFAILED, OPT_UI_UPSUCCESS})
+    {
+        QWidget window;
+        auto* pLayout = new QVBoxLayout(&window);
+        auto& table = *new QWrapperTableWidgetForPageInfo(false, 0, 34, 30, InfoNames().mid(0, 4), 16);
+        table.SetValues(
+            {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("1.2.3")});
+        for (int r = 0; r < 3; ++r)
+            table.GetTable()->setRowHidden(r, true);
+        table.GetTable()->horizontalHeader()->hide();
+        table.setFixedSize(568, 34 + 2 * 16);
+        table.SetOptState(nState, QStringLiteral("1.3.0"), QString(), false);
+        pLayout->addWidget(&table);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_COMPARE_WITH_TIMEOUT(CutOptRowText(table), QString(), 5000);
     }
 }
 

@@ -1,9 +1,9 @@
 #pragma once
-// Outside text (from a server, a file, the INI) as it goes into the program's log: escaped by the
-// same rule as the update library's own lines (BASE::PrintableText), so it never starts a log
-// line of its own or carries a control character.
+// Outside text (from a device, a server, a file, the INI) as it goes into the program's log:
+// escaped by the same rule as the update library's own lines (KtPrintableText), so it never
+// starts a log line of its own or carries a control character.
 
-#include "ktupdate/printabletext.h"
+#include "protocol/kt_printable_text.h"
 
 #include <QByteArray>
 #include <QString>
@@ -15,7 +15,7 @@ inline QString LogText(const char* pszText, int nLength, int nLimit = kLogTextLi
     if (!pszText || nLength <= 0)
         return QString();
     const std::string shown =
-        BASE::PrintableText(pszText, static_cast<size_t>(nLength), static_cast<size_t>(nLimit));
+        KtPrintableText(pszText, static_cast<size_t>(nLength), static_cast<size_t>(nLimit));
     return QString::fromUtf8(shown.data(), static_cast<int>(shown.size()));
 }
 

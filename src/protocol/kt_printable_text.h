@@ -1,18 +1,16 @@
 // Outside text (from a server, a file or a device) made fit for a log line: it can neither end
 // the line and start one that reads like the program's own, nor steer a terminal. Header-only
-// and without Qt, so the library's log (KtuLog::Printable) and the program's log use the same.
+// and without Qt at the bottom of the tree, so the update library's log (KtuLog::Printable) and
+// the program's log (core/logtext.h) use the one rule.
 #pragma once
 
 #include <cstddef>
 #include <string>
 
-namespace BASE
-{
-
 // At most limit bytes of text, with control characters written as \xNN: C0 (line ends, ESC),
 // DEL, C1 in UTF-8 (terminals obey them as ESC sequences) and the Unicode line and paragraph
 // separators (U+2028, U+2029), which viewers break lines at; "..." follows when it was longer.
-inline std::string PrintableText(const char* text, size_t length, size_t limit)
+inline std::string KtPrintableText(const char* text, size_t length, size_t limit)
 {
     std::string shown;
     if (text == nullptr)
@@ -54,5 +52,3 @@ inline std::string PrintableText(const char* text, size_t length, size_t limit)
         shown += "...";
     return shown;
 }
-
-} // namespace BASE
