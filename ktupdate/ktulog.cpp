@@ -1,5 +1,5 @@
 #include "ktupdate/ktulog.h"
-#include "protocol/kt_printable_text.h"
+#include "ktupdate/printabletext.h"
 
 #include <atomic>
 #include <cstdarg>

@@ -25,7 +25,7 @@ public:
     static void SetLevel(int level); // -1 to 3; anything else is ignored
     static int Level();
     static void Write(int level, const char* format, ...) __attribute__((format(printf, 2, 3)));
-    // What a server sent, fit for a terminal: KtPrintableText (protocol/kt_printable_text.h),
+    // What a server sent, fit for a terminal: KtPrintableText (ktupdate/printabletext.h),
     // which the program's log uses too.
     static constexpr size_t MAX_SHOWN_BYTES = 1024;
     static std::string Printable(const char* text, size_t length, size_t limit = MAX_SHOWN_BYTES);

@@ -3,7 +3,7 @@
 // escaped by the same rule as the update library's own lines (KtPrintableText), so it never
 // starts a log line of its own or carries a control character.
 
-#include "protocol/kt_printable_text.h"
+#include "ktupdate/printabletext.h"
 
 #include <QByteArray>
 #include <QString>

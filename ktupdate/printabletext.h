@@ -1,6 +1,6 @@
 // Outside text (from a server, a file or a device) made fit for a log line: it can neither end
-// the line and start one that reads like the program's own, nor steer a terminal. Header-only
-// and without Qt at the bottom of the tree, so the update library's log (KtuLog::Printable) and
+// the line and start one that reads like the program's own, nor steer a terminal. Header-only,
+// without Qt and without any other target, so the update library's log (KtuLog::Printable) and
 // the program's log (core/logtext.h) use the one rule.
 #pragma once
 
