@@ -40,9 +40,11 @@ std::vector<std::string>& ServerList()
     return servers;
 }
 
-BASE::CheckUpdateCallback g_checkCallback;
-BASE::RefreshURLCallback g_refreshCallback;
-BASE::DownloadPackageCallback g_downloadCallback;
+// Never destroyed: a network thread that KTU_UnInit left to end alone (it waits at most
+// 1 s for it) may still call them while the program's statics are torn down.
+BASE::CheckUpdateCallback& g_checkCallback = *new BASE::CheckUpdateCallback;
+BASE::RefreshURLCallback& g_refreshCallback = *new BASE::RefreshURLCallback;
+BASE::DownloadPackageCallback& g_downloadCallback = *new BASE::DownloadPackageCallback;
 
 struct StatusInfo
 {

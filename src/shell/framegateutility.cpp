@@ -14,6 +14,7 @@
 #include "shell/customactionwidget.h"
 #include "core/deviceentry.h"
 #include "shell/displayscale.h"
+#include "core/framegatedevice.h"
 #include "core/framegatepresenter.h"
 #include "shell/screenscale.h"
 #include "shell/settingsbar.h"
@@ -72,7 +73,7 @@ bool HasTrayHost()
 }
 } // namespace
 
-FramegateUtility::FramegateUtility(QWidget* pParent) : QDialog(pParent)
+FramegateUtility::FramegateUtility(QWidget* pParent) : QDialog(pParent), m_exitWriter(g_presenter)
 {
     setFixedSize(592, 720);
     setFocusPolicy(Qt::NoFocus);
@@ -398,7 +399,7 @@ void FramegateUtility::OnShowAboutDialog()
     m_bAboutOpen = false;
 }
 
-bool FramegateUtility::ConfirmExitWithChanges()
+void FramegateUtility::AskExitWithChanges()
 {
     const ChangeLevel nLevel = g_presenter.GetChangeLevel();
     QString strText = tr("Are you sure to discard these changes?");
@@ -422,22 +423,30 @@ bool FramegateUtility::ConfirmExitWithChanges()
     {
         std::fputs("do not exit main\n", stdout);
         std::fflush(stdout);
-        return false;
+        return;
     }
-    bool bDone = true;
-    {
-        CKTAutoLock lock(g_presenter.GetLock());
-        if (auto pDevice = g_presenter.GetCurrentDevice())
-            bDone = (nResult == 1) ? pDevice->ReloadOptions() : pDevice->SaveOptions();
-    }
-    if (!bDone)
-    {
-        APP_LOG(LogLevel_Error, "FramegateUtility::closeEvent",
-                (nResult == 1 ? "reload" : "save") << " options failed at exit");
-        ShowShellMessage(this, nResult == 1 ? ShellMessage::ReloadFailed : ShellMessage::SaveFailed);
-        return false;
-    }
-    return true;
+    const bool bReload = nResult == 1;
+    m_bExitWriting = true;
+    m_exitWriter.Write(
+        std::string(),
+        [bReload](FramegateDevice& device)
+        { return bReload ? device.ReloadOptions() : device.SaveOptions(); },
+        [this, bReload](CDeviceWriter::Outcome outcome)
+        {
+            m_bExitWriting = false;
+            if (outcome == CDeviceWriter::Outcome::Done || outcome == CDeviceWriter::Outcome::Dropped)
+            {
+                m_bExitWritten = true;
+                close();
+                return;
+            }
+            // The program stays: leaving would lose the user's changes.
+            APP_LOG(LogLevel_Error, "FramegateUtility::closeEvent",
+                    (bReload ? "reload" : "save") << " options failed at exit");
+            ShowShellMessage(this, outcome == CDeviceWriter::Outcome::Unconfirmed ? ShellMessage::Unconfirmed
+                                   : bReload                                      ? ShellMessage::ReloadFailed
+                                                                                  : ShellMessage::SaveFailed);
+        });
 }
 
 void FramegateUtility::closeEvent(QCloseEvent* pEvent)
@@ -451,19 +460,41 @@ void FramegateUtility::closeEvent(QCloseEvent* pEvent)
     // The exit mark stays for the rest of the run: once the user asked to
     // exit, every later close request (Alt+F4 too) is an exit again and asks
     // again about unsaved changes. A firmware write is never cut off.
-    if (g_presenter.IsUpgrading())
+    if (g_presenter.IsUpgrading() || m_bExitWriting)
     {
         pEvent->ignore();
         return;
     }
-    // A failed save or reload keeps the program open (ConfirmExitWithChanges
-    // says so): leaving would lose the user's changes.
-    if (!g_presenter.HasUnsavedChanges() || ConfirmExitWithChanges())
+    if (m_bExitWritten)
+    {
+        // Once: a window shown again (the tray) asks again at its next exit.
+        m_bExitWritten = false;
+        pEvent->accept();
+        return;
+    }
+    // The writes already on their way are answered first, with the window painting.
+    const std::shared_ptr<FramegateDevice> pCurrent = g_presenter.GetCurrentDevice();
+    if (CDeviceWriter::PendingAll() > 0 && pCurrent)
+    {
+        pEvent->ignore();
+        m_bExitWriting = true;
+        m_exitWriter.AfterQueued(pCurrent,
+                                 [this]
+                                 {
+                                     m_bExitWriting = false;
+                                     close();
+                                 });
+        return;
+    }
+    // A failed save or reload keeps the program open (AskExitWithChanges says so):
+    // leaving would lose the user's changes.
+    if (!g_presenter.HasUnsavedChanges())
     {
         pEvent->accept();
         return;
     }
     pEvent->ignore();
+    AskExitWithChanges();
 }
 
 void FramegateUtility::mousePressEvent(QMouseEvent* pEvent)

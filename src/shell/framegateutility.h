@@ -3,6 +3,7 @@
 // the tray icon and its menu, the per-user settings. It routes the keyboard
 // between its three zones and runs the close, exit and report flows.
 
+#include "core/cdevicewriter.h"
 #include "shell/registrysettings.h"
 
 #include <QDialog>
@@ -95,7 +96,9 @@ private:
     // Whether a key event's receiver lies in this window or its device menu.
     bool IsOwnKeyTarget(QObject* pWatched) const;
     // The exit question with unsaved changes; true when the program may end.
-    bool ConfirmExitWithChanges();
+    // Asks about the unsaved changes at exit, then saves or reloads them on the device's
+    // request thread; the window closes once that is answered.
+    void AskExitWithChanges();
 
     AllPropertyPage* m_pPropertyPage = nullptr;
     SettingsBar* m_pSettingsBar = nullptr;
@@ -123,5 +126,8 @@ private:
     int m_nDragY = 0;
     bool m_bAboutOpen = false;
     bool m_bExit = false;
+    bool m_bExitWriting = false; // the save or reload at exit, or the queued writes, are on their way
+    bool m_bExitWritten = false; // answered: the close goes ahead
+    CDeviceWriter m_exitWriter;
     bool m_bForward = true;
 };

@@ -4,6 +4,7 @@
 #include "core/logtext.h"
 #include "core/cktautolock.h"
 #include "core/deviceentry.h"
+#include "core/framegatedevice.h"
 #include "core/framegatepresenter.h"
 #include "shell/crestartingview.h"
 #include "shell/shellmessages.h"
@@ -25,6 +26,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
 #include <QToolTip>
 
 namespace
@@ -38,7 +40,7 @@ QString MenuText(const QString& strRow)
 }
 } // namespace
 
-TitleBar::TitleBar(QWidget* pParent) : QWidget(pParent), m_notify(g_presenter, this)
+TitleBar::TitleBar(QWidget* pParent) : QWidget(pParent), m_writer(g_presenter), m_notify(g_presenter, this)
 {
     setFixedHeight(40);
 
@@ -244,10 +246,10 @@ void TitleBar::ShowDevicePresent(bool bPresent)
     m_pCenter->setVisible(bPresent);
 }
 
-bool TitleBar::SaveBeforeSwitch()
+void TitleBar::SaveBeforeSwitch(QAction* pAction)
 {
     if (!g_presenter.HasUnsavedChanges())
-        return true;
+        return SwitchTo(pAction);
     const ChangeLevel nLevel = g_presenter.GetChangeLevel();
     QString strText = tr("Proceed with saving changes?");
     int nHeight = 240;
@@ -264,22 +266,36 @@ bool TitleBar::SaveBeforeSwitch()
                            this);
         box.exec();
         if (box.GetResult() != 1)
-            return false;
+            return KeepSelection(nullptr);
     }
-    bool bSaved = true;
-    {
-        CKTAutoLock lock(g_presenter.GetLock());
-        if (auto pDevice = g_presenter.GetCurrentDevice())
-            bSaved = pDevice->SaveOptions();
-    }
-    if (!bSaved)
-    {
-        // The changes stay unsaved and the device stays current.
-        APP_LOG(LogLevel_Error, "TitleBar::OnSelectMenuItem", "save before switching devices failed");
-        ShowShellMessage(this, ShellMessage::SaveFailed);
-        return false;
-    }
-    return true;
+    m_bSwitching = true;
+    QPointer<QAction> pTarget(pAction);
+    m_writer.Write(
+        std::string(), [](FramegateDevice& device) { return device.SaveOptions(); },
+        [this, pTarget](CDeviceWriter::Outcome outcome)
+        {
+            m_bSwitching = false;
+            if (outcome == CDeviceWriter::Outcome::Done || outcome == CDeviceWriter::Outcome::Dropped)
+            {
+                if (pTarget)
+                    SwitchTo(pTarget);
+                return;
+            }
+            // The changes stay unsaved and the device stays current.
+            APP_LOG(LogLevel_Error, "TitleBar::OnSelectMenuItem", "save before switching devices failed");
+            KeepSelection(nullptr);
+            ShowShellMessage(this, outcome == CDeviceWriter::Outcome::Unconfirmed ? ShellMessage::Unconfirmed
+                                                                                  : ShellMessage::SaveFailed);
+        });
+}
+
+void TitleBar::KeepSelection(QAction* pAction)
+{
+    for (QAction* pRow : m_pMenu->actions())
+        if (pRow != m_pSelectedAction && pRow != pAction)
+            pRow->setChecked(false);
+    if (m_pSelectedAction)
+        m_pSelectedAction->setChecked(true);
 }
 
 void TitleBar::OnSelectMenuItem(QAction* pAction)
@@ -291,13 +307,29 @@ void TitleBar::OnSelectMenuItem(QAction* pAction)
         pAction->setChecked(true);
         return;
     }
-    if (!SaveBeforeSwitch())
+    if (m_bSwitching)
+        return KeepSelection(nullptr);
+    // The writes already on their way to the current device are answered first.
+    std::shared_ptr<FramegateDevice> pCurrent = g_presenter.GetCurrentDevice();
+    if (CDeviceWriter::PendingAll() > 0 && pCurrent)
     {
-        pAction->setChecked(false);
-        if (m_pSelectedAction)
-            m_pSelectedAction->setChecked(true);
+        m_bSwitching = true;
+        KeepSelection(nullptr);
+        QPointer<QAction> pTarget(pAction);
+        m_writer.AfterQueued(pCurrent,
+                             [this, pTarget]
+                             {
+                                 m_bSwitching = false;
+                                 if (pTarget)
+                                     OnSelectMenuItem(pTarget);
+                             });
         return;
     }
+    SaveBeforeSwitch(pAction);
+}
+
+void TitleBar::SwitchTo(QAction* pAction)
+{
     if (m_pSelectedAction)
         m_pSelectedAction->setChecked(false);
     pAction->setCheckable(true);

@@ -3,6 +3,7 @@
 // menu, minimise and close. It decides which device is current: it switches
 // devices when the user picks one and follows devices arriving and leaving.
 
+#include "core/cdevicewriter.h"
 #include "core/cscopednotify.h"
 #include "core/iframegatenotify.h"
 
@@ -78,8 +79,14 @@ private:
     // With the device lock held: the menu and the label from the device list, and the
     // device to show made current; false when the list is empty.
     bool ShowListedDevices();
-    // Asks Save first; false when the switch is abandoned.
-    bool SaveBeforeSwitch();
+    // Asks Save first when there are unsaved changes, then (once the save is answered)
+    // switches to pAction's device; without a save asked it switches at once. Abandoned
+    // (the user said no, or the save failed), the menu shows the current device again.
+    void SaveBeforeSwitch(QAction* pAction);
+    // Makes pAction's device current and reads its pages.
+    void SwitchTo(QAction* pAction);
+    // The menu marks the current device's row alone.
+    void KeepSelection(QAction* pAction);
 
     QLabel* m_pLogo = nullptr;
     WCenterWid* m_pCenter = nullptr;
@@ -90,8 +97,10 @@ private:
     QMenu* m_pMenu = nullptr;
     QAction* m_pSelectedAction = nullptr;
     CRestartingView* m_pRestarting = nullptr;
-    QPoint m_logoPress;  // where a left press on the logo began (global), null without one
-    QPoint m_labelPress; // the same for the device's name
+    QPoint m_logoPress;        // where a left press on the logo began (global), null without one
+    QPoint m_labelPress;       // the same for the device's name
+    bool m_bSwitching = false; // a switch waits for queued writes or its save
+    CDeviceWriter m_writer;
     // Last member: the registration ends before the rest of the listener goes.
     CScopedNotify m_notify;
 };

@@ -132,6 +132,7 @@ class TestMainWindow : public QObject
         QVERIFY2(pAction, qPrintable(strRow));
         if (pAction != Title()->GetSelectedAction())
             Title()->OnSelectMenuItem(pAction);
+        QVERIFY(WaitForWrites());
         QCOMPARE(Title()->GetDeviceLabel()->text(), strRow);
         QCoreApplication::processEvents();
         // The pages are read from the device's request thread: the user acts on them
@@ -316,6 +317,7 @@ private slots:
         QAction* pAction = RowAction(kRowRev3);
         Change(1);
         Title()->OnSelectMenuItem(pAction);
+        QVERIFY(WaitForWrites());
         QVERIFY(pAction->isChecked());
         QVERIFY(m_pBoxes->m_seen.isEmpty());
         QVERIFY(g_presenter.HasUnsavedChanges());
@@ -325,6 +327,7 @@ private slots:
     void switchWithoutChangesAsksNothing()
     {
         Title()->OnSelectMenuItem(RowAction(kRowOther));
+        QVERIFY(WaitForWrites());
         QCOMPARE(CurrentSerial(), QStringLiteral("SN-H2"));
         QCOMPARE(Title()->GetDeviceLabel()->text(), kRowOther);
         QVERIFY(RowAction(kRowOther)->isChecked());
@@ -359,6 +362,7 @@ private slots:
         Change(level);
         m_pBoxes->Queue({Answer::Cancel});
         Title()->OnSelectMenuItem(RowAction(kRowOther));
+        QVERIFY(WaitForWrites());
         QCOMPARE(m_pBoxes->m_seen.size(), 1);
         QCOMPARE(m_pBoxes->m_seen.at(0).strText, text);
         QCOMPARE(m_pBoxes->m_seen.at(0).nWidth, 420);
@@ -375,12 +379,14 @@ private slots:
         // Escape is no answer either.
         m_pBoxes->Queue({Answer::Escape});
         Title()->OnSelectMenuItem(RowAction(kRowOther));
+        QVERIFY(WaitForWrites());
         QCOMPARE(CurrentSerial(), QStringLiteral("SN-H4"));
         QVERIFY(OptionCodes(m_pRev3).isEmpty());
 
         // "Yes" saves on the old device, without a restart, then switches.
         m_pBoxes->Queue({Answer::Ok});
         Title()->OnSelectMenuItem(RowAction(kRowOther));
+        QVERIFY(WaitForWrites());
         QCOMPARE(OptionCodes(m_pRev3), QList<int>{KTCAP_OPTIONS_SAVE});
         QVERIFY(Sets(m_pRev3, KTCAP_HID_POST_RECONFIG).empty());
         QCOMPARE(CurrentSerial(), QStringLiteral("SN-H2"));
@@ -395,6 +401,7 @@ private slots:
         m_pRev3->FailNext(KTCAP_HID_OPTIONS, 1, HidError::GeneralFailure);
         m_pBoxes->Queue({Answer::Ok, Answer::Ok});
         Title()->OnSelectMenuItem(RowAction(kRowOther));
+        QVERIFY(WaitForWrites());
         QCOMPARE(m_pBoxes->m_seen.size(), 2);
         QCOMPARE(m_pBoxes->m_seen.at(1).strObjectName, QStringLiteral("msgbox_shell_failure"));
         QCOMPARE(CurrentSerial(), QStringLiteral("SN-H4"));
@@ -768,6 +775,7 @@ private slots:
         QAction* pAction = RowAction(QStringLiteral("<b>X</b> && Y/.. (../S<1>)"));
         QVERIFY(pAction);
         Title()->OnSelectMenuItem(pAction);
+        QVERIFY(WaitForWrites());
         QCOMPARE(Title()->GetDeviceLabel()->text(), strRow);
         QCOMPARE(Title()->GetDeviceLabel()->textFormat(), Qt::PlainText);
 
@@ -921,6 +929,7 @@ private slots:
         const auto reload = connect(Title(), &TitleBar::reloadAllTabPages, this,
                                     [&]() { order << QStringLiteral("reload ") + CurrentSerial(); });
         Title()->OnSelectMenuItem(RowAction(kRowOther));
+        QVERIFY(WaitForWrites());
         disconnect(adapt);
         disconnect(reload);
         QCOMPARE(order, (QStringList{"adapt SN-H2", "reload SN-H2"}));
@@ -1165,6 +1174,7 @@ private slots:
     {
         g_presenter.SetUpgrading(true);
         m_pWindow->OnExitClicked();
+        QVERIFY(WaitForWrites());
         g_presenter.SetUpgrading(false);
         QVERIFY(m_pWindow->isVisible());
         QVERIFY(!m_pWindow->IsExitMarked());
@@ -1195,6 +1205,7 @@ private slots:
         Change(level);
         m_pBoxes->Queue({Answer::Escape});
         m_pWindow->OnExitClicked();
+        QVERIFY(WaitForWrites());
         QCOMPARE(m_pBoxes->m_seen.size(), 1);
         QCOMPARE(m_pBoxes->m_seen.at(0).strText, text);
         QCOMPARE(m_pBoxes->m_seen.at(0).nWidth, 420);
@@ -1208,6 +1219,7 @@ private slots:
         // exit again: it asks again.
         m_pBoxes->Queue({Answer::Escape});
         m_pWindow->close();
+        QVERIFY(WaitForWrites());
         QCOMPARE(m_pBoxes->m_seen.size(), 2);
         QCOMPARE(m_pBoxes->m_seen.at(1).strText, text);
         QVERIFY(m_pWindow->isVisible());
@@ -1221,6 +1233,7 @@ private slots:
         m_pRev3->FailNext(KTCAP_HID_OPTIONS, 1, HidError::GeneralFailure);
         m_pBoxes->Queue({Answer::Cancel, Answer::Ok});
         m_pWindow->OnExitClicked();
+        QVERIFY(WaitForWrites());
         QCOMPARE(m_pBoxes->m_seen.size(), 2);
         QCOMPARE(m_pBoxes->m_seen.at(1).strObjectName, QStringLiteral("msgbox_shell_failure"));
         QVERIFY(m_pWindow->isVisible());
@@ -1499,6 +1512,7 @@ private slots:
         Change(2);
         m_pBoxes->Queue({static_cast<Answer>(answer)});
         m_pWindow->OnExitClicked();
+        QVERIFY(WaitForWrites());
         QCOMPARE(m_pBoxes->m_seen.size(), 1);
         QCOMPARE(OptionCodes(m_pRev3), QList<int>{code});
         QVERIFY(Sets(m_pRev3, KTCAP_HID_POST_RECONFIG).empty()); // no restart on the way out
@@ -1509,6 +1523,7 @@ private slots:
     {
         m_pWindow->showNormal();
         m_pWindow->OnExitClicked();
+        QVERIFY(WaitForWrites());
         QVERIFY(m_pBoxes->m_seen.isEmpty());
         QVERIFY(!m_pWindow->isVisible());
     }
