@@ -497,12 +497,13 @@ bool WTabPageVolume::TakeNodeOutcome(int nNode, CDeviceWriter::Outcome outcome, 
         return false;
     }
     // The node shows what the device holds, read again on the device's request thread.
+    // The latest re-read stands for the ones not yet begun, so it takes their nodes too;
+    // a fill may run again on a second round of answers, so it keeps its own.
     m_u32RereadNodes |= 1u << nNode;
     ReadForPage(this,
-                [this]
+                [this, u32Nodes = m_u32RereadNodes]
                 {
-                    const uint32_t u32Nodes = m_u32RereadNodes;
-                    m_u32RereadNodes = 0;
+                    m_u32RereadNodes &= ~u32Nodes;
                     RefreshNodes(u32Nodes, false, -1);
                 });
     return false;
