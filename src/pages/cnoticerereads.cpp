@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QThread>
 #include <QTimer>
 
 CNoticeRereads::CNoticeRereads() : m_request("notice re-reads", g_presenter, CDisplayRequest::Repeat::Merge)
@@ -18,7 +19,15 @@ CNoticeRereads& CNoticeRereads::Instance()
 
 void CNoticeRereads::Post(QObject* pPage, std::type_index handler, quint64 ullStatusBits, Work work)
 {
-    // Queued to the page, so a page destroyed meanwhile drops it with its other events.
+    // On the page's own thread (a page that reads itself again after a write) it joins the
+    // queue at once: nothing is left in between where the queue would seem idle.
+    if (pPage->thread() == QThread::currentThread())
+    {
+        Instance().Add(pPage, handler, ullStatusBits, std::move(work));
+        return;
+    }
+    // From another thread it is queued to the page, so a page destroyed meanwhile drops
+    // it with its other events.
     QMetaObject::invokeMethod(
         pPage,
         [pPage, handler, ullStatusBits, work = std::move(work)]() mutable

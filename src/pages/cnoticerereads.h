@@ -24,7 +24,8 @@ public:
     static CNoticeRereads& Instance();
 
     // From any thread: queues work(bits) for pPage; a work of the same handler not yet
-    // begun takes these bits too instead.
+    // begun takes these bits too instead. On the page's own thread it is in the queue
+    // when the call returns.
     static void Post(QObject* pPage, std::type_index handler, quint64 ullStatusBits, Work work);
 
     // Nothing queued and nothing on its way (for tests).

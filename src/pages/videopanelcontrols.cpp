@@ -1,6 +1,5 @@
 #include "pages/videopanelcontrols.h"
 
-#include "core/log/applogger.h"
 #include "widgets/fgpalette.h"
 #include "widgets/qwrappercheckbox.h"
 #include "widgets/qwrapperspinbox.h"
@@ -119,9 +118,4 @@ void ShowVideoBox(QWrapperCheckBox* pBox, bool bChecked)
 {
     const QSignalBlocker block(pBox);
     pBox->SetChecked(bChecked);
-}
-
-void LogVideoWriteFailed(const char* pszWhat)
-{
-    APP_LOG(LogLevel_Error, "WTabPageVideo::WriteFailed", "writing " << pszWhat << " failed");
 }

@@ -35,6 +35,3 @@ void ShowVideoOverride(QWrapperCheckBox* pBox, WComboBox* pList, bool bOn, int n
 void ShowVideoSpin(QWrapperSpinBox* pSpin, int nMin, int nMax, bool bEnabled, int nValue);
 void ShowVideoListIndex(WComboBox* pList, int nIndex);
 void ShowVideoBox(QWrapperCheckBox* pBox, bool bChecked);
-
-// A write the device refused, in the log; the panel then shows again what the device holds.
-void LogVideoWriteFailed(const char* pszWhat);

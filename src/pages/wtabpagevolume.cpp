@@ -26,6 +26,7 @@
 #include <QVBoxLayout>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -119,7 +120,17 @@ bool AnyMuted(const AudioVolumeRecord& record)
 }
 } // namespace
 
-WTabPageVolume::WTabPageVolume(QWidget* pParent) : QWidget(pParent), m_notify(g_presenter, this)
+// Whether a node's read and its write went through, and the record as written (or as
+// read).
+struct WTabPageVolume::NodeWrite
+{
+    bool bRead = false;
+    bool bWritten = false;
+    AudioVolumeRecord record;
+};
+
+WTabPageVolume::WTabPageVolume(QWidget* pParent)
+    : QWidget(pParent), m_writer(g_presenter), m_notify(g_presenter, this)
 {
     setStyleSheet(QStringLiteral("QWidget{outline: none;}"));
     m_pLayout = new QVBoxLayout(this);
@@ -390,33 +401,38 @@ void WTabPageVolume::UpdateNode(int nNode, bool bFromNotice)
 
 void WTabPageVolume::OnVolumeValueChangedFromSlider(int nNode, int nValue)
 {
-    QWrapperSlider* pSlider = GetSlider(nNode);
-    if (!pSlider)
+    if (!GetSlider(nNode))
         return;
-    CCurrentDevice pDevice;
-    if (!pDevice)
-        return;
-    AudioVolumeRecord record;
-    // The other fields of the record go back as the device holds them: without them,
-    // no write, and the slider shows the device again.
-    if (!ReadNodeForChange(*pDevice, nNode, record))
-        return UpdateNode(nNode, false);
-    if (record.u8ChannelCount == 0)
-        return;
-    for (int c = 0; c < record.u8ChannelCount; ++c)
-        record.as16Level[c] = static_cast<int16_t>(nValue);
-    if (!WriteNode(*pDevice, nNode, record))
-    {
-        APP_LOG(LogLevel_Error, "WTabPageVolume::OnVolumeValueChangedFromSlider",
-                "setting the volume of node " << nNode << " failed");
-        UpdateNode(nNode, false);
-        return;
-    }
-    int32_t nSum = 0;
-    for (int c = 0; c < record.u8ChannelCount; ++c)
-        nSum += record.as16Level[c];
-    const double dDb = static_cast<double>(static_cast<float>(nSum) / record.u8ChannelCount) / 100.0;
-    pSlider->SetValueText(QString::number(dDb, 'f', 2));
+    auto pResult = std::make_shared<NodeWrite>();
+    m_writer.Write(
+        "volume.level " + std::to_string(nNode),
+        [nNode, nValue, pResult](FramegateDevice& device)
+        {
+            AudioVolumeRecord& record = pResult->record;
+            // The other fields of the record go back as the device holds them: without
+            // them, no write, and the slider shows the device again.
+            pResult->bRead = ReadNodeForChange(device, nNode, record);
+            if (!pResult->bRead)
+                return false;
+            if (record.u8ChannelCount == 0)
+                return true; // no channels: nothing to write
+            for (int c = 0; c < record.u8ChannelCount; ++c)
+                record.as16Level[c] = static_cast<int16_t>(nValue);
+            pResult->bWritten = WriteNode(device, nNode, record);
+            return pResult->bWritten;
+        },
+        [this, nNode, pResult](CDeviceWriter::Outcome outcome)
+        {
+            if (!TakeNodeOutcome(nNode, outcome, *pResult, "setting the volume of"))
+                return;
+            const AudioVolumeRecord& record = pResult->record;
+            int32_t nSum = 0;
+            for (int c = 0; c < record.u8ChannelCount; ++c)
+                nSum += record.as16Level[c];
+            const double dDb = static_cast<double>(static_cast<float>(nSum) / record.u8ChannelCount) / 100.0;
+            if (QWrapperSlider* pSlider = GetSlider(nNode))
+                pSlider->SetValueText(QString::number(dDb, 'f', 2));
+        });
 }
 
 void WTabPageVolume::OnButtonClicked(int nNode)
@@ -429,32 +445,68 @@ void WTabPageVolume::OnButtonClicked(int nNode)
     if (!pSlider)
         return;
     pSlider->setEnabled(!bMute);
-    const int nSliderValue = pSlider->GetValue();
-    CCurrentDevice pDevice;
-    if (!pDevice)
-        return;
-    AudioVolumeRecord record;
-    if (!ReadNodeForChange(*pDevice, nNode, record))
-        return UpdateNode(nNode, false);
-    if (record.u8ChannelCount == 0)
-        return;
+    // The slider shows the level an unmute restores at once; the device has it once
+    // the write is answered.
     VolumeNodeState& state = m_states[static_cast<size_t>(nNode)];
     if (bMute)
-        state.nRestoreLevel = nSliderValue;
+        state.nRestoreLevel = pSlider->GetValue();
     else
         SetSliderQuiet(nNode, state.nRestoreLevel);
-    for (int c = 0; c < record.u8ChannelCount; ++c)
+    const int nRestoreLevel = state.nRestoreLevel;
+    auto pResult = std::make_shared<NodeWrite>();
+    m_writer.Write(
+        "volume.mute " + std::to_string(nNode),
+        [nNode, bMute, nRestoreLevel, pResult](FramegateDevice& device)
+        {
+            AudioVolumeRecord& record = pResult->record;
+            pResult->bRead = ReadNodeForChange(device, nNode, record);
+            if (!pResult->bRead)
+                return false;
+            if (record.u8ChannelCount == 0)
+                return true;
+            for (int c = 0; c < record.u8ChannelCount; ++c)
+            {
+                record.au8Mute[c] = bMute ? KTCAP_AUDIO_VOLUME_MUTED : KTCAP_AUDIO_VOLUME_UNMUTED;
+                if (!bMute)
+                    record.as16Level[c] = static_cast<int16_t>(nRestoreLevel);
+            }
+            pResult->bWritten = WriteNode(device, nNode, record);
+            return pResult->bWritten;
+        },
+        [this, nNode, bMute, pResult](CDeviceWriter::Outcome outcome)
+        { (void)TakeNodeOutcome(nNode, outcome, *pResult, bMute ? "muting" : "unmuting"); });
+}
+
+bool WTabPageVolume::TakeNodeOutcome(int nNode, CDeviceWriter::Outcome outcome, const NodeWrite& result,
+                                     const char* pszWhat)
+{
+    switch (outcome)
     {
-        record.au8Mute[c] = bMute ? KTCAP_AUDIO_VOLUME_MUTED : KTCAP_AUDIO_VOLUME_UNMUTED;
-        if (!bMute)
-            record.as16Level[c] = static_cast<int16_t>(state.nRestoreLevel);
+    case CDeviceWriter::Outcome::Done:
+        // Levels and mutes are the device's at once: nothing to save.
+        return result.bWritten;
+    case CDeviceWriter::Outcome::Failed:
+        // A failed read was logged with its report id by the read itself.
+        if (result.bRead)
+            APP_LOG(LogLevel_Error, "WTabPageVolume", pszWhat << " node " << nNode << " failed");
+        break;
+    case CDeviceWriter::Outcome::Unconfirmed:
+        APP_LOG(LogLevel_Error, "WTabPageVolume", pszWhat << " node " << nNode << " was not confirmed");
+        break;
+    case CDeviceWriter::Outcome::Dropped:
+        return false;
     }
-    if (!WriteNode(*pDevice, nNode, record))
-    {
-        APP_LOG(LogLevel_Error, "WTabPageVolume::OnButtonClicked",
-                (bMute ? "muting" : "unmuting") << " node " << nNode << " failed");
-        UpdateNode(nNode, false);
-    }
+    // The node shows what the device holds, read again on the device's request thread.
+    // The latest re-read stands for the ones not yet begun, so it takes their nodes too;
+    // a fill may run again on a second round of answers, so it keeps its own.
+    m_u32RereadNodes |= 1u << nNode;
+    ReadForPage(this,
+                [this, u32Nodes = m_u32RereadNodes]
+                {
+                    m_u32RereadNodes &= ~u32Nodes;
+                    RefreshNodes(u32Nodes, false, -1);
+                });
+    return false;
 }
 
 void WTabPageVolume::SetDefaultVolume()

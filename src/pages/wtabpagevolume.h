@@ -4,6 +4,7 @@
 // count as unsaved changes. The page follows the device's volume notices; one that comes
 // while the user drags a slider is kept and applied to the other nodes on release.
 
+#include "core/cdevicewriter.h"
 #include "core/cscopednotify.h"
 #include "core/iframegatenotify.h"
 #include "protocol/kt_hid_reports.h"
@@ -77,6 +78,12 @@ private:
     // Refreshes the nodes of a mask (bit n for node n) in the page's order.
     void RefreshNodes(uint32_t u32Mask, bool bFromNotice, int nSkipNode);
     void SetSliderQuiet(int nNode, int nValue);
+    // What a node's write found at the device.
+    struct NodeWrite;
+    // A node's write outcome: true when it wrote (the caller shows the level); a write
+    // not taken, or not known to be, is logged and the node read again.
+    bool TakeNodeOutcome(int nNode, CDeviceWriter::Outcome outcome, const NodeWrite& result,
+                         const char* pszWhat);
 
     std::array<QWrapperSlider*, NODE_COUNT> m_sliders{};
     std::array<WPushButton*, NODE_COUNT> m_buttons{};
@@ -89,6 +96,9 @@ private:
     std::array<VolumeNodeState, NODE_COUNT> m_states{};
     QWidget* m_pBody = nullptr;
     QVBoxLayout* m_pLayout = nullptr;
+    // Nodes whose write was not taken: read again on the device's request thread.
+    uint32_t m_u32RereadNodes = 0;
+    CDeviceWriter m_writer;
     // Last member: the registration ends before the rest of the listener goes.
     CScopedNotify m_notify;
 };

@@ -1,6 +1,7 @@
 #include "pages/wvideocapturepanel.h"
 
 #include "core/ccurrentdevice.h"
+#include "core/changelevel.h"
 #include "core/framegatedevice.h"
 #include "core/framegatepresenter.h"
 #include "editors/writeoutcome.h"
@@ -22,7 +23,10 @@
 #include <QSignalBlocker>
 
 #include <algorithm>
+#include <array>
 #include <limits>
+#include <memory>
+#include <string>
 
 namespace
 {
@@ -97,26 +101,30 @@ void WVideoCapturePanel::MakeControls()
                        &ConnectionFormat::nColorFormat,
                        &VideoSignalStatus::nColorFormat,
                        &VideoSettingNames::ColorFormatIndex,
-                       KTCAP_COLOR_FORMAT_YUV_BT2020};
+                       KTCAP_COLOR_FORMAT_YUV_BT2020,
+                       "colour"};
     m_colourRows[1] = {c.pCapQuant,
                        c.pCapQuantList,
                        &VideoProcessSettings::nQuantization,
                        &ConnectionFormat::nQuantization,
                        &VideoSignalStatus::nQuantization,
                        &VideoSettingNames::QuantizationIndex,
-                       KTCAP_QUANTIZATION_LIMITED};
+                       KTCAP_QUANTIZATION_LIMITED,
+                       "quantization"};
     m_colourRows[2] = {c.pCapSat,
                        c.pCapSatList,
                        &VideoProcessSettings::nSaturation,
                        &ConnectionFormat::nSaturation,
                        &VideoSignalStatus::nSaturation,
                        &VideoSettingNames::SaturationIndex,
-                       KTCAP_SATURATION_EXTENDED_GAMUT};
-    m_listFields[0] = {c.pCapColorList, &VideoProcessSettings::nColorFormat, 3, 1};
-    m_listFields[1] = {c.pCapQuantList, &VideoProcessSettings::nQuantization, 1, 1};
-    m_listFields[2] = {c.pCapSatList, &VideoProcessSettings::nSaturation, 2, 1};
-    m_listFields[3] = {c.pDeinterlace, &VideoProcessSettings::nDeinterlace, 3, 0};
-    m_listFields[4] = {c.pArConversion, &VideoProcessSettings::nArConversion, 2, 0};
+                       KTCAP_SATURATION_EXTENDED_GAMUT,
+                       "saturation"};
+    m_listFields[0] = {c.pCapColorList, &VideoProcessSettings::nColorFormat, 3, 1, "capture colour list"};
+    m_listFields[1] = {c.pCapQuantList, &VideoProcessSettings::nQuantization, 1, 1,
+                       "capture quantization list"};
+    m_listFields[2] = {c.pCapSatList, &VideoProcessSettings::nSaturation, 2, 1, "capture saturation list"};
+    m_listFields[3] = {c.pDeinterlace, &VideoProcessSettings::nDeinterlace, 3, 0, "deinterlace list"};
+    m_listFields[4] = {c.pArConversion, &VideoProcessSettings::nArConversion, 2, 0, "aspect conversion list"};
 }
 
 void WVideoCapturePanel::Build(QGridLayout* pGrid)
@@ -287,9 +295,11 @@ void WVideoCapturePanel::ShowConnection()
                                                                     r.signal.*row.pSignal, true)));
 }
 
-void WVideoCapturePanel::WriteFailed(const char* pszWhat)
+void WVideoCapturePanel::TakeBack(QWrapperCheckBox* pBox, bool bChecked)
 {
-    LogVideoWriteFailed(pszWhat);
+    // Not taken, or not known to be: the box shows what the device said last until it
+    // is read again.
+    ShowVideoBox(pBox, !bChecked);
     ReadAgain();
 }
 
@@ -301,75 +311,105 @@ void WVideoCapturePanel::ReadAgain()
 void WVideoCapturePanel::OnAspectClicked()
 {
     const bool bChecked = m_c.pCapAspect->IsChecked();
-    CCurrentDevice pDevice;
-    if (!pDevice)
-        return;
-    const VideoReadings r = ReadVideoReadings(*pDevice, false);
     const KtAspectRatio aspect =
         bChecked ? KtAspectRatio{m_c.pCapAspectX->value(), m_c.pCapAspectY->value()} : KtAspectRatio{};
-    if (!pDevice->UpdateReport<VideoProcessSettings>(
-            KTCAP_HID_VIDEO_PROCESS_SETTINGS, [&aspect](VideoProcessSettings& p) { p.aspect = aspect; }))
-        return WriteFailed("the capture aspect ratio");
-    if (!bChecked)
-    {
-        const KtAspectRatio shown = ShownCaptureAspect(r.connection);
-        ShowVideoSpin(m_c.pCapAspectX, 1, m_c.pCapAspectX->maximum(), false, shown.nX);
-        ShowVideoSpin(m_c.pCapAspectY, 1, m_c.pCapAspectY->maximum(), false, shown.nY);
-    }
-    m_c.pCapAspectX->setEnabled(bChecked);
-    m_c.pCapAspectY->setEnabled(bChecked);
-    g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate);
+    auto pRead = std::make_shared<VideoReadings>();
+    m_writer.Write(
+        "video.capture aspect",
+        [aspect, pRead](FramegateDevice& device)
+        {
+            *pRead = ReadVideoReadings(device, false);
+            return device.UpdateReport<VideoProcessSettings>(
+                KTCAP_HID_VIDEO_PROCESS_SETTINGS, [aspect](VideoProcessSettings& p) { p.aspect = aspect; });
+        },
+        [this, bChecked, pRead](CDeviceWriter::Outcome outcome)
+        {
+            if (TakeWriteOutcome(this, outcome, ChangeLevel::Immediate, "the capture aspect ratio"))
+                return TakeBack(m_c.pCapAspect, bChecked);
+            if (outcome != CDeviceWriter::Outcome::Done)
+                return;
+            if (!bChecked)
+            {
+                const KtAspectRatio shown = ShownCaptureAspect(pRead->connection);
+                ShowVideoSpin(m_c.pCapAspectX, 1, m_c.pCapAspectX->maximum(), false, shown.nX);
+                ShowVideoSpin(m_c.pCapAspectY, 1, m_c.pCapAspectY->maximum(), false, shown.nY);
+            }
+            m_c.pCapAspectX->setEnabled(bChecked);
+            m_c.pCapAspectY->setEnabled(bChecked);
+        });
 }
 
 void WVideoCapturePanel::OnCropClicked()
 {
     const bool bChecked = m_c.pCrop->IsChecked();
-    CCurrentDevice pDevice;
-    if (!pDevice)
-        return;
-    const VideoReadings r = ReadVideoReadings(*pDevice, false);
+    std::array<int16_t, 4> corners{};
     QWrapperSpinBox* spins[] = {m_c.pCropLeft, m_c.pCropTop, m_c.pCropRight, m_c.pCropBottom};
-    if (!pDevice->UpdateReport<VideoProcessSettings>(KTCAP_HID_VIDEO_PROCESS_SETTINGS,
-                                                     [&](VideoProcessSettings& p)
-                                                     {
-                                                         for (int i = 0; i < 4; ++i)
-                                                             *CropCorner(p, i) = static_cast<int16_t>(
-                                                                 bChecked ? spins[i]->value() : 0);
-                                                     }))
-        return WriteFailed("the crop rectangle");
-    if (!bChecked)
-    {
-        // Automatic: the whole active picture of a locked signal, else the largest input.
-        const bool bLocked = r.signal.IsLocked();
-        const int nRight = bLocked ? r.signal.nActiveWidth : r.caps.u16MaxInputWidth;
-        const int nBottom = bLocked ? r.signal.nActiveHeight : r.caps.u16MaxInputHeight;
-        const int shown[] = {0, 0, nRight, nBottom};
-        for (int i = 0; i < 4; ++i)
-            ShowVideoSpin(spins[i], spins[i]->minimum(), spins[i]->maximum(), false, shown[i]);
-    }
-    for (QWrapperSpinBox* pSpin : spins)
-        pSpin->setEnabled(bChecked);
-    g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate);
+    for (int i = 0; i < 4; ++i)
+        corners[static_cast<size_t>(i)] = static_cast<int16_t>(bChecked ? spins[i]->value() : 0);
+    auto pRead = std::make_shared<VideoReadings>();
+    m_writer.Write(
+        "video.crop",
+        [corners, pRead](FramegateDevice& device)
+        {
+            *pRead = ReadVideoReadings(device, false);
+            return device.UpdateReport<VideoProcessSettings>(KTCAP_HID_VIDEO_PROCESS_SETTINGS,
+                                                             [&corners](VideoProcessSettings& p)
+                                                             {
+                                                                 for (int i = 0; i < 4; ++i)
+                                                                     *CropCorner(p, i) =
+                                                                         corners[static_cast<size_t>(i)];
+                                                             });
+        },
+        [this, bChecked, pRead](CDeviceWriter::Outcome outcome)
+        {
+            if (TakeWriteOutcome(this, outcome, ChangeLevel::Immediate, "the crop rectangle"))
+                return TakeBack(m_c.pCrop, bChecked);
+            if (outcome != CDeviceWriter::Outcome::Done)
+                return;
+            QWrapperSpinBox* spins[] = {m_c.pCropLeft, m_c.pCropTop, m_c.pCropRight, m_c.pCropBottom};
+            if (!bChecked)
+            {
+                // Automatic: the whole active picture of a locked signal, else the largest input.
+                const VideoReadings& r = *pRead;
+                const bool bLocked = r.signal.IsLocked();
+                const int nRight = bLocked ? r.signal.nActiveWidth : r.caps.u16MaxInputWidth;
+                const int nBottom = bLocked ? r.signal.nActiveHeight : r.caps.u16MaxInputHeight;
+                const int shown[] = {0, 0, nRight, nBottom};
+                for (int i = 0; i < 4; ++i)
+                    ShowVideoSpin(spins[i], spins[i]->minimum(), spins[i]->maximum(), false, shown[i]);
+            }
+            for (QWrapperSpinBox* pSpin : spins)
+                pSpin->setEnabled(bChecked);
+        });
 }
 
 void WVideoCapturePanel::OnColourClicked(const ColourRow& row)
 {
     const bool bChecked = row.pBox->IsChecked();
-    CCurrentDevice pDevice;
-    if (!pDevice)
-        return;
-    const VideoReadings r = ReadVideoReadings(*pDevice, false);
     const int32_t nCode = bChecked ? row.pList->currentIndex() + 1 : 0;
-    const int nShown = row.index(r.CaptureSource(r.connection.*row.pConnection, r.signal.*row.pSignal, true));
     int32_t VideoProcessSettings::*pField = row.pField;
-    if (!pDevice->UpdateReport<VideoProcessSettings>(KTCAP_HID_VIDEO_PROCESS_SETTINGS,
-                                                     [pField, nCode](VideoProcessSettings& p)
-                                                     { p.*pField = nCode; }))
-        return WriteFailed("a capture colour setting");
-    if (!bChecked)
-        ShowVideoListIndex(row.pList, nShown);
-    row.pList->setEnabled(bChecked);
-    g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate);
+    auto pRead = std::make_shared<VideoReadings>();
+    m_writer.Write(
+        std::string("video.capture ") + row.pszWhat + " box",
+        [pField, nCode, pRead](FramegateDevice& device)
+        {
+            *pRead = ReadVideoReadings(device, false);
+            return device.UpdateReport<VideoProcessSettings>(KTCAP_HID_VIDEO_PROCESS_SETTINGS,
+                                                             [pField, nCode](VideoProcessSettings& p)
+                                                             { p.*pField = nCode; });
+        },
+        [this, &row, bChecked, pRead](CDeviceWriter::Outcome outcome)
+        {
+            if (TakeWriteOutcome(this, outcome, ChangeLevel::Immediate, "a capture colour setting"))
+                return TakeBack(row.pBox, bChecked);
+            if (outcome != CDeviceWriter::Outcome::Done)
+                return;
+            const VideoReadings& r = *pRead;
+            if (!bChecked)
+                ShowVideoListIndex(row.pList, row.index(r.CaptureSource(r.connection.*row.pConnection,
+                                                                        r.signal.*row.pSignal, true)));
+            row.pList->setEnabled(bChecked);
+        });
 }
 
 void WVideoCapturePanel::OnEffectClicked(QWrapperCheckBox* pBox, uint32_t u32Bit, const char* pszWhat)
@@ -398,83 +438,104 @@ void WVideoCapturePanel::OnEffectClicked(QWrapperCheckBox* pBox, uint32_t u32Bit
 
 void WVideoCapturePanel::OnAspectSpinChanged(bool bX, int nValue)
 {
-    CCurrentDevice pDevice;
-    if (!pDevice)
-        return;
-    // bWanted: the value differs from the device's and may be written. A failed read
-    // leaves it false and no write happens; the panel then shows the device again.
-    bool bWanted = false;
-    bool bRead = false;
-    const bool bWritten =
-        pDevice->UpdateReport<VideoProcessSettings>(KTCAP_HID_VIDEO_PROCESS_SETTINGS,
-                                                    [&](VideoProcessSettings& p)
-                                                    {
-                                                        bRead = true;
-                                                        int32_t& nField = bX ? p.aspect.nX : p.aspect.nY;
-                                                        bWanted = nField != nValue && nValue >= 1;
-                                                        if (bWanted)
-                                                            nField = nValue;
-                                                        return bWanted;
-                                                    });
-    if (bWritten)
-        g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate);
-    else if (!bRead || bWanted)
-        WriteFailed("the capture aspect ratio");
+    auto pResult = std::make_shared<SpinResult>();
+    m_writer.Write(
+        bX ? "video.capture aspect x" : "video.capture aspect y",
+        [bX, nValue, pResult](FramegateDevice& device)
+        {
+            // bWanted: the value differs from the device's and may be written. A failed read
+            // leaves it false and no write happens; the panel then shows the device again.
+            bool bWanted = false;
+            bool bRead = false;
+            pResult->bWritten =
+                device.UpdateReport<VideoProcessSettings>(KTCAP_HID_VIDEO_PROCESS_SETTINGS,
+                                                          [&](VideoProcessSettings& p)
+                                                          {
+                                                              bRead = true;
+                                                              int32_t& nField =
+                                                                  bX ? p.aspect.nX : p.aspect.nY;
+                                                              bWanted = nField != nValue && nValue >= 1;
+                                                              if (bWanted)
+                                                                  nField = nValue;
+                                                              return bWanted;
+                                                          });
+            return pResult->bWritten || (bRead && !bWanted);
+        },
+        [this, pResult](CDeviceWriter::Outcome outcome)
+        { TakeSpinOutcome(outcome, *pResult, "the capture aspect ratio"); });
 }
 
 void WVideoCapturePanel::OnCropSpinChanged(int nCorner, int nValue)
 {
-    CCurrentDevice pDevice;
-    if (!pDevice)
+    static const char* const kCorners[] = {"video.crop left", "video.crop top", "video.crop right",
+                                           "video.crop bottom"};
+    auto pResult = std::make_shared<SpinResult>();
+    m_writer.Write(
+        kCorners[nCorner],
+        [nCorner, nValue, pResult](FramegateDevice& device)
+        {
+            bool bWanted = false;
+            bool bRead = false;
+            pResult->bWritten =
+                device.UpdateReport<VideoProcessSettings>(KTCAP_HID_VIDEO_PROCESS_SETTINGS,
+                                                          [&](VideoProcessSettings& p)
+                                                          {
+                                                              bRead = true;
+                                                              int16_t* pCorner = CropCorner(p, nCorner);
+                                                              if (!CropCornerAccepted(p, nCorner, nValue))
+                                                              {
+                                                                  pResult->nDeviceValue = *pCorner;
+                                                                  return false;
+                                                              }
+                                                              bWanted = *pCorner != nValue;
+                                                              *pCorner = static_cast<int16_t>(nValue);
+                                                              return bWanted;
+                                                          });
+            return pResult->bWritten || (bRead && !bWanted);
+        },
+        [this, nCorner, pResult](CDeviceWriter::Outcome outcome)
+        {
+            if (outcome == CDeviceWriter::Outcome::Done && pResult->nDeviceValue >= 0)
+            {
+                // The crop rule refused the value: the box goes back to the device's.
+                QWrapperSpinBox* spins[] = {m_c.pCropLeft, m_c.pCropTop, m_c.pCropRight, m_c.pCropBottom};
+                const QSignalBlocker block(spins[nCorner]);
+                spins[nCorner]->setValue(pResult->nDeviceValue);
+                return;
+            }
+            TakeSpinOutcome(outcome, *pResult, "the crop rectangle");
+        });
+}
+
+void WVideoCapturePanel::TakeSpinOutcome(CDeviceWriter::Outcome outcome, const SpinResult& result,
+                                         const char* pszWhat)
+{
+    // The device held the value already: nothing was written, nothing changed.
+    if (outcome == CDeviceWriter::Outcome::Done && !result.bWritten)
         return;
-    bool bWanted = false;
-    bool bRead = false;
-    int nDeviceValue = -1; // the crop rule refused the value: the box goes back to this one
-    const bool bWritten =
-        pDevice->UpdateReport<VideoProcessSettings>(KTCAP_HID_VIDEO_PROCESS_SETTINGS,
-                                                    [&](VideoProcessSettings& p)
-                                                    {
-                                                        bRead = true;
-                                                        int16_t* pCorner = CropCorner(p, nCorner);
-                                                        if (!CropCornerAccepted(p, nCorner, nValue))
-                                                        {
-                                                            nDeviceValue = *pCorner;
-                                                            return false;
-                                                        }
-                                                        bWanted = *pCorner != nValue;
-                                                        *pCorner = static_cast<int16_t>(nValue);
-                                                        return bWanted;
-                                                    });
-    QWrapperSpinBox* spins[] = {m_c.pCropLeft, m_c.pCropTop, m_c.pCropRight, m_c.pCropBottom};
-    if (bWritten)
-    {
-        g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate);
-    }
-    else if (nDeviceValue >= 0)
-    {
-        const QSignalBlocker block(spins[nCorner]);
-        spins[nCorner]->setValue(nDeviceValue);
-    }
-    else if (!bRead || bWanted)
-    {
-        WriteFailed("the crop rectangle");
-    }
+    if (TakeWriteOutcome(this, outcome, ChangeLevel::Immediate, pszWhat))
+        ReadAgain();
 }
 
 void WVideoCapturePanel::OnListChanged(const ListField& field, int nIndex)
 {
-    CCurrentDevice pDevice;
-    if (!pDevice)
-        return;
     if (nIndex < 0 || nIndex > field.nLast)
         return;
     const int32_t nCode = nIndex + field.nFirstCode;
     int32_t VideoProcessSettings::*pField = field.pField;
-    if (!pDevice->UpdateReport<VideoProcessSettings>(KTCAP_HID_VIDEO_PROCESS_SETTINGS,
-                                                     [pField, nCode](VideoProcessSettings& p)
-                                                     { p.*pField = nCode; }))
-        return WriteFailed("the capture processing");
-    g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate);
+    m_writer.Write(
+        std::string("video.") + field.pszWhat,
+        [pField, nCode](FramegateDevice& device)
+        {
+            return device.UpdateReport<VideoProcessSettings>(KTCAP_HID_VIDEO_PROCESS_SETTINGS,
+                                                             [pField, nCode](VideoProcessSettings& p)
+                                                             { p.*pField = nCode; });
+        },
+        [this](CDeviceWriter::Outcome outcome)
+        {
+            if (TakeWriteOutcome(this, outcome, ChangeLevel::Immediate, "the capture processing"))
+                ReadAgain();
+        });
 }
 
 QString WVideoCapturePanel::ReportRows(const VideoSignalStatus& signal, const ConnectionFormat& connection,

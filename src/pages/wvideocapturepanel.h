@@ -77,6 +77,7 @@ private:
         int32_t VideoSignalStatus::*pSignal;
         int (*index)(int32_t);
         int32_t nLastCode;
+        const char* pszWhat; // names the row's box among the panel's writes
     };
     // One list of the processing settings: its field, its last index, and whether its
     // codes start at 1 (index 0 is a code of its own for the others).
@@ -86,6 +87,14 @@ private:
         int32_t VideoProcessSettings::*pField;
         int nLast;
         int nFirstCode;
+        const char* pszWhat; // names the list among the panel's writes
+    };
+    // What a spin box's write found at the device: whether it wrote, and the corner the
+    // crop rule kept (-1: none).
+    struct SpinResult
+    {
+        bool bWritten = false;
+        int nDeviceValue = -1;
     };
 
     WVideoCapturePanel(QGridLayout* pGrid, QWidget* pParent);
@@ -103,8 +112,11 @@ private:
     // nCorner: 0 left, 1 top, 2 right, 3 bottom.
     void OnCropSpinChanged(int nCorner, int nValue);
     void OnListChanged(const ListField& field, int nIndex);
-    // A write the device refused: logged, and the panel shows again what the device holds.
-    void WriteFailed(const char* pszWhat);
+    // A box's write the device did not take, or may not have: the box goes back and the
+    // panel reads the device again.
+    void TakeBack(QWrapperCheckBox* pBox, bool bChecked);
+    // A spin box's outcome: marked when it wrote, the panel read again when it failed.
+    void TakeSpinOutcome(CDeviceWriter::Outcome outcome, const SpinResult& result, const char* pszWhat);
     // The panel reads the device again (queued to its request thread) and shows it.
     void ReadAgain();
 

@@ -1,8 +1,11 @@
 #include "pages/wvideoinputpanel.h"
 
 #include "core/ccurrentdevice.h"
+#include "core/changelevel.h"
 #include "core/framegatedevice.h"
 #include "core/framegatepresenter.h"
+#include "editors/writeoutcome.h"
+#include "pages/guithreadhop.h"
 #include "pages/reporthtml.h"
 #include "pages/videopanelcontrols.h"
 #include "pages/videoreadings.h"
@@ -20,6 +23,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
+#include <memory>
+
 namespace
 {
 // What an automatic input aspect ratio shows: the signal's while it is locked, else 16:9.
@@ -32,7 +37,8 @@ KtAspectRatio ShownInputAspect(const VideoSignalStatus& signal)
 WVideoInputPanel::WVideoInputPanel(QWidget* pParent) : WVideoInputPanel(new QGridLayout, pParent) {}
 
 WVideoInputPanel::WVideoInputPanel(QGridLayout* pGrid, QWidget* pParent)
-    : QColorPieceWidget(QCoreApplication::translate("WTabPageVideo", "INPUT"), pGrid, pParent)
+    : QColorPieceWidget(QCoreApplication::translate("WTabPageVideo", "INPUT"), pGrid, pParent),
+      m_writer(g_presenter)
 {
     Build(pGrid);
 }
@@ -122,33 +128,46 @@ void WVideoInputPanel::Reload()
     ShowVideoSpin(m_c.pInAspectY, 1, VideoCapOr(bCaps, caps.u16MaxInputHeight), bOn, shown.nY);
 }
 
-void WVideoInputPanel::WriteFailed(const char* pszWhat)
+void WVideoInputPanel::ReadAgain()
 {
-    LogVideoWriteFailed(pszWhat);
-    Reload();
+    ReadForPage(this, [this] { Reload(); });
+}
+
+void WVideoInputPanel::TakeOutcome(CDeviceWriter::Outcome outcome, const char* pszWhat)
+{
+    if (TakeWriteOutcome(this, outcome, ChangeLevel::Immediate, pszWhat))
+        ReadAgain();
 }
 
 void WVideoInputPanel::OnAspectClicked()
 {
     const bool bChecked = m_c.pInAspect->IsChecked();
-    CCurrentDevice pDevice;
-    if (!pDevice)
-        return;
-    const VideoReadings r = ReadVideoReadings(*pDevice, false);
     InputAspectRatio aspect;
     if (bChecked)
         aspect.aspect = {m_c.pInAspectX->value(), m_c.pInAspectY->value()};
-    const KtAspectRatio shown = ShownInputAspect(r.signal);
-    if (!pDevice->WriteReport(KTCAP_HID_INPUT_ASPECT_RATIO, aspect))
-        return WriteFailed("the input aspect ratio");
-    if (!bChecked)
-    {
-        ShowVideoSpin(m_c.pInAspectX, 1, m_c.pInAspectX->maximum(), false, shown.nX);
-        ShowVideoSpin(m_c.pInAspectY, 1, m_c.pInAspectY->maximum(), false, shown.nY);
-    }
-    m_c.pInAspectX->setEnabled(bChecked);
-    m_c.pInAspectY->setEnabled(bChecked);
-    g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate);
+    auto pRead = std::make_shared<VideoReadings>();
+    m_writer.Write(
+        "video.input aspect",
+        [aspect, pRead](FramegateDevice& device)
+        {
+            *pRead = ReadVideoReadings(device, false);
+            return device.WriteReport(KTCAP_HID_INPUT_ASPECT_RATIO, aspect);
+        },
+        [this, bChecked, pRead](CDeviceWriter::Outcome outcome)
+        {
+            if (TakeWriteOutcome(this, outcome, ChangeLevel::Immediate, "the input aspect ratio"))
+                return TakeBack(m_c.pInAspect, bChecked);
+            if (outcome != CDeviceWriter::Outcome::Done)
+                return;
+            if (!bChecked)
+            {
+                const KtAspectRatio shown = ShownInputAspect(pRead->signal);
+                ShowVideoSpin(m_c.pInAspectX, 1, m_c.pInAspectX->maximum(), false, shown.nX);
+                ShowVideoSpin(m_c.pInAspectY, 1, m_c.pInAspectY->maximum(), false, shown.nY);
+            }
+            m_c.pInAspectX->setEnabled(bChecked);
+            m_c.pInAspectY->setEnabled(bChecked);
+        });
 }
 
 void WVideoInputPanel::OnListOverrideClicked(bool bColour)
@@ -156,86 +175,106 @@ void WVideoInputPanel::OnListOverrideClicked(bool bColour)
     QWrapperCheckBox* pBox = bColour ? m_c.pInColor : m_c.pInQuant;
     WComboBox* pList = bColour ? m_c.pInColorList : m_c.pInQuantList;
     const bool bChecked = pBox->IsChecked();
-    CCurrentDevice pDevice;
-    if (!pDevice)
-        return;
-    const VideoReadings r = ReadVideoReadings(*pDevice, false);
-    bool bWritten = false;
-    if (bColour)
-    {
-        InputColorFormat colour;
-        colour.nColorFormat = bChecked ? pList->currentIndex() + 1 : KTCAP_COLOR_FORMAT_AUTO;
-        bWritten = pDevice->WriteReport(KTCAP_HID_INPUT_COLOR_FORMAT, colour);
-    }
-    else
-    {
-        InputQuantization quant;
-        quant.nQuantization = bChecked ? pList->currentIndex() + 1 : KTCAP_QUANTIZATION_AUTO;
-        bWritten = pDevice->WriteReport(KTCAP_HID_INPUT_QUANTIZATION, quant);
-    }
-    if (!bWritten)
-        return WriteFailed(bColour ? "the input colour format" : "the input quantization");
-    if (!bChecked)
-    {
-        const int nShown = bColour ? VideoSettingNames::ColorFormatIndex(r.signal.nColorFormat)
-                                   : VideoSettingNames::QuantizationIndex(r.signal.nQuantization);
-        ShowVideoListIndex(pList, r.signal.IsLocked() ? nShown : 0);
-    }
-    pList->setEnabled(bChecked);
-    g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate);
+    const int32_t nAuto = bColour ? KTCAP_COLOR_FORMAT_AUTO : KTCAP_QUANTIZATION_AUTO;
+    const int32_t nCode = bChecked ? pList->currentIndex() + 1 : nAuto;
+    const char* pszWhat = bColour ? "the input colour format" : "the input quantization";
+    auto pRead = std::make_shared<VideoReadings>();
+    m_writer.Write(
+        bColour ? "video.input colour box" : "video.input quantization box",
+        [bColour, nCode, pRead](FramegateDevice& device)
+        {
+            *pRead = ReadVideoReadings(device, false);
+            if (bColour)
+            {
+                InputColorFormat colour;
+                colour.nColorFormat = nCode;
+                return device.WriteReport(KTCAP_HID_INPUT_COLOR_FORMAT, colour);
+            }
+            InputQuantization quant;
+            quant.nQuantization = nCode;
+            return device.WriteReport(KTCAP_HID_INPUT_QUANTIZATION, quant);
+        },
+        [this, bColour, pBox, pList, bChecked, pszWhat, pRead](CDeviceWriter::Outcome outcome)
+        {
+            if (TakeWriteOutcome(this, outcome, ChangeLevel::Immediate, pszWhat))
+                return TakeBack(pBox, bChecked);
+            if (outcome != CDeviceWriter::Outcome::Done)
+                return;
+            if (!bChecked)
+            {
+                const VideoSignalStatus& signal = pRead->signal;
+                const int nShown = bColour ? VideoSettingNames::ColorFormatIndex(signal.nColorFormat)
+                                           : VideoSettingNames::QuantizationIndex(signal.nQuantization);
+                ShowVideoListIndex(pList, signal.IsLocked() ? nShown : 0);
+            }
+            pList->setEnabled(bChecked);
+        });
+}
+
+void WVideoInputPanel::TakeBack(QWrapperCheckBox* pBox, bool bChecked)
+{
+    // Not taken, or not known to be: the box shows what the device said last until it
+    // is read again.
+    ShowVideoBox(pBox, !bChecked);
+    ReadAgain();
 }
 
 void WVideoInputPanel::OnAspectSpinChanged(bool bX, int nValue)
 {
-    CCurrentDevice pDevice;
-    if (!pDevice)
-        return;
-    // bWanted: the value differs from the device's and may be written. A failed read
-    // leaves it false and no write happens; the panel then shows the device again.
-    bool bWanted = false;
-    bool bRead = false;
-    const bool bWritten = pDevice->UpdateReport<InputAspectRatio>(KTCAP_HID_INPUT_ASPECT_RATIO,
-                                                                  [&](InputAspectRatio& aspect)
-                                                                  {
-                                                                      bRead = true;
-                                                                      int32_t& nField = bX ? aspect.aspect.nX
-                                                                                           : aspect.aspect.nY;
-                                                                      bWanted = nField != nValue;
-                                                                      nField = nValue;
-                                                                      return bWanted;
-                                                                  });
-    if (bWritten)
-        g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate);
-    else if (!bRead || bWanted)
-        WriteFailed("the input aspect ratio");
+    // Whether it wrote: the device may hold the value already.
+    auto pWritten = std::make_shared<bool>(false);
+    m_writer.Write(
+        bX ? "video.input aspect x" : "video.input aspect y",
+        [bX, nValue, pWritten](FramegateDevice& device)
+        {
+            // bWanted: the value differs from the device's and may be written. A failed
+            // read leaves it false and no write happens; the panel then shows the device
+            // again.
+            bool bWanted = false;
+            bool bRead = false;
+            *pWritten = device.UpdateReport<InputAspectRatio>(KTCAP_HID_INPUT_ASPECT_RATIO,
+                                                              [&](InputAspectRatio& aspect)
+                                                              {
+                                                                  bRead = true;
+                                                                  int32_t& nField = bX ? aspect.aspect.nX
+                                                                                       : aspect.aspect.nY;
+                                                                  bWanted = nField != nValue;
+                                                                  nField = nValue;
+                                                                  return bWanted;
+                                                              });
+            return *pWritten || (bRead && !bWanted);
+        },
+        [this, pWritten](CDeviceWriter::Outcome outcome)
+        {
+            if (outcome == CDeviceWriter::Outcome::Done && !*pWritten)
+                return; // nothing to write, nothing changed
+            TakeOutcome(outcome, "the input aspect ratio");
+        });
 }
 
 void WVideoInputPanel::OnColourListChanged(int nIndex)
 {
-    CCurrentDevice pDevice;
-    if (!pDevice)
+    if (nIndex < 0 || nIndex > 3)
         return;
     InputColorFormat colour;
     colour.nColorFormat = nIndex + 1;
-    if (nIndex < 0 || nIndex > 3)
-        return;
-    if (!pDevice->WriteReport(KTCAP_HID_INPUT_COLOR_FORMAT, colour))
-        return WriteFailed("the input colour format");
-    g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate);
+    m_writer.Write(
+        "video.input colour list",
+        [colour](FramegateDevice& device)
+        { return device.WriteReport(KTCAP_HID_INPUT_COLOR_FORMAT, colour); },
+        [this](CDeviceWriter::Outcome outcome) { TakeOutcome(outcome, "the input colour format"); });
 }
 
 void WVideoInputPanel::OnQuantListChanged(int nIndex)
 {
-    CCurrentDevice pDevice;
-    if (!pDevice)
+    if (nIndex < 0 || nIndex > 1)
         return;
     InputQuantization quant;
     quant.nQuantization = nIndex + 1;
-    if (nIndex < 0 || nIndex > 1)
-        return;
-    if (!pDevice->WriteReport(KTCAP_HID_INPUT_QUANTIZATION, quant))
-        return WriteFailed("the input quantization");
-    g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate);
+    m_writer.Write(
+        "video.input quantization list",
+        [quant](FramegateDevice& device) { return device.WriteReport(KTCAP_HID_INPUT_QUANTIZATION, quant); },
+        [this](CDeviceWriter::Outcome outcome) { TakeOutcome(outcome, "the input quantization"); });
 }
 
 QString WVideoInputPanel::ReportRows(const VideoSignalStatus& signal, const InputAspectRatio& aspect,

@@ -4,6 +4,7 @@
 // automatic and shows, disabled, what the signal gives, or 16:9 and the first items
 // without a locked signal.
 
+#include "core/cdevicewriter.h"
 #include "widgets/qcolorpiecewidget.h"
 
 #include <QList>
@@ -59,8 +60,14 @@ private:
     void OnAspectSpinChanged(bool bX, int nValue);
     void OnColourListChanged(int nIndex);
     void OnQuantListChanged(int nIndex);
-    // A write the device refused: logged, and the panel shows again what the device holds.
-    void WriteFailed(const char* pszWhat);
+    // The panel reads the device again (queued to its request thread) and shows it.
+    void ReadAgain();
+    // A write's outcome: marked when done, the panel read again when not taken.
+    void TakeOutcome(CDeviceWriter::Outcome outcome, const char* pszWhat);
+    // A box's write the device did not take, or may not have: the box goes back and the
+    // panel reads the device again.
+    void TakeBack(QWrapperCheckBox* pBox, bool bChecked);
 
     Controls m_c{};
+    CDeviceWriter m_writer;
 };

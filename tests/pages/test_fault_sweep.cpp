@@ -448,6 +448,7 @@ class TestFaultSweep : public QObject
     {
         if (!pBox->IsChecked())
             Click(pBox);
+        QVERIFY(WaitForWrites());
     }
     // A click on the toggle of the first listed row that is not the default.
     static void ToggleUnchecked(QTableWidgetWrapper* pTable)
@@ -806,8 +807,11 @@ class TestFaultSweep : public QObject
     }
 
     // Drives control i while its device falls silent (every exchange takes 5 s, then
-    // fails): the window waits for it at most the bound, nothing changes at the device
-    // or counts as unsaved, and once it answers the pages show what it holds.
+    // fails): the window waits for it at most the bound, nothing changes at the device,
+    // and once it answers the pages show what it holds. Nothing counts as unsaved,
+    // unless the write itself went to the device and was never answered: it may be in
+    // use there, so a control that writes as a request counts it as a change (and the
+    // user is told).
     void SweepSilent(int i)
     {
         const Control& c = m_controls.at(size_t(i));
@@ -824,6 +828,7 @@ class TestFaultSweep : public QObject
         WindowWatchdog watchdog;
         QTest::qWait(60);
         watchdog.Reset();
+        sim.ClearTranscript();
         sim.SetSilent(5000);
         c.drive();
         // A write goes to the device's request thread: its outcome comes once the
@@ -847,7 +852,8 @@ class TestFaultSweep : public QObject
                  qPrintable(QStringLiteral("the window waited %1 ms").arg(waited.count())));
         QVERIFY(bMarked);
         QCOMPARE(sim.Setting(SimSettingsCopy::Current, c.u8WriteId), before);
-        QVERIFY2(!g_presenter.HasUnsavedChanges(), "marked unsaved");
+        const bool bUnanswered = c.nLevel != kNotMarked && WroteReport(sim, c.u8WriteId);
+        QVERIFY2(!g_presenter.HasUnsavedChanges() || bUnanswered, "marked unsaved");
         MakeCurrent(c.device);
         QCOMPARE(Shown(c.device), strShown);
     }

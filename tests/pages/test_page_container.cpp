@@ -586,6 +586,7 @@ private slots:
             QVERIFY(WaitForPageReads(pages));
             QVERIFY(pages.HasVolumePage());
             pages.SetDefaultVolume();
+            QVERIFY(WaitForWrites());
             unopened = volumes();
         }
         QVERIFY(unopened != before);
@@ -596,6 +597,7 @@ private slots:
             QVERIFY(WaitForPageReads(pages));
             pages.GetTabWidget()->setCurrentWidget(pages.GetVolumePage());
             pages.SetDefaultVolume();
+            QVERIFY(WaitForWrites());
             QVERIFY(volumes() == unopened);
         }
     }

@@ -1,6 +1,7 @@
 // The Video page against a simulated device: what the overrides show, what the user's
 // changes write, the crop rule, refused writes, and the texts of the capture format.
 
+#include "core/cexchangethread.h"
 #include "core/framegatepresenter.h"
 #include "pages/videosettingnames.h"
 #include "pages/wtabpagevideo.h"
@@ -17,6 +18,9 @@
 #include <QLabel>
 #include <QTranslator>
 #include <QtTest>
+
+#include <functional>
+#include <thread>
 
 class TestPageVideo : public QObject
 {
@@ -39,10 +43,91 @@ class TestPageVideo : public QObject
         p.Decode(payload.data(), payload.size());
         return p;
     }
+    template <typename Layout> Layout Held(uint8_t id) const
+    {
+        Layout layout;
+        const auto payload = m_pDevice->Setting(SimSettingsCopy::Current, id);
+        layout.Decode(payload.data(), payload.size());
+        return layout;
+    }
     static void Click(QWrapperCheckBox* pBox)
     {
         QTest::mouseClick(pBox->GetCheckBox(), Qt::LeftButton);
         QVERIFY(WaitForWrites());
+    }
+
+    // A control of the page that writes: how the user changes it, and whether the device
+    // then holds the change. prepare, when given, sets up the device before the change.
+    struct Change
+    {
+        const char* pszName;
+        std::function<void()> drive;
+        std::function<bool()> held;
+        std::function<void()> prepare;
+    };
+    std::vector<Change> Changes()
+    {
+        const uint8_t P = KTCAP_HID_VIDEO_PROCESS_SETTINGS;
+        auto click = [](QWrapperCheckBox* pBox)
+        { return [pBox] { QTest::mouseClick(pBox->GetCheckBox(), Qt::LeftButton); }; };
+        auto process = [this, P] { return Held<VideoProcessSettings>(P); };
+        auto cropOn = [this]
+        {
+            VideoProcessSettings p;
+            p.s16CropRight = 1920;
+            p.s16CropBottom = 1080;
+            Set(KTCAP_HID_VIDEO_PROCESS_SETTINGS, p);
+        };
+        auto inAspect = [this] { return Held<InputAspectRatio>(KTCAP_HID_INPUT_ASPECT_RATIO).aspect; };
+        auto inColour = [this] { return Held<InputColorFormat>(KTCAP_HID_INPUT_COLOR_FORMAT).nColorFormat; };
+        auto inQuant = [this] { return Held<InputQuantization>(KTCAP_HID_INPUT_QUANTIZATION).nQuantization; };
+        const WTabPageVideo::Controls& c = C();
+        return {
+            {"capture aspect box", click(c.pCapAspect),
+             [process] { return process().aspect.nX == 16 && process().aspect.nY == 9; }},
+            {"crop box", click(c.pCrop),
+             [process] { return process().s16CropRight == 1920 && process().s16CropBottom == 1080; }},
+            {"capture colour box", click(c.pCapColor), [process] { return process().nColorFormat == 3; }},
+            {"capture quantization box", click(c.pCapQuant),
+             [process] { return process().nQuantization == 2; }},
+            {"capture saturation box", click(c.pCapSat), [process] { return process().nSaturation == 2; }},
+            {"flip box", click(c.pFlip), [process] { return process().IsFlipped(); }},
+            {"mirror box", click(c.pMirror), [process] { return process().IsMirrored(); }},
+            {"capture aspect x", [&c] { c.pCapAspectX->setValue(20); },
+             [process] { return process().aspect.nX == 20; }},
+            {"capture aspect y", [&c] { c.pCapAspectY->setValue(5); },
+             [process] { return process().aspect.nY == 5; }},
+            {"crop left", [&c] { c.pCropLeft->setValue(100); },
+             [process] { return process().s16CropLeft == 100; }, cropOn},
+            {"crop top", [&c] { c.pCropTop->setValue(50); }, [process] { return process().s16CropTop == 50; },
+             cropOn},
+            {"crop right", [&c] { c.pCropRight->setValue(1800); },
+             [process] { return process().s16CropRight == 1800; }, cropOn},
+            {"crop bottom", [&c] { c.pCropBottom->setValue(1000); },
+             [process] { return process().s16CropBottom == 1000; }, cropOn},
+            {"capture colour list", [&c] { c.pCapColorList->setCurrentIndex(1); },
+             [process] { return process().nColorFormat == 2; }},
+            {"capture quantization list", [&c] { c.pCapQuantList->setCurrentIndex(0); },
+             [process] { return process().nQuantization == 1; }},
+            {"capture saturation list", [&c] { c.pCapSatList->setCurrentIndex(2); },
+             [process] { return process().nSaturation == 3; }},
+            {"deinterlace list", [&c] { c.pDeinterlace->setCurrentIndex(2); },
+             [process] { return process().nDeinterlace == 2; }},
+            {"aspect conversion list", [&c] { c.pArConversion->setCurrentIndex(1); },
+             [process] { return process().nArConversion == 1; }},
+            {"input aspect box", click(c.pInAspect),
+             [inAspect] { return inAspect().nX == 16 && inAspect().nY == 9; }},
+            {"input colour box", click(c.pInColor), [inColour] { return inColour() == 3; }},
+            {"input quantization box", click(c.pInQuant), [inQuant] { return inQuant() == 2; }},
+            {"input aspect x", [&c] { c.pInAspectX->setValue(20); },
+             [inAspect] { return inAspect().nX == 20; }},
+            {"input aspect y", [&c] { c.pInAspectY->setValue(5); },
+             [inAspect] { return inAspect().nY == 5; }},
+            {"input colour list", [&c] { c.pInColorList->setCurrentIndex(0); },
+             [inColour] { return inColour() == 1; }},
+            {"input quantization list", [&c] { c.pInQuantList->setCurrentIndex(0); },
+             [inQuant] { return inQuant() == 1; }},
+        };
     }
 
 private slots:
@@ -188,6 +273,7 @@ private slots:
         m_pPage->ReloadPage(0, false);
         QWrapperSpinBox* spins[] = {C().pCropLeft, C().pCropTop, C().pCropRight, C().pCropBottom};
         spins[corner]->setValue(value);
+        QVERIFY(WaitForWrites());
         const VideoProcessSettings after = Process();
         const int16_t corners[] = {after.s16CropLeft, after.s16CropTop, after.s16CropRight,
                                    after.s16CropBottom};
@@ -236,7 +322,45 @@ private slots:
         QVERIFY(!g_presenter.HasUnsavedChanges());
         // Accepted, the same change is written and counts.
         C().pDeinterlace->setCurrentIndex(2);
+        QVERIFY(WaitForWrites());
         QCOMPARE(Process().nDeinterlace, 2);
+        QVERIFY(g_presenter.HasUnsavedChanges());
+    }
+
+    // On a device that answers every exchange late, a change never holds the window's
+    // thread: the write and its reads go to the device's request thread, and once they
+    // are answered the device holds the change and it counts as unsaved.
+    void changesOnASlowDeviceLeaveTheWindowFree_data()
+    {
+        QTest::addColumn<int>("change");
+        const std::vector<Change> changes = Changes();
+        for (size_t i = 0; i < changes.size(); ++i)
+            QTest::newRow(changes[i].pszName) << int(i);
+    }
+    void changesOnASlowDeviceLeaveTheWindowFree()
+    {
+        QFETCH(int, change);
+        const Change c = Changes().at(size_t(change));
+        if (c.prepare)
+        {
+            c.prepare();
+            m_pPage->ReloadPage(0, false);
+        }
+        m_pDevice->ClearTranscript();
+        m_pDevice->SetLateAnswers(200);
+        (void)CExchangeThread::TakeWatchedWaits();
+        CExchangeThread::WatchThread(std::this_thread::get_id());
+        c.drive();
+        const bool bAnswered = WaitForWrites(60000);
+        const auto waits = CExchangeThread::TakeWatchedWaits();
+        CExchangeThread::WatchThread(std::thread::id());
+        m_pDevice->SetLateAnswers(0);
+        QVERIFY(bAnswered);
+        QVERIFY2(waits.empty(), qPrintable(QStringLiteral("the window waited for %1 exchanges, the first of "
+                                                          "report %2")
+                                               .arg(waits.size())
+                                               .arg(waits.empty() ? 0 : waits.front().u8Report)));
+        QVERIFY(c.held());
         QVERIFY(g_presenter.HasUnsavedChanges());
     }
 

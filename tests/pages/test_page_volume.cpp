@@ -1,6 +1,7 @@
 // The Volume page against a simulated device: which columns a device gets, what the
 // sliders and mute buttons show and write, default levels, notices, and the report text.
 
+#include "core/cexchangethread.h"
 #include "core/framegatepresenter.h"
 #include "pages/wtabpagevolume.h"
 #include "tests/support/pagerig.h"
@@ -181,11 +182,13 @@ private slots:
         SetNode(0, Record({-1500, -1500}));
         m_pPage->ReloadPage(-1, false);
         m_pPage->GetMuteButton(0)->click();
+        QVERIFY(WaitForWrites());
         QCOMPARE(Node(0).au8Mute[0], KTCAP_AUDIO_VOLUME_MUTED);
         QCOMPARE(Node(0).au8Mute[1], KTCAP_AUDIO_VOLUME_MUTED);
         QVERIFY(!m_pPage->GetSlider(0)->isEnabled());
         SetNode(0, Record({-4000, -4000}, {1, 1})); // changed at the device meanwhile
         m_pPage->GetMuteButton(0)->click();
+        QVERIFY(WaitForWrites());
         const AudioVolumeRecord after = Node(0);
         QCOMPARE(after.au8Mute[0], KTCAP_AUDIO_VOLUME_UNMUTED);
         QCOMPARE(after.au8Mute[1], KTCAP_AUDIO_VOLUME_UNMUTED);
@@ -200,10 +203,75 @@ private slots:
         SetCaps(0x01);
         m_pPage->ReloadPage(-1, false);
         m_pPage->GetSlider(0)->SetValue(-2500);
+        QVERIFY(WaitForWrites());
         QCOMPARE(int(Node(0).as16Level[0]), -2500);
         QCOMPARE(int(Node(0).as16Level[1]), -2500);
         QVERIFY(m_pPage->GetSlider(0)->GetValueLabel());
         QCOMPARE(m_pPage->GetSlider(0)->GetValueLabel()->text(), QStringLiteral("-25.00"));
+    }
+
+    // On a device that answers every exchange late, the slider and the mute button never
+    // hold the window's thread: the node's read and write go to the device's request
+    // thread, and once they are answered the device holds the change.
+    void changesOnASlowDeviceLeaveTheWindowFree_data()
+    {
+        QTest::addColumn<bool>("mute"); // the mute button, else the slider
+        QTest::newRow("slider") << false;
+        QTest::newRow("mute button") << true;
+    }
+    void changesOnASlowDeviceLeaveTheWindowFree()
+    {
+        QFETCH(bool, mute);
+        SetCaps(0x01);
+        SetNode(0, Record({-1500, -1500}));
+        m_pPage->ReloadPage(-1, false);
+        m_pDevice->SetLateAnswers(200);
+        (void)CExchangeThread::TakeWatchedWaits();
+        CExchangeThread::WatchThread(std::this_thread::get_id());
+        if (mute)
+            m_pPage->GetMuteButton(0)->click();
+        else
+            m_pPage->GetSlider(0)->SetValue(-2500);
+        const bool bAnswered = WaitForWrites(60000);
+        const auto waits = CExchangeThread::TakeWatchedWaits();
+        CExchangeThread::WatchThread(std::thread::id());
+        m_pDevice->SetLateAnswers(0);
+        QVERIFY(bAnswered);
+        QVERIFY2(waits.empty(), "the window waited for the device");
+        const AudioVolumeRecord held = Node(0);
+        for (int c = 0; c < 2; ++c)
+        {
+            QCOMPARE(int(held.as16Level[c]), mute ? -1500 : -2500);
+            QCOMPARE(held.au8Mute[c], mute ? KTCAP_AUDIO_VOLUME_MUTED : KTCAP_AUDIO_VOLUME_UNMUTED);
+        }
+        if (!mute)
+            QCOMPARE(m_pPage->GetSlider(0)->GetValueLabel()->text(), QStringLiteral("-25.00"));
+    }
+
+    // A slider dragged over a slow device: the steps that wait behind the write on its
+    // way give way to the latest, and the last step is the one the device keeps.
+    void dragOnASlowDeviceSendsTheLastLevel()
+    {
+        SetCaps(0x01);
+        m_pPage->ReloadPage(-1, false);
+        m_pDevice->ClearTranscript();
+        m_pDevice->SetLateAnswers(100);
+        for (int nStep = 1; nStep <= 50; ++nStep)
+        {
+            m_pPage->GetSlider(0)->SetValue(-100 * nStep);
+            QTest::qWait(5); // the user's hand, not a bound
+        }
+        const bool bAnswered = WaitForWrites(60000);
+        m_pDevice->SetLateAnswers(0);
+        QVERIFY(bAnswered);
+        const QList<int> writes = WriteIds(*m_pDevice);
+        QVERIFY2(!writes.isEmpty() && writes.size() <= 10, qPrintable(QString::number(writes.size())));
+        AudioVolumeRecord last;
+        const std::vector<uint8_t> payload = Writes(*m_pDevice).back().bytes;
+        QVERIFY(last.Decode(payload.data() + 1, payload.size() - 1));
+        QCOMPARE(int(last.as16Level[0]), -5000);
+        QCOMPARE(int(Node(0).as16Level[1]), -5000);
+        QCOMPARE(m_pPage->GetSlider(0)->GetValue(), -5000);
     }
 
     void defaultsOfTheProduct()
@@ -212,6 +280,7 @@ private slots:
         SetNode(0, Record({0, 0}, {1, 1}));
         m_pPage->ReloadPage(-1, false);
         m_pPage->SetDefaultVolume();
+        QVERIFY(WaitForWrites());
         QCOMPARE(int(Node(0).as16Level[0]), 3750);
         QCOMPARE(Node(0).au8Mute[0], KTCAP_AUDIO_VOLUME_UNMUTED);
         QCOMPARE(int(Node(2).as16Level[0]), 0);
@@ -245,6 +314,7 @@ private slots:
         m_rig.MakeCurrent(nIndex);
         m_pPage->ReloadPage(-1, false);
         m_pPage->SetDefaultVolume();
+        QVERIFY(WaitForWrites());
         AudioVolumeRecord mic;
         const auto p =
             pDevice->Setting(SimSettingsCopy::Current, KtcapHidAudioVolumeId(KTCAP_AUDIO_NODE_MICROPHONE));
@@ -307,6 +377,7 @@ private slots:
         QCustomSlider* pMic = m_pPage->GetSlider(0)->GetSlider();
         emit pMic->sliderPressed();
         m_pPage->GetSlider(0)->SetValue(-1200);
+        QVERIFY(WaitForWrites());
         SetNode(2, Record({-900, -900}));
         SetNode(0, Record({-3300, -3300}));
         PageRig::Notify(KTCAP_NOTIFY_VOLUME_LINE_IN | KTCAP_NOTIFY_VOLUME_MICROPHONE);
