@@ -26,6 +26,11 @@ void CNoticeRereads::Post(QObject* pPage, std::type_index handler, quint64 ullSt
         Qt::QueuedConnection);
 }
 
+void CNoticeRereads::PostHere(QObject* pPage, std::type_index handler, Work work)
+{
+    Instance().Add(pPage, handler, 0, std::move(work));
+}
+
 bool CNoticeRereads::IsIdle() const
 {
     return m_queued.empty() && !m_bFlushQueued && !m_request.IsBusy();

@@ -26,6 +26,9 @@ public:
     // From any thread: queues work(bits) for pPage; a work of the same handler not yet
     // begun takes these bits too instead.
     static void Post(QObject* pPage, std::type_index handler, quint64 ullStatusBits, Work work);
+    // The same from the page's own thread: queued at once, so whoever waits for the queue
+    // to go idle (a write's outcome that reads its page again) sees it straight away.
+    static void PostHere(QObject* pPage, std::type_index handler, Work work);
 
     // Nothing queued and nothing on its way (for tests).
     bool IsIdle() const;
