@@ -36,6 +36,7 @@
 #include "editors/qframeratewidget.h"
 #include "editors/qimagesizewidget.h"
 #include "editors/qresolutiondialog.h"
+#include "editors/writeoutcome.h"
 #include "pages/wtabpageadvanced.h"
 #include "pages/wtabpagehdmi.h"
 #include "pages/wtabpageinput.h"
@@ -806,8 +807,10 @@ class TestFaultSweep : public QObject
     }
 
     // Drives control i while its device falls silent (every exchange takes 5 s, then
-    // fails): the window waits for it at most the bound, nothing changes at the device
-    // or counts as unsaved, and once it answers the pages show what it holds.
+    // fails): the window waits for it at most the bound, nothing changes at the device,
+    // and once it answers the pages show what it holds. Nothing counts as unsaved, but a
+    // write that went out first and got no answer: it may be in use at the device, so
+    // the user is told and it is unsaved (a control that reads first never sends it).
     void SweepSilent(int i)
     {
         const Control& c = m_controls.at(size_t(i));
@@ -824,6 +827,7 @@ class TestFaultSweep : public QObject
         WindowWatchdog watchdog;
         QTest::qWait(60);
         watchdog.Reset();
+        const int nBoxes = m_pBoxes->m_seen.size();
         sim.SetSilent(5000);
         c.drive();
         // A write goes to the device's request thread: its outcome comes once the
@@ -847,7 +851,10 @@ class TestFaultSweep : public QObject
                  qPrintable(QStringLiteral("the window waited %1 ms").arg(waited.count())));
         QVERIFY(bMarked);
         QCOMPARE(sim.Setting(SimSettingsCopy::Current, c.u8WriteId), before);
-        QVERIFY2(!g_presenter.HasUnsavedChanges(), "marked unsaved");
+        const bool bToldUnconfirmed = m_pBoxes->m_seen.mid(nBoxes).contains(UnconfirmedWriteText());
+        QVERIFY2(!bToldUnconfirmed || c.u8ReadId == 0, "a write sent after a read that got no answer");
+        QVERIFY2(g_presenter.HasUnsavedChanges() == bToldUnconfirmed,
+                 bToldUnconfirmed ? "an unconfirmed write not marked unsaved" : "marked unsaved");
         MakeCurrent(c.device);
         QCOMPARE(Shown(c.device), strShown);
     }
@@ -1012,6 +1019,7 @@ private slots:
         sim.ClearTranscript();
         sim.FailNextSet(KTCAP_HID_SAMPLING_PHASE, 1, HidError::GeneralFailure);
         Click(m_pTiming->GetAutoPhaseBox());
+        QVERIFY(WaitForWrites());
         QCOMPARE(sim.Setting(SimSettingsCopy::Current, KTCAP_HID_AUTO_SAMPLING_PHASE),
                  std::vector<uint8_t>{1});
         QCOMPARE(sim.Setting(SimSettingsCopy::Current, KTCAP_HID_SAMPLING_PHASE), std::vector<uint8_t>{12});
@@ -1033,6 +1041,7 @@ private slots:
         sim.ClearTranscript();
         sim.FailNextSet(KTCAP_HID_AUTO_SAMPLING_PHASE, 1, HidError::GeneralFailure);
         Click(m_pTiming->GetAutoPhaseBox());
+        QVERIFY(WaitForWrites());
         QCOMPARE(WriteIds(sim), QList<int>{KTCAP_HID_AUTO_SAMPLING_PHASE});
         QVERIFY(!g_presenter.HasUnsavedChanges());
         QVERIFY(m_pTiming->GetAutoPhaseBox()->IsChecked());
