@@ -25,7 +25,7 @@ template <typename Work> void PostToGuiThread(QObject* pPage, quint64 ullStatusB
 // What a page reads again for a change the user made on the page itself (an inner tab
 // shown): inside a fill of the window it reads there at once, from that fill's answers;
 // otherwise it is queued as a notice's re-read is, the latest call of a handler
-// standing for the earlier ones not yet begun.
+// standing for the earlier ones not yet begun. Called on the page's own thread.
 template <typename Work> void ReadForPage(QObject* pPage, Work&& work)
 {
     if (CDisplayRequest::IsFilling())

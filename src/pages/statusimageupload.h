@@ -1,6 +1,7 @@
 #pragma once
 // Sends an encoded no-signal picture to the device in pieces of one data report, in
-// increasing offset order from 0 without gaps. The caller holds the device lock.
+// increasing offset order from 0 without gaps. Hundreds of exchanges: the caller is the
+// device's request thread, never the window's.
 
 #include <cstddef>
 #include <cstdint>

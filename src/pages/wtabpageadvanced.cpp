@@ -14,8 +14,10 @@
 #include "editors/qcolorspacewidget.h"
 #include "editors/qframeratewidget.h"
 #include "editors/qimagesizewidget.h"
+#include "editors/writeoutcome.h"
 #include "pages/cstatuspicture.h"
 #include "pages/cstatuspictureloader.h"
+#include "pages/guithreadhop.h"
 #include "pages/pagefocus.h"
 #include "pages/reporthtml.h"
 #include "pages/statusimagerle.h"
@@ -174,7 +176,7 @@ void SetLineEditStyle(QWidget* pWidget)
             .arg(Hex6(FgPalette::kControlTextDisabled), Hex6(FgPalette::kControlDisabledBack)));
 }
 
-WTabPageAdvanced::WTabPageAdvanced(QWidget* pParent) : QWidget(pParent)
+WTabPageAdvanced::WTabPageAdvanced(QWidget* pParent) : QWidget(pParent), m_writer(g_presenter)
 {
     QHBoxLayout* pWarningRow = CreateWarningRow();
     CreateEditorTabs();
@@ -518,13 +520,18 @@ void WTabPageAdvanced::UpdateUI_DeviceName()
 
 void WTabPageAdvanced::UpdateUI_StatusImage()
 {
-    ShowImageBrowse(false);
     uint32_t u32Mode = 0;
     {
         CCurrentDevice pDevice;
         if (pDevice)
             DisplayOnly(pDevice->GetStatusImageMode(&u32Mode));
     }
+    ShowStatusImageMode(u32Mode);
+}
+
+void WTabPageAdvanced::ShowStatusImageMode(uint32_t u32Mode)
+{
+    ShowImageBrowse(false);
     SelectQuietly(m_pStatusImageCombo,
                   static_cast<int>(u32Mode) < m_pStatusImageCombo->count() ? static_cast<int>(u32Mode) : -1);
     if (IsRev3Product() && u32Mode == kStatusImageCustom)
@@ -632,18 +639,6 @@ void WTabPageAdvanced::OnTabPageChanged(int nIndex)
 
 void WTabPageAdvanced::OnDeviceNameComboBoxIndexChanged(int nIndex)
 {
-    CCurrentDevice pDevice;
-    if (!pDevice)
-        return;
-    int nOldMode = 0;
-    std::string strName;
-    // The name goes back with the new mode as the device holds it: without it, no write.
-    if (!pDevice->GetDeviceNameMode(&nOldMode, &strName))
-    {
-        pDevice->NoteWriteSkipped(KTCAP_HID_DEVICE_NAME);
-        UpdateUI_DeviceName();
-        return;
-    }
     static const char* const kEndings[] = {", it means change mode to KTCAP_DEVICE_NAME_DEFAULT",
                                            ", it means change mode to KTCAP_DEVICE_NAME_SERIAL_NUMBER",
                                            ", it means change mode to KTCAP_DEVICE_NAME_CUSTOM"};
@@ -653,21 +648,42 @@ void WTabPageAdvanced::OnDeviceNameComboBoxIndexChanged(int nIndex)
             "user want change device name combobox index to " << nIndex << kEndings[nIndex]);
     const bool bCustom = nIndex == KTCAP_DEVICE_NAME_CUSTOM;
     ShowCustomNameEdit(bCustom);
-    if (bCustom)
-        SetCustomNameText(strName);
-    const QString strStored = LogText(QString::fromStdString(strName));
-    APP_LOG(LogLevel_Info, "WTabPageAdvanced::OnDeviceNameComboBoxIndexChanged",
-            "modify device name mode now."
-                << " old mode is " << nOldMode << ", new mode is " << nIndex << ", old name is " << strStored
-                << ", new name is " << strStored);
-    if (!pDevice->SetDeviceNameMode(nIndex, strName))
-    {
-        APP_LOG(LogLevel_Error, "WTabPageAdvanced::OnDeviceNameComboBoxIndexChanged",
-                "SetDeviceNameMode failed.");
-        UpdateUI_DeviceName();
-        return;
-    }
-    g_presenter.NotifySettingChanged(true, ChangeLevel::Reinstall);
+    const QString strShown = m_pCustomNameEdit->text();
+    auto pStored = std::make_shared<std::string>();
+    m_writer.Write(
+        "advanced.devicename",
+        [nIndex, pStored](FramegateDevice& device)
+        {
+            int nOldMode = 0;
+            // The name goes back with the new mode as the device holds it: without it,
+            // no write.
+            if (!device.GetDeviceNameMode(&nOldMode, pStored.get()))
+            {
+                device.NoteWriteSkipped(KTCAP_HID_DEVICE_NAME);
+                return false;
+            }
+            const QString strStored = LogText(QString::fromStdString(*pStored));
+            APP_LOG(LogLevel_Info, "WTabPageAdvanced::OnDeviceNameComboBoxIndexChanged",
+                    "modify device name mode now."
+                        << " old mode is " << nOldMode << ", new mode is " << nIndex << ", old name is "
+                        << strStored << ", new name is " << strStored);
+            if (device.SetDeviceNameMode(nIndex, *pStored))
+                return true;
+            APP_LOG(LogLevel_Error, "WTabPageAdvanced::OnDeviceNameComboBoxIndexChanged",
+                    "SetDeviceNameMode failed.");
+            return false;
+        },
+        [this, bCustom, strShown, pStored](CDeviceWriter::Outcome outcome)
+        {
+            if (TakeWriteOutcome(this, outcome, ChangeLevel::Reinstall, "the device name mode"))
+            {
+                ReadDeviceNameAgain();
+                return;
+            }
+            // The edit shows the name the device keeps, unless the user typed meanwhile.
+            if (outcome == CDeviceWriter::Outcome::Done && bCustom && m_pCustomNameEdit->text() == strShown)
+                SetCustomNameText(*pStored);
+        });
 }
 
 bool WTabPageAdvanced::eventFilter(QObject* pWatched, QEvent* pEvent)
@@ -692,60 +708,105 @@ void WTabPageAdvanced::OnDeviceNameChanged()
         qDebug() << "invalid custom name : " << strText;
         return;
     }
-    CCurrentDevice pDevice;
-    if (!pDevice)
-        return;
-    const bool bWritten =
-        pDevice->SetDeviceNameMode(m_pDeviceNameCombo->currentIndex(), strText.toStdString());
-    if (!bWritten)
+    // What the device answers after the write, for the debug output.
+    struct ReadBack
     {
-        qDebug() << "ERROR SetDeviceNameMode return false";
-        // The edit goes back to the name the device kept.
-        UpdateUI_DeviceName();
-        return;
-    }
-    int nMode = 0;
-    std::string strName;
-    if (!pDevice->GetDeviceNameMode(&nMode, &strName))
-        qDebug() << "ERROR GetDeviceNameMode return false";
-    qDebug() << "GetDeviceNameMode mode=" << nMode << ", name=" << QString::fromStdString(strName);
-    if (bWritten)
-        g_presenter.NotifySettingChanged(true, ChangeLevel::Reinstall);
+        bool bRead = false;
+        DeviceNameMode name;
+    };
+    auto pBack = std::make_shared<ReadBack>();
+    m_writer.Write(
+        "advanced.customname",
+        [nMode = m_pDeviceNameCombo->currentIndex(), strName = strText.toStdString(),
+         pBack](FramegateDevice& device)
+        {
+            if (!device.SetDeviceNameMode(nMode, strName))
+                return false;
+            pBack->bRead = device.GetDeviceNameMode(&pBack->name.mode, &pBack->name.name);
+            return true;
+        },
+        [this, pBack](CDeviceWriter::Outcome outcome)
+        {
+            if (outcome == CDeviceWriter::Outcome::Done)
+            {
+                if (!pBack->bRead)
+                    qDebug() << "ERROR GetDeviceNameMode return false";
+                qDebug() << "GetDeviceNameMode mode=" << pBack->name.mode
+                         << ", name=" << QString::fromStdString(pBack->name.name);
+            }
+            else if (outcome == CDeviceWriter::Outcome::Failed)
+            {
+                qDebug() << "ERROR SetDeviceNameMode return false";
+            }
+            // The edit goes back to the name the device kept.
+            if (TakeWriteOutcome(this, outcome, ChangeLevel::Reinstall, "the custom device name"))
+                ReadDeviceNameAgain();
+        });
 }
 
 // Both lists log under the one name the program has always used for them.
 void WTabPageAdvanced::OnStatusImageIndexChanged(int nIndex)
 {
-    CCurrentDevice pDevice;
-    if (!pDevice)
-        return;
-    StatusImageMode mode;
-    mode.u8Mode = static_cast<uint8_t>(nIndex);
-    if (!pDevice->WriteReport(KTCAP_HID_STATUS_IMAGE_MODE, mode))
-    {
-        APP_LOG(LogLevel_Error, "WTabPageAdvanced::OnComboBoxIndexChanged",
-                "SetData(KTCAP_HID_STATUS_IMAGE_MODE) failed.");
-        UpdateUI_StatusImage();
-        return;
-    }
-    g_presenter.NotifySettingChanged(true, ChangeLevel::Reconnect);
-    UpdateUI_StatusImage();
+    auto pMode = std::make_shared<uint32_t>(0);
+    m_writer.Write(
+        "advanced.statusimage",
+        [nIndex, pMode](FramegateDevice& device)
+        {
+            StatusImageMode mode;
+            mode.u8Mode = static_cast<uint8_t>(nIndex);
+            if (!device.WriteReport(KTCAP_HID_STATUS_IMAGE_MODE, mode))
+            {
+                APP_LOG(LogLevel_Error, "WTabPageAdvanced::OnComboBoxIndexChanged",
+                        "SetData(KTCAP_HID_STATUS_IMAGE_MODE) failed.");
+                return false;
+            }
+            // Browse shows once the device reports the custom picture.
+            DisplayOnly(device.GetStatusImageMode(pMode.get()));
+            return true;
+        },
+        [this, pMode](CDeviceWriter::Outcome outcome)
+        {
+            if (TakeWriteOutcome(this, outcome, ChangeLevel::Reconnect, "the no-signal picture mode"))
+                ReadStatusImageAgain();
+            else if (outcome == CDeviceWriter::Outcome::Done)
+                ShowStatusImageMode(*pMode);
+        });
 }
 
 void WTabPageAdvanced::OnUsbSpeedIndexChanged(int nIndex)
 {
-    CCurrentDevice pDevice;
-    if (!pDevice)
-        return;
     if (nIndex < 0 || nIndex >= kUsbSpeedEntries)
         return;
-    if (!pDevice->SetUSBMaxSpeed(kUsbSpeedModes[nIndex]))
-    {
-        APP_LOG(LogLevel_Error, "WTabPageAdvanced::OnComboBoxIndexChanged", "SetUSBMaxSpeed failed.");
-        SelectUsbSpeedFromDevice();
-        return;
-    }
-    g_presenter.NotifySettingChanged(true, ChangeLevel::Reconnect);
+    const uint8_t u8Mode = kUsbSpeedModes[nIndex];
+    m_writer.Write(
+        "advanced.usbspeed",
+        [u8Mode](FramegateDevice& device)
+        {
+            if (device.SetUSBMaxSpeed(u8Mode))
+                return true;
+            APP_LOG(LogLevel_Error, "WTabPageAdvanced::OnComboBoxIndexChanged", "SetUSBMaxSpeed failed.");
+            return false;
+        },
+        [this](CDeviceWriter::Outcome outcome)
+        {
+            if (TakeWriteOutcome(this, outcome, ChangeLevel::Reconnect, "the USB speed"))
+                ReadUsbSpeedAgain();
+        });
+}
+
+void WTabPageAdvanced::ReadDeviceNameAgain()
+{
+    ReadForPage(this, [this] { UpdateUI_DeviceName(); });
+}
+
+void WTabPageAdvanced::ReadStatusImageAgain()
+{
+    ReadForPage(this, [this] { UpdateUI_StatusImage(); });
+}
+
+void WTabPageAdvanced::ReadUsbSpeedAgain()
+{
+    ReadForPage(this, [this] { SelectUsbSpeedFromDevice(); });
 }
 
 void WTabPageAdvanced::OnChangeImageButton()
@@ -780,32 +841,29 @@ void WTabPageAdvanced::ChangeImageFile(const QString& strFile)
     m_bBusyCursor = true;
 }
 
+void WTabPageAdvanced::EndPictureBusy()
+{
+    m_bPictureBusy = false;
+    m_pBrowseButton->setEnabled(m_bBrowseShown);
+}
+
 void WTabPageAdvanced::OnPictureReady()
 {
     if (m_bBusyCursor)
         QApplication::restoreOverrideCursor();
     m_bBusyCursor = false;
-    const CStatusPictureLoader::Outcome outcome = m_pPictureLoader->GetOutcome();
+    CStatusPictureLoader::Outcome outcome = m_pPictureLoader->GetOutcome();
     // Busy until the picture is sent or its message is closed; then Browse works again.
-    struct Done
-    {
-        WTabPageAdvanced* pPage;
-        ~Done()
-        {
-            pPage->m_bPictureBusy = false;
-            pPage->m_pBrowseButton->setEnabled(pPage->m_bBrowseShown);
-        }
-    } done{this};
     const QString& strFile = outcome.strFile;
     if (outcome.load != CStatusPicture::Result::Ok)
     {
         ShowNotice(tr("Invalid file format."));
         APP_LOG(LogLevel_Error, "WTabPageAdvanced::OnChangeImageButton",
                 "QImage load [" << strFile << "] failed! load_result=" << 0 << ", image is null ? " << 1);
+        EndPictureBusy();
         return;
     }
     qDebug() << "QImage load [" + strFile + "] success.";
-    const std::vector<uint8_t>& encoded = outcome.encoded;
     const int nSize = outcome.nSize;
     const bool bEncoded = outcome.encode == CStatusPicture::Result::Ok;
     APP_LOG(LogLevel_Info, "WTabPageAdvanced::OnChangeImageButton",
@@ -818,23 +876,31 @@ void WTabPageAdvanced::OnPictureReady()
         ShowNotice(tr("The picture is too complex to compress. Current size %1KB, Max size %2KB.")
                        .arg(nSize / 1024)
                        .arg(MAX_RLE_SIZE / 1024));
+        EndPictureBusy();
         return;
     }
-    bool bSent = false;
-    {
-        CCurrentDevice pDevice;
-        if (!pDevice)
-            return;
-        bSent = UploadStatusImage(*pDevice, encoded.data(), encoded.size());
-    }
-    if (!bSent)
-    {
-        // The box runs without the device lock; the picture mode stays as the device has it.
-        ShowNotice(tr("Set picture failed."));
-        APP_LOG(LogLevel_Error, "WTabPageAdvanced::OnChangeImageButton", "SetStatusImage failed.");
-        return;
-    }
-    g_presenter.NotifySettingChanged(true, ChangeLevel::Reinstall);
+    // Hundreds of pieces: they go from the device's request thread, and the page hears
+    // how it ended.
+    auto pEncoded = std::make_shared<const std::vector<uint8_t>>(std::move(outcome.encoded));
+    m_writer.Write(
+        std::string(),
+        [pEncoded](FramegateDevice& device)
+        { return UploadStatusImage(device, pEncoded->data(), pEncoded->size()); },
+        [this](CDeviceWriter::Outcome sent)
+        {
+            if (sent == CDeviceWriter::Outcome::Failed)
+            {
+                // The picture mode stays as the device has it.
+                ShowNotice(tr("Set picture failed."));
+                APP_LOG(LogLevel_Error, "WTabPageAdvanced::OnChangeImageButton", "SetStatusImage failed.");
+            }
+            else
+            {
+                // Nothing is read again: the page shows no part of the picture.
+                (void)TakeWriteOutcome(this, sent, ChangeLevel::Reinstall, "the no-signal picture");
+            }
+            EndPictureBusy();
+        });
 }
 
 QString WTabPageAdvanced::GetReportHtml()

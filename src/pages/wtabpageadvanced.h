@@ -4,6 +4,7 @@
 // no-signal picture (and the upload of a custom one) and the highest USB speed it offers.
 // Not a listener: the container's reloads and the title bar's device switch refresh it.
 
+#include "core/cdevicewriter.h"
 #include "widgets/wpagebase.h"
 
 #include <QString>
@@ -108,6 +109,15 @@ private:
     void UpdateUI_DeviceNameItems();
     void UpdateUI_StatusImageItems();
     void UpdateUI_StatusImage();
+    // Selects the no-signal picture mode the device reports, with Browse for "Custom".
+    void ShowStatusImageMode(uint32_t u32Mode);
+    // The name list, the picture mode or the USB speed read again from the device
+    // (queued to its request thread), after a write it did not take.
+    void ReadDeviceNameAgain();
+    void ReadStatusImageAgain();
+    void ReadUsbSpeedAgain();
+    // The picture is sent or refused (its message closed): Browse works again.
+    void EndPictureBusy();
     void ShowCustomNameEdit(bool bShow);
     void SetCustomNameText(const std::string& strName);
     void ShowImageBrowse(bool bShow);
@@ -147,6 +157,7 @@ private:
     bool m_bBusyCursor = false;  // while the picture is prepared
     QLabel* m_pUsbSpeedLabel = nullptr;
     WComboBox* m_pUsbSpeedCombo = nullptr;
+    CDeviceWriter m_writer;
 };
 
 // The style of the custom-name edit.

@@ -8,6 +8,7 @@
 #include "editors/qedidinputwidget.h"
 #include "editors/qedidloopthroughwidget.h"
 #include "editors/qinfoframewidget.h"
+#include "editors/writeoutcome.h"
 #include "pages/guithreadhop.h"
 #include "pages/pagefocus.h"
 #include "pages/reporthtml.h"
@@ -29,6 +30,7 @@
 #include <QVBoxLayout>
 
 #include <memory>
+#include <string>
 
 namespace
 {
@@ -123,7 +125,8 @@ bool IsInfoFrameChecksumValid(const InfoFramePacket& packet)
     return packet.IsChecksumValid();
 }
 
-WTabPageHdmi::WTabPageHdmi(QWidget* pParent) : QWidget(pParent), m_notify(g_presenter, this)
+WTabPageHdmi::WTabPageHdmi(QWidget* pParent)
+    : QWidget(pParent), m_writer(g_presenter), m_notify(g_presenter, this)
 {
     m_pAutoEdidBox = CreateBox(QStringLiteral("AutoEDID \u2122 : "), 132, this);
     m_pKeepLastBox = CreateBox(tr("Keep last"), 80, this);
@@ -349,43 +352,66 @@ void WTabPageHdmi::OnEdidBoxClicked(const EdidModeBox& box)
 {
     QWrapperCheckBox* pBox = box.pBox;
     const bool bChecked = pBox->IsChecked();
-    CCurrentDevice pDevice;
-    if (!pDevice)
-        return;
-    const bool bH3 = ReadProductId(*pDevice) == KTCAP_PRODUCT_ID_FRAMEGATE_H3;
-    // The click changes its own bit on the device's bits as read now; the others go
-    // back as they are.
-    EdidMode before;
-    const bool bWritten =
-        pDevice->UpdateReport<EdidMode>(KTCAP_HID_EDID_MODE,
-                                        [&](EdidMode& mode)
-                                        {
-                                            before = mode;
-                                            mode.Set(box.u8Bit, bChecked == box.bSetWhenChecked);
-                                        });
-    if (!bWritten)
+    const bool bAutoBox = pBox == m_pAutoEdidBox;
+    const uint8_t u8Bit = box.u8Bit;
+    const bool bSet = bChecked == box.bSetWhenChecked;
+    // What the device held before the click, and whether it is an H3, for the boxes
+    // the automatic-EDID box governs.
+    struct Result
     {
-        // Read failed or write refused: the boxes show what the device holds.
-        InitPage();
-        return;
-    }
-    if (pBox == m_pAutoEdidBox)
-    {
-        for (QWrapperCheckBox* p : {m_pKeepLastBox, m_pAddAudioBox, m_pLimitedPixelClockBox})
-            p->setEnabled(bChecked);
-        if (!bChecked)
+        EdidMode before;
+        bool bH3 = false;
+    };
+    auto pResult = std::make_shared<Result>();
+    m_writer.Write(
+        "hdmi.edidmode." + std::to_string(u8Bit),
+        [u8Bit, bSet, bAutoBox, pResult](FramegateDevice& device)
         {
-            m_pKeepLastBox->SetChecked(before.Has(KTCAP_EDID_MODE_KEEP_LAST));
-            m_pAddAudioBox->SetChecked(before.Has(KTCAP_EDID_MODE_ADD_AUDIO));
-            m_pLimitedPixelClockBox->SetChecked(before.Has(KTCAP_EDID_MODE_LIMITED_PIXEL_CLOCK));
-        }
-        if (bH3)
+            // The click changes its own bit on the device's bits as read now; the others
+            // go back as they are.
+            return device.UpdateReport<EdidMode>(
+                KTCAP_HID_EDID_MODE,
+                [&](EdidMode& mode)
+                {
+                    pResult->before = mode;
+                    mode.Set(u8Bit, bSet);
+                    ChannelInfo info;
+                    if (bAutoBox && device.ReadReport(KTCAP_HID_CHANNEL_INFO, info))
+                        pResult->bH3 = info.u16ProductId == KTCAP_PRODUCT_ID_FRAMEGATE_H3;
+                });
+        },
+        [this, pBox, bChecked, bAutoBox, pResult](CDeviceWriter::Outcome outcome)
         {
-            m_pLimitedPixelClockBox->SetChecked(false);
-            m_pLimitedPixelClockBox->setEnabled(false);
-        }
-    }
-    g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate);
+            if (TakeWriteOutcome(this, outcome, ChangeLevel::Immediate, "the automatic EDID options"))
+            {
+                // Read failed, write refused or not confirmed: the box shows what the device
+                // said last until the page has read it again.
+                pBox->SetChecked(!bChecked);
+                ReadAgain();
+                return;
+            }
+            if (outcome != CDeviceWriter::Outcome::Done || !bAutoBox)
+                return;
+            const EdidMode& before = pResult->before;
+            for (QWrapperCheckBox* p : {m_pKeepLastBox, m_pAddAudioBox, m_pLimitedPixelClockBox})
+                p->setEnabled(bChecked);
+            if (!bChecked)
+            {
+                m_pKeepLastBox->SetChecked(before.Has(KTCAP_EDID_MODE_KEEP_LAST));
+                m_pAddAudioBox->SetChecked(before.Has(KTCAP_EDID_MODE_ADD_AUDIO));
+                m_pLimitedPixelClockBox->SetChecked(before.Has(KTCAP_EDID_MODE_LIMITED_PIXEL_CLOCK));
+            }
+            if (pResult->bH3)
+            {
+                m_pLimitedPixelClockBox->SetChecked(false);
+                m_pLimitedPixelClockBox->setEnabled(false);
+            }
+        });
+}
+
+void WTabPageHdmi::ReadAgain()
+{
+    ReadForPage(this, [this] { InitPage(); });
 }
 
 void WTabPageHdmi::OnEdidTabChanged(int nIndex)

@@ -3,6 +3,7 @@
 // sub-tab container, and the nine HDMI InfoFrames the device received on its input, each
 // shown only while the video signal is locked.
 
+#include "core/cdevicewriter.h"
 #include "core/cscopednotify.h"
 #include "core/iframegatenotify.h"
 #include "protocol/kt_infoframe.h"
@@ -84,6 +85,8 @@ private:
     static constexpr size_t kEdidModeBoxes = 4;
 
     void OnEdidBoxClicked(const EdidModeBox& box);
+    // The boxes and EDIDs read again from the device (queued to its request thread).
+    void ReadAgain();
     // The notices on the GUI thread.
     void OnLoopThroughChanged2(qulonglong ullStatusBits);
     void OnHDMIInfoStatusChanged2(qulonglong ullStatusBits);
@@ -104,6 +107,7 @@ private:
     std::array<QInfoFrameWidget*, INFOFRAME_COUNT> m_infoFrames{};
     // The boxes' handlers, away while the page sets the boxes from the device.
     std::array<QMetaObject::Connection, kEdidModeBoxes> m_boxConnections{};
+    CDeviceWriter m_writer;
     // Last member: the registration ends before the rest of the listener goes.
     CScopedNotify m_notify;
 };

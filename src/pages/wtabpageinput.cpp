@@ -5,6 +5,7 @@
 #include "core/cktautolock.h"
 #include "core/framegatedevice.h"
 #include "core/framegatepresenter.h"
+#include "editors/writeoutcome.h"
 #include "pages/guithreadhop.h"
 #include "pages/inputstatusrows.h"
 #include "pages/pagefocus.h"
@@ -69,7 +70,8 @@ bool WriteStateByte(FramegateDevice& device, uint8_t u8Id, Field Layout::*field,
 }
 } // namespace
 
-WTabPageInput::WTabPageInput(QWidget* pParent) : QWidget(pParent), m_notify(g_presenter, this)
+WTabPageInput::WTabPageInput(QWidget* pParent)
+    : QWidget(pParent), m_writer(g_presenter), m_notify(g_presenter, this)
 {
     QWidget* pPanel = CreateInputsPanel();
     CreateStatusTabs();
@@ -406,35 +408,38 @@ void WTabPageInput::OnStateBoxClicked(bool bScan)
 {
     QWrapperCheckBox* pBox = bScan ? m_pAutoScan : m_pLink;
     const bool bChecked = pBox->IsChecked();
-    CCurrentDevice pDevice;
-    if (!pDevice)
-        return;
     const uint8_t u8State = bChecked ? 1 : 0;
-    const bool bWritten =
-        bScan ? WriteStateByte(*pDevice, KTCAP_HID_INPUT_SOURCE_SCAN, &InputSourceScan::u8Scan, u8State)
-              : WriteStateByte(*pDevice, KTCAP_HID_AV_INPUT_SOURCE_LINK, &AvInputSourceLink::u8Link, u8State);
-    if (!bWritten)
-    {
-        // The device keeps what it had: the boxes and combos go back to it, and nothing
-        // counts as changed.
-        APP_LOG(LogLevel_Error, "WTabPageInput::OnCheckBoxClicked",
-                "writing " << (bScan ? "auto scan" : "link with video") << " failed");
-        const QSignalBlocker block(pBox);
-        pBox->SetChecked(!bChecked);
-        UpdateInputSourceState();
-        return;
-    }
-    // While a box is on, the device chooses the source of the list it governs.
-    (bScan ? m_pVideoCombo : m_pAudioCombo)->setEnabled(!bChecked);
-    UpdateInputSourceState();
-    g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate);
+    m_writer.Write(
+        bScan ? "input.scan" : "input.link",
+        [bScan, u8State](FramegateDevice& device)
+        {
+            return bScan ? WriteStateByte(device, KTCAP_HID_INPUT_SOURCE_SCAN, &InputSourceScan::u8Scan,
+                                          u8State)
+                         : WriteStateByte(device, KTCAP_HID_AV_INPUT_SOURCE_LINK, &AvInputSourceLink::u8Link,
+                                          u8State);
+        },
+        [this, pBox, bScan, bChecked](CDeviceWriter::Outcome outcome)
+        {
+            if (TakeWriteOutcome(this, outcome, ChangeLevel::Immediate,
+                                 bScan ? "auto scan" : "link with video"))
+            {
+                // Not taken, or not known to be: the box shows what the device had until
+                // the page has read it again.
+                const QSignalBlocker block(pBox);
+                pBox->SetChecked(!bChecked);
+                ReadSourceStateAgain();
+                return;
+            }
+            if (outcome != CDeviceWriter::Outcome::Done)
+                return;
+            // While a box is on, the device chooses the source of the list it governs.
+            (bScan ? m_pVideoCombo : m_pAudioCombo)->setEnabled(!bChecked);
+            ReadSourceStateAgain();
+        });
 }
 
 void WTabPageInput::OnSourceIndexChanged(bool bVideo, int nIndex)
 {
-    CCurrentDevice pDevice;
-    if (!pDevice)
-        return;
     WComboBox* pSource = bVideo ? m_pVideoCombo : m_pAudioCombo;
     const std::vector<SourceEntry>& entries = bVideo ? m_videoEntries : m_audioEntries;
     const int nEntry = nIndex - (IsScanningItem(pSource, 0) ? 1 : 0);
@@ -442,14 +447,24 @@ void WTabPageInput::OnSourceIndexChanged(bool bVideo, int nIndex)
         return;
     InputSource source;
     source.u32Value = entries[static_cast<size_t>(nEntry)].u32Value;
-    if (!pDevice->WriteReport(bVideo ? KTCAP_HID_VIDEO_INPUT_SOURCE : KTCAP_HID_AUDIO_INPUT_SOURCE, source))
-    {
-        APP_LOG(LogLevel_Error, "WTabPageInput::OnComboBoxIndexChanged",
-                "writing the " << (bVideo ? "video" : "audio") << " input source failed");
-        UpdateInputSourceState();
-        return;
-    }
-    g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate);
+    m_writer.Write(
+        bVideo ? "input.videosource" : "input.audiosource",
+        [bVideo, source](FramegateDevice& device) {
+            return device.WriteReport(bVideo ? KTCAP_HID_VIDEO_INPUT_SOURCE : KTCAP_HID_AUDIO_INPUT_SOURCE,
+                                      source);
+        },
+        [this, bVideo](CDeviceWriter::Outcome outcome)
+        {
+            // The list shows the device's choice again once it is read.
+            if (TakeWriteOutcome(this, outcome, ChangeLevel::Immediate,
+                                 bVideo ? "the video input source" : "the audio input source"))
+                ReadSourceStateAgain();
+        });
+}
+
+void WTabPageInput::ReadSourceStateAgain()
+{
+    ReadForPage(this, [this] { UpdateInputSourceState(); });
 }
 
 void WTabPageInput::OnInputStatusChanged(uint64_t ullStatusBits)

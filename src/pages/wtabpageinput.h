@@ -4,6 +4,7 @@
 // signal, input-specific) on sub-tabs. It follows the device's input notices and tells
 // the HDMI page whether the selected video input is an HDMI input.
 
+#include "core/cdevicewriter.h"
 #include "core/cscopednotify.h"
 #include "core/iframegatenotify.h"
 #include "widgets/wpagebase.h"
@@ -62,6 +63,8 @@ private:
     void OnStateBoxClicked(bool bScan);
     // The video (bVideo) or audio source list's choice.
     void OnSourceIndexChanged(bool bVideo, int nIndex);
+    // The boxes and lists read again from the device (queued to its request thread).
+    void ReadSourceStateAgain();
     // The notices on the GUI thread.
     void OnInputStatusChanged2(qulonglong ullStatusBits);
     void OnInputSourceChanged2(qulonglong ullStatusBits);
@@ -91,6 +94,7 @@ private:
     QTableScrollArea* m_pSpecificArea = nullptr;
     std::vector<SourceEntry> m_videoEntries;
     std::vector<SourceEntry> m_audioEntries;
+    CDeviceWriter m_writer;
     // Last member: the registration ends before the rest of the listener goes.
     CScopedNotify m_notify;
 };

@@ -8,6 +8,7 @@
 #include "editors/qcustomresolutionswidget.h"
 #include "editors/qcustomtimingwidget.h"
 #include "editors/timingtext.h"
+#include "editors/writeoutcome.h"
 #include "pages/guithreadhop.h"
 #include "pages/pagefocus.h"
 #include "pages/reporthtml.h"
@@ -73,7 +74,8 @@ QString TrueFalse(bool b)
 }
 } // namespace
 
-WTabPageTiming::WTabPageTiming(QWidget* pParent) : QWidget(pParent), m_notify(g_presenter, this)
+WTabPageTiming::WTabPageTiming(QWidget* pParent)
+    : QWidget(pParent), m_writer(g_presenter), m_notify(g_presenter, this)
 {
     QHBoxLayout* pContent = CreateAutoControls();
     CreateTimingTabs();
@@ -253,71 +255,102 @@ void WTabPageTiming::InitPage()
 
 void WTabPageTiming::OnAutoPhaseClicked()
 {
-    CCurrentDevice pDevice;
-    if (!pDevice)
-        return;
     const bool bChecked = m_pAutoPhaseBox->IsChecked();
     m_pPhaseSpin->setEnabled(!bChecked);
-    // bChanged: the device took at least the first write.
-    const bool bChanged = WriteByte(*pDevice, KTCAP_HID_AUTO_SAMPLING_PHASE, bChecked ? 1 : 0);
-    bool bComplete = bChanged;
-    if (bChanged && bChecked)
-        bComplete = WriteByte(*pDevice, KTCAP_HID_SAMPLING_PHASE, KTCAP_SAMPLING_PHASE_AUTO_ADJUST);
-    FinishAutoWrite(bChanged, bComplete);
+    auto pChanged = std::make_shared<bool>(false);
+    m_writer.Write(
+        "timing.autophase",
+        [bChecked, pChanged](FramegateDevice& device)
+        {
+            *pChanged = WriteByte(device, KTCAP_HID_AUTO_SAMPLING_PHASE, bChecked ? 1 : 0);
+            // Switched on, the device adjusts the phase once at once.
+            if (!*pChanged || !bChecked)
+                return *pChanged;
+            return WriteByte(device, KTCAP_HID_SAMPLING_PHASE, KTCAP_SAMPLING_PHASE_AUTO_ADJUST);
+        },
+        [this, pChanged, bChecked](CDeviceWriter::Outcome outcome)
+        { FinishAutoWrite(outcome, *pChanged, m_pAutoPhaseBox, bChecked, "auto sampling phase"); });
 }
 
 void WTabPageTiming::OnAutoHAlignClicked()
 {
-    CCurrentDevice pDevice;
-    if (!pDevice)
-        return;
     const bool bChecked = m_pAutoHAlignBox->IsChecked();
-    const bool bChanged = WriteByte(*pDevice, KTCAP_HID_AUTO_H_ALIGN, bChecked ? 1 : 0);
-    FinishAutoWrite(bChanged, bChanged);
+    auto pChanged = std::make_shared<bool>(false);
+    m_writer.Write(
+        "timing.autohalign",
+        [bChecked, pChanged](FramegateDevice& device)
+        {
+            *pChanged = WriteByte(device, KTCAP_HID_AUTO_H_ALIGN, bChecked ? 1 : 0);
+            return *pChanged;
+        },
+        [this, pChanged, bChecked](CDeviceWriter::Outcome outcome)
+        { FinishAutoWrite(outcome, *pChanged, m_pAutoHAlignBox, bChecked, "auto horizontal alignment"); });
 }
 
-void WTabPageTiming::FinishAutoWrite(bool bChanged, bool bComplete)
+void WTabPageTiming::FinishAutoWrite(CDeviceWriter::Outcome outcome, bool bChanged, QWrapperCheckBox* pBox,
+                                     bool bChecked, const char* pszWhat)
 {
+    const bool bReadAgain = TakeWriteOutcome(this, outcome, ChangeLevel::Immediate, pszWhat);
     // A sequence that changed the device and then failed still changed it: that
     // counts as unsaved.
-    if (bChanged)
+    if (outcome == CDeviceWriter::Outcome::Failed && bChanged)
         g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate);
-    // The controls go back to what the device has.
-    if (!bComplete)
-        InitPage();
+    if (!bReadAgain)
+        return;
+    // The controls go back to what the device has: at once the box, when the device
+    // did not take it, then everything once the page has read it again.
+    if (!bChanged)
+        pBox->SetChecked(!bChecked);
+    ReadAgain();
+}
+
+void WTabPageTiming::ReadAgain()
+{
+    ReadForPage(this, [this] { InitPage(); });
 }
 
 void WTabPageTiming::OnSpinBoxValueChanged(int nValue)
 {
-    CCurrentDevice pDevice;
-    if (!pDevice)
-        return;
-    // The phase is the analog sampling phase: while the input is digital (or its kind
-    // cannot be read) a value reaching the spin box is not written, and the page shows
-    // the device's state again.
-    InputSpecificStatus status;
-    const bool bAnalog =
-        pDevice->ReadReport(KTCAP_HID_INPUT_SPECIFIC_STATUS, status) && status.IsAnalogTiming();
-    if (!bAnalog || nValue < 0 || nValue > KTCAP_SAMPLING_PHASE_MAX ||
-        !WriteByte(*pDevice, KTCAP_HID_SAMPLING_PHASE, static_cast<uint8_t>(nValue)))
+    if (nValue < 0 || nValue > KTCAP_SAMPLING_PHASE_MAX)
     {
-        InitPage();
+        ReadAgain();
         return;
     }
-    g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate);
+    m_writer.Write(
+        "timing.phase",
+        [nValue](FramegateDevice& device)
+        {
+            // The phase is the analog sampling phase: while the input is digital (or its
+            // kind cannot be read) a value reaching the spin box is not written, and the
+            // page shows the device's state again.
+            InputSpecificStatus status;
+            if (!device.ReadReport(KTCAP_HID_INPUT_SPECIFIC_STATUS, status))
+            {
+                device.NoteWriteSkipped(KTCAP_HID_INPUT_SPECIFIC_STATUS);
+                return false;
+            }
+            return status.IsAnalogTiming() &&
+                   WriteByte(device, KTCAP_HID_SAMPLING_PHASE, static_cast<uint8_t>(nValue));
+        },
+        [this](CDeviceWriter::Outcome outcome)
+        {
+            if (TakeWriteOutcome(this, outcome, ChangeLevel::Immediate, "the sampling phase"))
+                ReadAgain();
+        });
 }
 
 void WTabPageTiming::OnButtonClicked()
 {
-    CCurrentDevice pDevice;
-    if (!pDevice)
-        return;
-    if (!WriteByte(*pDevice, KTCAP_HID_SAMPLING_PHASE, KTCAP_SAMPLING_PHASE_AUTO_ADJUST))
-    {
-        InitPage();
-        return;
-    }
-    g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate);
+    // Every press asks the device for one more adjustment.
+    m_writer.Write(
+        std::string(),
+        [](FramegateDevice& device)
+        { return WriteByte(device, KTCAP_HID_SAMPLING_PHASE, KTCAP_SAMPLING_PHASE_AUTO_ADJUST); },
+        [this](CDeviceWriter::Outcome outcome)
+        {
+            if (TakeWriteOutcome(this, outcome, ChangeLevel::Immediate, "the automatic phase adjustment"))
+                ReadAgain();
+        });
 }
 
 void WTabPageTiming::OnTabPageChanged(int nIndex)

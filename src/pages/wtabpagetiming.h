@@ -4,6 +4,7 @@
 // the timing adjustment, custom timings and custom resolutions on a sub-tab container.
 // Everything is enabled only while the input-specific status describes an analog input.
 
+#include "core/cdevicewriter.h"
 #include "core/cscopednotify.h"
 #include "core/iframegatenotify.h"
 #include "widgets/wpagebase.h"
@@ -62,8 +63,12 @@ private:
     // The parts of the page, made in this order.
     QHBoxLayout* CreateAutoControls();
     void CreateTimingTabs();
-    // What the AUTO boxes count and show once their writes are taken or refused.
-    void FinishAutoWrite(bool bChanged, bool bComplete);
+    // What an AUTO box counts and shows once its writes are taken or refused; bChanged:
+    // the device took at least the first of them.
+    void FinishAutoWrite(CDeviceWriter::Outcome outcome, bool bChanged, QWrapperCheckBox* pBox, bool bChecked,
+                         const char* pszWhat);
+    // The AUTO controls read again from the device (queued to its request thread).
+    void ReadAgain();
     void InitPage();
     void ReloadEditors(bool bDefault);
     void SetPhaseQuietly(int nPhase);
@@ -81,6 +86,7 @@ private:
     QColorPieceWidget* m_pAutoPanel = nullptr;
     bool m_bSpinPressed = false;
     bool m_bReloadPending = false;
+    CDeviceWriter m_writer;
     // Last member: the registration ends before the rest of the listener goes.
     CScopedNotify m_notify;
 };

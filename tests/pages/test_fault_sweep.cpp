@@ -36,6 +36,7 @@
 #include "editors/qframeratewidget.h"
 #include "editors/qimagesizewidget.h"
 #include "editors/qresolutiondialog.h"
+#include "editors/writeoutcome.h"
 #include "pages/wtabpageadvanced.h"
 #include "pages/wtabpagehdmi.h"
 #include "pages/wtabpageinput.h"
@@ -808,10 +809,9 @@ class TestFaultSweep : public QObject
 
     // Drives control i while its device falls silent (every exchange takes 5 s, then
     // fails): the window waits for it at most the bound, nothing changes at the device,
-    // and once it answers the pages show what it holds. Nothing counts as unsaved,
-    // unless the write itself went to the device and was never answered: it may be in
-    // use there, so a control that writes as a request counts it as a change (and the
-    // user is told).
+    // and once it answers the pages show what it holds. Nothing counts as unsaved, but a
+    // write that went out first and got no answer: it may be in use at the device, so
+    // the user is told and it is unsaved (a control that reads first never sends it).
     void SweepSilent(int i)
     {
         const Control& c = m_controls.at(size_t(i));
@@ -828,7 +828,7 @@ class TestFaultSweep : public QObject
         WindowWatchdog watchdog;
         QTest::qWait(60);
         watchdog.Reset();
-        sim.ClearTranscript();
+        const int nBoxes = m_pBoxes->m_seen.size();
         sim.SetSilent(5000);
         c.drive();
         // A write goes to the device's request thread: its outcome comes once the
@@ -852,8 +852,10 @@ class TestFaultSweep : public QObject
                  qPrintable(QStringLiteral("the window waited %1 ms").arg(waited.count())));
         QVERIFY(bMarked);
         QCOMPARE(sim.Setting(SimSettingsCopy::Current, c.u8WriteId), before);
-        const bool bUnanswered = c.nLevel != kNotMarked && WroteReport(sim, c.u8WriteId);
-        QVERIFY2(!g_presenter.HasUnsavedChanges() || bUnanswered, "marked unsaved");
+        const bool bToldUnconfirmed = m_pBoxes->m_seen.mid(nBoxes).contains(UnconfirmedWriteText());
+        QVERIFY2(!bToldUnconfirmed || c.u8ReadId == 0, "a write sent after a read that got no answer");
+        QVERIFY2(g_presenter.HasUnsavedChanges() == bToldUnconfirmed,
+                 bToldUnconfirmed ? "an unconfirmed write not marked unsaved" : "marked unsaved");
         MakeCurrent(c.device);
         QCOMPARE(Shown(c.device), strShown);
     }
@@ -1018,6 +1020,7 @@ private slots:
         sim.ClearTranscript();
         sim.FailNextSet(KTCAP_HID_SAMPLING_PHASE, 1, HidError::GeneralFailure);
         Click(m_pTiming->GetAutoPhaseBox());
+        QVERIFY(WaitForWrites());
         QCOMPARE(sim.Setting(SimSettingsCopy::Current, KTCAP_HID_AUTO_SAMPLING_PHASE),
                  std::vector<uint8_t>{1});
         QCOMPARE(sim.Setting(SimSettingsCopy::Current, KTCAP_HID_SAMPLING_PHASE), std::vector<uint8_t>{12});
@@ -1039,6 +1042,7 @@ private slots:
         sim.ClearTranscript();
         sim.FailNextSet(KTCAP_HID_AUTO_SAMPLING_PHASE, 1, HidError::GeneralFailure);
         Click(m_pTiming->GetAutoPhaseBox());
+        QVERIFY(WaitForWrites());
         QCOMPARE(WriteIds(sim), QList<int>{KTCAP_HID_AUTO_SAMPLING_PHASE});
         QVERIFY(!g_presenter.HasUnsavedChanges());
         QVERIFY(m_pTiming->GetAutoPhaseBox()->IsChecked());

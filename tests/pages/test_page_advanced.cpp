@@ -2,6 +2,7 @@
 // only reads, what the user's choices write (device name, custom name, picture mode, USB
 // speed), refused writes, the report section, and the no-signal picture upload with its
 // messages.
+#include "tests/support/guithreadwaits.h"
 #include "tests/support/pagerig.h"
 
 #include "core/framegatepresenter.h"
@@ -59,6 +60,10 @@ uint8_t StoredByte(const SimFramegateDevice& device, uint8_t id)
     return payload.empty() ? 0xFF : payload[0];
 }
 
+// What each entry of the USB speed list writes, fastest first.
+const uint8_t kSpeedModes[] = {KTCAP_USB_SPEED_MODE_USB32_20G, KTCAP_USB_SPEED_MODE_USB31_10G,
+                               KTCAP_USB_SPEED_MODE_USB30_5G};
+
 // A 720 x 576 picture of nSingles one-pixel runs, then one colour: nSingles + 6 or 7 records.
 QImage RunsImage(int nSingles)
 {
@@ -86,6 +91,24 @@ QStringList Ring(WPageBase& page, const QWrapperStack* pStack)
         entries << QStringLiteral("%1/%2/%3").arg(strControl).arg(p->type).arg(p->inSubPage);
     }
     return entries;
+}
+
+// A list's choice, a key or a text as the user gives it, and the write it sends back
+// from the device.
+void Choose(QComboBox* pList, int nIndex)
+{
+    pList->setCurrentIndex(nIndex);
+    QVERIFY(WaitForWrites());
+}
+void Type(QLineEdit* pEdit, Qt::Key key)
+{
+    QTest::keyClick(pEdit, key);
+    QVERIFY(WaitForWrites());
+}
+void Enter(QLineEdit* pEdit, const QString& strText)
+{
+    pEdit->setText(strText);
+    QVERIFY(WaitForWrites());
 }
 
 // The values the device lists, in the editor's order.
@@ -281,7 +304,7 @@ private slots:
     {
         Switch(1);
         Device(1).ClearTranscript();
-        m_pPage->GetDeviceNameCombo()->setCurrentIndex(2);
+        Choose(m_pPage->GetDeviceNameCombo(), 2);
         QCOMPARE(WriteIds(Device(1)), QList<int>{KTCAP_HID_DEVICE_NAME});
         QCOMPARE(int(StoredName(Device(1)).u8Mode), 2);
         QCOMPARE(StoredName(Device(1)).strName, std::string());
@@ -291,20 +314,20 @@ private slots:
         QCOMPARE(pEdit->text(), QString());
         pEdit->setFocus();
         Device(1).ClearTranscript();
-        QTest::keyClick(pEdit, Qt::Key_A);
+        Type(pEdit, Qt::Key_A);
         QCOMPARE(WriteIds(Device(1)), QList<int>());
-        QTest::keyClick(pEdit, Qt::Key_B);
+        Type(pEdit, Qt::Key_B);
         QCOMPARE(WriteIds(Device(1)), QList<int>{KTCAP_HID_DEVICE_NAME});
         QCOMPARE(StoredName(Device(1)).strName, std::string("ab"));
         QCOMPARE(int(StoredName(Device(1)).u8Mode), 2);
-        QTest::keyClick(pEdit, Qt::Key_Percent); // refused by the edit
+        Type(pEdit, Qt::Key_Percent); // refused by the edit
         QCOMPARE(pEdit->text(), QStringLiteral("ab"));
-        pEdit->setText(QStringLiteral("abcdefghijklmnopq")); // 17 characters
+        Enter(pEdit, QStringLiteral("abcdefghijklmnopq")); // 17 characters
         QCOMPARE(StoredName(Device(1)).strName, std::string("ab"));
-        pEdit->setText(QStringLiteral("abcdefghijklmnop"));
+        Enter(pEdit, QStringLiteral("abcdefghijklmnop"));
         QCOMPARE(StoredName(Device(1)).strName, std::string("abcdefghijklmnop"));
         // Back to the model name: the mode changes, the stored name stays.
-        m_pPage->GetDeviceNameCombo()->setCurrentIndex(0);
+        Choose(m_pPage->GetDeviceNameCombo(), 0);
         QVERIFY(pEdit->isHidden());
         QCOMPARE(int(StoredName(Device(1)).u8Mode), 0);
         QCOMPARE(StoredName(Device(1)).strName, std::string("abcdefghijklmnop"));
@@ -314,14 +337,14 @@ private slots:
     {
         Switch(0);
         Device(0).ClearTranscript();
-        m_pPage->GetStatusImageCombo()->setCurrentIndex(3);
+        Choose(m_pPage->GetStatusImageCombo(), 3);
         QCOMPARE(StoredByte(Device(0), KTCAP_HID_STATUS_IMAGE_MODE), uint8_t(3));
         QCOMPARE(g_presenter.GetChangeLevel(), ChangeLevel::Reconnect);
         QVERIFY(!m_pPage->GetBrowseButton()->isHidden());
         QVERIFY(m_pPage->GetBrowseButton()->isEnabled());
         QCOMPARE(m_pPage->GetPictureHint()->text(),
                  QStringLiteral("No signal image up to 720x576 (png/bmp)."));
-        m_pPage->GetStatusImageCombo()->setCurrentIndex(2);
+        Choose(m_pPage->GetStatusImageCombo(), 2);
         QCOMPARE(StoredByte(Device(0), KTCAP_HID_STATUS_IMAGE_MODE), uint8_t(2));
         QVERIFY(m_pPage->GetBrowseButton()->isHidden());
         QCOMPARE(m_pPage->GetPictureHint()->text(), QString());
@@ -355,7 +378,7 @@ private slots:
         m_pPage->ReloadPage(0, false);
         QCOMPARE(m_pPage->GetUsbSpeedCombo()->currentIndex(), shown);
         Device(0).ClearTranscript();
-        m_pPage->GetUsbSpeedCombo()->setCurrentIndex(shown == 0 ? 2 : 0);
+        Choose(m_pPage->GetUsbSpeedCombo(), shown == 0 ? 2 : 0);
         QCOMPARE(StoredByte(Device(0), KTCAP_HID_USB_MAX_SPEED), uint8_t(shown == 0 ? '0' : '2'));
         QCOMPARE(g_presenter.GetChangeLevel(), ChangeLevel::Reconnect);
     }
@@ -365,15 +388,15 @@ private slots:
     {
         Switch(0);
         Device(0).FailNextSet(KTCAP_HID_STATUS_IMAGE_MODE, 1, HidError::GeneralFailure);
-        m_pPage->GetStatusImageCombo()->setCurrentIndex(3);
+        Choose(m_pPage->GetStatusImageCombo(), 3);
         QCOMPARE(m_pPage->GetStatusImageCombo()->currentIndex(), 0);
         QVERIFY(m_pPage->GetBrowseButton()->isHidden());
         Device(0).FailNextSet(KTCAP_HID_DEVICE_NAME, 1, HidError::GeneralFailure);
-        m_pPage->GetDeviceNameCombo()->setCurrentIndex(1);
+        Choose(m_pPage->GetDeviceNameCombo(), 1);
         QCOMPARE(m_pPage->GetDeviceNameCombo()->currentIndex(), 0);
         Device(0).FailNextSet(KTCAP_HID_USB_MAX_SPEED, 1, HidError::GeneralFailure);
         const int nSpeed = m_pPage->GetUsbSpeedCombo()->currentIndex();
-        m_pPage->GetUsbSpeedCombo()->setCurrentIndex(nSpeed == 0 ? 1 : 0);
+        Choose(m_pPage->GetUsbSpeedCombo(), nSpeed == 0 ? 1 : 0);
         QCOMPARE(m_pPage->GetUsbSpeedCombo()->currentIndex(), nSpeed);
         QCOMPARE(g_presenter.GetChangeLevel(), ChangeLevel::Immediate);
     }
@@ -386,6 +409,9 @@ private slots:
         Switch(0);
         QApplication::setActiveWindow(m_pPage.get());
         QVERIFY(QTest::qWaitForWindowActive(m_pPage.get()));
+        // The focus starts away from the lists, wherever the tests before left it.
+        m_pPage->GetTabStack()->GetTabButton(0)->setFocus(Qt::OtherFocusReason);
+        QCoreApplication::processEvents();
         const QList<WComboBox*> lists = {m_pPage->GetDeviceNameCombo(), m_pPage->GetStatusImageCombo(),
                                          m_pPage->GetUsbSpeedCombo()};
         // The border pixels of a list, as it paints itself now.
@@ -690,6 +716,94 @@ private slots:
         QCOMPARE(g_presenter.GetChangeLevel(), ChangeLevel::Immediate);
         QCOMPARE(StoredByte(Device(0), KTCAP_HID_STATUS_IMAGE_MODE), uint8_t(3));
         QCOMPARE(m_pPage->GetStatusImageCombo()->currentIndex(), 3);
+    }
+
+    // A device that answers every exchange late never holds the window: each control
+    // shows the user's change at once, the window's thread waits for no exchange, and the
+    // device holds the change once it has answered.
+    void changesDoNotWaitForALateDevice_data()
+    {
+        QTest::addColumn<int>("control");
+        QTest::newRow("device name list") << 0;
+        QTest::newRow("custom name edit") << 1;
+        QTest::newRow("status image list") << 2;
+        QTest::newRow("USB speed list") << 3;
+        QTest::newRow("picture upload") << 4;
+    }
+    void changesDoNotWaitForALateDevice()
+    {
+        QFETCH(int, control);
+        if (control == 1)
+            Device(0).SetSetting(SimSettingsCopy::Current, KTCAP_HID_DEVICE_NAME, NamePayload(2, "Cam_1"));
+        if (control == 4)
+            Device(0).SetSetting(SimSettingsCopy::Current, KTCAP_HID_STATUS_IMAGE_MODE, {3});
+        Switch(0);
+        QImage picture(720, 576, QImage::Format_RGB32);
+        picture.fill(QColor(16, 32, 48));
+        const QString strPicture = Save(picture, "late.png", "PNG");
+        const int nSpeed = m_pPage->GetUsbSpeedCombo()->currentIndex() == 0 ? 1 : 0;
+        Device(0).ClearTranscript();
+        BoxAnswerer boxes;
+        g_presenter.NotifySettingChanged(false, ChangeLevel::Immediate);
+        Device(0).SetLateAnswers(200);
+        GuiThreadWaits watch;
+        switch (control)
+        {
+        case 0:
+            m_pPage->GetDeviceNameCombo()->setCurrentIndex(1);
+            QCOMPARE(m_pPage->GetDeviceNameCombo()->currentIndex(), 1);
+            break;
+        case 1:
+            m_pPage->GetCustomNameEdit()->setText(QStringLiteral("Stage-B"));
+            break;
+        case 2:
+            m_pPage->GetStatusImageCombo()->setCurrentIndex(2);
+            QCOMPARE(m_pPage->GetStatusImageCombo()->currentIndex(), 2);
+            break;
+        case 3:
+            m_pPage->GetUsbSpeedCombo()->setCurrentIndex(nSpeed);
+            QCOMPARE(m_pPage->GetUsbSpeedCombo()->currentIndex(), nSpeed);
+            break;
+        default:
+            m_pPage->ChangeImageFile(strPicture);
+            QTRY_VERIFY_WITH_TIMEOUT(!m_pPage->IsPictureBusy(), 60000);
+            break;
+        }
+        const bool bAnswered = WaitForWrites(60000);
+        const QString strWaited = watch.Take();
+        Device(0).SetLateAnswers(0);
+        QVERIFY(bAnswered);
+        QVERIFY2(strWaited.isEmpty(), qPrintable(QStringLiteral("the window waited for ") + strWaited));
+        QCOMPARE(boxes.m_seen, QStringList());
+        switch (control)
+        {
+        case 0:
+            QCOMPARE(int(StoredName(Device(0)).u8Mode), 1);
+            break;
+        case 1:
+            QCOMPARE(StoredName(Device(0)).strName, std::string("Stage-B"));
+            QCOMPARE(int(StoredName(Device(0)).u8Mode), 2);
+            break;
+        case 2:
+            QCOMPARE(StoredByte(Device(0), KTCAP_HID_STATUS_IMAGE_MODE), uint8_t(2));
+            QVERIFY(m_pPage->GetBrowseButton()->isHidden());
+            break;
+        case 3:
+            QCOMPARE(StoredByte(Device(0), KTCAP_HID_USB_MAX_SPEED), kSpeedModes[nSpeed]);
+            break;
+        default:
+        {
+            QCOMPARE(WriteIds(Device(0)),
+                     (QList<int>{KTCAP_HID_STATUS_IMAGE_ADDR, KTCAP_HID_STATUS_IMAGE_DATA}));
+            Bytes rgb;
+            const Bytes kept = Device(0).StatusImage();
+            QVERIFY(KtDecodeStatusImage(kept.data(), kept.size(), rgb));
+            QCOMPARE(rgb.size(), size_t(720 * 576 * 3));
+            QCOMPARE(int(rgb[0]), 16);
+            break;
+        }
+        }
+        QVERIFY(g_presenter.HasUnsavedChanges());
     }
 };
 

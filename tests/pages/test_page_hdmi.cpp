@@ -2,6 +2,7 @@
 // their clicks write, the EDID tabs with and without a loop-through output, the nine
 // InfoFrame views (locked signal only, checksum, data lines, failed reads, impossible
 // lengths), notices, the video-input switch and the report section.
+#include "tests/support/guithreadwaits.h"
 #include "tests/support/pagerig.h"
 
 #include "core/framegatepresenter.h"
@@ -72,7 +73,12 @@ class TestPageHdmi : public QObject
         m_rig.MakeCurrent(i);
         m_pPage->ReloadPage(0, false);
     }
-    static void Click(QWrapperCheckBox* pBox) { QTest::mouseClick(pBox->GetCheckBox(), Qt::LeftButton); }
+    // A click as the mouse gives it, and the write it sends back from the device.
+    static void Click(QWrapperCheckBox* pBox)
+    {
+        QTest::mouseClick(pBox->GetCheckBox(), Qt::LeftButton);
+        QVERIFY(WaitForWrites());
+    }
     void SetMode(int i, uint8_t u8Mode)
     {
         Device(i).SetSetting(SimSettingsCopy::Current, KTCAP_HID_EDID_MODE, {u8Mode});
@@ -177,6 +183,44 @@ private slots:
         Click(m_pPage->GetKeepLastBox());
         QCOMPARE(StoredMode(Device(H2)), uint8_t(0x00));
         QVERIFY(!m_pPage->GetKeepLastBox()->IsChecked());
+    }
+
+    // A device that answers every exchange late never holds the window: each box shows
+    // the click at once, the window's thread waits for no exchange, and the device holds
+    // the box's bit once it has answered (the others as they were).
+    void boxesDoNotWaitForALateDevice_data()
+    {
+        QTest::addColumn<int>("box");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("held");
+        QTest::newRow("auto EDID box") << 0 << 0xA6 << 0xA7;
+        QTest::newRow("keep last box") << 1 << 0xA6 << 0xA4;
+        QTest::newRow("add audio box") << 2 << 0xA6 << 0xA2;
+        QTest::newRow("limited pixel clock box") << 3 << 0xA6 << 0xAE;
+    }
+    void boxesDoNotWaitForALateDevice()
+    {
+        QFETCH(int, box);
+        QFETCH(int, mode);
+        QFETCH(int, held);
+        SetMode(H2, static_cast<uint8_t>(mode));
+        Show(H2);
+        QWrapperCheckBox* const boxes[] = {m_pPage->GetAutoEdidBox(), m_pPage->GetKeepLastBox(),
+                                           m_pPage->GetAddAudioBox(), m_pPage->GetLimitedPixelClockBox()};
+        QWrapperCheckBox* pBox = boxes[box];
+        const bool bWasChecked = pBox->IsChecked();
+        Device(H2).SetLateAnswers(200);
+        GuiThreadWaits watch;
+        QTest::mouseClick(pBox->GetCheckBox(), Qt::LeftButton);
+        const bool bShown = pBox->IsChecked() != bWasChecked;
+        const bool bAnswered = WaitForWrites(60000);
+        const QString strWaited = watch.Take();
+        Device(H2).SetLateAnswers(0);
+        QVERIFY(bShown);
+        QVERIFY(bAnswered);
+        QVERIFY2(strWaited.isEmpty(), qPrintable(QStringLiteral("the window waited for ") + strWaited));
+        QCOMPARE(int(StoredMode(Device(H2))), held);
+        QCOMPARE(pBox->IsChecked(), !bWasChecked);
     }
 
     // Without a loop-through output one EDID tab in the single-tab style, and the capture

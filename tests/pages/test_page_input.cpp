@@ -4,6 +4,7 @@
 #include "core/framegatepresenter.h"
 #include "pages/inputstatusrows.h"
 #include "pages/wtabpageinput.h"
+#include "tests/support/guithreadwaits.h"
 #include "tests/support/pagerig.h"
 #include "protocol/kt_report_input.h"
 #include "protocol/kt_report_timing.h"
@@ -77,6 +78,17 @@ class TestPageInput : public QObject
     {
         m_pDevice->SetSetting(SimSettingsCopy::Current, id, std::vector<uint8_t>{v});
     }
+    // A click as the mouse gives it, and the write it sends back from the device.
+    static void Click(QWrapperCheckBox* pBox)
+    {
+        QTest::mouseClick(pBox->GetCheckBox(), Qt::LeftButton);
+        QVERIFY(WaitForWrites());
+    }
+    static void Choose(WComboBox* pCombo, int nIndex)
+    {
+        pCombo->setCurrentIndex(nIndex);
+        QVERIFY(WaitForWrites());
+    }
     QStringList Items(const WComboBox* pCombo) const
     {
         QStringList items;
@@ -128,7 +140,7 @@ private slots:
 
         // Choosing HDMI writes its value and says nothing until the device's notice.
         spy.clear();
-        m_pPage->GetVideoCombo()->setCurrentIndex(0);
+        Choose(m_pPage->GetVideoCombo(), 0);
         QCOMPARE(WriteIds(*m_pDevice), QList<int>{KTCAP_HID_VIDEO_INPUT_SOURCE});
         QCOMPARE(m_pDevice->LastSetPayload(KTCAP_HID_VIDEO_INPUT_SOURCE),
                  (std::vector<uint8_t>{0x00, 0x01, 0, 0}));
@@ -201,7 +213,7 @@ private slots:
     void userTogglesAutoScan()
     {
         m_pPage->ReloadPage(0, false);
-        QTest::mouseClick(m_pPage->GetAutoScanBox()->GetCheckBox(), Qt::LeftButton);
+        Click(m_pPage->GetAutoScanBox());
         QCOMPARE(WriteIds(*m_pDevice), QList<int>{KTCAP_HID_INPUT_SOURCE_SCAN});
         QCOMPARE(m_pDevice->LastSetPayload(KTCAP_HID_INPUT_SOURCE_SCAN), std::vector<uint8_t>{1});
         QVERIFY(!m_pPage->GetVideoCombo()->isEnabled());
@@ -214,15 +226,66 @@ private slots:
     {
         m_pPage->ReloadPage(0, false);
         m_pDevice->FailNext(KTCAP_HID_AV_INPUT_SOURCE_LINK, 1, HidError::GeneralFailure);
-        QTest::mouseClick(m_pPage->GetLinkBox()->GetCheckBox(), Qt::LeftButton);
+        Click(m_pPage->GetLinkBox());
         QVERIFY(!m_pPage->GetLinkBox()->IsChecked());
         QVERIFY(m_pPage->GetAudioCombo()->isEnabled());
         QVERIFY(!g_presenter.HasUnsavedChanges());
 
         m_pDevice->FailNext(KTCAP_HID_VIDEO_INPUT_SOURCE, 1, HidError::GeneralFailure);
-        m_pPage->GetVideoCombo()->setCurrentIndex(0);
+        Choose(m_pPage->GetVideoCombo(), 0);
         QCOMPARE(m_pPage->GetVideoCombo()->currentIndex(), 1);
         QVERIFY(!g_presenter.HasUnsavedChanges());
+    }
+
+    // A device that answers every exchange late never holds the window: each change is
+    // shown at once, the window's thread waits for no exchange, and the device holds the
+    // change once it has answered.
+    void changesDoNotWaitForALateDevice_data()
+    {
+        QTest::addColumn<int>("control");
+        QTest::addColumn<int>("report");
+        QTest::addColumn<QByteArray>("held");
+        QTest::newRow("auto scan box") << 0 << int(KTCAP_HID_INPUT_SOURCE_SCAN) << QByteArray("\x01", 1);
+        QTest::newRow("link box") << 1 << int(KTCAP_HID_AV_INPUT_SOURCE_LINK) << QByteArray("\x01", 1);
+        QTest::newRow("video source list")
+            << 2 << int(KTCAP_HID_VIDEO_INPUT_SOURCE) << QByteArray("\x00\x01\x00\x00", 4);
+        QTest::newRow("audio source list")
+            << 3 << int(KTCAP_HID_AUDIO_INPUT_SOURCE) << QByteArray("\x00\x01\x00\x00", 4);
+    }
+    void changesDoNotWaitForALateDevice()
+    {
+        QFETCH(int, control);
+        QFETCH(int, report);
+        QFETCH(QByteArray, held);
+        m_pPage->ReloadPage(0, false);
+        m_pDevice->SetLateAnswers(200);
+        GuiThreadWaits watch;
+        switch (control)
+        {
+        case 0:
+            QTest::mouseClick(m_pPage->GetAutoScanBox()->GetCheckBox(), Qt::LeftButton);
+            QVERIFY(m_pPage->GetAutoScanBox()->IsChecked());
+            break;
+        case 1:
+            QTest::mouseClick(m_pPage->GetLinkBox()->GetCheckBox(), Qt::LeftButton);
+            QVERIFY(m_pPage->GetLinkBox()->IsChecked());
+            break;
+        default:
+        {
+            WComboBox* pCombo = control == 2 ? m_pPage->GetVideoCombo() : m_pPage->GetAudioCombo();
+            pCombo->setCurrentIndex(0);
+            QCOMPARE(pCombo->currentIndex(), 0);
+            break;
+        }
+        }
+        const bool bAnswered = WaitForWrites(60000);
+        const QString strWaited = watch.Take();
+        m_pDevice->SetLateAnswers(0);
+        QVERIFY(bAnswered);
+        QVERIFY2(strWaited.isEmpty(), qPrintable(QStringLiteral("the window waited for ") + strWaited));
+        const std::vector<uint8_t> payload = m_pDevice->Setting(SimSettingsCopy::Current, uint8_t(report));
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(payload.data()), int(payload.size())), held);
+        QVERIFY(g_presenter.HasUnsavedChanges());
     }
 
     void videoNoticeRefreshesVideoAndAudioOnly()

@@ -2,6 +2,7 @@
 // condition enables, what the AUTO controls write (and what loading never writes), the
 // phase range the device takes, the hold of a reload while an aspect-ratio spin box is
 // pressed, the sampling-phase notice, and the report section.
+#include "tests/support/guithreadwaits.h"
 #include "tests/support/pagerig.h"
 
 #include "core/framegatepresenter.h"
@@ -71,7 +72,22 @@ class TestPageTiming : public QObject
         const auto p = m_pDevice->Setting(SimSettingsCopy::Current, id);
         return p.empty() ? 0xEE : p[0];
     }
-    static void Click(QWrapperCheckBox* pBox) { QTest::mouseClick(pBox->GetCheckBox(), Qt::LeftButton); }
+    // A click or a value as the user gives it, and the writes it sends back from the device.
+    static void Click(QWrapperCheckBox* pBox)
+    {
+        QTest::mouseClick(pBox->GetCheckBox(), Qt::LeftButton);
+        QVERIFY(WaitForWrites());
+    }
+    static void Press(QPushButton* pButton)
+    {
+        QTest::mouseClick(pButton, Qt::LeftButton);
+        QVERIFY(WaitForWrites());
+    }
+    static void Enter(QSpinBox* pSpin, int nValue)
+    {
+        pSpin->setValue(nValue);
+        QVERIFY(WaitForWrites());
+    }
     // The writes since the last clear, as id and value.
     QList<QPair<int, int>> ByteWrites() const
     {
@@ -165,7 +181,7 @@ private slots:
         Click(m_pPage->GetAutoHAlignBox());
         QCOMPARE(ByteWrites(), (QList<QPair<int, int>>{{KTCAP_HID_AUTO_H_ALIGN, 1}}));
         m_pDevice->ClearTranscript();
-        QTest::mouseClick(m_pPage->GetAutoAdjustButton(), Qt::LeftButton);
+        Press(m_pPage->GetAutoAdjustButton());
         QCOMPARE(ByteWrites(),
                  (QList<QPair<int, int>>{{KTCAP_HID_SAMPLING_PHASE, KTCAP_SAMPLING_PHASE_AUTO_ADJUST}}));
     }
@@ -178,10 +194,10 @@ private slots:
         QCOMPARE(pSpin->maximum(), int(KTCAP_SAMPLING_PHASE_MAX));
         for (int nPhase : {0, 1, 30, int(KTCAP_SAMPLING_PHASE_MAX)})
         {
-            pSpin->setValue(nPhase);
+            Enter(pSpin, nPhase);
             QCOMPARE(int(Byte(KTCAP_HID_SAMPLING_PHASE)), nPhase);
         }
-        pSpin->setValue(KTCAP_SAMPLING_PHASE_MAX + 1); // held to the range
+        Enter(pSpin, KTCAP_SAMPLING_PHASE_MAX + 1); // held to the range
         QCOMPARE(pSpin->value(), int(KTCAP_SAMPLING_PHASE_MAX));
         m_pPage->ReloadPage(0, false);
         QCOMPARE(pSpin->maximum(), int(KTCAP_SAMPLING_PHASE_MAX));
@@ -190,7 +206,7 @@ private slots:
     void refusedPhaseShowsTheDevice()
     {
         m_pDevice->FailNextSet(KTCAP_HID_SAMPLING_PHASE, 1, HidError::GeneralFailure);
-        m_pPage->GetPhaseSpinBox()->setValue(5);
+        Enter(m_pPage->GetPhaseSpinBox(), 5);
         QCOMPARE(m_pPage->GetPhaseSpinBox()->value(), 12);
         QCOMPARE(int(Byte(KTCAP_HID_SAMPLING_PHASE)), 12);
     }
@@ -222,7 +238,7 @@ private slots:
         g_presenter.NotifySettingChanged(false, ChangeLevel::Immediate);
         if (statusFails)
             m_pDevice->FailNext(KTCAP_HID_INPUT_SPECIFIC_STATUS, 1, HidError::GeneralFailure);
-        m_pPage->GetPhaseSpinBox()->setValue(20);
+        Enter(m_pPage->GetPhaseSpinBox(), 20);
         m_pDevice->FailNext(KTCAP_HID_INPUT_SPECIFIC_STATUS, 0, HidError::GeneralFailure);
         if (written)
         {
@@ -235,6 +251,94 @@ private slots:
         QCOMPARE(int(Byte(KTCAP_HID_SAMPLING_PHASE)), 12);
         QCOMPARE(m_pPage->GetPhaseSpinBox()->value(), 12);
         QVERIFY(!g_presenter.HasUnsavedChanges());
+    }
+
+    // A device that answers every exchange late never holds the window: each control
+    // shows the user's change at once, the window's thread waits for no exchange, and the
+    // device has taken the change once it has answered (the adjustment's 255 leaves the
+    // phase it found, not 255).
+    void changesDoNotWaitForALateDevice_data()
+    {
+        QTest::addColumn<int>("control");
+        QTest::addColumn<int>("report");
+        QTest::addColumn<int>("sent");
+        QTest::addColumn<bool>("held");
+        QTest::newRow("auto sampling phase box") << 0 << int(KTCAP_HID_AUTO_SAMPLING_PHASE) << 1 << true;
+        QTest::newRow("auto horizontal alignment box") << 1 << int(KTCAP_HID_AUTO_H_ALIGN) << 1 << true;
+        QTest::newRow("phase spin box") << 2 << int(KTCAP_HID_SAMPLING_PHASE) << 7 << true;
+        QTest::newRow("auto phase adjust button")
+            << 3 << int(KTCAP_HID_SAMPLING_PHASE) << int(KTCAP_SAMPLING_PHASE_AUTO_ADJUST) << false;
+    }
+    void changesDoNotWaitForALateDevice()
+    {
+        QFETCH(int, control);
+        QFETCH(int, report);
+        QFETCH(int, sent);
+        QFETCH(bool, held);
+        g_presenter.NotifySettingChanged(false, ChangeLevel::Immediate);
+        m_pDevice->SetLateAnswers(200);
+        GuiThreadWaits watch;
+        switch (control)
+        {
+        case 0:
+            QTest::mouseClick(m_pPage->GetAutoPhaseBox()->GetCheckBox(), Qt::LeftButton);
+            QVERIFY(m_pPage->GetAutoPhaseBox()->IsChecked());
+            QVERIFY(!m_pPage->GetPhaseSpinBox()->isEnabled());
+            break;
+        case 1:
+            QTest::mouseClick(m_pPage->GetAutoHAlignBox()->GetCheckBox(), Qt::LeftButton);
+            QVERIFY(m_pPage->GetAutoHAlignBox()->IsChecked());
+            break;
+        case 2:
+            m_pPage->GetPhaseSpinBox()->setValue(sent);
+            QCOMPARE(m_pPage->GetPhaseSpinBox()->value(), sent);
+            break;
+        default:
+            QTest::mouseClick(m_pPage->GetAutoAdjustButton(), Qt::LeftButton);
+            break;
+        }
+        const bool bAnswered = WaitForWrites(60000);
+        const QString strWaited = watch.Take();
+        m_pDevice->SetLateAnswers(0);
+        QVERIFY(bAnswered);
+        QVERIFY2(strWaited.isEmpty(), qPrintable(QStringLiteral("the window waited for ") + strWaited));
+        QList<int> values;
+        for (const QPair<int, int>& write : ByteWrites())
+            if (write.first == report)
+                values << write.second;
+        QVERIFY(!values.isEmpty());
+        QCOMPARE(values.last(), sent);
+        if (held)
+            QCOMPARE(int(Byte(uint8_t(report))), sent);
+        QVERIFY(g_presenter.HasUnsavedChanges());
+    }
+
+    // The phase stepped 50 times over a device 100 ms late: the steps the device has not
+    // begun to take give way to the latest, so it gets a few writes, the last one the
+    // phase the spin box shows.
+    void phaseSteppedOverALateDevice()
+    {
+        QWrapperSpinBox* pSpin = m_pPage->GetPhaseSpinBox();
+        m_pDevice->SetLateAnswers(100);
+        int nPhase = pSpin->value();
+        for (int i = 0; i < 50; ++i)
+        {
+            nPhase = (nPhase + 1) % (KTCAP_SAMPLING_PHASE_MAX + 1);
+            pSpin->setValue(nPhase);
+            QTest::qWait(5);
+        }
+        const bool bAnswered = WaitForWrites(60000);
+        m_pDevice->SetLateAnswers(0);
+        QVERIFY(bAnswered);
+        QList<int> phases;
+        for (const QPair<int, int>& write : ByteWrites())
+            if (write.first == KTCAP_HID_SAMPLING_PHASE)
+                phases << write.second;
+        QVERIFY2(!phases.isEmpty() && phases.size() <= 10,
+                 qPrintable(QStringLiteral("%1 phase writes").arg(phases.size())));
+        QCOMPARE(phases.last(), nPhase);
+        QCOMPARE(int(Byte(KTCAP_HID_SAMPLING_PHASE)), nPhase);
+        QCOMPARE(pSpin->value(), nPhase);
     }
 
     // An input-specific notice while an aspect-ratio spin box is pressed waits for the release.

@@ -132,10 +132,13 @@ class TestSettingsPageScreenshots : public QObject
             pAdvanced->GetDeviceNameCombo()->setCurrentIndex(2);
             pAdvanced->GetCustomNameEdit()->setText(QStringLiteral("Studio_A"));
             pAdvanced->GetStatusImageCombo()->setCurrentIndex(3);
+            // Browse shows once the device has taken the custom picture mode.
+            QVERIFY(WaitForWrites());
             QVERIFY(!pAdvanced->GetBrowseButton()->isHidden());
             Shoot(window, QStringLiteral("%1/H4_WTabPageAdvanced_custom.png").arg(ShotFolder(strLanguage)));
             pAdvanced->GetDeviceNameCombo()->setCurrentIndex(0);
             pAdvanced->GetStatusImageCombo()->setCurrentIndex(0);
+            QVERIFY(WaitForWrites());
             // The Input page's input-specific rows, scrolled to the last one.
             WTabPageInput* pInput = window.GetPropertyPage()->GetInputPage();
             pTabs->setCurrentWidget(pInput);
