@@ -556,5 +556,9 @@ void QAdjustTimingWidget::StoreCustomTiming(const CustomTimingRecord& record)
                                                       });
         },
         [this](CDeviceWriter::Outcome outcome)
-        { (void)TakeWriteOutcome(this, outcome, ChangeLevel::Immediate, "the custom timing"); });
+        {
+            (void)TakeWriteOutcome(this, outcome, ChangeLevel::Immediate, "the custom timing");
+            if (outcome != CDeviceWriter::Outcome::Dropped)
+                emit customTimingStored();
+        });
 }

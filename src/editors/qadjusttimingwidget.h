@@ -60,6 +60,10 @@ public:
     // there is no device.
     bool FillPreferredMenu();
 
+signals:
+    // A timing was stored in the device's custom timings.
+    void customTimingStored();
+
 public slots:
     void OnSliderValueChanged(int nValue);
     void OnSpinBoxValueChanged(int nValue);

@@ -36,6 +36,7 @@
 #include "editors/qframeratewidget.h"
 #include "editors/qimagesizewidget.h"
 #include "editors/qresolutiondialog.h"
+#include "editors/writeoutcome.h"
 #include "pages/wtabpageadvanced.h"
 #include "pages/wtabpagehdmi.h"
 #include "pages/wtabpageinput.h"
@@ -744,7 +745,10 @@ class TestFaultSweep : public QObject
         PrepareDevices();
         MakeCurrent(c.device);
         if (c.choose)
+        {
             c.choose();
+            QVERIFY(WaitForWrites()); // what the choice sent is in before the control starts
+        }
         SimFramegateDevice& sim = Sim(c.device);
         const std::vector<uint8_t> before = Held(c);
         const QString strShown = Shown(c.device);
@@ -774,7 +778,10 @@ class TestFaultSweep : public QObject
         PrepareDevices();
         MakeCurrent(c.device);
         if (c.choose)
+        {
             c.choose();
+            QVERIFY(WaitForWrites()); // what the choice sent is in before the control starts
+        }
         SimFramegateDevice& sim = Sim(c.device);
         const std::vector<uint8_t> before = Held(c);
         // Apart from what the control gives: a control that marks starts from nothing
@@ -814,13 +821,17 @@ class TestFaultSweep : public QObject
         PrepareDevices();
         MakeCurrent(c.device);
         if (c.choose)
+        {
             c.choose();
+            QVERIFY(WaitForWrites()); // what the choice sent is in before the control starts
+        }
         SimFramegateDevice& sim = Sim(c.device);
         const std::vector<uint8_t> before = sim.Setting(SimSettingsCopy::Current, c.u8WriteId);
         const QString strShown = Shown(c.device);
         g_presenter.NotifySettingChanged(false, ChangeLevel::Immediate);
         const std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
         QVERIFY(pDevice && !pDevice->IsNotAnswering());
+        const int nBoxes = m_pBoxes->m_seen.size();
         WindowWatchdog watchdog;
         QTest::qWait(60);
         watchdog.Reset();
@@ -847,7 +858,11 @@ class TestFaultSweep : public QObject
                  qPrintable(QStringLiteral("the window waited %1 ms").arg(waited.count())));
         QVERIFY(bMarked);
         QCOMPARE(sim.Setting(SimSettingsCopy::Current, c.u8WriteId), before);
-        QVERIFY2(!g_presenter.HasUnsavedChanges(), "marked unsaved");
+        // A write that depends on no read goes out to the silent device and is never
+        // answered: it may be in use there, so it counts as unsaved, and the user is told.
+        const bool bToldUnconfirmed = m_pBoxes->m_seen.mid(nBoxes).contains(UnconfirmedWriteText());
+        QVERIFY2(g_presenter.HasUnsavedChanges() == bToldUnconfirmed,
+                 bToldUnconfirmed ? "not marked unsaved" : "marked unsaved");
         MakeCurrent(c.device);
         QCOMPARE(Shown(c.device), strShown);
     }
