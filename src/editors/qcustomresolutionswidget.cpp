@@ -115,11 +115,40 @@ void QCustomResolutionsWidget::ShowList(const CustomResolutions& list)
     RestyleEditorListLabels(m_pTable);
 }
 
+QVector<QSize> QCustomResolutionsWidget::ShownResolutions() const
+{
+    QVector<QSize> shown;
+    for (int nRow = 0; nRow < m_pTable->rowCount(); ++nRow)
+    {
+        auto* pLabel = qobject_cast<QLabel*>(m_pTable->cellWidget(nRow, 0));
+        const QStringList parts = pLabel ? pLabel->text().split(QLatin1Char('x')) : QStringList();
+        if (parts.size() == 2)
+            shown << QSize(parts.at(0).toInt(), parts.at(1).toInt());
+    }
+    return shown;
+}
+
+namespace
+{
+// The list holds the resolution already, at another place than nIndex.
+bool HeldElsewhere(const CustomResolutions& list, int nIndex, int nWidth, int nHeight)
+{
+    for (int i = 0; i < list.u8Count; ++i)
+        if (i != nIndex && list.arEntries[size_t(i)].u16Width == nWidth &&
+            list.arEntries[size_t(i)].u16Height == nHeight)
+            return true;
+    return false;
+}
+} // namespace
+
 bool QCustomResolutionsWidget::AddResolution(FramegateDevice& device, int nWidth, int nHeight)
 {
     return EditResolutions(device,
                            [&](CustomResolutions& list)
                            {
+                               // One the device holds already is not added twice.
+                               if (HeldElsewhere(list, -1, nWidth, nHeight))
+                                   return false;
                                // A full list gives up its first entry.
                                const size_t i =
                                    list.u8Count < CustomResolutions::MAX_ENTRIES ? list.u8Count : 0;
@@ -136,7 +165,8 @@ bool QCustomResolutionsWidget::ModifyResolution(FramegateDevice& device, int nIn
     return EditResolutions(device,
                            [&](CustomResolutions& list)
                            {
-                               if (nIndex < 0 || nIndex >= list.u8Count)
+                               if (nIndex < 0 || nIndex >= list.u8Count ||
+                                   HeldElsewhere(list, nIndex, nWidth, nHeight))
                                    return false;
                                list.arEntries[size_t(nIndex)].u16Width = uint16_t(nWidth);
                                list.arEntries[size_t(nIndex)].u16Height = uint16_t(nHeight);
@@ -181,6 +211,7 @@ void QCustomResolutionsWidget::OnButtonClicked()
     if (pSender == m_pAddButton)
     {
         QResolutionDialog dialog(this);
+        dialog.SetHeld(ShownResolutions());
         dialog.GetWidthEdit()->setFocus();
         if (dialog.exec() != QDialog::Accepted)
             return;
@@ -204,6 +235,7 @@ void QCustomResolutionsWidget::OnButtonClicked()
             return;
         const int nIndex = m_nSelected;
         QResolutionDialog dialog(parts.at(0).toInt(), parts.at(1).toInt(), this);
+        dialog.SetHeld(ShownResolutions());
         dialog.GetWidthEdit()->setFocus();
         if (dialog.exec() != QDialog::Accepted)
             return;

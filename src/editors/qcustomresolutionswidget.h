@@ -5,6 +5,8 @@
 #include "core/cdevicewriter.h"
 #include "core/framegatepresenter.h"
 
+#include <QSize>
+#include <QVector>
 #include <QWidget>
 #include <functional>
 
@@ -22,7 +24,8 @@ public:
 
     void Reload(bool bResetSelection);
     // The report edits, made on the device's request thread; each reads the list first
-    // and writes only after that read. True when the device took the changed list.
+    // and writes only after that read, and none makes a resolution the list holds twice.
+    // True when the device took the changed list.
     [[nodiscard]] static bool AddResolution(FramegateDevice& device, int nWidth, int nHeight);
     [[nodiscard]] static bool ModifyResolution(FramegateDevice& device, int nIndex, int nWidth, int nHeight);
     [[nodiscard]] static bool DeleteResolution(FramegateDevice& device, int nIndex);
@@ -44,6 +47,8 @@ private:
     void EnableEditButtons(bool bEnable);
     void SelectAfterChange();
     void ShowList(const CustomResolutions& list);
+    // The resolutions the list shows, as the device gave them last.
+    QVector<QSize> ShownResolutions() const;
     // Sends edit and shows the list the device holds afterwards; then runs once it is shown.
     void WriteList(std::function<bool(FramegateDevice&)> edit, std::function<void()> then);
 

@@ -210,8 +210,9 @@ private slots:
     void aSlowDeviceNeverHoldsTheWindow_data()
     {
         QTest::addColumn<QString>("control");
-        for (const char* pszControl : {"clamp slider", "aspect box", "reset", "preferred timing",
-                                       "save as custom timing", "delete custom timing", "delete resolution"})
+        for (const char* pszControl :
+             {"clamp slider", "aspect box", "reset", "preferred timing", "save as custom timing",
+              "delete custom timing", "delete resolution", "add resolution"})
             QTest::newRow(pszControl) << QString::fromLatin1(pszControl);
     }
     void aSlowDeviceNeverHoldsTheWindow()
@@ -256,8 +257,20 @@ private slots:
                               panel.GetSaveButton()->click();
                           else if (control == "delete custom timing")
                               timings.GetDeleteButton()->click();
-                          else
+                          else if (control == "delete resolution")
                               resolutions.GetDeleteButton()->click();
+                          else
+                          {
+                              WhenDialogOpens<QResolutionDialog>(
+                                  &resolutions,
+                                  [](QResolutionDialog* pDialog)
+                                  {
+                                      pDialog->GetWidthEdit()->setText(QStringLiteral("1280"));
+                                      pDialog->GetHeightEdit()->setText(QStringLiteral("800"));
+                                      pDialog->OnOkBtnClicked();
+                                  });
+                              resolutions.GetAddButton()->click();
+                          }
                       });
         QVERIFY(drive.bAnswered);
         QVERIFY2(drive.waits.isEmpty(), qPrintable(drive.waits.join(QStringLiteral(", "))));
@@ -283,6 +296,14 @@ private slots:
             QCOMPARE(int(left.u8Count), 1);
             QCOMPARE(int(left.arRecords[0].u16HActive), 800);
             QCOMPARE(CellText(timings.GetTable(), 0, 0), QStringLiteral("800x600p, 60.00 Hz"));
+        }
+        else if (control == "add resolution")
+        {
+            const CustomResolutions held =
+                Decoded<CustomResolutions>(rig.Device().Setting(Copy::Current, KTCAP_HID_CUSTOM_RESOLUTIONS));
+            QCOMPARE(int(held.u8Count), 3);
+            QCOMPARE(int(held.arEntries[2].u16Width), 1280);
+            QCOMPARE(CellText(resolutions.GetTable(), 2, 0), QStringLiteral("1280x800"));
         }
         else
         {
@@ -566,6 +587,7 @@ private slots:
         QVERIFY(rig.IsReady());
         StoreResolutions(rig, 2); // 800x600, 816x608
         QResolutionDialog dialog;
+        dialog.SetHeld({QSize(800, 600), QSize(816, 608)}); // as the panel shows them
         QCOMPARE(dialog.GetWidthEdit()->text(), QStringLiteral("1920"));
         dialog.GetWidthEdit()->setText(width);
         dialog.GetHeightEdit()->setText(height);
@@ -590,10 +612,12 @@ private slots:
         add.GetWidthEdit()->clear();
         QTest::keyClicks(add.GetWidthEdit(), QStringLiteral("012345"));
         QCOMPARE(add.GetWidthEdit()->text(), QStringLiteral("1234"));
-        // Without a device the duplicate check refuses.
-        g_presenter.SetCurrentDevice(-1, false);
+        // One the panel shows is refused; the dialog reads nothing from the device.
+        add.SetHeld({QSize(1234, add.GetHeightEdit()->text().toInt())});
+        rig.Device().ClearTranscript();
         add.OnOkBtnClicked();
         QCOMPARE(add.GetErrorLabel()->text(), QStringLiteral("The resolution you entered already exists."));
+        QVERIFY(rig.Device().Transcript().empty());
     }
 
     void customResolutionsList()
@@ -650,6 +674,9 @@ private slots:
         // A failed read writes nothing.
         rig.Device().FailNext(KTCAP_HID_CUSTOM_RESOLUTIONS, 1, HidError::GeneralFailure);
         QVERIFY(!QCustomResolutionsWidget::AddResolution(*g_presenter.GetCurrentDevice(), 640, 480));
+        // One the device holds already, added or modified into, writes nothing.
+        QVERIFY(!QCustomResolutionsWidget::AddResolution(*g_presenter.GetCurrentDevice(), 1024, 576));
+        QVERIFY(!QCustomResolutionsWidget::ModifyResolution(*g_presenter.GetCurrentDevice(), 0, 1024, 576));
         QCOMPARE(rig.WriteCount(KTCAP_HID_CUSTOM_RESOLUTIONS), size_t(1));
 
         // Deleting the only entry disables Delete and Modify.
