@@ -188,13 +188,28 @@ void QAdjustTimingWidget::Reload(bool bDefault)
         return;
     if (bDefault)
     {
-        PreferredTimings preferred;
-        if (pDevice->ReadReport(KTCAP_HID_PREFERRED_TIMINGS, preferred) && preferred.u8Count >= 1)
-        {
-            TimingSelect select;
-            select.record = preferred.arRecords[0];
-            (void)pDevice->WriteReport(KTCAP_HID_TIMING_SELECT, select); // a refusal is logged by the write
-        }
+        // The first preferred timing is selected on the device's request thread; the panel
+        // then shows the status read after it.
+        auto pShown = std::make_shared<Readings>();
+        m_writer.Write(
+            "adjust.preferred",
+            [pShown](FramegateDevice& device)
+            {
+                PreferredTimings preferred;
+                if (!device.ReadReport(KTCAP_HID_PREFERRED_TIMINGS, preferred) || preferred.u8Count < 1)
+                    return true; // nothing to select
+                TimingSelect select;
+                select.record = preferred.arRecords[0];
+                const bool bSelected =
+                    device.WriteReport(KTCAP_HID_TIMING_SELECT, select); // a refusal is logged
+                ReadForShow(device, *pShown);
+                return bSelected;
+            },
+            [this, pShown](CDeviceWriter::Outcome outcome)
+            {
+                if (outcome != CDeviceWriter::Outcome::Dropped)
+                    Show(*pShown);
+            });
     }
     Readings shown;
     if (ReadAnalogStatus(*pDevice, shown.status, &shown.bStatusRead))

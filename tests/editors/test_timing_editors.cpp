@@ -420,10 +420,12 @@ private slots:
         // Reload with bDefault picks the first preferred timing; an empty list writes nothing.
         rig.Device().ClearTranscript();
         panel.Reload(true);
+        QVERIFY(WaitForWrites());
         QCOMPARE(rig.WriteCount(KTCAP_HID_TIMING_SELECT), size_t(1));
         rig.Device().SetSetting(Copy::Current, KTCAP_HID_PREFERRED_TIMINGS, Encoded(PreferredTimings()));
         rig.Device().ClearTranscript();
         panel.Reload(true);
+        QVERIFY(WaitForWrites());
         QCOMPARE(rig.WriteCount(KTCAP_HID_TIMING_SELECT), size_t(0));
     }
 
