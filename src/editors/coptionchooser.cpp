@@ -1,6 +1,5 @@
 #include "editors/coptionchooser.h"
 
-#include "core/framegatepresenter.h"
 #include "widgets/fgpalette.h"
 #include "widgets/focusitem.h"
 #include "widgets/qcellwidget.h"
@@ -324,11 +323,14 @@ void COptionChooser::MoveEntry(bool bFromLeft, int nEntry)
 {
     const int a = m_nLeftRow;
     const int b = m_nRightRow;
-    const bool bChanged = nEntry >= 0 && m_hooks.move(m_options[nEntry].value, !bFromLeft);
-    m_hooks.reload();
-    if (bChanged)
-        g_presenter.NotifySettingChanged(true, ChangeLevel::Reconnect);
-    Reselect(bFromLeft, a, b, GetLeftCount(m_options), m_nLeftRow, m_nRightRow);
+    auto reselect = [this, bFromLeft, a, b]
+    { Reselect(bFromLeft, a, b, GetLeftCount(m_options), m_nLeftRow, m_nRightRow); };
+    if (nEntry < 0)
+    {
+        reselect(); // nothing to move: the lists stay as they are
+        return;
+    }
+    m_hooks.move(m_options[nEntry].value, !bFromLeft, reselect);
 }
 
 void COptionChooser::ButtonClicked(QObject* pSender)
@@ -391,12 +393,11 @@ void COptionChooser::DefaultToggled(QObject* pSender)
         }
         pCell->SetChecked(true);
         // The default goes by value: the owner finds its index in the list it reads.
+        // The toggles then show what the device holds, also when it refused the change.
         const int nEntry = LeftEntry(m_options, r);
-        if (nEntry >= 0 && m_hooks.setDefault(m_options[nEntry].value))
-            g_presenter.NotifySettingChanged(true, ChangeLevel::Reconnect);
+        if (nEntry >= 0)
+            m_hooks.setDefault(m_options[nEntry].value, Then());
     }
-    // The toggles show what the device holds, also when it refused the change.
-    m_hooks.reload();
 }
 
 void COptionChooser::RemoveClicked(QObject* pSender)

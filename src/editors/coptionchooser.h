@@ -20,13 +20,15 @@ class WPushButton;
 class COptionChooser
 {
 public:
-    // What the chooser asks of its owner: a move into (bToLeft) or out of the
-    // device's list and a new default, each true only when the device took a
-    // changed list; and a reload of both lists from the device.
+    // What the chooser asks of its owner: to send a move into (bToLeft) or out of the
+    // device's list, or a new default, and to show what the device holds afterwards,
+    // then to run then (on the window's thread, while the owner lives); and a reload of
+    // both lists.
+    using Then = std::function<void()>;
     struct Hooks
     {
-        std::function<bool(uint32_t u32Value, bool bToLeft)> move;
-        std::function<bool(uint32_t u32Value)> setDefault;
+        std::function<void(uint32_t u32Value, bool bToLeft, Then then)> move;
+        std::function<void(uint32_t u32Value, Then then)> setDefault;
         std::function<void()> reload;
     };
 
@@ -82,8 +84,8 @@ public:
     // The right list has nothing left to select.
     void ClearRight(int& nRightRow);
 
-    // The owner's handlers. A move is written, the lists reloaded and the change
-    // announced only when the device took it; then the rows are selected again.
+    // The owner's handlers. A move is sent; once the lists show what the device holds,
+    // the rows are selected again.
     void MoveEntry(bool bFromLeft, int nEntry);
     void ButtonClicked(QObject* pSender);
     void DoubleClicked(QObject* pSender, int nRow);

@@ -1,9 +1,13 @@
 #include "editors/qadjusttimingwidget.h"
 
 #include "core/ccurrentdevice.h"
+#include "core/changelevel.h"
+#include "core/framegatedevice.h"
+#include "core/log/applogger.h"
 #include "core/framegatepresenter.h"
 #include "editors/editormessage.h"
 #include "editors/timingtext.h"
+#include "editors/writeoutcome.h"
 #include "protocol/kt_hid_reports.h"
 #include "protocol/kt_report_identity.h"
 #include "protocol/kt_report_input.h"
@@ -20,6 +24,8 @@
 #include <QMenu>
 #include <QVBoxLayout>
 #include <cstdlib>
+#include <memory>
+#include <string>
 
 namespace
 {
@@ -40,19 +46,6 @@ bool ReadAnalogStatus(FramegateDevice& device, InputSpecificStatus& status, bool
     return bRead && status.IsAnalogTiming();
 }
 } // namespace
-
-bool QAdjustTimingWidget::ReadStatusForAdjustment(FramegateDevice& device, InputSpecificStatus& status)
-{
-    bool bRead = false;
-    if (ReadAnalogStatus(device, status, &bRead))
-        return true;
-    // The adjustment is made on the signal's timing as read now: without it, no
-    // write, and the panel shows the device again.
-    if (!bRead)
-        device.NoteWriteSkipped(KTCAP_HID_INPUT_SPECIFIC_STATUS);
-    Reload(false);
-    return false;
-}
 
 QAdjustTimingWidget::QAdjustTimingWidget(QWidget* pParent) : QWidget(pParent)
 {
@@ -195,31 +188,60 @@ void QAdjustTimingWidget::Reload(bool bDefault)
         return;
     if (bDefault)
     {
-        PreferredTimings preferred;
-        if (pDevice->ReadReport(KTCAP_HID_PREFERRED_TIMINGS, preferred) && preferred.u8Count >= 1)
-        {
-            TimingSelect select;
-            select.record = preferred.arRecords[0];
-            (void)pDevice->WriteReport(KTCAP_HID_TIMING_SELECT, select); // a refusal is logged by the write
-        }
+        // The first preferred timing is selected on the device's request thread; the panel
+        // then shows the status read after it.
+        auto pShown = std::make_shared<Readings>();
+        m_writer.Write(
+            "adjust.preferred",
+            [pShown](FramegateDevice& device)
+            {
+                PreferredTimings preferred;
+                if (!device.ReadReport(KTCAP_HID_PREFERRED_TIMINGS, preferred) || preferred.u8Count < 1)
+                    return true; // nothing to select
+                TimingSelect select;
+                select.record = preferred.arRecords[0];
+                const bool bSelected =
+                    device.WriteReport(KTCAP_HID_TIMING_SELECT, select); // a refusal is logged
+                ReadForShow(device, *pShown);
+                return bSelected;
+            },
+            [this, pShown](CDeviceWriter::Outcome outcome)
+            {
+                if (outcome != CDeviceWriter::Outcome::Dropped)
+                    Show(*pShown);
+            });
     }
-    InputSpecificStatus status;
-    bool bRead = false;
-    if (!ReadAnalogStatus(*pDevice, status, &bRead))
+    Readings shown;
+    if (ReadAnalogStatus(*pDevice, shown.status, &shown.bStatusRead))
+        shown.bCaps = pDevice->ReadReport(KTCAP_HID_VIDEO_CAPS, shown.caps);
+    Show(shown);
+}
+
+void QAdjustTimingWidget::ReadForShow(FramegateDevice& device, Readings& shown)
+{
+    shown.bStatusRead = device.ReadReport(KTCAP_HID_INPUT_SPECIFIC_STATUS, shown.status);
+    if (shown.bStatusRead && shown.status.IsAnalogTiming())
+        shown.bCaps = device.ReadReport(KTCAP_HID_VIDEO_CAPS, shown.caps);
+}
+
+void QAdjustTimingWidget::Show(const Readings& shown)
+{
+    // A failed read says nothing about the signal: the panel stays as it was.
+    if (!shown.bStatusRead)
+        return;
+    if (!shown.status.IsAnalogTiming())
     {
-        // A failed read says nothing about the signal: the panel stays as it was.
-        if (bRead)
-            ShowNotAvailable();
+        ShowNotAvailable();
         return;
     }
-    const InputSpecificAnalog& a = status.analog;
+    const InputSpecificAnalog& a = shown.status.analog;
     const QString strType =
         a.u32TimingType == KTCAP_TIMING_TYPE_CUSTOM ? tr("Custom") : GetTimingTypeName(a.u32TimingType);
     m_pTitle->setText(strType + QStringLiteral(", ") +
                       TimingModeText(a.u16HActive, a.u16VActive, a.u8Interlaced != 0, a.u32FrameDuration));
 
-    VideoCaps caps;
-    const bool bCaps = pDevice->ReadReport(KTCAP_HID_VIDEO_CAPS, caps);
+    const bool bCaps = shown.bCaps;
+    const VideoCaps& caps = shown.caps;
     ConnectValueSignals(false);
     const int anRanges[SLIDER_COUNT][2] = {{512, 2048},      {512, 4095},          {0, 2048},
                                            {1, a.u16VTotal}, {0, a.u16VTotal - 1}, {0, 255}};
@@ -240,28 +262,15 @@ void QAdjustTimingWidget::Reload(bool bDefault)
     ConnectValueSignals(true);
 }
 
-void QAdjustTimingWidget::OnSliderValueChanged(int nValue)
+bool QAdjustTimingWidget::FitAdjustment(const InputSpecificAnalog& a, int nSlider, int nValue,
+                                        TimingAdjust& adjust, int& nNew)
 {
-    int nSlider = -1;
-    for (int i = 0; i < SLIDER_COUNT; ++i)
-        if (sender() == m_apSliders[size_t(i)])
-            nSlider = i;
-    if (nSlider < 0)
-        return;
-    CCurrentDevice pDevice;
-    InputSpecificStatus status;
-    if (!pDevice)
-        return;
-    if (!ReadStatusForAdjustment(*pDevice, status))
-        return;
-    const InputSpecificAnalog& a = status.analog;
-    TimingAdjust adjust;
     adjust.record = CustomTimingRecord::FromStatus(a);
     CustomTimingRecord& r = adjust.record;
     // A part of the window may not reach past the total: the value moves back to fit.
     auto fitted = [](int nPart, int nOther, int nTotal)
     { return nTotal < nPart + nOther ? nTotal - nOther : nPart; };
-    int nNew = nValue;
+    nNew = nValue;
     uint16_t* pField = nullptr;
     int nRead = 0;
     switch (nSlider)
@@ -308,19 +317,91 @@ void QAdjustTimingWidget::OnSliderValueChanged(int nValue)
     if (pField)
     {
         if (nValue == nRead)
-            return; // back where the device is: nothing to write
+        {
+            nNew = nValue;
+            return false; // back where the device is: nothing to write
+        }
         *pField = uint16_t(std::max(0, nNew));
     }
     nNew = std::max(0, nNew);
-    if (nNew != nValue)
+    return true;
+}
+
+void QAdjustTimingWidget::WriteAdjustment(
+    const std::string& strField, std::function<bool(const InputSpecificAnalog&, TimingAdjust&, int&)> fit,
+    std::function<void(int nWritten)> written)
+{
+    struct Result
     {
-        // The slider goes to the value that is written, without a second write.
-        const QSignalBlocker block(m_apSliders[size_t(nSlider)]);
-        m_apSliders[size_t(nSlider)]->SetValue(nNew);
-    }
-    m_apValueLabels[size_t(nSlider)]->setText(ValueText(nSlider, nNew));
-    if (!pDevice->WriteReport(KTCAP_HID_TIMING_ADJUST, adjust))
-        Reload(false);
+        bool bShowAgain = false;
+        int nWritten = 0;
+        Readings shown;
+    };
+    auto pResult = std::make_shared<Result>();
+    m_writer.Write(
+        strField,
+        [pResult, fit](FramegateDevice& device)
+        {
+            // The adjustment is made on the signal's timing as read now: without it, no
+            // write, and the panel shows the device again.
+            InputSpecificStatus status;
+            const bool bRead = device.ReadReport(KTCAP_HID_INPUT_SPECIFIC_STATUS, status);
+            if (!bRead || !status.IsAnalogTiming())
+            {
+                if (!bRead)
+                    device.NoteWriteSkipped(KTCAP_HID_INPUT_SPECIFIC_STATUS);
+                pResult->bShowAgain = true;
+                ReadForShow(device, pResult->shown);
+                return bRead;
+            }
+            TimingAdjust adjust;
+            if (!fit(status.analog, adjust, pResult->nWritten))
+                return true;
+            if (device.WriteReport(KTCAP_HID_TIMING_ADJUST, adjust))
+                return true;
+            pResult->bShowAgain = true;
+            ReadForShow(device, pResult->shown);
+            return false;
+        },
+        [this, pResult, written](CDeviceWriter::Outcome outcome)
+        {
+            // The adjustment is no setting to save: nothing is marked, whatever the outcome.
+            if (outcome == CDeviceWriter::Outcome::Dropped)
+                return;
+            if (pResult->bShowAgain)
+            {
+                APP_LOG(LogLevel_Error, "QAdjustTimingWidget", "the timing adjustment was not taken");
+                Show(pResult->shown);
+                return;
+            }
+            written(pResult->nWritten);
+        });
+}
+
+void QAdjustTimingWidget::OnSliderValueChanged(int nValue)
+{
+    int nSlider = -1;
+    for (int i = 0; i < SLIDER_COUNT; ++i)
+        if (sender() == m_apSliders[size_t(i)])
+            nSlider = i;
+    if (nSlider < 0)
+        return;
+    m_apValueLabels[size_t(nSlider)]->setText(ValueText(nSlider, nValue));
+    WriteAdjustment(
+        "adjust.slider" + std::to_string(nSlider),
+        [nSlider, nValue](const InputSpecificAnalog& a, TimingAdjust& adjust, int& nNew)
+        { return FitAdjustment(a, nSlider, nValue, adjust, nNew); },
+        [this, nSlider, nValue](int nNew)
+        {
+            QWrapperSlider* pSlider = m_apSliders[size_t(nSlider)];
+            // The slider goes to the value that was written, without a second
+            // write, unless the user moved it on since.
+            if (nNew == nValue || pSlider->GetValue() != nValue)
+                return;
+            const QSignalBlocker block(pSlider);
+            pSlider->SetValue(nNew);
+            m_apValueLabels[size_t(nSlider)]->setText(ValueText(nSlider, nNew));
+        });
 }
 
 void QAdjustTimingWidget::OnSpinBoxValueChanged(int nValue)
@@ -328,28 +409,18 @@ void QAdjustTimingWidget::OnSpinBoxValueChanged(int nValue)
     const bool bX = sender() == m_pAspectX;
     if (!bX && sender() != m_pAspectY)
         return;
-    CCurrentDevice pDevice;
-    InputSpecificStatus status;
-    if (!pDevice)
-        return;
-    if (!ReadStatusForAdjustment(*pDevice, status))
-        return;
-    TimingAdjust adjust;
-    adjust.record = CustomTimingRecord::FromStatus(status.analog);
-    if (bX)
-    {
-        if (nValue == status.analog.u16AspectX)
-            return;
-        adjust.record.u16AspectX = uint16_t(nValue);
-    }
-    else
-    {
-        if (nValue == status.analog.u16AspectY)
-            return;
-        adjust.record.u16AspectY = uint16_t(nValue);
-    }
-    if (!pDevice->WriteReport(KTCAP_HID_TIMING_ADJUST, adjust))
-        Reload(false);
+    WriteAdjustment(
+        bX ? "adjust.aspectX" : "adjust.aspectY",
+        [bX, nValue](const InputSpecificAnalog& a, TimingAdjust& adjust, int& nNew)
+        {
+            nNew = nValue;
+            adjust.record = CustomTimingRecord::FromStatus(a);
+            if (nValue == (bX ? a.u16AspectX : a.u16AspectY))
+                return false;
+            (bX ? adjust.record.u16AspectX : adjust.record.u16AspectY) = uint16_t(nValue);
+            return true;
+        },
+        [](int) {});
 }
 
 bool QAdjustTimingWidget::FillPreferredMenu()
@@ -395,21 +466,28 @@ void QAdjustTimingWidget::OnButtonClicked()
     }
     else if (pSender == m_pResetButton)
     {
-        CCurrentDevice pDevice;
-        // A refusal is logged by the write.
-        if (pDevice)
-            (void)pDevice->WriteReport(KTCAP_HID_TIMING_ADJUST, TimingAdjust());
+        // A refusal is logged by the write; the adjustment is no setting to save.
+        m_writer.Write(
+            std::string(),
+            [](FramegateDevice& device)
+            { return device.WriteReport(KTCAP_HID_TIMING_ADJUST, TimingAdjust()); },
+            nullptr);
     }
     else if (pSender == m_pSaveButton)
     {
-        InputSpecificStatus status;
-        bool bUsable = false;
-        {
-            CCurrentDevice pDevice;
-            bUsable = pDevice && ReadAnalogStatus(*pDevice, status);
-        }
-        if (bUsable)
-            SaveAsCustomTiming(CustomTimingRecord::FromStatus(status.analog));
+        // The timing stored is the signal's as read now.
+        auto pStatus = std::make_shared<InputSpecificStatus>();
+        m_writer.Write(
+            std::string(),
+            [pStatus](FramegateDevice& device) {
+                return device.ReadReport(KTCAP_HID_INPUT_SPECIFIC_STATUS, *pStatus) &&
+                       pStatus->IsAnalogTiming();
+            },
+            [this, pStatus](CDeviceWriter::Outcome outcome)
+            {
+                if (outcome == CDeviceWriter::Outcome::Done)
+                    SaveAsCustomTiming(CustomTimingRecord::FromStatus(pStatus->analog));
+            });
     }
 }
 
@@ -418,14 +496,20 @@ void QAdjustTimingWidget::OnPreferredTimingSelected(QAction* pAction)
     if (!pAction)
         return;
     const int nIndex = pAction->data().toInt();
-    CCurrentDevice pDevice;
-    PreferredTimings preferred;
-    if (!pDevice || !pDevice->ReadReport(KTCAP_HID_PREFERRED_TIMINGS, preferred) || nIndex < 0 ||
-        nIndex >= preferred.u8Count)
-        return;
-    TimingSelect select;
-    select.record = preferred.arRecords[size_t(nIndex)];
-    (void)pDevice->WriteReport(KTCAP_HID_TIMING_SELECT, select); // a refusal is logged by the write
+    m_writer.Write(
+        "adjust.preferred",
+        [nIndex](FramegateDevice& device)
+        {
+            // The entry is taken from the list as the device holds it now.
+            PreferredTimings preferred;
+            if (!device.ReadReport(KTCAP_HID_PREFERRED_TIMINGS, preferred) || nIndex < 0 ||
+                nIndex >= preferred.u8Count)
+                return false;
+            TimingSelect select;
+            select.record = preferred.arRecords[size_t(nIndex)];
+            return device.WriteReport(KTCAP_HID_TIMING_SELECT, select); // a refusal is logged
+        },
+        nullptr);
 }
 
 namespace
@@ -447,39 +531,49 @@ int MatchingTiming(const CustomTimings& list, const CustomTimingRecord& record)
 }
 } // namespace
 
-bool QAdjustTimingWidget::SaveAsCustomTiming(const CustomTimingRecord& record)
+void QAdjustTimingWidget::SaveAsCustomTiming(const CustomTimingRecord& record)
 {
-    CustomTimings list;
-    {
-        CCurrentDevice pDevice;
-        // Only a list read whole is changed: a failed read must not wipe the stored timings.
-        if (!pDevice || !pDevice->ReadReport(KTCAP_HID_CUSTOM_TIMINGS, list))
-            return false;
-    }
-    // The question runs with the device lock released.
-    if (MatchingTiming(list, record) >= 0 &&
-        !AskEditorQuestion(g_pMainWindow ? g_pMainWindow : this,
-                           tr("Already defined custom timing for current input signal, overwrite?")))
-        return false;
+    // Only a list read whole is changed: a failed read must not wipe the stored timings.
+    auto pList = std::make_shared<CustomTimings>();
+    m_writer.Write(
+        std::string(),
+        [pList](FramegateDevice& device) { return device.ReadReport(KTCAP_HID_CUSTOM_TIMINGS, *pList); },
+        [this, pList, record](CDeviceWriter::Outcome outcome)
+        {
+            if (outcome != CDeviceWriter::Outcome::Done)
+                return;
+            // The question runs with nothing on its way to the device held for it.
+            if (MatchingTiming(*pList, record) >= 0 &&
+                !AskEditorQuestion(g_pMainWindow ? g_pMainWindow : this,
+                                   tr("Already defined custom timing for current input signal, overwrite?")))
+                return;
+            StoreCustomTiming(record);
+        });
+}
 
-    bool bWritten = false;
-    {
-        CCurrentDevice pDevice;
-        // The list is read again: it may have changed while the question was open.
-        bWritten = pDevice &&
-                   pDevice->UpdateReport<CustomTimings>(KTCAP_HID_CUSTOM_TIMINGS,
-                                                        [&record](CustomTimings& now)
-                                                        {
-                                                            const int nMatch = MatchingTiming(now, record);
-                                                            if (nMatch >= 0)
-                                                                now.arRecords[size_t(nMatch)] = record;
-                                                            else if (now.u8Count < CustomTimings::MAX_RECORDS)
-                                                                now.arRecords[now.u8Count++] = record;
-                                                            else
-                                                                now.arRecords[0] = record;
-                                                        });
-    }
-    if (bWritten)
-        g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate);
-    return bWritten;
+void QAdjustTimingWidget::StoreCustomTiming(const CustomTimingRecord& record)
+{
+    m_writer.Write(
+        std::string(),
+        [record](FramegateDevice& device)
+        {
+            // The list is read again: it may have changed while the question was open.
+            return device.UpdateReport<CustomTimings>(KTCAP_HID_CUSTOM_TIMINGS,
+                                                      [&record](CustomTimings& now)
+                                                      {
+                                                          const int nMatch = MatchingTiming(now, record);
+                                                          if (nMatch >= 0)
+                                                              now.arRecords[size_t(nMatch)] = record;
+                                                          else if (now.u8Count < CustomTimings::MAX_RECORDS)
+                                                              now.arRecords[now.u8Count++] = record;
+                                                          else
+                                                              now.arRecords[0] = record;
+                                                      });
+        },
+        [this](CDeviceWriter::Outcome outcome)
+        {
+            (void)TakeWriteOutcome(this, outcome, ChangeLevel::Immediate, "the custom timing");
+            if (outcome != CDeviceWriter::Outcome::Dropped)
+                emit customTimingStored();
+        });
 }

@@ -4,11 +4,17 @@
 // preferred timings the device proposes, a reset, and storing the current timing as a
 // custom timing. Adjustments apply at once and are not settings to save.
 
+#include "core/cdevicewriter.h"
+#include "core/framegatepresenter.h"
+#include "protocol/kt_report_identity.h"
+#include "protocol/kt_report_input.h"
 #include "protocol/kt_report_timing.h"
 
 #include <QString>
 #include <QWidget>
 #include <array>
+#include <functional>
+#include <string>
 
 class FramegateDevice;
 class QAction;
@@ -36,8 +42,9 @@ public:
     explicit QAdjustTimingWidget(QWidget* pParent = nullptr);
 
     void Reload(bool bDefault);
-    // Stores the record in the device's custom timings; true when it was written.
-    bool SaveAsCustomTiming(const CustomTimingRecord& record);
+    // Stores the record in the device's custom timings: reads them, asks before
+    // overwriting a matching one, then writes them (each on the device's request thread).
+    void SaveAsCustomTiming(const CustomTimingRecord& record);
     static QString GetTimingTypeName(uint32_t u32Type);
 
     QLabel* GetTitleLabel() const { return m_pTitle; }
@@ -53,6 +60,10 @@ public:
     // there is no device.
     bool FillPreferredMenu();
 
+signals:
+    // A timing was stored in the device's custom timings.
+    void customTimingStored();
+
 public slots:
     void OnSliderValueChanged(int nValue);
     void OnSpinBoxValueChanged(int nValue);
@@ -62,9 +73,27 @@ public slots:
 private:
     void ConnectValueSignals(bool bConnect);
     void ShowNotAvailable();
-    // Reads the analog status an adjustment is based on; on failure logs, reloads the
-    // panel from the device and returns false.
-    bool ReadStatusForAdjustment(FramegateDevice& device, InputSpecificStatus& status);
+    // What the panel shows: the input's status and, for an analog signal, the capture limits.
+    struct Readings
+    {
+        bool bStatusRead = false;
+        InputSpecificStatus status;
+        bool bCaps = false;
+        VideoCaps caps;
+    };
+    // On the device's request thread.
+    static void ReadForShow(FramegateDevice& device, Readings& shown);
+    void Show(const Readings& shown);
+    // The adjustment of slider nSlider to nValue made on the analog timing a; nNew is
+    // the value written (moved back to fit). False when there is nothing to write.
+    static bool FitAdjustment(const InputSpecificAnalog& a, int nSlider, int nValue, TimingAdjust& adjust,
+                              int& nNew);
+    // Sends the adjustment fit makes of the status read now; written(nNew) runs once the
+    // device took it, and the panel shows the device again when it did not.
+    void WriteAdjustment(const std::string& strField,
+                         std::function<bool(const InputSpecificAnalog&, TimingAdjust&, int&)> fit,
+                         std::function<void(int nWritten)> written);
+    void StoreCustomTiming(const CustomTimingRecord& record);
     QString ValueText(int nSlider, int nValue) const;
 
     QLabel* m_pTitle = nullptr;
@@ -76,4 +105,5 @@ private:
     QWrapperSpinBox* m_pAspectY = nullptr;
     WPushButton* m_pResetButton = nullptr;
     WPushButton* m_pSaveButton = nullptr;
+    CDeviceWriter m_writer{g_presenter}; // last: outcomes reach the panel while it lives
 };

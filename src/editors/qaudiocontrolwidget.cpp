@@ -1,11 +1,13 @@
 #include "editors/qaudiocontrolwidget.h"
 
 #include "core/ccurrentdevice.h"
+#include "core/changelevel.h"
 #include "core/log/applogger.h"
 #include "core/const_value.h"
 #include "core/framegatedevice.h"
 #include "core/framegatepresenter.h"
 #include "core/productfirmware.h"
+#include "editors/writeoutcome.h"
 #include "protocol/kt_report_audio.h"
 #include "widgets/fgpalette.h"
 #include "widgets/qwrappercheckbox.h"
@@ -13,6 +15,8 @@
 
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <memory>
+#include <string>
 
 namespace
 {
@@ -168,24 +172,49 @@ void QAudioControlWidget::OnButtonClicked()
     for (int n = 0; n < static_cast<int>(m_pNodeItems.size()); ++n)
         if (GetNodeBox(n))
             u8ShownNodes |= uint8_t(1u << n);
-    bool bChanged = false;
+    // What the device held before the click, as the boxes showed it, for a write not taken.
+    uint8_t u8Shown = shown[0];
+    u8Shown = uint8_t(pBox->IsChecked() ? (u8Shown & ~(1u << nNode)) : (u8Shown | (1u << nNode)));
+    struct Result
     {
-        CCurrentDevice pDevice;
-        bChanged = pDevice &&
-                   pDevice->UpdateReport<AudioDeviceDisable>(
-                       KTCAP_HID_AUDIO_DEVICE_DISABLE,
-                       [&](AudioDeviceDisable& masks)
-                       {
-                           const AudioDeviceDisable was = masks;
-                           masks.u8EnabledMask = uint8_t((masks.u8EnabledMask & ~u8ShownNodes) | shown[0]);
-                           masks.u8DisabledMask = uint8_t((masks.u8DisabledMask & ~u8ShownNodes) | shown[1]);
-                           return masks.u8EnabledMask != was.u8EnabledMask ||
-                                  masks.u8DisabledMask != was.u8DisabledMask;
-                       });
-    }
-    Reload();
-    if (bChanged)
-        g_presenter.NotifySettingChanged(true, ChangeLevel::Reconnect);
+        bool bChanged = false;
+        bool bMaskRead = false;
+        uint8_t u8Mask = 0;
+    };
+    auto pResult = std::make_shared<Result>();
+    m_writer.Write(
+        "audio.node" + std::to_string(nNode),
+        [pResult, shown, u8ShownNodes](FramegateDevice& device)
+        {
+            bool bRead = false;
+            const bool bWritten = device.UpdateReport<AudioDeviceDisable>(
+                KTCAP_HID_AUDIO_DEVICE_DISABLE,
+                [&](AudioDeviceDisable& masks)
+                {
+                    bRead = true;
+                    const AudioDeviceDisable was = masks;
+                    masks.u8EnabledMask = uint8_t((masks.u8EnabledMask & ~u8ShownNodes) | shown[0]);
+                    masks.u8DisabledMask = uint8_t((masks.u8DisabledMask & ~u8ShownNodes) | shown[1]);
+                    return masks.u8EnabledMask != was.u8EnabledMask ||
+                           masks.u8DisabledMask != was.u8DisabledMask;
+                });
+            pResult->bChanged = bWritten;
+            // The boxes show what the device holds afterwards, whatever became of the write.
+            AudioDeviceDisable now;
+            pResult->bMaskRead = device.ReadReport(KTCAP_HID_AUDIO_DEVICE_DISABLE, now);
+            pResult->u8Mask = now.u8EnabledMask;
+            // Nothing to change is no failure.
+            return bWritten || bRead;
+        },
+        [this, pResult, u8Shown](CDeviceWriter::Outcome outcome)
+        {
+            if (outcome == CDeviceWriter::Outcome::Dropped)
+                return;
+            // A write that found the device holding the boxes' masks marks nothing.
+            if (outcome != CDeviceWriter::Outcome::Done || pResult->bChanged)
+                (void)TakeWriteOutcome(this, outcome, ChangeLevel::Reconnect, "the audio endpoints");
+            ShowEnabledMask(pResult->bMaskRead ? pResult->u8Mask : u8Shown);
+        });
 }
 
 QStringList QAudioControlWidget::GetEnabledDevices() const

@@ -4,6 +4,9 @@
 // a "Record device:" and a "Playback device:" group. The device applies the choice
 // at its next reconnection.
 
+#include "core/cdevicewriter.h"
+#include "core/framegatepresenter.h"
+
 #include <QStringList>
 #include <QWidget>
 #include <array>
@@ -44,4 +47,5 @@ private:
 
     QTreeWidget* m_pTree = nullptr;
     std::array<QTreeWidgetItem*, 8> m_pNodeItems{};
+    CDeviceWriter m_writer{g_presenter}; // last: outcomes reach the boxes while they live
 };

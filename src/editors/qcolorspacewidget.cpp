@@ -2,11 +2,13 @@
 
 #include "core/ccurrentdevice.h"
 #include "core/log/applogger.h"
+#include "core/changelevel.h"
 #include "core/const_value.h"
 #include "core/framegatedevice.h"
 #include "core/framegatepresenter.h"
 #include "core/productfirmware.h"
 #include "editors/coptionchooser.h"
+#include "editors/writeoutcome.h"
 #include "protocol/kt_report_formats.h"
 #include "protocol/kt_report_identity.h"
 #include "widgets/fgpalette.h"
@@ -23,6 +25,7 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <algorithm>
+#include <memory>
 
 namespace
 {
@@ -127,16 +130,13 @@ void QColorSpaceWidget::ResetLists()
     m_vecAvailable = m_fourccTable.GetNames();
 }
 
-void QColorSpaceWidget::ApplyCapabilityFilter()
+void QColorSpaceWidget::ApplyCapabilityFilter(const VideoCaps& caps)
 {
     if (!g_productFirmware.IsRev3Product())
     {
         RemoveName(m_vecAvailable, g_szColorFormatP010);
         RemoveName(m_vecAvailable, g_szColorFormatY210);
     }
-    VideoCaps caps;
-    if (std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice())
-        pDevice->ReadForDisplay(KTCAP_HID_VIDEO_CAPS, caps);
     if (!caps.OffersNv12I420())
     {
         RemoveName(m_vecAvailable, g_szColorFormatNV12);
@@ -168,21 +168,12 @@ void QColorSpaceWidget::Reload(bool bReset1, bool bReset2)
     CCurrentDevice pDevice;
     if (!pDevice)
         return;
-    ResetLists();
-    ApplyCapabilityFilter();
+    // A failed read offers no NV12 or I420 and shows no enabled format.
+    VideoCaps caps;
+    pDevice->ReadForDisplay(KTCAP_HID_VIDEO_CAPS, caps);
     VideoOutputFourcc fourcc;
     pDevice->ReadForDisplay(KTCAP_HID_VIDEO_OUTPUT_FOURCC, fourcc);
-    m_nEnabledCount = fourcc.u8Count;
-    for (int i = 0; i < fourcc.u8Count; ++i)
-    {
-        const std::string strName = m_fourccTable.GetName(fourcc.au32Fourcc[i]);
-        m_vecEnabled.push_back(strName);
-        const int nAt = m_vecAvailable.indexOf(strName);
-        if (nAt >= 0)
-            m_vecAvailable.removeAt(nAt);
-    }
-    ClearTables();
-    FillTables();
+    ShowFormats(caps, fourcc);
     if (bReset1 || bReset2)
     {
         for (QTableWidgetWrapper* pTable : {m_pLeftTable, m_pRightTable})
@@ -197,66 +188,132 @@ void QColorSpaceWidget::Reload(bool bReset1, bool bReset2)
     }
 }
 
-bool QColorSpaceWidget::SetColorSpace_ByMove(const std::string& strName, bool bAdd)
+void QColorSpaceWidget::ShowFormats(const VideoCaps& caps, const VideoOutputFourcc& fourcc)
 {
-    CCurrentDevice pDevice;
-    if (!pDevice)
-        return false;
-    const uint32_t u32Code = m_fourccTable.GetFourcc(strName);
-    bool bWanted = false;
-    // The change is made on what the device holds now; without that, nothing is written.
-    if (pDevice->UpdateReport<VideoOutputFourcc>(KTCAP_HID_VIDEO_OUTPUT_FOURCC,
-                                                 [&](VideoOutputFourcc& fourcc)
-                                                 {
-                                                     const auto pEnd = fourcc.au32Fourcc + fourcc.u8Count;
-                                                     const auto pFound =
-                                                         std::find(fourcc.au32Fourcc, pEnd, u32Code);
-                                                     if (bAdd)
-                                                     {
-                                                         if (fourcc.u8Count >= kMaxEnabled || pFound != pEnd)
-                                                             return false;
-                                                         fourcc.au32Fourcc[fourcc.u8Count++] = u32Code;
-                                                     }
-                                                     else
-                                                     {
-                                                         // A format that is not enabled, or the last
-                                                         // enabled one, stays.
-                                                         if (pFound == pEnd || fourcc.u8Count <= 1)
-                                                             return false;
-                                                         std::copy(pFound + 1, pEnd, pFound);
-                                                         --fourcc.u8Count;
-                                                     }
-                                                     bWanted = true;
-                                                     return true;
-                                                 }))
-        return true;
-    if (bWanted && !bAdd)
-        APP_LOG(LogLevel_Error, "QColorSpaceWidget::SetColorSpace_ByMove", "333 SetVideoOutputFOURCC failed");
-    return false;
+    ResetLists();
+    ApplyCapabilityFilter(caps);
+    m_nEnabledCount = fourcc.u8Count;
+    for (int i = 0; i < fourcc.u8Count; ++i)
+    {
+        const std::string strName = m_fourccTable.GetName(fourcc.au32Fourcc[i]);
+        m_vecEnabled.push_back(strName);
+        const int nAt = m_vecAvailable.indexOf(strName);
+        if (nAt >= 0)
+            m_vecAvailable.removeAt(nAt);
+    }
+    ClearTables();
+    FillTables();
 }
 
-bool QColorSpaceWidget::MoveColorSpace(bool bUp)
+bool QColorSpaceWidget::EnableFormat(FramegateDevice& device, uint32_t u32Code, bool bAdd, bool* pNothingToDo)
 {
-    CCurrentDevice pDevice;
-    if (!pDevice)
-        return false;
-    const int r = m_nLeftRow;
+    // The change is made on what the device holds now; without that, nothing is written.
+    return device.UpdateReport<VideoOutputFourcc>(KTCAP_HID_VIDEO_OUTPUT_FOURCC,
+                                                  [&](VideoOutputFourcc& fourcc)
+                                                  {
+                                                      const auto pEnd = fourcc.au32Fourcc + fourcc.u8Count;
+                                                      const auto pFound =
+                                                          std::find(fourcc.au32Fourcc, pEnd, u32Code);
+                                                      bool bWanted = false;
+                                                      if (bAdd)
+                                                      {
+                                                          bWanted =
+                                                              fourcc.u8Count < kMaxEnabled && pFound == pEnd;
+                                                          if (bWanted)
+                                                              fourcc.au32Fourcc[fourcc.u8Count++] = u32Code;
+                                                      }
+                                                      else
+                                                      {
+                                                          // A format that is not enabled, or the last
+                                                          // enabled one, stays.
+                                                          bWanted = pFound != pEnd && fourcc.u8Count > 1;
+                                                          if (bWanted)
+                                                          {
+                                                              std::copy(pFound + 1, pEnd, pFound);
+                                                              --fourcc.u8Count;
+                                                          }
+                                                      }
+                                                      if (pNothingToDo)
+                                                          *pNothingToDo = !bWanted;
+                                                      return bWanted;
+                                                  });
+}
+
+bool QColorSpaceWidget::SwapFormat(FramegateDevice& device, int nRow, bool bUp, bool* pNothingToDo)
+{
+    const int r = nRow;
     // Written back only when the read succeeded and the row has a neighbour to swap with.
-    return pDevice->UpdateReport<VideoOutputFourcc>(KTCAP_HID_VIDEO_OUTPUT_FOURCC,
-                                                    [r, bUp](VideoOutputFourcc& fourcc)
-                                                    {
-                                                        const int n = fourcc.u8Count;
-                                                        int nOther = -1;
-                                                        if (bUp && r >= 1 && r < n)
-                                                            nOther = r - 1;
-                                                        else if (!bUp && r >= 0 && r + 1 < n)
-                                                            nOther = r + 1;
-                                                        if (nOther < 0)
-                                                            return false;
-                                                        std::swap(fourcc.au32Fourcc[r],
-                                                                  fourcc.au32Fourcc[nOther]);
-                                                        return true;
-                                                    });
+    return device.UpdateReport<VideoOutputFourcc>(KTCAP_HID_VIDEO_OUTPUT_FOURCC,
+                                                  [r, bUp, pNothingToDo](VideoOutputFourcc& fourcc)
+                                                  {
+                                                      const int n = fourcc.u8Count;
+                                                      int nOther = -1;
+                                                      if (bUp && r >= 1 && r < n)
+                                                          nOther = r - 1;
+                                                      else if (!bUp && r >= 0 && r + 1 < n)
+                                                          nOther = r + 1;
+                                                      if (pNothingToDo)
+                                                          *pNothingToDo = nOther < 0;
+                                                      if (nOther < 0)
+                                                          return false;
+                                                      std::swap(fourcc.au32Fourcc[r],
+                                                                fourcc.au32Fourcc[nOther]);
+                                                      return true;
+                                                  });
+}
+
+void QColorSpaceWidget::SetColorSpace_ByMove(const std::string& strName, bool bAdd, bool bFromLeft, int a,
+                                             int b)
+{
+    const uint32_t u32Code = m_fourccTable.GetFourcc(strName);
+    WriteFormats([u32Code, bAdd](FramegateDevice& device, bool* pNothingToDo)
+                 { return EnableFormat(device, u32Code, bAdd, pNothingToDo); },
+                 bFromLeft, a, b);
+}
+
+void QColorSpaceWidget::MoveColorSpace(bool bUp, int a, int b)
+{
+    const int nRow = m_nLeftRow;
+    WriteFormats([nRow, bUp](FramegateDevice& device, bool* pNothingToDo)
+                 { return SwapFormat(device, nRow, bUp, pNothingToDo); },
+                 true, a, b);
+}
+
+void QColorSpaceWidget::WriteFormats(std::function<bool(FramegateDevice&, bool*)> edit, bool bFromLeft, int a,
+                                     int b)
+{
+    struct Result
+    {
+        bool bChanged = false;
+        bool bShown = false;
+        VideoCaps caps;
+        VideoOutputFourcc fourcc;
+    };
+    auto pResult = std::make_shared<Result>();
+    m_writer.Write(
+        std::string(), // every move is sent: each is made on the list it finds
+        [pResult, edit](FramegateDevice& device)
+        {
+            bool bNothingToDo = false;
+            pResult->bChanged = edit(device, &bNothingToDo);
+            // The lists show what the device holds afterwards, whatever became of the write.
+            pResult->bShown = device.ReadReport(KTCAP_HID_VIDEO_OUTPUT_FOURCC, pResult->fourcc);
+            if (pResult->bShown)
+                (void)device.ReadReport(KTCAP_HID_VIDEO_CAPS, pResult->caps); // unread: no NV12 or I420
+            // A list that needed no change is no failure.
+            return pResult->bChanged || bNothingToDo;
+        },
+        [this, pResult, bFromLeft, a, b](CDeviceWriter::Outcome outcome)
+        {
+            if (outcome == CDeviceWriter::Outcome::Dropped)
+                return;
+            if (outcome != CDeviceWriter::Outcome::Done || pResult->bChanged)
+                (void)TakeWriteOutcome(this, outcome, ChangeLevel::Reconnect, "the colour formats");
+            if (pResult->bShown)
+                ShowFormats(pResult->caps, pResult->fourcc);
+            Reselect(bFromLeft, a, b);
+            update();
+        });
 }
 
 void QColorSpaceWidget::LeftRule(int nRow, bool bPressed)
@@ -372,30 +429,21 @@ void QColorSpaceWidget::OnButtonClicked()
         return;
     const int a = m_nLeftRow;
     const int b = m_nRightRow;
-    bool bChanged = false;
     if (pButton == m_pMoveUpBtn || pButton == m_pMoveDownBtn)
     {
-        if (a < 0)
-            return;
-        bChanged = MoveColorSpace(pButton == m_pMoveUpBtn);
+        if (a >= 0)
+            MoveColorSpace(pButton == m_pMoveUpBtn, a, b);
     }
     else if (pButton == m_pMoveLeftBtn)
     {
-        if (b < 0)
-            return;
-        bChanged = SetColorSpace_ByMove(RowName(m_pRightTable, b), true);
+        if (b >= 0)
+            SetColorSpace_ByMove(RowName(m_pRightTable, b), true, false, a, b);
     }
     else if (pButton == m_pMoveRightBtn)
     {
-        if (a < 0)
-            return;
-        bChanged = SetColorSpace_ByMove(RowName(m_pLeftTable, a), false);
+        if (a >= 0)
+            SetColorSpace_ByMove(RowName(m_pLeftTable, a), false, true, a, b);
     }
-    Reload(false, false);
-    if (bChanged)
-        g_presenter.NotifySettingChanged(true, ChangeLevel::Reconnect);
-    Reselect(pButton != m_pMoveLeftBtn, a, b);
-    update();
 }
 
 void QColorSpaceWidget::OnCellDoubleClicked(int nRow, int)
@@ -413,14 +461,7 @@ void QColorSpaceWidget::OnCellDoubleClicked(int nRow, int)
         m_nLeftRow = nRow;
     else
         m_nRightRow = nRow;
-    const int a = m_nLeftRow;
-    const int b = m_nRightRow;
-    const bool bChanged = SetColorSpace_ByMove(strName, !bLeft);
-    Reload(false, false);
-    if (bChanged)
-        g_presenter.NotifySettingChanged(true, ChangeLevel::Reconnect);
-    Reselect(bLeft, a, b);
-    update();
+    SetColorSpace_ByMove(strName, !bLeft, bLeft, m_nLeftRow, m_nRightRow);
 }
 
 void QColorSpaceWidget::OnCellActived(int, int)
@@ -430,16 +471,10 @@ void QColorSpaceWidget::OnCellActived(int, int)
     const int a = m_nLeftRow;
     const int b = m_nRightRow;
     const bool bLeft = sender() == m_pLeftTable;
-    bool bChanged = false;
     if (!bLeft && m_pMoveLeftBtn->isEnabled() && b >= 0)
-        bChanged = SetColorSpace_ByMove(RowName(m_pRightTable, b), true);
+        SetColorSpace_ByMove(RowName(m_pRightTable, b), true, false, a, b);
     else if (bLeft && m_pMoveRightBtn->isEnabled() && a >= 0)
-        bChanged = SetColorSpace_ByMove(RowName(m_pLeftTable, a), false);
-    if (bChanged)
-        g_presenter.NotifySettingChanged(true, ChangeLevel::Reconnect);
-    Reload(false, false);
-    Reselect(bLeft, a, b);
-    update();
+        SetColorSpace_ByMove(RowName(m_pLeftTable, a), false, true, a, b);
 }
 
 void QColorSpaceWidget::OnAfterTimer()

@@ -4,11 +4,19 @@
 // formats the product can still offer. Each change is written at once and takes
 // effect after the device is reconnected.
 
+#include "core/cdevicewriter.h"
+#include "core/framegatepresenter.h"
 #include "editors/fourcctable.h"
 
 #include <QVector>
 #include <QWidget>
+#include <cstdint>
+#include <functional>
 #include <string>
+
+class FramegateDevice;
+struct VideoCaps;
+struct VideoOutputFourcc;
 
 class QTableWidgetWrapper;
 class QTimer;
@@ -22,10 +30,14 @@ public:
 
     void Reload(bool bReset1, bool bReset2);
 
-    // Enables (bAdd) or disables one format; true when the device took a changed list.
-    bool SetColorSpace_ByMove(const std::string& strName, bool bAdd);
-    // Swaps the selected enabled format with the one above (bUp) or below it.
-    bool MoveColorSpace(bool bUp);
+    // The list edits, made on the device's request thread on the list just read: enables
+    // (bAdd) or disables a format, or swaps an enabled one (row nRow) with the one above
+    // (bUp) or below it. True when the device took a changed list; *pNothingToDo, when
+    // given, tells a good read that found nothing to change.
+    [[nodiscard]] static bool EnableFormat(FramegateDevice& device, uint32_t u32Code, bool bAdd,
+                                           bool* pNothingToDo = nullptr);
+    [[nodiscard]] static bool SwapFormat(FramegateDevice& device, int nRow, bool bUp,
+                                         bool* pNothingToDo = nullptr);
 
     QTableWidgetWrapper* GetLeftTable() const { return m_pLeftTable; }
     QTableWidgetWrapper* GetRightTable() const { return m_pRightTable; }
@@ -46,7 +58,13 @@ private slots:
 private:
     QTableWidgetWrapper* CreateTable();
     void ResetLists();
-    void ApplyCapabilityFilter();
+    void ApplyCapabilityFilter(const VideoCaps& caps);
+    void ShowFormats(const VideoCaps& caps, const VideoOutputFourcc& fourcc);
+    // Sends a change of the list; the lists then show what the device holds and the rows
+    // a and b of the list bFromLeft are selected again.
+    void SetColorSpace_ByMove(const std::string& strName, bool bAdd, bool bFromLeft, int a, int b);
+    void MoveColorSpace(bool bUp, int a, int b);
+    void WriteFormats(std::function<bool(FramegateDevice&, bool*)> edit, bool bFromLeft, int a, int b);
     void ClearTables();
     void FillTables();
     static std::string RowName(QTableWidgetWrapper* pTable, int nRow);
@@ -69,4 +87,5 @@ private:
     int m_nLeftRow = -1;
     int m_nRightRow = -1;
     QTimer* m_pAfterTimer = nullptr;
+    CDeviceWriter m_writer{g_presenter}; // last: outcomes reach the lists while they live
 };

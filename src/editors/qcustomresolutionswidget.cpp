@@ -1,9 +1,12 @@
 #include "editors/qcustomresolutionswidget.h"
 
 #include "core/ccurrentdevice.h"
+#include "core/changelevel.h"
+#include "core/framegatedevice.h"
 #include "core/framegatepresenter.h"
 #include "editors/editorlisttable.h"
 #include "editors/qresolutiondialog.h"
+#include "editors/writeoutcome.h"
 #include "protocol/kt_hid_reports.h"
 #include "protocol/kt_report_timing.h"
 #include "widgets/qtablewidgetwrapper.h"
@@ -13,6 +16,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
+#include <memory>
+#include <string>
 
 namespace
 {
@@ -20,10 +25,9 @@ constexpr int kShownRows = 7;
 
 // Reads the list, lets edit change it and writes it back; nothing is written when
 // the read failed or edit declines.
-template <typename Edit> bool EditResolutions(Edit edit)
+template <typename Edit> bool EditResolutions(FramegateDevice& device, Edit edit)
 {
-    CCurrentDevice pDevice;
-    return pDevice && pDevice->UpdateReport<CustomResolutions>(KTCAP_HID_CUSTOM_RESOLUTIONS, edit);
+    return device.UpdateReport<CustomResolutions>(KTCAP_HID_CUSTOM_RESOLUTIONS, edit);
 }
 } // namespace
 
@@ -84,22 +88,7 @@ void QCustomResolutionsWidget::Reload(bool bResetSelection)
     }
     // A failed read leaves the list as it was.
     if (bRead)
-    {
-        const int nRows = std::max<int>(kShownRows, list.u8Count);
-        m_pTable->setRowCount(nRows);
-        m_pTable->setFixedHeight(nRows == kShownRows ? 250 : 246);
-        for (int nRow = 0; nRow < nRows; ++nRow)
-        {
-            for (int nColumn = 0; nColumn < m_pTable->columnCount(); ++nColumn)
-                EditorListLabel(m_pTable, nRow, nColumn)->clear();
-            if (nRow < list.u8Count)
-                EditorListLabel(m_pTable, nRow, 0)
-                    ->setText(QStringLiteral("%1x%2")
-                                  .arg(list.arEntries[size_t(nRow)].u16Width)
-                                  .arg(list.arEntries[size_t(nRow)].u16Height));
-        }
-        RestyleEditorListLabels(m_pTable);
-    }
+        ShowList(list);
     if (bResetSelection)
     {
         m_nSelected = -1;
@@ -108,46 +97,95 @@ void QCustomResolutionsWidget::Reload(bool bResetSelection)
     }
 }
 
-bool QCustomResolutionsWidget::AddResolution(int nWidth, int nHeight)
+void QCustomResolutionsWidget::ShowList(const CustomResolutions& list)
 {
-    return EditResolutions(
-        [&](CustomResolutions& list)
-        {
-            // A full list gives up its first entry.
-            const size_t i = list.u8Count < CustomResolutions::MAX_ENTRIES ? list.u8Count : 0;
-            list.arEntries[i].u16Width = uint16_t(nWidth);
-            list.arEntries[i].u16Height = uint16_t(nHeight);
-            if (list.u8Count < CustomResolutions::MAX_ENTRIES)
-                ++list.u8Count;
-            return true;
-        });
+    const int nRows = std::max<int>(kShownRows, list.u8Count);
+    m_pTable->setRowCount(nRows);
+    m_pTable->setFixedHeight(nRows == kShownRows ? 250 : 246);
+    for (int nRow = 0; nRow < nRows; ++nRow)
+    {
+        for (int nColumn = 0; nColumn < m_pTable->columnCount(); ++nColumn)
+            EditorListLabel(m_pTable, nRow, nColumn)->clear();
+        if (nRow < list.u8Count)
+            EditorListLabel(m_pTable, nRow, 0)
+                ->setText(QStringLiteral("%1x%2")
+                              .arg(list.arEntries[size_t(nRow)].u16Width)
+                              .arg(list.arEntries[size_t(nRow)].u16Height));
+    }
+    RestyleEditorListLabels(m_pTable);
 }
 
-bool QCustomResolutionsWidget::ModifyResolution(int nIndex, int nWidth, int nHeight)
+QVector<QSize> QCustomResolutionsWidget::ShownResolutions() const
 {
-    return EditResolutions(
-        [&](CustomResolutions& list)
-        {
-            if (nIndex < 0 || nIndex >= list.u8Count)
-                return false;
-            list.arEntries[size_t(nIndex)].u16Width = uint16_t(nWidth);
-            list.arEntries[size_t(nIndex)].u16Height = uint16_t(nHeight);
-            return true;
-        });
+    QVector<QSize> shown;
+    for (int nRow = 0; nRow < m_pTable->rowCount(); ++nRow)
+    {
+        auto* pLabel = qobject_cast<QLabel*>(m_pTable->cellWidget(nRow, 0));
+        const QStringList parts = pLabel ? pLabel->text().split(QLatin1Char('x')) : QStringList();
+        if (parts.size() == 2)
+            shown << QSize(parts.at(0).toInt(), parts.at(1).toInt());
+    }
+    return shown;
 }
 
-bool QCustomResolutionsWidget::DeleteResolution(int nIndex)
+namespace
 {
-    return EditResolutions(
-        [&](CustomResolutions& list)
-        {
-            if (nIndex < 0 || nIndex >= list.u8Count)
-                return false;
-            for (size_t i = size_t(nIndex); i + 1 < list.arEntries.size(); ++i)
-                list.arEntries[i] = list.arEntries[i + 1];
-            --list.u8Count;
+// The list holds the resolution already, at another place than nIndex.
+bool HeldElsewhere(const CustomResolutions& list, int nIndex, int nWidth, int nHeight)
+{
+    for (int i = 0; i < list.u8Count; ++i)
+        if (i != nIndex && list.arEntries[size_t(i)].u16Width == nWidth &&
+            list.arEntries[size_t(i)].u16Height == nHeight)
             return true;
-        });
+    return false;
+}
+} // namespace
+
+bool QCustomResolutionsWidget::AddResolution(FramegateDevice& device, int nWidth, int nHeight)
+{
+    return EditResolutions(device,
+                           [&](CustomResolutions& list)
+                           {
+                               // One the device holds already is not added twice.
+                               if (HeldElsewhere(list, -1, nWidth, nHeight))
+                                   return false;
+                               // A full list gives up its first entry.
+                               const size_t i =
+                                   list.u8Count < CustomResolutions::MAX_ENTRIES ? list.u8Count : 0;
+                               list.arEntries[i].u16Width = uint16_t(nWidth);
+                               list.arEntries[i].u16Height = uint16_t(nHeight);
+                               if (list.u8Count < CustomResolutions::MAX_ENTRIES)
+                                   ++list.u8Count;
+                               return true;
+                           });
+}
+
+bool QCustomResolutionsWidget::ModifyResolution(FramegateDevice& device, int nIndex, int nWidth, int nHeight)
+{
+    return EditResolutions(device,
+                           [&](CustomResolutions& list)
+                           {
+                               if (nIndex < 0 || nIndex >= list.u8Count ||
+                                   HeldElsewhere(list, nIndex, nWidth, nHeight))
+                                   return false;
+                               list.arEntries[size_t(nIndex)].u16Width = uint16_t(nWidth);
+                               list.arEntries[size_t(nIndex)].u16Height = uint16_t(nHeight);
+                               return true;
+                           });
+}
+
+bool QCustomResolutionsWidget::DeleteResolution(FramegateDevice& device, int nIndex)
+{
+    return EditResolutions(device,
+                           [&](CustomResolutions& list)
+                           {
+                               if (nIndex < 0 || nIndex >= list.u8Count)
+                                   return false;
+                               for (size_t i = size_t(nIndex); i + 1 < list.arEntries.size(); ++i)
+                                   list.arEntries[i] = list.arEntries[i + 1];
+                               --list.u8Count;
+                               return true;
+                           });
 }
 
 void QCustomResolutionsWidget::SelectAfterChange()
@@ -173,16 +211,21 @@ void QCustomResolutionsWidget::OnButtonClicked()
     if (pSender == m_pAddButton)
     {
         QResolutionDialog dialog(this);
+        dialog.SetHeld(ShownResolutions());
         dialog.GetWidthEdit()->setFocus();
         if (dialog.exec() != QDialog::Accepted)
             return;
         int nWidth = 0;
         int nHeight = 0;
         dialog.GetResolution(nWidth, nHeight);
-        const bool bAdded = AddResolution(nWidth, nHeight);
-        Reload(true);
-        if (bAdded)
-            g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate);
+        WriteList([nWidth, nHeight](FramegateDevice& device)
+                  { return AddResolution(device, nWidth, nHeight); },
+                  [this]
+                  {
+                      m_nSelected = -1;
+                      m_pTable->clearSelection();
+                      EnableEditButtons(false);
+                  });
     }
     else if (pSender == m_pModifyButton)
     {
@@ -192,28 +235,57 @@ void QCustomResolutionsWidget::OnButtonClicked()
             return;
         const int nIndex = m_nSelected;
         QResolutionDialog dialog(parts.at(0).toInt(), parts.at(1).toInt(), this);
+        dialog.SetHeld(ShownResolutions());
         dialog.GetWidthEdit()->setFocus();
         if (dialog.exec() != QDialog::Accepted)
             return;
         int nWidth = 0;
         int nHeight = 0;
         dialog.GetResolution(nWidth, nHeight);
-        const bool bModified = ModifyResolution(nIndex, nWidth, nHeight);
-        Reload(false);
-        if (bModified)
-            g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate);
-        m_nSelected = nIndex;
-        m_pTable->selectRow(nIndex);
-        EnableEditButtons(true);
+        WriteList([nIndex, nWidth, nHeight](FramegateDevice& device)
+                  { return ModifyResolution(device, nIndex, nWidth, nHeight); },
+                  [this, nIndex]
+                  {
+                      m_nSelected = nIndex;
+                      m_pTable->selectRow(nIndex);
+                      EnableEditButtons(true);
+                  });
     }
     else if (pSender == m_pDeleteButton)
     {
-        const bool bDeleted = DeleteResolution(m_nSelected);
-        Reload(false);
-        if (bDeleted)
-            g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate);
-        SelectAfterChange();
+        const int nIndex = m_nSelected;
+        WriteList([nIndex](FramegateDevice& device) { return DeleteResolution(device, nIndex); },
+                  [this] { SelectAfterChange(); });
     }
+}
+
+void QCustomResolutionsWidget::WriteList(std::function<bool(FramegateDevice&)> edit,
+                                         std::function<void()> then)
+{
+    struct Result
+    {
+        bool bListRead = false;
+        CustomResolutions list;
+    };
+    auto pResult = std::make_shared<Result>();
+    m_writer.Write(
+        std::string(), // every add, change and delete is sent
+        [pResult, edit](FramegateDevice& device)
+        {
+            const bool bWritten = edit(device);
+            // The list as the device holds it afterwards, whatever became of the write.
+            pResult->bListRead = device.ReadReport(KTCAP_HID_CUSTOM_RESOLUTIONS, pResult->list);
+            return bWritten;
+        },
+        [this, pResult, then](CDeviceWriter::Outcome outcome)
+        {
+            if (outcome == CDeviceWriter::Outcome::Dropped)
+                return;
+            (void)TakeWriteOutcome(this, outcome, ChangeLevel::Immediate, "the custom resolutions");
+            if (pResult->bListRead)
+                ShowList(pResult->list);
+            then();
+        });
 }
 
 void QCustomResolutionsWidget::OnCellClicked(int nRow, int)

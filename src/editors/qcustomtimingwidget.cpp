@@ -1,9 +1,12 @@
 #include "editors/qcustomtimingwidget.h"
 
 #include "core/ccurrentdevice.h"
+#include "core/changelevel.h"
+#include "core/framegatedevice.h"
 #include "core/framegatepresenter.h"
 #include "editors/editorlisttable.h"
 #include "editors/timingtext.h"
+#include "editors/writeoutcome.h"
 #include "protocol/kt_hid_reports.h"
 #include "protocol/kt_report_timing.h"
 #include "widgets/qtablewidgetwrapper.h"
@@ -11,6 +14,8 @@
 
 #include <QLabel>
 #include <QVBoxLayout>
+#include <memory>
+#include <string>
 
 QCustomTimingWidget::QCustomTimingWidget(QWidget* pParent) : QWidget(pParent)
 {
@@ -56,27 +61,29 @@ void QCustomTimingWidget::Reload(bool bResetSelection)
     }
     // A failed read leaves the list as it was.
     if (bRead)
-    {
-        for (int nRow = 0; nRow < m_pTable->rowCount(); ++nRow)
-        {
-            for (int nColumn = 0; nColumn < m_pTable->columnCount(); ++nColumn)
-                EditorListLabel(m_pTable, nRow, nColumn)->clear();
-            if (nRow >= list.u8Count)
-                continue;
-            const CustomTimingRecord& r = list.arRecords[size_t(nRow)];
-            EditorListLabel(m_pTable, nRow, 0)
-                ->setText(
-                    TimingModeText(r.u16HActive, r.u16VActive, r.u8Interlaced != 0, r.u32FrameDuration));
-            EditorListLabel(m_pTable, nRow, 1)
-                ->setText(QStringLiteral("%1x%2").arg(r.u16HTotal).arg(r.u16VTotal));
-            EditorListLabel(m_pTable, nRow, 2)->setText(QStringLiteral("ES"));
-        }
-    }
+        ShowList(list);
     if (bResetSelection)
     {
         m_nSelected = -1;
         m_pTable->clearSelection();
         m_pDeleteButton->setEnabled(false);
+    }
+}
+
+void QCustomTimingWidget::ShowList(const CustomTimings& list)
+{
+    for (int nRow = 0; nRow < m_pTable->rowCount(); ++nRow)
+    {
+        for (int nColumn = 0; nColumn < m_pTable->columnCount(); ++nColumn)
+            EditorListLabel(m_pTable, nRow, nColumn)->clear();
+        if (nRow >= list.u8Count)
+            continue;
+        const CustomTimingRecord& r = list.arRecords[size_t(nRow)];
+        EditorListLabel(m_pTable, nRow, 0)
+            ->setText(TimingModeText(r.u16HActive, r.u16VActive, r.u8Interlaced != 0, r.u32FrameDuration));
+        EditorListLabel(m_pTable, nRow, 1)
+            ->setText(QStringLiteral("%1x%2").arg(r.u16HTotal).arg(r.u16VTotal));
+        EditorListLabel(m_pTable, nRow, 2)->setText(QStringLiteral("ES"));
     }
 }
 
@@ -126,30 +133,46 @@ void QCustomTimingWidget::OnCellDoubleClicked(int, int) {}
 
 void QCustomTimingWidget::OnDeleteCustomTiming()
 {
-    bool bDeleted = false;
+    struct Result
     {
-        CCurrentDevice pDevice;
-        if (!pDevice)
-            return;
-        const int nSelected = m_nSelected;
-        // Only a list read whole is changed and written back.
-        bDeleted = pDevice->UpdateReport<CustomTimings>(KTCAP_HID_CUSTOM_TIMINGS,
-                                                        [nSelected](CustomTimings& list)
-                                                        {
-                                                            if (nSelected < 0 || nSelected >= list.u8Count)
-                                                                return false;
-                                                            for (size_t i = size_t(nSelected);
-                                                                 i + 1 < list.arRecords.size(); ++i)
-                                                                list.arRecords[i] = list.arRecords[i + 1];
-                                                            list.u8Count = uint8_t(list.u8Count - 1);
-                                                            return true;
-                                                        });
-    }
-    if (bDeleted)
-    {
-        Reload(false);
-        g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate);
-    }
+        bool bListRead = false;
+        CustomTimings list;
+    };
+    auto pResult = std::make_shared<Result>();
+    const int nSelected = m_nSelected;
+    m_writer.Write(
+        std::string(), // every press deletes one more
+        [pResult, nSelected](FramegateDevice& device)
+        {
+            // Only a list read whole is changed and written back.
+            const bool bDeleted = device.UpdateReport<CustomTimings>(
+                KTCAP_HID_CUSTOM_TIMINGS,
+                [nSelected](CustomTimings& list)
+                {
+                    if (nSelected < 0 || nSelected >= list.u8Count)
+                        return false;
+                    for (size_t i = size_t(nSelected); i + 1 < list.arRecords.size(); ++i)
+                        list.arRecords[i] = list.arRecords[i + 1];
+                    list.u8Count = uint8_t(list.u8Count - 1);
+                    return true;
+                });
+            // The list as the device holds it afterwards, whatever became of the write.
+            pResult->bListRead = device.ReadReport(KTCAP_HID_CUSTOM_TIMINGS, pResult->list);
+            return bDeleted;
+        },
+        [this, pResult](CDeviceWriter::Outcome outcome)
+        {
+            if (outcome == CDeviceWriter::Outcome::Dropped)
+                return;
+            (void)TakeWriteOutcome(this, outcome, ChangeLevel::Immediate, "the custom timings");
+            if (pResult->bListRead)
+                ShowList(pResult->list);
+            SelectAfterDelete();
+        });
+}
+
+void QCustomTimingWidget::SelectAfterDelete()
+{
     if (m_nSelected > 0 && !HasRecord(m_nSelected))
         --m_nSelected;
     if (!HasRecord(0))

@@ -1,12 +1,15 @@
 #include "editors/qedidinputwidget.h"
 
 #include "core/ccurrentdevice.h"
+#include "core/changelevel.h"
+#include "core/framegatedevice.h"
 #include "core/framegatepresenter.h"
 #include "editors/cedidfilecheck.h"
 #include "editors/cedidfileexport.h"
 #include "editors/edidpane.h"
 #include "editors/editormessage.h"
 #include "editors/qcustomtimingdialog.h"
+#include "editors/writeoutcome.h"
 #include "platform/cuserfile.h"
 #include "protocol/kt_hid_reports.h"
 #include "protocol/kt_report_edid.h"
@@ -24,6 +27,8 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <memory>
+#include <string>
 
 namespace
 {
@@ -105,8 +110,46 @@ void QEDIDInputWidget::ReadEDID()
     // A failed read leaves the pane as it was rather than showing zeros as the EDID.
     if (!pDevice || !pDevice->ReadReport(KTCAP_HID_EDID, edid))
         return;
+    ShowEdid(edid);
+}
+
+void QEDIDInputWidget::ShowEdid(const InputEdid& edid)
+{
     m_pPane->clear();
     m_pPane->setPlainText(PaneEdidHex(edid.arBytes.data()));
+}
+
+void QEDIDInputWidget::WriteEdid(const std::array<uint8_t, 256>& arEdid, bool bCheck, Taken taken)
+{
+    struct Result
+    {
+        bool bRead = false;
+        InputEdid now;
+    };
+    auto pResult = std::make_shared<Result>();
+    m_writer.Write(
+        std::string(), // every default, import and timing is sent
+        [pResult, arEdid, bCheck](FramegateDevice& device)
+        {
+            InputEdid edid;
+            edid.arBytes = arEdid;
+            const bool bWritten = device.WriteReport(KTCAP_HID_EDID, edid);
+            // Whatever happened, the pane shows what the device now holds; a checked
+            // write counts as taken only when the device gives it back.
+            pResult->bRead = device.ReadReport(KTCAP_HID_EDID, pResult->now);
+            return bWritten && (!bCheck || (pResult->bRead && pResult->now.arBytes == arEdid));
+        },
+        [this, pResult, taken](CDeviceWriter::Outcome outcome)
+        {
+            if (outcome == CDeviceWriter::Outcome::Dropped)
+                return;
+            if (pResult->bRead)
+                ShowEdid(pResult->now);
+            // A write not taken leaves the pane on what the device gave back.
+            (void)TakeWriteOutcome(this, outcome, ChangeLevel::Immediate, "the EDID");
+            if (taken)
+                taken(outcome);
+        });
 }
 
 QString QEDIDInputWidget::GetReportRows()
@@ -155,17 +198,8 @@ QString QEDIDInputWidget::EdidReportRow(const QString& strCaption, const uint8_t
 
 void QEDIDInputWidget::OnEDIDDefault()
 {
-    bool bWritten = false;
-    {
-        CCurrentDevice pDevice;
-        if (!pDevice)
-            return;
-        const InputEdid request; // 256 zero bytes ask for the device's default EDID
-        bWritten = pDevice->WriteReport(KTCAP_HID_EDID, request);
-    }
-    if (bWritten)
-        g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate);
-    ReadEDID();
+    // 256 zero bytes ask for the device's default EDID.
+    WriteEdid(InputEdid().arBytes, false, nullptr);
 }
 
 QEDIDInputWidget::ImportResult QEDIDInputWidget::ImportFile(const QString& strPath)
@@ -198,29 +232,31 @@ QEDIDInputWidget::ImportResult QEDIDInputWidget::ImportFile(const QString& strPa
         return ImportResult::NotEdid;
     }
 
-    bool bTaken = false;
-    {
-        CCurrentDevice pDevice;
-        if (!pDevice)
-            return ImportResult::NoDevice;
-        InputEdid edid;
-        edid.arBytes = arEdid;
-        InputEdid readBack;
-        bTaken = pDevice->WriteReport(KTCAP_HID_EDID, edid) &&
-                 pDevice->ReadReport(KTCAP_HID_EDID, readBack) && readBack.arBytes == arEdid;
-    }
-    // Whatever happened, the pane shows what the device now holds.
-    ReadEDID();
-    if (!bTaken)
-    {
-        ShowEditorNotice(this, tr("The device did not take the EDID."));
-        return ImportResult::Refused;
-    }
-    g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate);
-    if (bLaterBlocksLeftOut)
-        ShowEditorNotice(this, tr("The file holds more than one extension block. The device takes the EDID "
-                                  "with its first extension only; the later blocks were left out."));
-    return ImportResult::Imported;
+    if (!g_presenter.GetCurrentDevice())
+        return ImportResult::NoDevice;
+    WriteEdid(arEdid, true,
+              [this, bLaterBlocksLeftOut](CDeviceWriter::Outcome outcome)
+              {
+                  ImportResult result = ImportResult::Imported;
+                  if (outcome == CDeviceWriter::Outcome::Failed)
+                  {
+                      ShowEditorNotice(this, tr("The device did not take the EDID."));
+                      result = ImportResult::Refused;
+                  }
+                  else if (outcome == CDeviceWriter::Outcome::Unconfirmed)
+                  {
+                      result = ImportResult::Refused; // the user was told it is not known
+                  }
+                  else if (bLaterBlocksLeftOut)
+                  {
+                      ShowEditorNotice(this,
+                                       tr("The file holds more than one extension block. The device takes "
+                                          "the EDID with its first extension only; the later blocks were "
+                                          "left out."));
+                  }
+                  emit importFinished(result);
+              });
+    return ImportResult::Sent;
 }
 
 void QEDIDInputWidget::OnEDIDImport()
@@ -271,20 +307,10 @@ void QEDIDInputWidget::RunTimingDialog(QCustomTimingDialog& dialog)
     // change is marked that the user never made.
     if (dialog.GetEdid() == dialog.GetReadEdid())
         return;
-    bool bWritten = false;
-    {
-        CCurrentDevice pDevice;
-        if (!pDevice)
-            return;
-        InputEdid edid;
-        edid.arBytes = dialog.GetEdid();
-        bWritten = pDevice->WriteReport(KTCAP_HID_EDID, edid);
-    }
-    ReadEDID();
-    if (!bWritten)
-    {
-        ShowEditorNotice(this, tr("The device did not take the EDID."));
-        return;
-    }
-    g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate);
+    WriteEdid(dialog.GetEdid(), false,
+              [this](CDeviceWriter::Outcome outcome)
+              {
+                  if (outcome == CDeviceWriter::Outcome::Failed)
+                      ShowEditorNotice(this, tr("The device did not take the EDID."));
+              });
 }

@@ -3,13 +3,17 @@
 // presents to the source, the detailed timing editor, the device's default EDID, and
 // EDID files in and out. It also writes the page's EDID rows of the HTML report.
 
+#include "core/cdevicewriter.h"
 #include "core/cdisplayrequest.h"
 #include "core/framegatepresenter.h"
 
 #include <QString>
 #include <QWidget>
+#include <array>
 #include <cstdint>
+#include <functional>
 
+struct InputEdid;
 class QCustomTimingDialog;
 class QTextEdit;
 class WPushButton;
@@ -25,13 +29,17 @@ public:
         Unreadable, // the file could not be opened or read whole
         NotEdid,    // not 128 or 256 bytes with the EDID header and right checksums
         Refused,    // the device did not take it (the write failed or it reads back otherwise)
+        Sent,       // on its way to the device: importFinished tells what became of it
     };
+    Q_ENUM(ImportResult)
 
     explicit QEDIDInputWidget(QWidget* pParent = nullptr);
 
     void Reload();
     QString GetReportRows();
     // Loads an EDID file into the device; the slot asks for the file, then calls this.
+    // A file the device is to take is Sent at once; importFinished follows with Imported
+    // or Refused once the device answered.
     ImportResult ImportFile(const QString& strPath);
 
     // Report text: 16 lines "X0:   XX XX ..." ended by "<br>" (bHtml) or CR LF.
@@ -52,6 +60,8 @@ public:
 
 signals:
     void videoSignalChanged(bool bHDMI);
+    // What became of an import that was sent.
+    void importFinished(QEDIDInputWidget::ImportResult result);
 
 private slots:
     void OnEDIDTiming();
@@ -62,6 +72,11 @@ private slots:
 private:
     void ReadEDID();
     void RunTimingDialog(QCustomTimingDialog& dialog);
+    void ShowEdid(const InputEdid& edid);
+    // Writes the EDID and shows what the device holds afterwards; bCheck: taken only when
+    // it reads back the same. taken, when given, runs after the outcome was dealt with.
+    using Taken = std::function<void(CDeviceWriter::Outcome)>;
+    void WriteEdid(const std::array<uint8_t, 256>& arEdid, bool bCheck, Taken taken);
 
     // The reads the timing dialog is made from.
     CDisplayRequest m_timingDialogReads{"timing dialog", g_presenter};
@@ -71,4 +86,5 @@ private:
     WPushButton* m_pDefaultButton = nullptr;
     WPushButton* m_pImportButton = nullptr;
     WPushButton* m_pExportButton = nullptr;
+    CDeviceWriter m_writer{g_presenter}; // last: outcomes reach the pane while it lives
 };

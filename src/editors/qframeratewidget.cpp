@@ -2,9 +2,11 @@
 
 #include "core/ccurrentdevice.h"
 #include "core/framegatedevice.h"
+#include "core/changelevel.h"
 #include "core/framegatepresenter.h"
 #include "editors/coutputlistedits.h"
 #include "editors/qcustomfpsdialog.h"
+#include "editors/writeoutcome.h"
 #include "protocol/kt_report_formats.h"
 #include "widgets/qcellwidget.h"
 #include "widgets/qtablewidgetwrapper.h"
@@ -17,6 +19,8 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <algorithm>
+#include <memory>
+#include <string>
 
 namespace
 {
@@ -39,10 +43,20 @@ QFrameRateWidget::QFrameRateWidget(QWidget* pParent)
         connect(pButton, &QPushButton::clicked, this, &QFrameRateWidget::OnButtonClicked);
     m_chooser.SetParts(m_pLeftTable, m_pRightTable, m_pMoveLeftBtn, m_pMoveRightBtn);
 
-    m_chooser.SetHooks({[this](uint32_t u32Value, bool bToLeft)
-                        { return MoveFrameInterval(u32Value, bToLeft); },
-                        [this](uint32_t u32Value) { return SetDefaultFrameInterval(u32Value); },
-                        [this] { Reload(false, false); }});
+    m_chooser.SetHooks(
+        {[this](uint32_t u32Value, bool bToLeft, COptionChooser::Then then)
+         {
+             WriteIntervals([u32Value, bToLeft](FramegateDevice& device, bool* pNothingToDo)
+                            { return MoveFrameInterval(device, u32Value, bToLeft, pNothingToDo); },
+                            std::move(then));
+         },
+         [this](uint32_t u32Value, COptionChooser::Then then)
+         {
+             WriteIntervals([u32Value](FramegateDevice& device, bool* pNothingToDo)
+                            { return SetDefaultFrameInterval(device, u32Value, pNothingToDo); },
+                            std::move(then));
+         },
+         [this] { Reload(false, false); }});
 
     m_pCustomBtn = new WPushButton(tr("Custom..."));
     connect(m_pCustomBtn, &QPushButton::clicked, this, &QFrameRateWidget::OnInsertCustomValue);
@@ -119,6 +133,12 @@ void QFrameRateWidget::Reload(bool bRebuild, bool bResetSelection)
     // A failed read shows an empty device list.
     VideoOutputFrameIntervals list;
     DisplayOnly(ReadFrameIntervals(*pDevice, list));
+    ShowIntervals(list, bRebuild, bResetSelection);
+}
+
+void QFrameRateWidget::ShowIntervals(const VideoOutputFrameIntervals& list, bool bRebuild,
+                                     bool bResetSelection)
+{
     const QVector<ListOption> deviceOptions = DeviceOptionsFromReport(list);
     if (bRebuild)
         RebuildOptions(deviceOptions);
@@ -161,7 +181,7 @@ void QFrameRateWidget::Reload(bool bRebuild, bool bResetSelection)
     if (bRebuild)
     {
         m_pRightTable->verticalScrollBar()->setValue(m_pRightTable->verticalScrollBar()->minimum());
-        Reload(false, false);
+        ShowIntervals(list, false, false);
     }
     m_chooser.KeepButtons(GetLeftCount(), COptionChooser::OutsideCount(m_vecOptions));
     if (bRebuild || bResetSelection)
@@ -182,32 +202,76 @@ void FixIntervals(VideoOutputFrameIntervals& list)
 }
 } // namespace
 
-bool QFrameRateWidget::MoveFrameInterval(uint32_t u32Interval, bool bToLeft)
+bool QFrameRateWidget::MoveFrameInterval(FramegateDevice& device, uint32_t u32Interval, bool bToLeft,
+                                         bool* pNothingToDo)
 {
-    CCurrentDevice pDevice;
     // The change is made on what the device holds now; without that, nothing is written.
-    return pDevice && pDevice->UpdateReport<VideoOutputFrameIntervals>(
-                          KTCAP_HID_VIDEO_OUTPUT_FRAME_INTERVAL,
-                          [u32Interval, bToLeft](VideoOutputFrameIntervals& list)
-                          {
-                              FixIntervals(list);
-                              return bToLeft ? COutputListEdits::AddInterval(list, u32Interval)
-                                             : COutputListEdits::RemoveInterval(list, u32Interval);
-                          });
+    return device.UpdateReport<VideoOutputFrameIntervals>(
+        KTCAP_HID_VIDEO_OUTPUT_FRAME_INTERVAL,
+        [u32Interval, bToLeft, pNothingToDo](VideoOutputFrameIntervals& list)
+        {
+            FixIntervals(list);
+            const bool bChanged = bToLeft ? COutputListEdits::AddInterval(list, u32Interval)
+                                          : COutputListEdits::RemoveInterval(list, u32Interval);
+            if (pNothingToDo)
+                *pNothingToDo = !bChanged;
+            return bChanged;
+        });
 }
 
-bool QFrameRateWidget::SetDefaultFrameInterval(uint32_t u32Interval)
+bool QFrameRateWidget::SetDefaultFrameInterval(FramegateDevice& device, uint32_t u32Interval,
+                                               bool* pNothingToDo)
 {
-    CCurrentDevice pDevice;
     // The index is the interval's place in the list just read, whatever the order the
     // device keeps it in.
-    return pDevice && pDevice->UpdateReport<VideoOutputFrameIntervals>(
-                          KTCAP_HID_VIDEO_OUTPUT_FRAME_INTERVAL,
-                          [u32Interval](VideoOutputFrameIntervals& list)
-                          {
-                              FixIntervals(list);
-                              return COutputListEdits::SetDefaultInterval(list, u32Interval);
-                          });
+    return device.UpdateReport<VideoOutputFrameIntervals>(
+        KTCAP_HID_VIDEO_OUTPUT_FRAME_INTERVAL,
+        [u32Interval, pNothingToDo](VideoOutputFrameIntervals& list)
+        {
+            FixIntervals(list);
+            const bool bChanged = COutputListEdits::SetDefaultInterval(list, u32Interval);
+            if (pNothingToDo)
+                *pNothingToDo = !bChanged;
+            return bChanged;
+        });
+}
+
+void QFrameRateWidget::WriteIntervals(std::function<bool(FramegateDevice&, bool*)> edit,
+                                      std::function<void()> then)
+{
+    struct Result
+    {
+        bool bChanged = false;
+        bool bShown = false;
+        VideoOutputFrameIntervals list;
+    };
+    auto pResult = std::make_shared<Result>();
+    m_writer.Write(
+        std::string(), // every move is sent: each is made on the list it finds
+        [pResult, edit](FramegateDevice& device)
+        {
+            bool bNothingToDo = false;
+            pResult->bChanged = edit(device, &bNothingToDo);
+            // The lists show what the device holds afterwards, whatever became of the write.
+            if (device.ReadReport(KTCAP_HID_VIDEO_OUTPUT_FRAME_INTERVAL, pResult->list))
+            {
+                FixIntervals(pResult->list);
+                pResult->bShown = true;
+            }
+            return pResult->bChanged || bNothingToDo; // a list that needed no change is no failure
+        },
+        [this, pResult, then](CDeviceWriter::Outcome outcome)
+        {
+            if (outcome == CDeviceWriter::Outcome::Dropped)
+                return;
+            if (outcome != CDeviceWriter::Outcome::Done || pResult->bChanged)
+                (void)TakeWriteOutcome(this, outcome, ChangeLevel::Reconnect, "the frame rates");
+            if (pResult->bShown)
+                ShowIntervals(pResult->list, false, false);
+            if (then)
+                then();
+            update();
+        });
 }
 
 void QFrameRateWidget::OnButtonClicked()

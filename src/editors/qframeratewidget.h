@@ -3,12 +3,15 @@
 // video output (up to eight, its report of frame intervals) and which is the default.
 // Left: the device's rates; right: standard, device-listed and typed rates to add.
 
+#include "core/cdevicewriter.h"
+#include "core/framegatepresenter.h"
 #include "editors/coptionchooser.h"
 #include "editors/listoption.h"
 
 #include <QVector>
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 
 class FramegateDevice;
 class QTableWidgetWrapper;
@@ -32,11 +35,14 @@ public:
     WPushButton* GetCustomButton() const { return m_pCustomBtn; }
     const QVector<ListOption>& GetOptions() const { return m_vecOptions; }
 
-    // Moves one interval into (bToLeft) or out of the device's list; true when the
-    // device took the changed list.
-    bool MoveFrameInterval(uint32_t u32Interval, bool bToLeft);
-    // Makes the listed interval the device's default; true when the device took it.
-    bool SetDefaultFrameInterval(uint32_t u32Interval);
+    // The list edits, made on the device's request thread on the list just read. Moves
+    // one interval into (bToLeft) or out of the device's list, or makes a listed one the
+    // default; true when the device took the changed list. *pNothingToDo, when given,
+    // tells a good read that found nothing to change.
+    [[nodiscard]] static bool MoveFrameInterval(FramegateDevice& device, uint32_t u32Interval, bool bToLeft,
+                                                bool* pNothingToDo = nullptr);
+    [[nodiscard]] static bool SetDefaultFrameInterval(FramegateDevice& device, uint32_t u32Interval,
+                                                      bool* pNothingToDo = nullptr);
     int GetLeftCount() const;
 
     // The standard rates, as intervals in 100 ns.
@@ -60,6 +66,9 @@ private:
     [[nodiscard]] static bool ReadFrameIntervals(FramegateDevice& device, VideoOutputFrameIntervals& list);
     static QVector<ListOption> DeviceOptionsFromReport(const VideoOutputFrameIntervals& list);
     void RebuildOptions(const QVector<ListOption>& deviceOptions);
+    void ShowIntervals(const VideoOutputFrameIntervals& list, bool bRebuild, bool bResetSelection);
+    // Sends edit; the lists then show what the device holds, and then runs.
+    void WriteIntervals(std::function<bool(FramegateDevice&, bool*)> edit, std::function<void()> then);
     QTableWidgetWrapper* CreateOptionTable(bool bLeft);
 
     QTableWidgetWrapper* m_pLeftTable = nullptr;
@@ -72,4 +81,5 @@ private:
     QVector<ListOption> m_vecOptions;
     QTimer* m_pAfterTimer = nullptr;
     COptionChooser m_chooser;
+    CDeviceWriter m_writer{g_presenter}; // last: outcomes reach the lists while they live
 };

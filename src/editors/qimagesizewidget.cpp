@@ -1,11 +1,12 @@
 #include "editors/qimagesizewidget.h"
 
 #include "core/ccurrentdevice.h"
-#include "core/cktautolock.h"
+#include "core/changelevel.h"
 #include "core/framegatedevice.h"
 #include "core/framegatepresenter.h"
 #include "editors/coutputlistedits.h"
 #include "editors/qcustomsizedialog.h"
+#include "editors/writeoutcome.h"
 #include "protocol/kt_report_formats.h"
 #include "protocol/kt_report_identity.h"
 #include "widgets/qcellwidget.h"
@@ -19,6 +20,8 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <algorithm>
+#include <memory>
+#include <string>
 
 namespace
 {
@@ -60,11 +63,22 @@ QImageSizeWidget::QImageSizeWidget(QWidget* pParent)
     // Without a device read, nothing beyond the largest standard size is known.
     m_chooser.SetOffered([](const ListOption&) { return false; });
 
-    m_chooser.SetHooks({[this](uint32_t u32Value, bool bToLeft)
-                        { return MoveImageSize(Width(u32Value), Height(u32Value), bToLeft); },
-                        [this](uint32_t u32Value)
-                        { return SetDefaultImageSize(Width(u32Value), Height(u32Value)); },
-                        [this] { Reload(false, false); }});
+    m_chooser.SetHooks(
+        {[this](uint32_t u32Value, bool bToLeft, COptionChooser::Then then)
+         {
+             WriteSizes(
+                 [u32Value, bToLeft](FramegateDevice& device, bool* pNothingToDo)
+                 { return MoveImageSize(device, Width(u32Value), Height(u32Value), bToLeft, pNothingToDo); },
+                 std::move(then));
+         },
+         [this](uint32_t u32Value, COptionChooser::Then then)
+         {
+             WriteSizes(
+                 [u32Value](FramegateDevice& device, bool* pNothingToDo)
+                 { return SetDefaultImageSize(device, Width(u32Value), Height(u32Value), pNothingToDo); },
+                 std::move(then));
+         },
+         [this] { Reload(false, false); }});
 
     m_pCustomBtn = new WPushButton(tr("Custom..."));
     connect(m_pCustomBtn, &QPushButton::clicked, this, &QImageSizeWidget::OnInsertCustomValue);
@@ -116,17 +130,11 @@ int QImageSizeWidget::GetLeftCount() const
     return COptionChooser::GetLeftCount(m_vecOptions);
 }
 
-VideoCaps QImageSizeWidget::ReadCaptureLimits()
+void QImageSizeWidget::ApplyCaptureLimits(const VideoCaps& caps)
 {
-    VideoCaps caps;
-    std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
-    // A failed read offers nothing beyond the device's list.
-    if (pDevice)
-        pDevice->ReadForDisplay(KTCAP_HID_VIDEO_CAPS, caps);
     const uint16_t w = caps.u16MaxCaptureWidth;
     const uint16_t h = caps.u16MaxCaptureHeight;
     m_chooser.SetOffered([w, h](const ListOption& o) { return Width(o.value) <= w && Height(o.value) <= h; });
-    return caps;
 }
 
 void QImageSizeWidget::Reload(bool bRebuild, bool bResetSelection)
@@ -134,9 +142,18 @@ void QImageSizeWidget::Reload(bool bRebuild, bool bResetSelection)
     CCurrentDevice pDevice;
     if (!pDevice)
         return;
-    const VideoCaps caps = ReadCaptureLimits();
+    // A failed read of the capture limits offers nothing beyond the device's list.
+    VideoCaps caps;
+    pDevice->ReadForDisplay(KTCAP_HID_VIDEO_CAPS, caps);
     VideoOutputFrameSizes list;
     pDevice->ReadForDisplay(KTCAP_HID_VIDEO_OUTPUT_FRAME_SIZE, list);
+    ShowSizes(caps, list, bRebuild, bResetSelection);
+}
+
+void QImageSizeWidget::ShowSizes(const VideoCaps& caps, const VideoOutputFrameSizes& list, bool bRebuild,
+                                 bool bResetSelection)
+{
+    ApplyCaptureLimits(caps);
     for (ListOption& option : m_vecOptions)
     {
         option.inDeviceList = 0;
@@ -181,53 +198,87 @@ void QImageSizeWidget::Reload(bool bRebuild, bool bResetSelection)
     {
         for (QTableWidgetWrapper* pTable : {m_pLeftTable, m_pRightTable})
             pTable->verticalScrollBar()->setValue(pTable->verticalScrollBar()->minimum());
-        Reload(false, false);
+        ShowSizes(caps, list, false, false);
     }
     m_chooser.KeepButtons(GetLeftCount(), COptionChooser::OutsideCount(m_vecOptions));
     if (bRebuild || bResetSelection)
         m_chooser.ResetSelection(m_nLeftRow, m_nRightRow);
 }
 
-bool QImageSizeWidget::MoveImageSize(uint16_t u16Width, uint16_t u16Height, bool bToLeft)
+bool QImageSizeWidget::MoveImageSize(FramegateDevice& device, uint16_t u16Width, uint16_t u16Height,
+                                     bool bToLeft, bool* pNothingToDo)
 {
-    CCurrentDevice pDevice;
     const VideoOutputSize size{u16Width, u16Height};
     // The change is made on what the device holds now; without that, nothing is written.
-    return pDevice && pDevice->UpdateReport<VideoOutputFrameSizes>(
-                          KTCAP_HID_VIDEO_OUTPUT_FRAME_SIZE,
-                          [&size, bToLeft](VideoOutputFrameSizes& list) {
-                              return bToLeft ? COutputListEdits::AddSize(list, size)
-                                             : COutputListEdits::RemoveSize(list, size);
-                          });
+    return device.UpdateReport<VideoOutputFrameSizes>(
+        KTCAP_HID_VIDEO_OUTPUT_FRAME_SIZE,
+        [&size, bToLeft, pNothingToDo](VideoOutputFrameSizes& list)
+        {
+            const bool bChanged =
+                bToLeft ? COutputListEdits::AddSize(list, size) : COutputListEdits::RemoveSize(list, size);
+            if (pNothingToDo)
+                *pNothingToDo = !bChanged;
+            return bChanged;
+        });
 }
 
-bool QImageSizeWidget::SetDefaultImageSize(uint16_t u16Width, uint16_t u16Height)
+bool QImageSizeWidget::SetDefaultImageSize(FramegateDevice& device, uint16_t u16Width, uint16_t u16Height,
+                                           bool* pNothingToDo)
 {
-    CCurrentDevice pDevice;
     // The index is the size's place in the list just read: the lists show the largest
     // first, and a device need not keep its own list in order.
-    return pDevice &&
-           pDevice->UpdateReport<VideoOutputFrameSizes>(
-               KTCAP_HID_VIDEO_OUTPUT_FRAME_SIZE,
-               [u16Width, u16Height](VideoOutputFrameSizes& list) {
-                   return COutputListEdits::SetDefaultSize(list, VideoOutputSize{u16Width, u16Height});
-               });
+    return device.UpdateReport<VideoOutputFrameSizes>(
+        KTCAP_HID_VIDEO_OUTPUT_FRAME_SIZE,
+        [u16Width, u16Height, pNothingToDo](VideoOutputFrameSizes& list)
+        {
+            const bool bChanged =
+                COutputListEdits::SetDefaultSize(list, VideoOutputSize{u16Width, u16Height});
+            if (pNothingToDo)
+                *pNothingToDo = !bChanged;
+            return bChanged;
+        });
 }
 
-bool QImageSizeWidget::ReadCurrentLimits()
+void QImageSizeWidget::WriteSizes(std::function<bool(FramegateDevice&, bool*)> edit,
+                                  std::function<void()> then)
 {
-    if (!g_presenter.GetCurrentDevice())
-        return false;
-    // A right row maps to its entry through the sizes the capture size lets through.
-    ReadCaptureLimits();
-    return true;
+    struct Result
+    {
+        bool bChanged = false;
+        bool bShown = false;
+        VideoCaps caps;
+        VideoOutputFrameSizes list;
+    };
+    auto pResult = std::make_shared<Result>();
+    m_writer.Write(
+        std::string(), // every move is sent: each is made on the list it finds
+        [pResult, edit](FramegateDevice& device)
+        {
+            bool bNothingToDo = false;
+            pResult->bChanged = edit(device, &bNothingToDo);
+            // The lists show what the device holds afterwards, whatever became of the write.
+            pResult->bShown = device.ReadReport(KTCAP_HID_VIDEO_OUTPUT_FRAME_SIZE, pResult->list);
+            if (pResult->bShown)
+                (void)device.ReadReport(KTCAP_HID_VIDEO_CAPS, pResult->caps); // unread: nothing more offered
+            return pResult->bChanged || bNothingToDo; // a list that needed no change is no failure
+        },
+        [this, pResult, then](CDeviceWriter::Outcome outcome)
+        {
+            if (outcome == CDeviceWriter::Outcome::Dropped)
+                return;
+            if (outcome != CDeviceWriter::Outcome::Done || pResult->bChanged)
+                (void)TakeWriteOutcome(this, outcome, ChangeLevel::Reconnect, "the image sizes");
+            if (pResult->bShown)
+                ShowSizes(pResult->caps, pResult->list, false, false);
+            if (then)
+                then();
+            update();
+        });
 }
 
 void QImageSizeWidget::OnButtonClicked()
 {
-    CKTAutoLock lock(g_presenter.GetLock());
-    if (!ReadCurrentLimits())
-        return;
+    // A right row stands for the entry it shows: the limits of the last read.
     m_chooser.ButtonClicked(sender());
     update();
 }
@@ -251,9 +302,7 @@ void QImageSizeWidget::OnCellDoubleClicked(int nRow, int)
     if (!qobject_cast<QTableWidgetWrapper*>(sender()) || m_pAfterTimer)
         return;
     m_pAfterTimer = COptionChooser::StartGuard(this, SLOT(OnAfterTimer()));
-    CKTAutoLock lock(g_presenter.GetLock());
-    if (!ReadCurrentLimits())
-        return;
+    // A right row stands for the entry it shows: the limits of the last read.
     m_chooser.DoubleClicked(sender(), nRow);
     update();
 }
@@ -262,9 +311,7 @@ void QImageSizeWidget::OnCellActived(int, int)
 {
     if (COptionChooser::IsGuardActive(m_pAfterTimer))
         return;
-    CKTAutoLock lock(g_presenter.GetLock());
-    if (!ReadCurrentLimits())
-        return;
+    // A right row stands for the entry it shows: the limits of the last read.
     m_chooser.Activated(sender());
     update();
 }
@@ -297,9 +344,7 @@ void QImageSizeWidget::OnInsertCustomValue()
 
 void QImageSizeWidget::OnRemoveCustomValue()
 {
-    CKTAutoLock lock(g_presenter.GetLock());
-    if (!ReadCurrentLimits())
-        return;
+    // A right row stands for the entry it shows: the limits of the last read.
     m_chooser.RemoveClicked(sender());
     update();
 }

@@ -4,17 +4,22 @@
 // show the largest size first; the device keeps its list smallest first. Sizes above
 // the device's largest capture size are not offered.
 
+#include "core/cdevicewriter.h"
+#include "core/framegatepresenter.h"
 #include "editors/coptionchooser.h"
 #include "editors/listoption.h"
 
 #include <QVector>
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 
 class QTableWidgetWrapper;
 class QTimer;
 class WPushButton;
 struct VideoCaps;
+struct VideoOutputFrameSizes;
+class FramegateDevice;
 
 class QImageSizeWidget : public QWidget
 {
@@ -32,8 +37,14 @@ public:
     WPushButton* GetCustomButton() const { return m_pCustomBtn; }
     const QVector<ListOption>& GetOptions() const { return m_vecOptions; }
 
-    bool MoveImageSize(uint16_t u16Width, uint16_t u16Height, bool bToLeft);
-    bool SetDefaultImageSize(uint16_t u16Width, uint16_t u16Height);
+    // The list edits, made on the device's request thread on the list just read. Moves
+    // one size into (bToLeft) or out of the device's list, or makes a listed one the
+    // default; true when the device took the changed list. *pNothingToDo, when given,
+    // tells a good read that found nothing to change.
+    [[nodiscard]] static bool MoveImageSize(FramegateDevice& device, uint16_t u16Width, uint16_t u16Height,
+                                            bool bToLeft, bool* pNothingToDo = nullptr);
+    [[nodiscard]] static bool SetDefaultImageSize(FramegateDevice& device, uint16_t u16Width,
+                                                  uint16_t u16Height, bool* pNothingToDo = nullptr);
     int GetLeftCount() const;
 
     static QString SizeText(uint32_t u32Value);
@@ -54,11 +65,12 @@ private slots:
 
 private:
     QTableWidgetWrapper* CreateOptionTable(bool bLeft);
-    // Reads the largest capture size; what the right list offers follows it.
-    VideoCaps ReadCaptureLimits();
-    // With a current device, reads its capture limits and answers true; the caller
-    // holds the device lock.
-    bool ReadCurrentLimits();
+    // What the right list offers follows the largest capture size.
+    void ApplyCaptureLimits(const VideoCaps& caps);
+    void ShowSizes(const VideoCaps& caps, const VideoOutputFrameSizes& list, bool bRebuild,
+                   bool bResetSelection);
+    // Sends edit; the lists then show what the device holds, and then runs.
+    void WriteSizes(std::function<bool(FramegateDevice&, bool*)> edit, std::function<void()> then);
 
     QTableWidgetWrapper* m_pLeftTable = nullptr;
     QTableWidgetWrapper* m_pRightTable = nullptr;
@@ -70,4 +82,5 @@ private:
     QVector<ListOption> m_vecOptions;
     QTimer* m_pAfterTimer = nullptr;
     COptionChooser m_chooser;
+    CDeviceWriter m_writer{g_presenter}; // last: outcomes reach the lists while they live
 };

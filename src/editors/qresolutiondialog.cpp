@@ -1,10 +1,6 @@
 #include "editors/qresolutiondialog.h"
 
-#include "core/ccurrentdevice.h"
-#include "core/framegatepresenter.h"
 #include "editors/editormessage.h"
-#include "protocol/kt_hid_reports.h"
-#include "protocol/kt_report_timing.h"
 #include "widgets/fgpalette.h"
 #include "widgets/stylesheetbuilder.h"
 #include "widgets/wpushbutton.h"
@@ -115,15 +111,7 @@ void QResolutionDialog::GetResolution(int& nWidth, int& nHeight) const
 
 bool QResolutionDialog::ResolutionExists(int nWidth, int nHeight) const
 {
-    CCurrentDevice pDevice;
-    CustomResolutions list;
-    // Without a device, or without its list, nothing can be checked: refuse.
-    if (!pDevice || !pDevice->ReadReport(KTCAP_HID_CUSTOM_RESOLUTIONS, list))
-        return true;
-    for (size_t i = 0; i < list.u8Count; ++i)
-        if (list.arEntries[i].u16Width == nWidth && list.arEntries[i].u16Height == nHeight)
-            return true;
-    return false;
+    return m_held.contains(QSize(nWidth, nHeight));
 }
 
 void QResolutionDialog::OnCloseDialog()

@@ -1,8 +1,12 @@
 #pragma once
 // Asks for a custom resolution: width and height from 128 to 4096, refusing one the
-// device already holds (unless it is the one being modified).
+// device holds as its panel last read it (unless it is the one being modified); the
+// panel's write checks the device's list again.
 
 #include "widgets/qcustomdialog.h"
+
+#include <QSize>
+#include <QVector>
 
 class QLabel;
 class QLineEdit;
@@ -19,6 +23,8 @@ public:
     explicit QResolutionDialog(QWidget* pParent = nullptr);                 // add
 
     void GetResolution(int& nWidth, int& nHeight) const;
+    // The resolutions the device holds, as its panel shows them.
+    void SetHeld(const QVector<QSize>& held) { m_held = held; }
     bool ResolutionExists(int nWidth, int nHeight) const;
 
     QLineEdit* GetWidthEdit() const { return m_pWidthEdit; }
@@ -43,4 +49,5 @@ private:
     WPushButton* m_pCancelButton = nullptr;
     int m_nOpeningWidth = 0;
     int m_nOpeningHeight = 0;
+    QVector<QSize> m_held;
 };

@@ -164,6 +164,9 @@ void WTabPageTiming::CreateTimingTabs()
     m_pTimingStack->AddTab(m_pCustomTimings, tr("Custom Timings"), 140, false, false);
     m_pTimingStack->AddTab(m_pCustomResolutions, tr("Custom GTF/CVT Resolutions"), 212, false, true);
     m_pTimingStack->BuildLayout();
+    // A timing stored from the adjustment shows in the list, read again once it is in.
+    connect(m_pAdjust, &QAdjustTimingWidget::customTimingStored, this,
+            [this] { ReadForPage(this, [this] { m_pCustomTimings->Reload(false); }); });
     for (QWrapperSpinBox* pSpin : {m_pAdjust->GetAspectXSpinBox(), m_pAdjust->GetAspectYSpinBox()})
     {
         connect(pSpin, &QWrapperSpinBox::sigSpinMousePress, this, &WTabPageTiming::OnSpinMousePress);

@@ -2,7 +2,9 @@
 // the boxes following the device's masks, and a click changing only its own node.
 #include "editors/qaudiocontrolwidget.h"
 #include "tests/editors/outputsrig.h"
+#include "tests/editors/slowdevice.h"
 #include "tests/support/logcapture.h"
+#include "tests/support/pagereads.h"
 #include "protocol/kt_report_audio.h"
 #include "widgets/qwrappercheckbox.h"
 #include "widgets/wcheckbox.h"
@@ -118,6 +120,7 @@ private slots:
         // Someone else changed another node since the panel was shown.
         SetMasks(uint8_t(enabledBefore), uint8_t(disabledBefore));
         w.GetNodeBox(node)->GetCheckBox()->click();
+        QVERIFY(WaitForWrites());
         QCOMPARE(int(Masks()[0]), enabledAfter);
         QCOMPARE(int(Masks()[1]), disabledAfter);
         QCOMPARE(m_rig.Writes(KTCAP_HID_AUDIO_DEVICE_DISABLE), 1);
@@ -136,6 +139,7 @@ private slots:
         w.Reload();
         LogCapture log;
         w.GetNodeBox(0)->GetCheckBox()->click(); // Mic off; Headphones, HDMI, Computer on
+        QVERIFY(WaitForWrites());
         QVERIFY2(log.Has(LogLevel_Debug, QStringLiteral("QAudioControlWidget::ModelToBit"),
                          QStringLiteral("ModelToBit: enbale=01010010, disable=00000001")),
                  qPrintable(log.Lines().join(QLatin1Char('\n'))));
@@ -151,6 +155,7 @@ private slots:
         w.InitTree();
         w.Reload();
         w.GetNodeBox(6)->GetTextButton()->click();
+        QVERIFY(WaitForWrites());
         QCOMPARE(int(Masks()[0]), 0xBF);
         QCOMPARE(int(Masks()[1]), 0x40);
     }
@@ -169,10 +174,45 @@ private slots:
         w.Reload();
         m_rig.FailNextExchange(KTCAP_HID_AUDIO_DEVICE_DISABLE, failRead);
         w.GetNodeBox(0)->GetCheckBox()->click();
+        QVERIFY(WaitForWrites());
         QCOMPARE(m_rig.Writes(KTCAP_HID_AUDIO_DEVICE_DISABLE), writes);
         QCOMPARE(int(Masks()[0]), 0xFF);
         QVERIFY(!g_presenter.HasUnsavedChanges());
         QVERIFY(w.GetNodeBox(0)->IsChecked());
+    }
+
+    // A click on a device that answers every exchange 200 ms late: the window's thread
+    // waits for none of the exchanges, the box shows the click at once, and the device
+    // then holds it.
+    void aSlowDeviceNeverHoldsTheWindow_data()
+    {
+        QTest::addColumn<int>("node");
+        QTest::addColumn<int>("enabledAfter");
+        QTest::newRow("untick Mic") << 0 << 0xFE;
+        QTest::newRow("untick Computer") << 6 << 0xBF;
+    }
+    void aSlowDeviceNeverHoldsTheWindow()
+    {
+        QFETCH(int, node);
+        QFETCH(int, enabledAfter);
+        QVERIFY(m_rig.Start("H4"));
+        SetMasks(0xFF, 0x00);
+        QAudioControlWidget w;
+        w.InitTree();
+        w.Reload();
+        bool bShownAtOnce = false;
+        const LateDrive drive = DriveLate(m_rig.Device(), 200,
+                                          [&]
+                                          {
+                                              w.GetNodeBox(node)->GetCheckBox()->click();
+                                              bShownAtOnce = !w.GetNodeBox(node)->IsChecked();
+                                          });
+        QVERIFY(drive.bAnswered);
+        QVERIFY2(drive.waits.isEmpty(), qPrintable(drive.waits.join(QStringLiteral(", "))));
+        QVERIFY(bShownAtOnce);
+        QCOMPARE(int(Masks()[0]), enabledAfter);
+        QVERIFY(!w.GetNodeBox(node)->IsChecked());
+        QCOMPARE(g_presenter.GetChangeLevel(), ChangeLevel::Reconnect);
     }
 };
 

@@ -3,6 +3,8 @@
 // read or when nothing changes.
 #include "editors/qcolorspacewidget.h"
 #include "tests/editors/outputsrig.h"
+#include "tests/editors/slowdevice.h"
+#include "tests/support/pagereads.h"
 #include "protocol/kt_report_formats.h"
 #include "widgets/qtablewidgetwrapper.h"
 #include "widgets/wpushbutton.h"
@@ -106,6 +108,7 @@ private slots:
         QVERIFY(w.GetMoveUpButton()->isEnabled());
         QVERIFY(!w.GetMoveDownButton()->isEnabled());
         w.GetMoveUpButton()->click();
+        QVERIFY(WaitForWrites());
         QCOMPARE(DeviceCodes(), (Codes{KTCAP_FOURCC_NV12, KTCAP_FOURCC_YUY2}));
         QCOMPARE(Texts(w.GetLeftTable()), (QStringList{"NV12", "YUY2"}));
         QCOMPARE(w.GetLeftTable()->currentRow(), 1);
@@ -121,8 +124,10 @@ private slots:
         w.Reload(true, false);
         Click(w.GetRightTable(), 2); // RGB 32
         w.GetMoveLeftButton()->click();
+        QVERIFY(WaitForWrites());
         QCOMPARE(DeviceCodes(), (Codes{KTCAP_FOURCC_YUY2, KTCAP_FOURCC_BGRA}));
         emit w.GetLeftTable()->cellDoubleClicked(0, 0);
+        QVERIFY(WaitForWrites());
         QCOMPARE(DeviceCodes(), Codes{KTCAP_FOURCC_BGRA});
         QCOMPARE(Texts(w.GetRightTable()).first(), QStringLiteral("YUY2"));
     }
@@ -136,6 +141,7 @@ private slots:
         Click(w.GetRightTable(), 0);
         QVERIFY(!w.GetMoveLeftButton()->isEnabled());
         emit w.GetRightTable()->cellDoubleClicked(0, 0);
+        QVERIFY(WaitForWrites());
         QCOMPARE(m_rig.Writes(KTCAP_HID_VIDEO_OUTPUT_FOURCC), 0);
 
         SetCodes({KTCAP_FOURCC_YUY2});
@@ -147,7 +153,9 @@ private slots:
         QVERIFY(!one.GetMoveDownButton()->isEnabled());
         QTest::qWait(250); // past the guard of the double click above
         emit one.GetLeftTable()->cellDoubleClicked(0, 0);
-        QVERIFY(!one.SetColorSpace_ByMove("YUY2", false));
+        QVERIFY(WaitForWrites());
+        QVERIFY(!QColorSpaceWidget::EnableFormat(*g_presenter.GetCurrentDevice(),
+                                                 FourccTable().GetFourcc("YUY2"), false));
         QCOMPARE(m_rig.Writes(KTCAP_HID_VIDEO_OUTPUT_FOURCC), 0);
         QVERIFY(!g_presenter.HasUnsavedChanges());
     }
@@ -160,8 +168,10 @@ private slots:
         w.Reload(true, false);
         QCOMPARE(Texts(w.GetLeftTable()), (QStringList{"YUY2", "UNKN", "UYVY"}));
         // Disabling an unknown code finds nothing to remove: nothing is written.
-        QVERIFY(!w.SetColorSpace_ByMove("UNKN", false));
-        QVERIFY(w.SetColorSpace_ByMove("YUY2", false));
+        QVERIFY(!QColorSpaceWidget::EnableFormat(*g_presenter.GetCurrentDevice(),
+                                                 FourccTable().GetFourcc("UNKN"), false));
+        QVERIFY(QColorSpaceWidget::EnableFormat(*g_presenter.GetCurrentDevice(),
+                                                FourccTable().GetFourcc("YUY2"), false));
         QCOMPARE(int(m_rig.Device().LastSetPayload(KTCAP_HID_VIDEO_OUTPUT_FOURCC)[0]), 2);
         QCOMPARE(DeviceCodes(), (Codes{0x11223344, KTCAP_FOURCC_UYVY}));
     }
@@ -179,10 +189,50 @@ private slots:
         Click(w.GetLeftTable(), 1);
         m_rig.FailNextExchange(KTCAP_HID_VIDEO_OUTPUT_FOURCC, failRead);
         w.GetMoveUpButton()->click();
+        QVERIFY(WaitForWrites());
         QCOMPARE(m_rig.Writes(KTCAP_HID_VIDEO_OUTPUT_FOURCC), writes);
         QCOMPARE(DeviceCodes(), (Codes{KTCAP_FOURCC_YUY2, KTCAP_FOURCC_UYVY}));
         QCOMPARE(Texts(w.GetLeftTable()), (QStringList{"YUY2", "UYVY"}));
         QVERIFY(!g_presenter.HasUnsavedChanges());
+    }
+
+    // A move on a device that answers every exchange 200 ms late: the window's thread
+    // waits for none of the exchanges, and the device and the lists then hold the move.
+    void aSlowDeviceNeverHoldsTheWindow_data()
+    {
+        QTest::addColumn<QString>("move");
+        QTest::addColumn<Codes>("after");
+        QTest::newRow("up") << "up" << Codes{KTCAP_FOURCC_NV12, KTCAP_FOURCC_YUY2};
+        QTest::newRow("disable") << "disable" << Codes{KTCAP_FOURCC_YUY2};
+        QTest::newRow("enable") << "enable" << Codes{KTCAP_FOURCC_YUY2, KTCAP_FOURCC_NV12, KTCAP_FOURCC_UYVY};
+    }
+    void aSlowDeviceNeverHoldsTheWindow()
+    {
+        QFETCH(QString, move);
+        QFETCH(Codes, after);
+        QVERIFY(StartModel("H2", true));
+        SetCodes({KTCAP_FOURCC_YUY2, KTCAP_FOURCC_NV12});
+        QColorSpaceWidget w;
+        w.Reload(true, false);
+        if (move == "enable")
+            Click(w.GetRightTable(), Texts(w.GetRightTable()).indexOf(QStringLiteral("UYVY")));
+        else
+            Click(w.GetLeftTable(), 1);
+        const LateDrive drive = DriveLate(m_rig.Device(), 200,
+                                          [&]
+                                          {
+                                              if (move == "up")
+                                                  w.GetMoveUpButton()->click();
+                                              else if (move == "disable")
+                                                  w.GetMoveRightButton()->click();
+                                              else
+                                                  w.GetMoveLeftButton()->click();
+                                          });
+        QVERIFY(drive.bAnswered);
+        QVERIFY2(drive.waits.isEmpty(), qPrintable(drive.waits.join(QStringLiteral(", "))));
+        QCOMPARE(DeviceCodes(), after);
+        QCOMPARE(Texts(w.GetLeftTable()).size(), int(after.size()));
+        QCOMPARE(g_presenter.GetChangeLevel(), ChangeLevel::Reconnect);
     }
 };
 

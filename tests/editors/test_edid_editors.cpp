@@ -4,6 +4,9 @@
 // the editor wrote.
 
 #include "tests/support/editorrig.h"
+#include "tests/editors/slowdevice.h"
+#include "tests/support/pagereads.h"
+#include "tests/support/windowwatchdog.h"
 
 #include "editors/ccvtcalculator.h"
 #include "editors/cedidfileexport.h"
@@ -28,6 +31,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTextEdit>
@@ -72,6 +76,19 @@ DetailedTimingDescriptor Dtd(double dClockMHz, int hActive, int hBlank, int hFro
     d.u16VImageSize = 299;
     d.u8Flags = 0x1E;
     return d;
+}
+
+// An import as the panel makes it: what ImportFile answers, or once the device answered
+// the EDID it sent, what became of it.
+QEDIDInputWidget::ImportResult Import(QEDIDInputWidget& panel, const QString& strPath)
+{
+    QSignalSpy finished(&panel, &QEDIDInputWidget::importFinished);
+    const QEDIDInputWidget::ImportResult result = panel.ImportFile(strPath);
+    if (result != QEDIDInputWidget::ImportResult::Sent)
+        return result;
+    if (!WaitForWrites() || finished.size() != 1)
+        return QEDIDInputWidget::ImportResult::Sent;
+    return finished.at(0).at(0).value<QEDIDInputWidget::ImportResult>();
 }
 
 // The pane keeps the lines; QTextEdit gives them back with line feeds only.
@@ -239,6 +256,7 @@ private slots:
         QVERIFY(loop.GetExportButton()->isEnabled());
         rig.Device().ClearTranscript();
         panel.GetDefaultButton()->click();
+        QVERIFY(WaitForWrites());
         QTemporaryDir dir;
         QCOMPARE(CEdidFileExport::SaveTo(&panel, KTCAP_HID_EDID, dir.filePath("none.bin")),
                  CEdidFileExport::Result::NoDevice);
@@ -290,7 +308,7 @@ private slots:
         g_presenter.NotifySettingChanged(false, ChangeLevel::Immediate);
         rig.Device().ClearTranscript();
 
-        const auto result = panel.ImportFile(path);
+        const auto result = Import(panel, path);
         if (taken)
         {
             QCOMPARE(result, QEDIDInputWidget::ImportResult::Imported);
@@ -337,7 +355,7 @@ private slots:
         QEDIDInputWidget panel;
         QTemporaryDir dir;
         const QString strOneBlock = WriteFile(dir, "one.bin", OneBlockEdid());
-        QCOMPARE(panel.ImportFile(strOneBlock), QEDIDInputWidget::ImportResult::Imported);
+        QCOMPARE(Import(panel, strOneBlock), QEDIDInputWidget::ImportResult::Imported);
         const Bytes held = DeviceEdid(rig.Device());
         const QString strExported = dir.filePath("exported.bin");
         QCOMPARE(CEdidFileExport::SaveTo(&panel, KTCAP_HID_EDID, strExported),
@@ -349,12 +367,12 @@ private slots:
 
         rig.Device().SetSetting(Copy::Current, KTCAP_HID_EDID,
                                 SimEdidArea::DefaultEdid(KTCAP_PRODUCT_ID_FRAMEGATE_H4));
-        QCOMPARE(panel.ImportFile(strExported), QEDIDInputWidget::ImportResult::Imported);
+        QCOMPARE(Import(panel, strExported), QEDIDInputWidget::ImportResult::Imported);
         QCOMPARE(DeviceEdid(rig.Device()), held);
         // The same for the device's own two-block EDID.
         QCOMPARE(CEdidFileExport::SaveTo(&panel, KTCAP_HID_LOOP_THROUGH_EDID, strExported),
                  CEdidFileExport::Result::Saved);
-        QCOMPARE(panel.ImportFile(strExported), QEDIDInputWidget::ImportResult::Imported);
+        QCOMPARE(Import(panel, strExported), QEDIDInputWidget::ImportResult::Imported);
         QCOMPARE(DeviceEdid(rig.Device()), SimEdidArea::LoopThroughDisplayEdid());
         QVERIFY(boxes.m_seen.isEmpty());
     }
@@ -367,21 +385,21 @@ private slots:
         QEDIDInputWidget panel;
         QTemporaryDir dir;
         rig.Device().ClearTranscript();
-        QCOMPARE(panel.ImportFile(dir.filePath("missing.bin")), QEDIDInputWidget::ImportResult::Unreadable);
-        QCOMPARE(panel.ImportFile(dir.path()), QEDIDInputWidget::ImportResult::Unreadable);
+        QCOMPARE(Import(panel, dir.filePath("missing.bin")), QEDIDInputWidget::ImportResult::Unreadable);
+        QCOMPARE(Import(panel, dir.path()), QEDIDInputWidget::ImportResult::Unreadable);
         QCOMPARE(rig.WriteCount(KTCAP_HID_EDID), size_t(0));
 
         const Bytes before = DeviceEdid(rig.Device());
         const QString path = WriteFile(dir, "ok.bin", AsBytes(SimEdidArea::LoopThroughDisplayEdid(), 256));
         rig.Device().FailNext(KTCAP_HID_EDID, 1, HidError::GeneralFailure); // the write fails
-        QCOMPARE(panel.ImportFile(path), QEDIDInputWidget::ImportResult::Refused);
+        QCOMPARE(Import(panel, path), QEDIDInputWidget::ImportResult::Refused);
         QCOMPARE(DeviceEdid(rig.Device()), before);
         // The pane shows what the device holds after the attempt.
         QCOMPARE(panel.GetPane()->toPlainText(), Pane(before.data()));
         // The device answers the write but reads back another EDID.
         const Bytes other = SimEdidArea::DefaultEdid(KTCAP_PRODUCT_ID_FRAMEGATE_H2);
         rig.Device().SetReplyOverride(KTCAP_HID_EDID, other);
-        QCOMPARE(panel.ImportFile(path), QEDIDInputWidget::ImportResult::Refused);
+        QCOMPARE(Import(panel, path), QEDIDInputWidget::ImportResult::Refused);
         QCOMPARE(panel.GetPane()->toPlainText(), Pane(other.data()));
         rig.Device().ClearReplyOverride(KTCAP_HID_EDID);
         QTRY_COMPARE(boxes.m_seen.size(), 4);
@@ -431,6 +449,116 @@ private slots:
         QCOMPARE(loop.readAll(), AsBytes(SimEdidArea::LoopThroughDisplayEdid(), 256));
     }
 
+    // Default, an import and the timing dialog's OK on a device that answers every
+    // exchange 200 ms late: the window's thread waits for none of the exchanges, and the
+    // device then holds the EDID sent.
+    void aSlowDeviceNeverHoldsTheWindow_data()
+    {
+        QTest::addColumn<QString>("control");
+        for (const char* pszControl : {"default", "import", "timing dialog"})
+            QTest::newRow(pszControl) << QString::fromLatin1(pszControl);
+    }
+    void aSlowDeviceNeverHoldsTheWindow()
+    {
+        QFETCH(QString, control);
+        EditorRig rig({"H4"});
+        QVERIFY(rig.IsReady());
+        BoxAnswerer boxes;
+        const Bytes factory = DeviceEdid(rig.Device());
+        const Bytes display = SimEdidArea::LoopThroughDisplayEdid();
+        if (control == "default")
+            rig.Device().SetSetting(Copy::Current, KTCAP_HID_EDID, display);
+        QTemporaryDir dir;
+        const QString path = WriteFile(dir, "in.bin", AsBytes(display, 256));
+        QEDIDInputWidget panel;
+        panel.Reload();
+        g_presenter.NotifySettingChanged(false, ChangeLevel::Immediate);
+        bool bDialogSeen = false;
+        if (control == "timing dialog")
+            WhenDialogOpens<QCustomTimingDialog>(&panel,
+                                                 [&](QCustomTimingDialog* pDialog)
+                                                 {
+                                                     bDialogSeen = true;
+                                                     pDialog->GetModeComboBox()->setCurrentIndex(
+                                                         TIMING_MODE_CVT);
+                                                     pDialog->OnOKBtnClicked();
+                                                 });
+        QSignalSpy finished(&panel, &QEDIDInputWidget::importFinished);
+        const LateDrive drive =
+            DriveLate(rig.Device(), 200,
+                      [&]
+                      {
+                          if (control == "default")
+                              panel.GetDefaultButton()->click();
+                          else if (control == "import")
+                              QCOMPARE(panel.ImportFile(path), QEDIDInputWidget::ImportResult::Sent);
+                          else
+                          {
+                              panel.GetTimingButton()->click();
+                              QTRY_VERIFY_WITH_TIMEOUT(bDialogSeen && !panel.IsOpeningTimingDialog(), 60000);
+                          }
+                      });
+        QVERIFY(drive.bAnswered);
+        QVERIFY2(drive.waits.isEmpty(), qPrintable(drive.waits.join(QStringLiteral(", "))));
+        const Bytes held = DeviceEdid(rig.Device());
+        if (control == "default")
+            QCOMPARE(held, factory);
+        else if (control == "import")
+        {
+            QCOMPARE(held, display);
+            QCOMPARE(finished.size(), 1);
+            QCOMPARE(finished.at(0).at(0).value<QEDIDInputWidget::ImportResult>(),
+                     QEDIDInputWidget::ImportResult::Imported);
+        }
+        else
+        {
+            DetailedTimingDescriptor d;
+            d.Decode(held.data() + 54, 18);
+            QCOMPARE(int(d.u16PixelClock), 17300);
+        }
+        QCOMPARE(panel.GetPane()->toPlainText(), Pane(held.data()));
+        QVERIFY(g_presenter.HasUnsavedChanges());
+        QVERIFY2(boxes.m_seen.isEmpty(), qPrintable(boxes.m_seen.join(QLatin1Char('\n'))));
+    }
+
+    // An import on a device that answers every exchange half a second late: the window
+    // goes on answering meanwhile, and the device then holds the EDID, sent once and read
+    // back after it.
+    void anImportOnAVerySlowDeviceKeepsTheWindowAnswering()
+    {
+        EditorRig rig({"H4"});
+        QVERIFY(rig.IsReady());
+        BoxAnswerer boxes;
+        const Bytes display = SimEdidArea::LoopThroughDisplayEdid();
+        QTemporaryDir dir;
+        const QString path = WriteFile(dir, "in.bin", AsBytes(display, 256));
+        QEDIDInputWidget panel;
+        panel.Reload();
+        rig.Device().ClearTranscript();
+        WindowWatchdog watchdog(std::chrono::milliseconds(5));
+        QTest::qWait(50);
+        watchdog.Reset();
+        const LateDrive drive =
+            DriveLate(rig.Device(), 500,
+                      [&] { QCOMPARE(panel.ImportFile(path), QEDIDInputWidget::ImportResult::Sent); });
+        watchdog.Stop();
+        QVERIFY(drive.bAnswered);
+        QVERIFY2(drive.waits.isEmpty(), qPrintable(drive.waits.join(QStringLiteral(", "))));
+        QVERIFY2(watchdog.LongestWait() < std::chrono::milliseconds(2000),
+                 qPrintable(QStringLiteral("the window waited %1 ms").arg(watchdog.LongestWait().count())));
+        QCOMPARE(DeviceEdid(rig.Device()), display);
+        QCOMPARE(panel.GetPane()->toPlainText(), Pane(display.data()));
+        // The write and then its read-back, each answered before the next went out.
+        QStringList frames;
+        for (const SimFrameRecord& frame : rig.Device().Transcript())
+            frames << QStringLiteral("%1 %2 %3")
+                          .arg(QLatin1String(frame.direction == SimFrameDirection::Set ? "set" : "get"))
+                          .arg(frame.id)
+                          .arg(frame.result == HidError::None ? "answered" : "failed");
+        QCOMPARE(frames, (QStringList{"set 152 answered", "get 152 answered"}));
+        QVERIFY2(boxes.m_seen.isEmpty(), qPrintable(boxes.m_seen.join(QLatin1Char('\n'))));
+    }
+
     void defaultBringsBackTheDeviceEdid()
     {
         EditorRig rig({"H4"});
@@ -441,6 +569,7 @@ private slots:
         g_presenter.NotifySettingChanged(false, ChangeLevel::Immediate);
         rig.Device().ClearTranscript();
         panel.GetDefaultButton()->click();
+        QVERIFY(WaitForWrites());
         QCOMPARE(rig.Device().LastSetPayload(KTCAP_HID_EDID), Bytes(256, 0));
         QCOMPARE(DeviceEdid(rig.Device()), factory);
         QCOMPARE(panel.GetPane()->toPlainText(), Pane(factory.data()));
@@ -619,6 +748,7 @@ private slots:
             });
         panel.GetTimingButton()->click();
         QTRY_VERIFY_WITH_TIMEOUT(!panel.IsOpeningTimingDialog(), 30000);
+        QVERIFY(WaitForWrites());
         QVERIFY(bSeen);
         QCOMPARE(rig.WriteCount(KTCAP_HID_EDID), size_t(written ? 1 : 0));
         QCOMPARE(rig.Writes().empty(), !written);
@@ -662,8 +792,7 @@ private slots:
         QCOMPARE(file.size(), 384);
         QCOMPARE(int(file[126]), 2);
         QEDIDInputWidget panel;
-        QCOMPARE(panel.ImportFile(WriteFile(dir, "three.bin", file)),
-                 QEDIDInputWidget::ImportResult::Imported);
+        QCOMPARE(Import(panel, WriteFile(dir, "three.bin", file)), QEDIDInputWidget::ImportResult::Imported);
         const Bytes held = DeviceEdid(rig.Device());
         QCOMPARE(int(held[126]), 1);
         QVERIFY(KtEdidBlockChecksumOk(held.data(), 128));
@@ -784,6 +913,7 @@ private slots:
                                              });
         panel.GetTimingButton()->click();
         QTRY_VERIFY_WITH_TIMEOUT(!panel.IsOpeningTimingDialog(), 30000);
+        QVERIFY(WaitForWrites());
         const Bytes edid = DeviceEdid(rig.Device());
         DetailedTimingDescriptor d;
         d.Decode(edid.data() + 54, 18);
@@ -1024,6 +1154,7 @@ private slots:
         fallback.start(30000);
         panel.GetTimingButton()->click();
         QTRY_VERIFY_WITH_TIMEOUT(!panel.IsOpeningTimingDialog(), 40000);
+        QVERIFY(WaitForWrites());
         fallback.stop();
         QVERIFY2(bOpened, "the timing button opened no dialog");
         QVERIFY2(!bStayedOpen, "the dialog stayed open after the input stopped being HDMI");

@@ -6,6 +6,8 @@
 #include "tests/editors/intervallists.h"
 #include "tests/editors/listcells.h"
 #include "tests/editors/outputsrig.h"
+#include "tests/editors/slowdevice.h"
+#include "tests/support/pagereads.h"
 #include "protocol/kt_report_formats.h"
 #include "widgets/wpushbutton.h"
 
@@ -82,7 +84,7 @@ private slots:
         QCOMPARE(Texts(w.GetLeftTable()), (QStringList{"59.94", "30.00"}));
         QCOMPARE(Checked(w.GetLeftTable()), QStringLiteral("59.94"));
         QCOMPARE(w.GetOptions().size(), 7); // no eighth entry for 166834
-        QVERIFY(w.MoveFrameInterval(200000, true));
+        QVERIFY(QFrameRateWidget::MoveFrameInterval(*g_presenter.GetCurrentDevice(), 200000, true));
         QCOMPARE(IntervalValues(LastWritten()), (Intervals{KTCAP_FRAME_INTERVAL_59_94, 200000, 333333}));
         QCOMPARE(int(LastWritten().u8DefaultIndex), 0);
     }
@@ -116,6 +118,7 @@ private slots:
         QCOMPARE(Texts(w.GetLeftTable()), (QStringList{"60.00", "50.00", "30.00"}));
         QCOMPARE(Checked(w.GetLeftTable()), QStringLiteral("30.00"));
         emit Cell(w.GetLeftTable(), 1)->toggled(); // 50.00
+        QVERIFY(WaitForWrites());
         QCOMPARE(m_rig.Writes(KTCAP_HID_VIDEO_OUTPUT_FRAME_INTERVAL), 1);
         const VideoOutputFrameIntervals written = LastWritten();
         QCOMPARE(written.au32Intervals[written.u8DefaultIndex], 200000u);
@@ -128,6 +131,7 @@ private slots:
         g_presenter.NotifySettingChanged(false, ChangeLevel::Immediate);
         m_rig.Device().ClearTranscript();
         emit Cell(w.GetLeftTable(), 1)->toggled();
+        QVERIFY(WaitForWrites());
         QCOMPARE(m_rig.Writes(KTCAP_HID_VIDEO_OUTPUT_FRAME_INTERVAL), 0);
         QVERIFY(!g_presenter.HasUnsavedChanges());
     }
@@ -158,7 +162,7 @@ private slots:
         SetList(before, defaultBefore);
         QFrameRateWidget w;
         w.Reload(true, false);
-        QVERIFY(w.MoveFrameInterval(interval, toLeft));
+        QVERIFY(QFrameRateWidget::MoveFrameInterval(*g_presenter.GetCurrentDevice(), interval, toLeft));
         QCOMPARE(IntervalValues(DeviceList()), after);
         QCOMPARE(int(DeviceList().u8DefaultIndex), defaultAfter);
     }
@@ -173,6 +177,7 @@ private slots:
         Click(w.GetRightTable(), nRow);
         QVERIFY(w.GetMoveLeftButton()->isEnabled());
         w.GetMoveLeftButton()->click();
+        QVERIFY(WaitForWrites());
         QCOMPARE(Texts(w.GetLeftTable()), (QStringList{"60.00", "50.00", "30.00"}));
         QCOMPARE(IntervalValues(DeviceList()), (Intervals{166667, 200000, 333333}));
         QVERIFY(g_presenter.HasUnsavedChanges());
@@ -180,6 +185,7 @@ private slots:
         Click(w.GetLeftTable(), 2);
         QVERIFY(w.GetMoveRightButton()->isEnabled());
         w.GetMoveRightButton()->click();
+        QVERIFY(WaitForWrites());
         QCOMPARE(IntervalValues(DeviceList()), (Intervals{166667, 200000}));
         QCOMPARE(RowOf(w.GetRightTable(), "30.00") >= 0, true);
     }
@@ -192,6 +198,7 @@ private slots:
         Click(w.GetLeftTable(), 0);
         QVERIFY(!w.GetMoveRightButton()->isEnabled());
         emit w.GetLeftTable()->cellDoubleClicked(0, 0);
+        QVERIFY(WaitForWrites());
         QCOMPARE(m_rig.Writes(KTCAP_HID_VIDEO_OUTPUT_FRAME_INTERVAL), 0);
         QCOMPARE(IntervalValues(DeviceList()), Intervals{166667});
     }
@@ -208,7 +215,9 @@ private slots:
         Click(w.GetRightTable(), nRow);
         QVERIFY(!w.GetMoveLeftButton()->isEnabled());
         emit w.GetRightTable()->cellDoubleClicked(nRow, 0);
-        QVERIFY(!w.MoveFrameInterval(KTCAP_FRAME_INTERVAL_59_94, true));
+        QVERIFY(WaitForWrites());
+        QVERIFY(!QFrameRateWidget::MoveFrameInterval(*g_presenter.GetCurrentDevice(),
+                                                     KTCAP_FRAME_INTERVAL_59_94, true));
         QCOMPARE(m_rig.Writes(KTCAP_HID_VIDEO_OUTPUT_FRAME_INTERVAL), 0);
         QCOMPARE(IntervalValues(DeviceList()), full);
         QVERIFY(!g_presenter.HasUnsavedChanges());
@@ -221,7 +230,7 @@ private slots:
         QFrameRateWidget w;
         w.Reload(true, false);
         QCOMPARE(Texts(w.GetLeftTable()).size(), 8);
-        QVERIFY(w.MoveFrameInterval(1000000, false));
+        QVERIFY(QFrameRateWidget::MoveFrameInterval(*g_presenter.GetCurrentDevice(), 1000000, false));
         const VideoOutputFrameIntervals written = LastWritten();
         QCOMPARE(int(m_rig.Device().LastSetPayload(KTCAP_HID_VIDEO_OUTPUT_FRAME_INTERVAL)[0]), 7);
         QCOMPARE(IntervalValues(written), (Intervals{83333, 100000, 166667, 200000, 333333, 400000, 666667}));
@@ -239,6 +248,7 @@ private slots:
         m_rig.Device().ClearTranscript();
         m_rig.Device().FailNext(KTCAP_HID_VIDEO_OUTPUT_FRAME_INTERVAL, 1, HidError::GeneralFailure);
         w.GetMoveLeftButton()->click();
+        QVERIFY(WaitForWrites());
         QCOMPARE(m_rig.Writes(KTCAP_HID_VIDEO_OUTPUT_FRAME_INTERVAL), 0);
         bool bFailedRead = false;
         for (const SimFrameRecord& frame : m_rig.Device().Transcript())
@@ -249,7 +259,7 @@ private slots:
         QVERIFY(!g_presenter.HasUnsavedChanges());
         // The same for a default change.
         m_rig.Device().FailNext(KTCAP_HID_VIDEO_OUTPUT_FRAME_INTERVAL, 1, HidError::GeneralFailure);
-        QVERIFY(!w.SetDefaultFrameInterval(333333));
+        QVERIFY(!QFrameRateWidget::SetDefaultFrameInterval(*g_presenter.GetCurrentDevice(), 333333));
         QCOMPARE(m_rig.Writes(KTCAP_HID_VIDEO_OUTPUT_FRAME_INTERVAL), 0);
     }
 
@@ -262,8 +272,10 @@ private slots:
         Click(w.GetLeftTable(), 1);
         m_rig.Device().FailNextSet(KTCAP_HID_VIDEO_OUTPUT_FRAME_INTERVAL, 2, HidError::GeneralFailure);
         w.GetMoveRightButton()->click();
+        QVERIFY(WaitForWrites());
         QCOMPARE(Texts(w.GetLeftTable()), (QStringList{"60.00", "30.00"}));
         emit Cell(w.GetLeftTable(), 1)->toggled();
+        QVERIFY(WaitForWrites());
         QCOMPARE(Checked(w.GetLeftTable()), QStringLiteral("60.00"));
         QVERIFY(!g_presenter.HasUnsavedChanges());
     }
@@ -306,10 +318,13 @@ private slots:
         w.Reload(true, false);
         const int nRow = RowOf(w.GetRightTable(), "50.00");
         emit w.GetRightTable()->cellDoubleClicked(nRow, 0);
+        QVERIFY(WaitForWrites());
         QCOMPARE(IntervalValues(DeviceList()), (Intervals{166667, 200000, 333333}));
         // Within the guard a second double click and Enter change nothing.
         emit w.GetRightTable()->cellDoubleClicked(0, 0);
+        QVERIFY(WaitForWrites());
         emit w.GetRightTable()->cellActivated(0, 0);
+        QVERIFY(WaitForWrites());
         QCOMPARE(m_rig.Writes(KTCAP_HID_VIDEO_OUTPUT_FRAME_INTERVAL), 1);
     }
 
@@ -327,10 +342,13 @@ private slots:
         Click(w.GetRightTable(), nRow);
         QVERIFY(w.GetMoveLeftButton()->isEnabled());
         w.GetMoveLeftButton()->click();
+        QVERIFY(WaitForWrites());
         QTest::qWait(250); // past the guard that follows a move
         emit w.GetLeftTable()->cellDoubleClicked(1, 0);
+        QVERIFY(WaitForWrites());
         QTest::qWait(250);
         emit Cell(w.GetLeftTable(), 1)->toggled();
+        QVERIFY(WaitForWrites());
         QCOMPARE(m_rig.Writes(KTCAP_HID_VIDEO_OUTPUT_FRAME_INTERVAL), 0);
         QCOMPARE(IntervalValues(DeviceList()), (Intervals{166667, 333333}));
         QCOMPARE(int(DeviceList().u8DefaultIndex), 0);
@@ -401,6 +419,47 @@ private slots:
         QCOMPARE(d.GetDurationLabel()->text(), QStringLiteral("166666  (x 100ns)"));
         d.GetEdit()->setText("240");
         QCOMPARE(d.GetFrameInterval(), 41667);
+    }
+
+    // A move and a new default on a device that answers every exchange 200 ms late: the
+    // window's thread waits for none of the exchanges, and the device and the lists then
+    // hold the change.
+    void aSlowDeviceNeverHoldsTheWindow_data()
+    {
+        QTest::addColumn<bool>("asDefault");
+        QTest::newRow("add 50.00") << false;
+        QTest::newRow("30.00 as the default") << true;
+    }
+    void aSlowDeviceNeverHoldsTheWindow()
+    {
+        QFETCH(bool, asDefault);
+        SetList({166667, 333333}, 0);
+        QFrameRateWidget w;
+        w.Reload(true, false);
+        if (!asDefault)
+            Click(w.GetRightTable(), RowOf(w.GetRightTable(), "50.00"));
+        const LateDrive drive =
+            DriveLate(m_rig.Device(), 200,
+                      [&]
+                      {
+                          if (asDefault)
+                              emit Cell(w.GetLeftTable(), RowOf(w.GetLeftTable(), "30.00"))->toggled();
+                          else
+                              w.GetMoveLeftButton()->click();
+                      });
+        QVERIFY(drive.bAnswered);
+        QVERIFY2(drive.waits.isEmpty(), qPrintable(drive.waits.join(QStringLiteral(", "))));
+        if (asDefault)
+        {
+            QCOMPARE(DeviceList().au32Intervals[DeviceList().u8DefaultIndex], 333333u);
+            QCOMPARE(Checked(w.GetLeftTable()), QStringLiteral("30.00"));
+        }
+        else
+        {
+            QCOMPARE(IntervalValues(DeviceList()), (Intervals{166667, 200000, 333333}));
+            QCOMPARE(Texts(w.GetLeftTable()), (QStringList{"60.00", "50.00", "30.00"}));
+        }
+        QCOMPARE(g_presenter.GetChangeLevel(), ChangeLevel::Reconnect);
     }
 };
 

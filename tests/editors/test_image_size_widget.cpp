@@ -5,6 +5,8 @@
 #include "editors/qimagesizewidget.h"
 #include "tests/editors/listcells.h"
 #include "tests/editors/outputsrig.h"
+#include "tests/editors/slowdevice.h"
+#include "tests/support/pagereads.h"
 #include "protocol/kt_report_formats.h"
 #include "widgets/wpushbutton.h"
 
@@ -120,6 +122,7 @@ private slots:
         w.Reload(true, false);
         QCOMPARE(Texts(w.GetLeftTable()).first(), QStringLiteral("1920 x 1080"));
         emit Cell(w.GetLeftTable(), RowOf(w.GetLeftTable(), choose))->toggled();
+        QVERIFY(WaitForWrites());
         const VideoOutputFrameSizes written =
             Decoded(m_rig.Device().LastSetPayload(KTCAP_HID_VIDEO_OUTPUT_FRAME_SIZE));
         QCOMPARE(int(written.u8DefaultIndex), writtenIndex);
@@ -136,7 +139,7 @@ private slots:
         // 1366 is no multiple of 4: not shown.
         QCOMPARE(Texts(w.GetLeftTable()), (QStringList{"3840 x 2160", "1920 x 1080"}));
         QCOMPARE(Checked(w.GetLeftTable()), QStringLiteral("1920 x 1080"));
-        QVERIFY(w.MoveImageSize(3840, 2160, false));
+        QVERIFY(QImageSizeWidget::MoveImageSize(*g_presenter.GetCurrentDevice(), 3840, 2160, false));
         w.Reload(false, false);
         const int nRow = RowOf(w.GetRightTable(), "3840 x 2160");
         QVERIFY(nRow >= 0);
@@ -152,6 +155,7 @@ private slots:
         Click(w.GetLeftTable(), RowOf(w.GetLeftTable(), "1280 x 720"));
         QVERIFY(w.GetMoveRightButton()->isEnabled());
         w.GetMoveRightButton()->click();
+        QVERIFY(WaitForWrites());
         QCOMPARE(Values(DeviceList()), (Sizes{{640, 480}, {1920, 1080}}));
         QCOMPARE(int(DeviceList().u8DefaultIndex), 1);
         QCOMPARE(Texts(w.GetLeftTable()), (QStringList{"1920 x 1080", "640 x 480"}));
@@ -173,10 +177,11 @@ private slots:
         Click(w.GetRightTable(), nRow);
         QVERIFY(!w.GetMoveLeftButton()->isEnabled());
         emit w.GetRightTable()->cellDoubleClicked(nRow, 0);
-        QVERIFY(!w.MoveImageSize(1920, 1080, true));
+        QVERIFY(WaitForWrites());
+        QVERIFY(!QImageSizeWidget::MoveImageSize(*g_presenter.GetCurrentDevice(), 1920, 1080, true));
         QCOMPARE(m_rig.Writes(KTCAP_HID_VIDEO_OUTPUT_FRAME_SIZE), 0);
         QCOMPARE(Values(DeviceList()).first(), qMakePair(640, 480)); // nothing dropped
-        QVERIFY(w.MoveImageSize(640, 480, false));
+        QVERIFY(QImageSizeWidget::MoveImageSize(*g_presenter.GetCurrentDevice(), 640, 480, false));
         QCOMPARE(int(m_rig.Device().LastSetPayload(KTCAP_HID_VIDEO_OUTPUT_FRAME_SIZE)[0]), 23);
     }
 
@@ -189,10 +194,12 @@ private slots:
         Click(w.GetLeftTable(), 1);
         m_rig.Device().FailNext(KTCAP_HID_VIDEO_OUTPUT_FRAME_SIZE, 1, HidError::GeneralFailure);
         w.GetMoveRightButton()->click();
+        QVERIFY(WaitForWrites());
         QCOMPARE(m_rig.Writes(KTCAP_HID_VIDEO_OUTPUT_FRAME_SIZE), 0);
         QCOMPARE(Values(DeviceList()), (Sizes{{640, 480}, {1920, 1080}}));
         QVERIFY(!g_presenter.HasUnsavedChanges());
-        QVERIFY(!w.MoveImageSize(1280, 720, false)); // not listed: nothing to write
+        QVERIFY(!QImageSizeWidget::MoveImageSize(*g_presenter.GetCurrentDevice(), 1280, 720,
+                                                 false)); // not listed: nothing to write
         QCOMPARE(m_rig.Writes(KTCAP_HID_VIDEO_OUTPUT_FRAME_SIZE), 0);
     }
 
@@ -305,6 +312,48 @@ private slots:
         QCOMPARE(d.result() == QDialog::Accepted, accepted);
         QCOMPARE(d.GetMessageLabel()->text(),
                  accepted ? QString() : QStringLiteral("Please enter a valid number."));
+    }
+
+    // A move and a new default on a device that answers every exchange 200 ms late: the
+    // window's thread waits for none of the exchanges, and the device and the lists then
+    // hold the change.
+    void aSlowDeviceNeverHoldsTheWindow_data()
+    {
+        QTest::addColumn<bool>("asDefault");
+        QTest::newRow("remove 1280 x 720") << false;
+        QTest::newRow("640 x 480 as the default") << true;
+    }
+    void aSlowDeviceNeverHoldsTheWindow()
+    {
+        QFETCH(bool, asDefault);
+        QVERIFY(StartWithCapture(1920, 1080));
+        SetList({{640, 480}, {1280, 720}, {1920, 1080}}, 2);
+        QImageSizeWidget w;
+        w.Reload(true, false);
+        if (!asDefault)
+            Click(w.GetLeftTable(), RowOf(w.GetLeftTable(), "1280 x 720"));
+        const LateDrive drive =
+            DriveLate(m_rig.Device(), 200,
+                      [&]
+                      {
+                          if (asDefault)
+                              emit Cell(w.GetLeftTable(), RowOf(w.GetLeftTable(), "640 x 480"))->toggled();
+                          else
+                              w.GetMoveRightButton()->click();
+                      });
+        QVERIFY(drive.bAnswered);
+        QVERIFY2(drive.waits.isEmpty(), qPrintable(drive.waits.join(QStringLiteral(", "))));
+        if (asDefault)
+        {
+            QCOMPARE(int(DeviceList().u8DefaultIndex), 0);
+            QCOMPARE(Checked(w.GetLeftTable()), QStringLiteral("640 x 480"));
+        }
+        else
+        {
+            QCOMPARE(Values(DeviceList()), (Sizes{{640, 480}, {1920, 1080}}));
+            QCOMPARE(Texts(w.GetLeftTable()), (QStringList{"1920 x 1080", "640 x 480"}));
+        }
+        QCOMPARE(g_presenter.GetChangeLevel(), ChangeLevel::Reconnect);
     }
 };
 

@@ -4,6 +4,8 @@
 // panels show and how the selections move.
 
 #include "tests/support/editorrig.h"
+#include "tests/editors/slowdevice.h"
+#include "tests/support/pagereads.h"
 
 #include "editors/qadjusttimingwidget.h"
 #include "editors/qcustomresolutionswidget.h"
@@ -138,13 +140,16 @@ private slots:
 
         // An offset of 300 beside 1920 active pixels does not fit 2200: it becomes 280.
         panel.GetSlider(QAdjustTimingWidget::SLIDER_H_OFFSET)->SetValue(300);
+        QVERIFY(WaitForWrites());
         QCOMPARE(rig.WriteCount(KTCAP_HID_TIMING_ADJUST), size_t(1));
         QCOMPARE(int(LastAdjust(rig).record.u16HOffset), 280);
         QCOMPARE(panel.GetSlider(QAdjustTimingWidget::SLIDER_H_OFFSET)->GetValue(), 280);
         panel.GetSlider(QAdjustTimingWidget::SLIDER_H_OFFSET)->SetValue(200);
+        QVERIFY(WaitForWrites());
         QCOMPARE(int(LastAdjust(rig).record.u16HOffset), 200);
         // H active 2048 with offset 200 does not fit 2200: it becomes 2000.
         panel.GetSlider(QAdjustTimingWidget::SLIDER_H_ACTIVE)->SetValue(2048);
+        QVERIFY(WaitForWrites());
         QCOMPARE(rig.WriteCount(KTCAP_HID_TIMING_ADJUST), size_t(3));
         QCOMPARE(int(LastAdjust(rig).record.u16HActive), 2000);
         QCOMPARE(int(LastAdjust(rig).record.u16HOffset), 200);
@@ -154,27 +159,33 @@ private slots:
 
         // H total above the 165 MHz clock: 166667 x 165 / (10 x 1125) = 2444.
         panel.GetSlider(QAdjustTimingWidget::SLIDER_H_TOTAL)->SetValue(4000);
+        QVERIFY(WaitForWrites());
         QCOMPARE(int(LastAdjust(rig).record.u16HTotal), 2444);
         QCOMPARE(panel.GetSlider(QAdjustTimingWidget::SLIDER_H_TOTAL)->GetValue(), 2444);
         // Below active plus offset: it becomes their sum.
         panel.GetSlider(QAdjustTimingWidget::SLIDER_H_TOTAL)->SetValue(1000);
+        QVERIFY(WaitForWrites());
         QCOMPARE(int(LastAdjust(rig).record.u16HTotal), 2000 + 200);
 
         // V offset: V total - V active at most.
         panel.GetSlider(QAdjustTimingWidget::SLIDER_V_OFFSET)->SetValue(100);
+        QVERIFY(WaitForWrites());
         QCOMPARE(int(LastAdjust(rig).record.u16VOffset), 1125 - 1080);
 
         // Back to the value the device reports: nothing written. Clamp always writes.
         const size_t nWrites = rig.WriteCount(KTCAP_HID_TIMING_ADJUST);
         panel.Reload(false);
         panel.GetSlider(QAdjustTimingWidget::SLIDER_V_OFFSET)->SetValue(45);
+        QVERIFY(WaitForWrites());
         QCOMPARE(rig.WriteCount(KTCAP_HID_TIMING_ADJUST), nWrites);
         panel.GetSlider(QAdjustTimingWidget::SLIDER_CLAMP)->SetValue(9);
+        QVERIFY(WaitForWrites());
         QCOMPARE(rig.WriteCount(KTCAP_HID_TIMING_ADJUST), nWrites + 1);
         QCOMPARE(int(LastAdjust(rig).record.u8ClampPosition), 9);
 
         // The aspect ratio box writes the adjustment; the same value writes nothing.
         panel.GetAspectXSpinBox()->setValue(4);
+        QVERIFY(WaitForWrites());
         QCOMPARE(int(LastAdjust(rig).record.u16AspectX), 4);
         QCOMPARE(rig.WriteCount(KTCAP_HID_TIMING_ADJUST), nWrites + 2);
 
@@ -184,11 +195,153 @@ private slots:
         // After a failed read of the status nothing is written.
         rig.Device().FailNext(KTCAP_HID_INPUT_SPECIFIC_STATUS, 1, HidError::GeneralFailure);
         panel.GetSlider(QAdjustTimingWidget::SLIDER_CLAMP)->SetValue(10);
+        QVERIFY(WaitForWrites());
         QCOMPARE(rig.WriteCount(KTCAP_HID_TIMING_ADJUST), nWrites + 2);
 
         // Reset: 27 zero bytes.
         panel.GetResetButton()->click();
+        QVERIFY(WaitForWrites());
         QCOMPARE(rig.Device().LastSetPayload(KTCAP_HID_TIMING_ADJUST), Bytes(27, 0));
+    }
+
+    // Each control that writes, on a device that answers every exchange 200 ms late: the
+    // window's thread waits for none of the exchanges, and the device then holds what
+    // the control sent.
+    void aSlowDeviceNeverHoldsTheWindow_data()
+    {
+        QTest::addColumn<QString>("control");
+        for (const char* pszControl :
+             {"clamp slider", "aspect box", "reset", "preferred timing", "save as custom timing",
+              "delete custom timing", "delete resolution", "add resolution"})
+            QTest::newRow(pszControl) << QString::fromLatin1(pszControl);
+    }
+    void aSlowDeviceNeverHoldsTheWindow()
+    {
+        QFETCH(QString, control);
+        EditorRig rig({"D2"});
+        QVERIFY(rig.IsReady());
+        SelectVga(rig);
+        BoxAnswerer boxes;
+        QAdjustTimingWidget panel;
+        panel.Reload(false);
+        QVERIFY(panel.FillPreferredMenu());
+        QCustomTimingWidget timings;
+        CustomTimings two;
+        two.u8Count = 2;
+        two.arRecords[0] = Record(640, 480, false, 166667, 800, 525);
+        two.arRecords[1] = Record(800, 600, false, 166667, 1056, 628);
+        rig.Device().SetSetting(Copy::Current, KTCAP_HID_CUSTOM_TIMINGS, Encoded(two));
+        timings.Reload(true);
+        timings.OnCellClicked(0, 0);
+        QCustomResolutionsWidget resolutions;
+        StoreResolutions(rig, 2);
+        resolutions.Reload(true);
+        resolutions.OnCellClicked(0, 0);
+        if (control == "save as custom timing")
+            rig.Device().SetSetting(Copy::Current, KTCAP_HID_CUSTOM_TIMINGS, Encoded(CustomTimings()));
+        rig.Device().ClearTranscript();
+
+        const LateDrive drive =
+            DriveLate(rig.Device(), 200,
+                      [&]
+                      {
+                          if (control == "clamp slider")
+                              panel.GetSlider(QAdjustTimingWidget::SLIDER_CLAMP)->SetValue(9);
+                          else if (control == "aspect box")
+                              panel.GetAspectXSpinBox()->setValue(4);
+                          else if (control == "reset")
+                              panel.GetResetButton()->click();
+                          else if (control == "preferred timing")
+                              panel.OnPreferredTimingSelected(panel.GetPreferredMenu()->actions().at(1));
+                          else if (control == "save as custom timing")
+                              panel.GetSaveButton()->click();
+                          else if (control == "delete custom timing")
+                              timings.GetDeleteButton()->click();
+                          else if (control == "delete resolution")
+                              resolutions.GetDeleteButton()->click();
+                          else
+                          {
+                              WhenDialogOpens<QResolutionDialog>(
+                                  &resolutions,
+                                  [](QResolutionDialog* pDialog)
+                                  {
+                                      pDialog->GetWidthEdit()->setText(QStringLiteral("1280"));
+                                      pDialog->GetHeightEdit()->setText(QStringLiteral("800"));
+                                      pDialog->OnOkBtnClicked();
+                                  });
+                              resolutions.GetAddButton()->click();
+                          }
+                      });
+        QVERIFY(drive.bAnswered);
+        QVERIFY2(drive.waits.isEmpty(), qPrintable(drive.waits.join(QStringLiteral(", "))));
+        if (control == "clamp slider")
+            QCOMPARE(int(LastAdjust(rig).record.u8ClampPosition), 9);
+        else if (control == "aspect box")
+            QCOMPARE(int(LastAdjust(rig).record.u16AspectX), 4);
+        else if (control == "reset")
+            QCOMPARE(rig.Device().LastSetPayload(KTCAP_HID_TIMING_ADJUST), Bytes(27, 0));
+        else if (control == "preferred timing")
+            QCOMPARE(int(Decoded<TimingSelect>(rig.Device().LastSetPayload(KTCAP_HID_TIMING_SELECT))
+                             .record.u16ActiveWidth),
+                     1280);
+        else if (control == "save as custom timing")
+            QCOMPARE(int(Decoded<CustomTimings>(rig.Device().Setting(Copy::Current, KTCAP_HID_CUSTOM_TIMINGS))
+                             .arRecords[0]
+                             .u16HActive),
+                     1920);
+        else if (control == "delete custom timing")
+        {
+            const CustomTimings left =
+                Decoded<CustomTimings>(rig.Device().Setting(Copy::Current, KTCAP_HID_CUSTOM_TIMINGS));
+            QCOMPARE(int(left.u8Count), 1);
+            QCOMPARE(int(left.arRecords[0].u16HActive), 800);
+            QCOMPARE(CellText(timings.GetTable(), 0, 0), QStringLiteral("800x600p, 60.00 Hz"));
+        }
+        else if (control == "add resolution")
+        {
+            const CustomResolutions held =
+                Decoded<CustomResolutions>(rig.Device().Setting(Copy::Current, KTCAP_HID_CUSTOM_RESOLUTIONS));
+            QCOMPARE(int(held.u8Count), 3);
+            QCOMPARE(int(held.arEntries[2].u16Width), 1280);
+            QCOMPARE(CellText(resolutions.GetTable(), 2, 0), QStringLiteral("1280x800"));
+        }
+        else
+        {
+            QCOMPARE(int(Decoded<CustomResolutions>(
+                             rig.Device().Setting(Copy::Current, KTCAP_HID_CUSTOM_RESOLUTIONS))
+                             .u8Count),
+                     1);
+            QCOMPARE(CellText(resolutions.GetTable(), 0, 0), QStringLiteral("816x608"));
+        }
+        QVERIFY2(boxes.m_seen.isEmpty(), qPrintable(boxes.m_seen.join(QLatin1Char('\n'))));
+    }
+
+    // A slider dragged over a device 100 ms late: the steps not yet sent give way to the
+    // latest, and the last one the device gets is where the slider stopped.
+    void aDragOnASlowDeviceSendsItsLastValue()
+    {
+        EditorRig rig({"D2"});
+        QVERIFY(rig.IsReady());
+        SelectVga(rig);
+        QAdjustTimingWidget panel;
+        panel.Reload(false);
+        rig.Device().ClearTranscript();
+        const LateDrive drive =
+            DriveLate(rig.Device(), 100,
+                      [&]
+                      {
+                          for (int nStep = 1; nStep <= 50; ++nStep)
+                          {
+                              panel.GetSlider(QAdjustTimingWidget::SLIDER_CLAMP)->SetValue(nStep);
+                              QTest::qWait(5);
+                          }
+                      });
+        QVERIFY(drive.bAnswered);
+        QVERIFY2(drive.waits.isEmpty(), qPrintable(drive.waits.join(QStringLiteral(", "))));
+        QVERIFY2(rig.WriteCount(KTCAP_HID_TIMING_ADJUST) <= 10,
+                 qPrintable(QString::number(rig.WriteCount(KTCAP_HID_TIMING_ADJUST))));
+        QCOMPARE(int(LastAdjust(rig).record.u8ClampPosition), 50);
+        QCOMPARE(panel.GetSlider(QAdjustTimingWidget::SLIDER_CLAMP)->GetValue(), 50);
     }
 
     void aZeroFrameDurationHasNoRateAndNoClockLimit()
@@ -203,6 +356,7 @@ private slots:
         panel.Reload(false);
         QCOMPARE(panel.GetTitleLabel()->text(), QStringLiteral("DMT, 1920x1080p, N/A"));
         panel.GetSlider(QAdjustTimingWidget::SLIDER_H_TOTAL)->SetValue(3000);
+        QVERIFY(WaitForWrites());
         QCOMPARE(int(LastAdjust(rig).record.u16HTotal), 3000);
     }
 
@@ -231,12 +385,14 @@ private slots:
                            });
         rig.Device().ClearTranscript();
         panel.GetPreferredButton()->click();
+        QVERIFY(WaitForWrites());
         QVERIFY(bLockFree);
         QCOMPARE(rig.WriteCount(KTCAP_HID_TIMING_SELECT), size_t(1));
         QVERIFY(panel.FillPreferredMenu()); // opening the menu made its actions anew
         actions = panel.GetPreferredMenu()->actions();
         rig.Device().ClearTranscript();
         panel.OnPreferredTimingSelected(actions.at(1));
+        QVERIFY(WaitForWrites());
         QCOMPARE(rig.WriteCount(KTCAP_HID_TIMING_SELECT), size_t(1));
         QCOMPARE(int(Decoded<TimingSelect>(rig.Device().LastSetPayload(KTCAP_HID_TIMING_SELECT))
                          .record.u16ActiveWidth),
@@ -264,10 +420,12 @@ private slots:
         // Reload with bDefault picks the first preferred timing; an empty list writes nothing.
         rig.Device().ClearTranscript();
         panel.Reload(true);
+        QVERIFY(WaitForWrites());
         QCOMPARE(rig.WriteCount(KTCAP_HID_TIMING_SELECT), size_t(1));
         rig.Device().SetSetting(Copy::Current, KTCAP_HID_PREFERRED_TIMINGS, Encoded(PreferredTimings()));
         rig.Device().ClearTranscript();
         panel.Reload(true);
+        QVERIFY(WaitForWrites());
         QCOMPARE(rig.WriteCount(KTCAP_HID_TIMING_SELECT), size_t(0));
     }
 
@@ -280,6 +438,7 @@ private slots:
         QAdjustTimingWidget panel;
         g_presenter.NotifySettingChanged(false, ChangeLevel::Immediate);
         panel.GetSaveButton()->click();
+        QVERIFY(WaitForWrites());
         CustomTimings list =
             Decoded<CustomTimings>(rig.Device().Setting(Copy::Current, KTCAP_HID_CUSTOM_TIMINGS));
         QCOMPARE(int(list.u8Count), 1);
@@ -294,14 +453,16 @@ private slots:
         near.u16HActive = 1900;
         rig.Device().ClearTranscript();
         boxes.Queue(false);
-        QVERIFY(!panel.SaveAsCustomTiming(near));
+        panel.SaveAsCustomTiming(near);
+        QVERIFY(WaitForWrites());
         QCOMPARE(boxes.m_seen.size(), 1);
         QCOMPARE(boxes.m_seen.at(0),
                  QStringLiteral("Already defined custom timing for current input signal, overwrite?"));
         QVERIFY(boxes.m_lockFree.at(0));
         QCOMPARE(rig.WriteCount(KTCAP_HID_CUSTOM_TIMINGS), size_t(0));
         boxes.Queue(true);
-        QVERIFY(panel.SaveAsCustomTiming(near));
+        panel.SaveAsCustomTiming(near);
+        QVERIFY(WaitForWrites());
         list = Decoded<CustomTimings>(rig.Device().Setting(Copy::Current, KTCAP_HID_CUSTOM_TIMINGS));
         QCOMPARE(int(list.u8Count), 1);
         QCOMPARE(int(list.arRecords[0].u16HActive), 1900);
@@ -312,7 +473,8 @@ private slots:
         for (size_t i = 0; i < 8; ++i)
             full.arRecords[i] = Record(640 + int(i), 480, false, 200000 + uint32_t(i) * 1000, 800, 525);
         rig.Device().SetSetting(Copy::Current, KTCAP_HID_CUSTOM_TIMINGS, Encoded(full));
-        QVERIFY(panel.SaveAsCustomTiming(near));
+        panel.SaveAsCustomTiming(near);
+        QVERIFY(WaitForWrites());
         list = Decoded<CustomTimings>(rig.Device().Setting(Copy::Current, KTCAP_HID_CUSTOM_TIMINGS));
         QCOMPARE(int(list.u8Count), 8);
         QCOMPARE(int(list.arRecords[0].u16HActive), 1900);
@@ -321,7 +483,8 @@ private slots:
         // A list that could not be read is not overwritten.
         rig.Device().ClearTranscript();
         rig.Device().FailNext(KTCAP_HID_CUSTOM_TIMINGS, 1, HidError::GeneralFailure);
-        QVERIFY(!panel.SaveAsCustomTiming(Record(1024, 768, false, 166667, 1344, 806)));
+        panel.SaveAsCustomTiming(Record(1024, 768, false, 166667, 1344, 806));
+        QVERIFY(WaitForWrites());
         QCOMPARE(rig.WriteCount(KTCAP_HID_CUSTOM_TIMINGS), size_t(0));
     }
 
@@ -361,12 +524,14 @@ private slots:
         rig.Device().ClearTranscript();
         rig.Device().FailNext(KTCAP_HID_CUSTOM_TIMINGS, 1, HidError::GeneralFailure);
         widget.GetDeleteButton()->click();
+        QVERIFY(WaitForWrites());
         QCOMPARE(rig.WriteCount(KTCAP_HID_CUSTOM_TIMINGS), size_t(0));
         QCOMPARE(CellText(pTable, 2, 1), QStringLiteral("1344x806"));
 
         // Deleting the last of three selects the new last row.
         g_presenter.NotifySettingChanged(false, ChangeLevel::Immediate);
         widget.GetDeleteButton()->click();
+        QVERIFY(WaitForWrites());
         QCOMPARE(int(Decoded<CustomTimings>(rig.Device().Setting(Copy::Current, KTCAP_HID_CUSTOM_TIMINGS))
                          .u8Count),
                  2);
@@ -374,8 +539,10 @@ private slots:
         QCOMPARE(CellText(pTable, 2, 0), QString());
         widget.OnCellClicked(0, 0);
         widget.GetDeleteButton()->click();
+        QVERIFY(WaitForWrites());
         QCOMPARE(CellText(pTable, 0, 0), QStringLiteral("1920x540i, 50.00 Hz"));
         widget.GetDeleteButton()->click();
+        QVERIFY(WaitForWrites());
         QCOMPARE(CellText(pTable, 0, 0), QString());
         QCOMPARE(widget.GetSelectedIndex(), -1);
         QVERIFY(!widget.GetDeleteButton()->isEnabled());
@@ -422,6 +589,7 @@ private slots:
         QVERIFY(rig.IsReady());
         StoreResolutions(rig, 2); // 800x600, 816x608
         QResolutionDialog dialog;
+        dialog.SetHeld({QSize(800, 600), QSize(816, 608)}); // as the panel shows them
         QCOMPARE(dialog.GetWidthEdit()->text(), QStringLiteral("1920"));
         dialog.GetWidthEdit()->setText(width);
         dialog.GetHeightEdit()->setText(height);
@@ -446,10 +614,12 @@ private slots:
         add.GetWidthEdit()->clear();
         QTest::keyClicks(add.GetWidthEdit(), QStringLiteral("012345"));
         QCOMPARE(add.GetWidthEdit()->text(), QStringLiteral("1234"));
-        // Without a device the duplicate check refuses.
-        g_presenter.SetCurrentDevice(-1, false);
+        // One the panel shows is refused; the dialog reads nothing from the device.
+        add.SetHeld({QSize(1234, add.GetHeightEdit()->text().toInt())});
+        rig.Device().ClearTranscript();
         add.OnOkBtnClicked();
         QCOMPARE(add.GetErrorLabel()->text(), QStringLiteral("The resolution you entered already exists."));
+        QVERIFY(rig.Device().Transcript().empty());
     }
 
     void customResolutionsList()
@@ -466,7 +636,7 @@ private slots:
         QVERIFY(!widget.GetModifyButton()->isEnabled());
 
         for (int i = 0; i < 5; ++i)
-            QVERIFY(widget.DeleteResolution(0));
+            QVERIFY(QCustomResolutionsWidget::DeleteResolution(*g_presenter.GetCurrentDevice(), 0));
         widget.Reload(false);
         QCOMPARE(pTable->rowCount(), 7);
         QCOMPARE(pTable->height(), 250);
@@ -480,13 +650,14 @@ private slots:
         widget.OnCellClicked(4, 0);
         QCOMPARE(widget.GetSelectedIndex(), 4);
         widget.GetDeleteButton()->click();
+        QVERIFY(WaitForWrites());
         QCOMPARE(widget.GetSelectedIndex(), 3);
         QVERIFY(widget.GetDeleteButton()->isEnabled());
         QCOMPARE(CellText(pTable, 4, 0), QString());
 
         // Sixteen stored: the seventeenth replaces the first.
         StoreResolutions(rig, 16);
-        QVERIFY(widget.AddResolution(1366, 768));
+        QVERIFY(QCustomResolutionsWidget::AddResolution(*g_presenter.GetCurrentDevice(), 1366, 768));
         widget.Reload(true);
         CustomResolutions list =
             Decoded<CustomResolutions>(rig.Device().Setting(Copy::Current, KTCAP_HID_CUSTOM_RESOLUTIONS));
@@ -497,14 +668,17 @@ private slots:
 
         // Modify changes one entry; an index beyond the count writes nothing.
         rig.Device().ClearTranscript();
-        QVERIFY(widget.ModifyResolution(3, 1024, 576));
-        QVERIFY(!widget.ModifyResolution(16, 1024, 576));
-        QVERIFY(!widget.DeleteResolution(-1));
+        QVERIFY(QCustomResolutionsWidget::ModifyResolution(*g_presenter.GetCurrentDevice(), 3, 1024, 576));
+        QVERIFY(!QCustomResolutionsWidget::ModifyResolution(*g_presenter.GetCurrentDevice(), 16, 1024, 576));
+        QVERIFY(!QCustomResolutionsWidget::DeleteResolution(*g_presenter.GetCurrentDevice(), -1));
         QCOMPARE(rig.WriteCount(KTCAP_HID_CUSTOM_RESOLUTIONS), size_t(1));
 
         // A failed read writes nothing.
         rig.Device().FailNext(KTCAP_HID_CUSTOM_RESOLUTIONS, 1, HidError::GeneralFailure);
-        QVERIFY(!widget.AddResolution(640, 480));
+        QVERIFY(!QCustomResolutionsWidget::AddResolution(*g_presenter.GetCurrentDevice(), 640, 480));
+        // One the device holds already, added or modified into, writes nothing.
+        QVERIFY(!QCustomResolutionsWidget::AddResolution(*g_presenter.GetCurrentDevice(), 1024, 576));
+        QVERIFY(!QCustomResolutionsWidget::ModifyResolution(*g_presenter.GetCurrentDevice(), 0, 1024, 576));
         QCOMPARE(rig.WriteCount(KTCAP_HID_CUSTOM_RESOLUTIONS), size_t(1));
 
         // Deleting the only entry disables Delete and Modify.
@@ -513,6 +687,7 @@ private slots:
         widget.OnCellClicked(0, 0);
         QVERIFY(widget.GetModifyButton()->isEnabled());
         widget.GetDeleteButton()->click();
+        QVERIFY(WaitForWrites());
         QCOMPARE(widget.GetSelectedIndex(), -1);
         QVERIFY(!widget.GetDeleteButton()->isEnabled());
         QVERIFY(!widget.GetModifyButton()->isEnabled());

@@ -746,7 +746,10 @@ class TestFaultSweep : public QObject
         PrepareDevices();
         MakeCurrent(c.device);
         if (c.choose)
+        {
             c.choose();
+            QVERIFY(WaitForWrites()); // what the choice sent is in before the control starts
+        }
         SimFramegateDevice& sim = Sim(c.device);
         const std::vector<uint8_t> before = Held(c);
         const QString strShown = Shown(c.device);
@@ -776,7 +779,10 @@ class TestFaultSweep : public QObject
         PrepareDevices();
         MakeCurrent(c.device);
         if (c.choose)
+        {
             c.choose();
+            QVERIFY(WaitForWrites()); // what the choice sent is in before the control starts
+        }
         SimFramegateDevice& sim = Sim(c.device);
         const std::vector<uint8_t> before = Held(c);
         // Apart from what the control gives: a control that marks starts from nothing
@@ -818,13 +824,17 @@ class TestFaultSweep : public QObject
         PrepareDevices();
         MakeCurrent(c.device);
         if (c.choose)
+        {
             c.choose();
+            QVERIFY(WaitForWrites()); // what the choice sent is in before the control starts
+        }
         SimFramegateDevice& sim = Sim(c.device);
         const std::vector<uint8_t> before = sim.Setting(SimSettingsCopy::Current, c.u8WriteId);
         const QString strShown = Shown(c.device);
         g_presenter.NotifySettingChanged(false, ChangeLevel::Immediate);
         const std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
         QVERIFY(pDevice && !pDevice->IsNotAnswering());
+        const int nBoxes = m_pBoxes->m_seen.size();
         WindowWatchdog watchdog;
         QTest::qWait(60);
         watchdog.Reset();
