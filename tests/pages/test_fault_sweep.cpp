@@ -834,7 +834,6 @@ class TestFaultSweep : public QObject
         g_presenter.NotifySettingChanged(false, ChangeLevel::Immediate);
         const std::shared_ptr<FramegateDevice> pDevice = g_presenter.GetCurrentDevice();
         QVERIFY(pDevice && !pDevice->IsNotAnswering());
-        const int nBoxes = m_pBoxes->m_seen.size();
         WindowWatchdog watchdog;
         QTest::qWait(60);
         watchdog.Reset();
