@@ -6,6 +6,7 @@
 #include "core/displaysnapshot.h"
 #include "core/framegatedevice.h"
 #include "core/framegatepresenter.h"
+#include "pages/guithreadhop.h"
 #include "pages/wtabbar.h"
 #include "pages/wtabpageadvanced.h"
 #include "pages/wtabpagehdmi.h"
@@ -602,9 +603,11 @@ void AllPropertyPage::UpdateUI_ByProduct()
 
 void AllPropertyPage::SetDefaultVolume()
 {
-    // The default volumes go to the device even when the Volume tab was never opened.
+    // The default volumes go to the device even when the Volume tab was never opened;
+    // a page made for it now reads what it shows from the device's answers, never by
+    // waiting for the device.
     if (HasVolumePage())
-        GetVolumePage()->SetDefaultVolume();
+        ReadForPage(this, [this] { GetVolumePage()->SetDefaultVolume(); });
 }
 
 void AllPropertyPage::StopRefreshTimers()

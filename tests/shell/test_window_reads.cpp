@@ -1,10 +1,10 @@
-// What the window reads from its device, it asks the device's request thread for and
-// paints when the answers come: whatever the user does to read (a reload, a switch of
-// device, the report, a tab shown for the first time, an inner tab, the Info page's
-// timer, the re-reads after a notice, the timing dialog's opening), the window's thread
-// never waits for a read (the exchange thread records every caller that waits), and with
-// every exchange 500 ms late the window keeps answering and then shows what the device
-// holds.
+// What the window reads from its device and writes to it, it asks the device's request
+// thread for and paints when the answers come: whatever the user does (a reload, a switch
+// of device, the report, a tab shown for the first time, an inner tab, the Info page's
+// timer, the re-reads after a notice, the timing dialog's opening, a check-box click,
+// Save to Device, Reset to Defaults), the window's thread never waits for an exchange
+// (the exchange thread records every caller that waits), and with every exchange 500 ms
+// late the window keeps answering and then shows what the device holds.
 
 #include "tests/shell/shellfixture.h"
 #include "tests/support/pagereads.h"
@@ -28,6 +28,7 @@
 #include "widgets/mainwindowpointer.h"
 #include "widgets/qcustomdialog.h"
 #include "widgets/qwrappercheckbox.h"
+#include "widgets/wcheckbox.h"
 #include "widgets/qwrapperstack.h"
 
 #include <QAction>
@@ -74,6 +75,9 @@ enum class Action
     InfoTimer,
     Notice,
     TimingDialog,
+    CheckBox,
+    Save,
+    Reset,
 };
 } // namespace
 Q_DECLARE_METATYPE(Action)
@@ -210,7 +214,7 @@ private slots:
         m_pWindow.reset();
     }
 
-    void windowNeverWaitsForARead_data()
+    void windowNeverWaitsForTheDevice_data()
     {
         QTest::addColumn<Action>("action");
         QTest::addColumn<QString>("tab");
@@ -229,17 +233,20 @@ private slots:
             QTest::newRow("Info timer" + late) << Action::InfoTimer << QString() << nLate;
             QTest::newRow("signal notice" + late) << Action::Notice << QString() << nLate;
             QTest::newRow("timing dialog" + late) << Action::TimingDialog << QStringLiteral("HDMI") << nLate;
+            QTest::newRow("check-box click" + late) << Action::CheckBox << QStringLiteral("Video") << nLate;
+            QTest::newRow("Save to Device" + late) << Action::Save << QString() << nLate;
+            QTest::newRow("Reset to Defaults" + late) << Action::Reset << QString() << nLate;
         }
     }
 
-    void windowNeverWaitsForARead()
+    void windowNeverWaitsForTheDevice()
     {
         QFETCH(Action, action);
         QFETCH(QString, tab);
         QFETCH(uint32_t, lateMs);
         QTemporaryDir dir;
         const QString strReport = dir.filePath(QStringLiteral("report.htm"));
-        if (action == Action::InnerTab || action == Action::TimingDialog)
+        if (action == Action::InnerTab || action == Action::TimingDialog || action == Action::CheckBox)
         {
             Pages()->GetTabWidget()->setCurrentIndex(TabIndex(tab));
             QVERIFY(WaitForPageReads(*Pages()));
@@ -287,22 +294,31 @@ private slots:
             Pages()->GetHdmiPage()->GetEdidInputWidget()->GetTimingButton()->click();
             QTRY_VERIFY_WITH_TIMEOUT(bDialogSeen, 60000);
             break;
+        case Action::CheckBox:
+            QTest::mouseClick(Pages()->GetVideoPage()->GetControls().pMirror->GetCheckBox(), Qt::LeftButton);
+            break;
+        case Action::Save:
+            g_presenter.NotifySettingChanged(true, ChangeLevel::Immediate);
+            m_pWindow->GetSettingsBar()->GetSaveButton()->click();
+            break;
+        case Action::Reset:
+            m_pBoxes->Queue({Answer::Ok});
+            m_pWindow->GetSettingsBar()->GetDefaultButton()->click();
+            break;
         }
         QVERIFY(WaitForPageReads(*Pages(), 60000));
         if (action == Action::Report)
             QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(strReport).size() > 0, 30000);
         const std::vector<CExchangeThread::CallerWait> waits = CExchangeThread::TakeWatchedWaits();
         CExchangeThread::WatchThread(std::thread::id());
+        QStringList waited;
+        for (const CExchangeThread::CallerWait& wait : waits)
+            waited << QStringLiteral("%1 %2").arg(wait.bSet ? "set" : "get").arg(wait.u8Report, 0, 16);
+        QVERIFY2(waited.isEmpty(), qPrintable(QStringLiteral("the window waited for ") + waited.join(", ")));
         QVERIFY2(watchdog.LongestWait() < kWindowBound,
                  qPrintable(QStringLiteral("the window waited %1 ms").arg(watchdog.LongestWait().count())));
         watchdog.Stop();
 
-        QStringList reads;
-        for (const CExchangeThread::CallerWait& wait : waits)
-            if (!wait.bSet)
-                reads << QString::number(wait.u8Report, 16);
-        QVERIFY2(reads.isEmpty(),
-                 qPrintable(QStringLiteral("the window waited for reports ") + reads.join(' ')));
         if (action == Action::TimingDialog)
             QVERIFY(bDialogSeen);
         // What the pages show is what the device holds once they have read it.
@@ -310,6 +326,11 @@ private slots:
             QVERIFY(VideoFlipShown());
         if (action == Action::Switch)
             QCOMPARE(Title()->GetDeviceLabel()->text(), kRowOther);
+        if (action == Action::Save)
+            QVERIFY(!g_presenter.HasUnsavedChanges());
+        if (action == Action::CheckBox)
+            QVERIFY(g_presenter.HasUnsavedChanges());
+        g_presenter.NotifySettingChanged(false, ChangeLevel::Immediate);
     }
 
 #if FG_WINDOW_READS_LATE_MS != 0
