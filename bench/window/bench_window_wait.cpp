@@ -2,11 +2,11 @@
 // the window (WindowWatchdog), in two tables.
 //
 // The first: while the current device (an H3) answers at once, answers every exchange
-// 20 ms late, or falls silent (every exchange takes 6 s and then fails, as a control
-// transfer at the kernel's time-out): idle on the Info page, a page reload, a switch to
-// the other device and back to this one, a check-box click, the report, Save to Device,
-// Reset to Defaults; a call every 50 ms, the 1.5 s after the action measured. Goal: at
-// most 1 s with a silent device, at most 100 ms when no device is silent.
+// 2, 20, 50 or 200 ms late, or falls silent (every exchange takes 6 s and then fails, as
+// a control transfer at the kernel's time-out): idle on the Info page, a page reload, a
+// switch to the other device and back to this one, a check-box click, the report, Save
+// to Device, Reset to Defaults; a call every 50 ms, the 1.5 s after the action measured.
+// Goal: at most 100 ms in every column.
 //
 // The second, the reads a user waits for, with the current device (a D2: HDMI and
 // Timing pages) answering every exchange 0, 2, 20, 50 or 200 ms late or silent: a page
@@ -98,13 +98,6 @@ bool WaitFor(const std::function<bool()>& done, int nMs)
     return done();
 }
 
-enum class Link
-{
-    Answers,
-    Late,
-    Silent,
-};
-
 // The worst wait of one measure, and whether the window showed what it waited for in time.
 struct Figure
 {
@@ -174,7 +167,8 @@ struct Bench
     }
 
     // The longest wait of the window over one action and the 1.5 s after it.
-    qint64 Run(const std::string& strAction, Link link)
+    // nLateMs: how late the device answers, or kSilent.
+    qint64 Run(const std::string& strAction, int nLateMs)
     {
         Settle();
         if (strAction == "switch to it")
@@ -185,10 +179,10 @@ struct Bench
         WindowWatchdog watchdog;
         Wait(100);
         watchdog.Reset();
-        if (link == Link::Silent)
+        if (nLateMs == kSilent)
             pMain->SetSilent(kSilentMs);
-        else if (link == Link::Late)
-            pMain->SetLateAnswers(20);
+        else if (nLateMs > 0)
+            pMain->SetLateAnswers(static_cast<uint32_t>(nLateMs));
         Wait(300);
         if (strAction == "page reload")
             pWindow->OnReloadAllTabPages();
@@ -454,25 +448,30 @@ int main(int argc, char** argv)
         const std::vector<std::string> actions{"idle Info page", "page reload",      "switch away",
                                                "switch to it",   "check-box click",  "report",
                                                "Save to Device", "Reset to Defaults"};
-        const std::vector<std::pair<Link, const char*>> links{
-            {Link::Answers, "answers"}, {Link::Late, "20 ms late"}, {Link::Silent, "silent"}};
+        const std::vector<std::pair<int, const char*>> links{
+            {0, "answers"}, {2, "2 ms"}, {20, "20 ms"}, {50, "50 ms"}, {200, "200 ms"}, {kSilent, "silent"}};
         std::map<std::pair<std::string, int>, qint64> worst;
         for (int r = 0; r < nRounds; ++r)
             for (const auto& link : links)
                 for (const std::string& strAction : actions)
                 {
-                    qint64& nWorst = worst[{strAction, static_cast<int>(link.first)}];
+                    qint64& nWorst = worst[{strAction, link.first}];
                     nWorst = std::max(nWorst, bench.Run(strAction, link.first));
                 }
 
-        std::printf("worst wait of the window in ms (%d round%s; goal: silent <= 1000, answers <= 100)\n",
-                    nRounds, nRounds == 1 ? "" : "s");
-        std::printf("%-20s %10s %12s %10s\n", "case", "answers", "20 ms late", "silent");
+        std::printf("worst wait of the window in ms (%d round%s; goal: <= 100)\n", nRounds,
+                    nRounds == 1 ? "" : "s");
+        std::printf("%-20s", "case");
+        for (const auto& link : links)
+            std::printf(" %8s", link.second);
+        std::printf("\n");
         for (const std::string& strAction : actions)
-            std::printf("%-20s %10lld %12lld %10lld\n", strAction.c_str(),
-                        static_cast<long long>(worst[{strAction, 0}]),
-                        static_cast<long long>(worst[{strAction, 1}]),
-                        static_cast<long long>(worst[{strAction, 2}]));
+        {
+            std::printf("%-20s", strAction.c_str());
+            for (const auto& link : links)
+                std::printf(" %8lld", static_cast<long long>(worst[{strAction, link.first}]));
+            std::printf("\n");
+        }
         std::printf("\n");
         std::fflush(stdout);
     }
