@@ -8,6 +8,7 @@
 #include "core/framegatepresenter.h"
 #include "core/productfirmware.h"
 #include "editors/coptionchooser.h"
+#include "editors/outputlistwrite.h"
 #include "editors/writeoutcome.h"
 #include "protocol/kt_report_formats.h"
 #include "protocol/kt_report_identity.h"
@@ -282,35 +283,23 @@ void QColorSpaceWidget::MoveColorSpace(bool bUp, int a, int b)
 void QColorSpaceWidget::WriteFormats(std::function<bool(FramegateDevice&, bool*)> edit, bool bFromLeft, int a,
                                      int b)
 {
-    struct Result
+    struct Shown
     {
-        bool bChanged = false;
-        bool bShown = false;
         VideoCaps caps;
         VideoOutputFourcc fourcc;
     };
-    auto pResult = std::make_shared<Result>();
-    m_writer.Write(
-        std::string(), // every move is sent: each is made on the list it finds
-        [pResult, edit](FramegateDevice& device)
+    WriteOutputList<Shown>(
+        m_writer, this, "the colour formats", std::move(edit),
+        [](FramegateDevice& device, Shown& shown)
         {
-            bool bNothingToDo = false;
-            pResult->bChanged = edit(device, &bNothingToDo);
-            // The lists show what the device holds afterwards, whatever became of the write.
-            pResult->bShown = device.ReadReport(KTCAP_HID_VIDEO_OUTPUT_FOURCC, pResult->fourcc);
-            if (pResult->bShown)
-                (void)device.ReadReport(KTCAP_HID_VIDEO_CAPS, pResult->caps); // unread: no NV12 or I420
-            // A list that needed no change is no failure.
-            return pResult->bChanged || bNothingToDo;
+            if (!device.ReadReport(KTCAP_HID_VIDEO_OUTPUT_FOURCC, shown.fourcc))
+                return false;
+            (void)device.ReadReport(KTCAP_HID_VIDEO_CAPS, shown.caps); // unread: no NV12 or I420
+            return true;
         },
-        [this, pResult, bFromLeft, a, b](CDeviceWriter::Outcome outcome)
+        [this](const Shown& shown) { ShowFormats(shown.caps, shown.fourcc); },
+        [this, bFromLeft, a, b]
         {
-            if (outcome == CDeviceWriter::Outcome::Dropped)
-                return;
-            if (outcome != CDeviceWriter::Outcome::Done || pResult->bChanged)
-                (void)TakeWriteOutcome(this, outcome, ChangeLevel::Reconnect, "the colour formats");
-            if (pResult->bShown)
-                ShowFormats(pResult->caps, pResult->fourcc);
             Reselect(bFromLeft, a, b);
             update();
         });

@@ -6,6 +6,7 @@
 #include "core/framegatepresenter.h"
 #include "editors/coutputlistedits.h"
 #include "editors/qcustomfpsdialog.h"
+#include "editors/outputlistwrite.h"
 #include "editors/writeoutcome.h"
 #include "protocol/kt_report_formats.h"
 #include "widgets/qcellwidget.h"
@@ -239,35 +240,18 @@ bool QFrameRateWidget::SetDefaultFrameInterval(FramegateDevice& device, uint32_t
 void QFrameRateWidget::WriteIntervals(std::function<bool(FramegateDevice&, bool*)> edit,
                                       std::function<void()> then)
 {
-    struct Result
-    {
-        bool bChanged = false;
-        bool bShown = false;
-        VideoOutputFrameIntervals list;
-    };
-    auto pResult = std::make_shared<Result>();
-    m_writer.Write(
-        std::string(), // every move is sent: each is made on the list it finds
-        [pResult, edit](FramegateDevice& device)
+    WriteOutputList<VideoOutputFrameIntervals>(
+        m_writer, this, "the frame rates", std::move(edit),
+        [](FramegateDevice& device, VideoOutputFrameIntervals& list)
         {
-            bool bNothingToDo = false;
-            pResult->bChanged = edit(device, &bNothingToDo);
-            // The lists show what the device holds afterwards, whatever became of the write.
-            if (device.ReadReport(KTCAP_HID_VIDEO_OUTPUT_FRAME_INTERVAL, pResult->list))
-            {
-                FixIntervals(pResult->list);
-                pResult->bShown = true;
-            }
-            return pResult->bChanged || bNothingToDo; // a list that needed no change is no failure
+            if (!device.ReadReport(KTCAP_HID_VIDEO_OUTPUT_FRAME_INTERVAL, list))
+                return false;
+            FixIntervals(list);
+            return true;
         },
-        [this, pResult, then](CDeviceWriter::Outcome outcome)
+        [this](const VideoOutputFrameIntervals& list) { ShowIntervals(list, false, false); },
+        [this, then]
         {
-            if (outcome == CDeviceWriter::Outcome::Dropped)
-                return;
-            if (outcome != CDeviceWriter::Outcome::Done || pResult->bChanged)
-                (void)TakeWriteOutcome(this, outcome, ChangeLevel::Reconnect, "the frame rates");
-            if (pResult->bShown)
-                ShowIntervals(pResult->list, false, false);
             if (then)
                 then();
             update();

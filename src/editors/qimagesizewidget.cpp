@@ -6,6 +6,7 @@
 #include "core/framegatepresenter.h"
 #include "editors/coutputlistedits.h"
 #include "editors/qcustomsizedialog.h"
+#include "editors/outputlistwrite.h"
 #include "editors/writeoutcome.h"
 #include "protocol/kt_report_formats.h"
 #include "protocol/kt_report_identity.h"
@@ -242,34 +243,23 @@ bool QImageSizeWidget::SetDefaultImageSize(FramegateDevice& device, uint16_t u16
 void QImageSizeWidget::WriteSizes(std::function<bool(FramegateDevice&, bool*)> edit,
                                   std::function<void()> then)
 {
-    struct Result
+    struct Shown
     {
-        bool bChanged = false;
-        bool bShown = false;
         VideoCaps caps;
         VideoOutputFrameSizes list;
     };
-    auto pResult = std::make_shared<Result>();
-    m_writer.Write(
-        std::string(), // every move is sent: each is made on the list it finds
-        [pResult, edit](FramegateDevice& device)
+    WriteOutputList<Shown>(
+        m_writer, this, "the image sizes", std::move(edit),
+        [](FramegateDevice& device, Shown& shown)
         {
-            bool bNothingToDo = false;
-            pResult->bChanged = edit(device, &bNothingToDo);
-            // The lists show what the device holds afterwards, whatever became of the write.
-            pResult->bShown = device.ReadReport(KTCAP_HID_VIDEO_OUTPUT_FRAME_SIZE, pResult->list);
-            if (pResult->bShown)
-                (void)device.ReadReport(KTCAP_HID_VIDEO_CAPS, pResult->caps); // unread: nothing more offered
-            return pResult->bChanged || bNothingToDo; // a list that needed no change is no failure
+            if (!device.ReadReport(KTCAP_HID_VIDEO_OUTPUT_FRAME_SIZE, shown.list))
+                return false;
+            (void)device.ReadReport(KTCAP_HID_VIDEO_CAPS, shown.caps); // unread: nothing more offered
+            return true;
         },
-        [this, pResult, then](CDeviceWriter::Outcome outcome)
+        [this](const Shown& shown) { ShowSizes(shown.caps, shown.list, false, false); },
+        [this, then]
         {
-            if (outcome == CDeviceWriter::Outcome::Dropped)
-                return;
-            if (outcome != CDeviceWriter::Outcome::Done || pResult->bChanged)
-                (void)TakeWriteOutcome(this, outcome, ChangeLevel::Reconnect, "the image sizes");
-            if (pResult->bShown)
-                ShowSizes(pResult->caps, pResult->list, false, false);
             if (then)
                 then();
             update();
