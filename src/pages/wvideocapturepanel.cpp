@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -55,6 +56,23 @@ bool CropCornerAccepted(const VideoProcessSettings& p, int nCorner, int nValue)
 KtAspectRatio ShownCaptureAspect(const ConnectionFormat& connection)
 {
     return connection.IsConnected() ? connection.aspect : KtAspectRatio{16, 9};
+}
+// One spin box's write: reads the video process settings, lets edit() change them and
+// writes them back when it did. True when the device holds what was asked, written or
+// already so; a failed read or write is false and nothing more is sent.
+bool WriteVideoProcess(FramegateDevice& device, bool& bWritten,
+                       const std::function<bool(VideoProcessSettings&)>& edit)
+{
+    bool bRead = false;
+    bool bWanted = false;
+    bWritten = device.UpdateReport<VideoProcessSettings>(KTCAP_HID_VIDEO_PROCESS_SETTINGS,
+                                                         [&](VideoProcessSettings& p)
+                                                         {
+                                                             bRead = true;
+                                                             bWanted = edit(p);
+                                                             return bWanted;
+                                                         });
+    return bWritten || (bRead && !bWanted);
 }
 } // namespace
 
@@ -443,23 +461,15 @@ void WVideoCapturePanel::OnAspectSpinChanged(bool bX, int nValue)
         bX ? "video.capture aspect x" : "video.capture aspect y",
         [bX, nValue, pResult](FramegateDevice& device)
         {
-            // bWanted: the value differs from the device's and may be written. A failed read
-            // leaves it false and no write happens; the panel then shows the device again.
-            bool bWanted = false;
-            bool bRead = false;
-            pResult->bWritten =
-                device.UpdateReport<VideoProcessSettings>(KTCAP_HID_VIDEO_PROCESS_SETTINGS,
-                                                          [&](VideoProcessSettings& p)
-                                                          {
-                                                              bRead = true;
-                                                              int32_t& nField =
-                                                                  bX ? p.aspect.nX : p.aspect.nY;
-                                                              bWanted = nField != nValue && nValue >= 1;
-                                                              if (bWanted)
-                                                                  nField = nValue;
-                                                              return bWanted;
-                                                          });
-            return pResult->bWritten || (bRead && !bWanted);
+            return WriteVideoProcess(device, pResult->bWritten,
+                                     [&](VideoProcessSettings& p)
+                                     {
+                                         int32_t& nField = bX ? p.aspect.nX : p.aspect.nY;
+                                         if (nField == nValue || nValue < 1)
+                                             return false;
+                                         nField = nValue;
+                                         return true;
+                                     });
         },
         [this, pResult](CDeviceWriter::Outcome outcome)
         { TakeSpinOutcome(outcome, *pResult, "the capture aspect ratio"); });
@@ -474,24 +484,19 @@ void WVideoCapturePanel::OnCropSpinChanged(int nCorner, int nValue)
         kCorners[nCorner],
         [nCorner, nValue, pResult](FramegateDevice& device)
         {
-            bool bWanted = false;
-            bool bRead = false;
-            pResult->bWritten =
-                device.UpdateReport<VideoProcessSettings>(KTCAP_HID_VIDEO_PROCESS_SETTINGS,
-                                                          [&](VideoProcessSettings& p)
-                                                          {
-                                                              bRead = true;
-                                                              int16_t* pCorner = CropCorner(p, nCorner);
-                                                              if (!CropCornerAccepted(p, nCorner, nValue))
-                                                              {
-                                                                  pResult->nDeviceValue = *pCorner;
-                                                                  return false;
-                                                              }
-                                                              bWanted = *pCorner != nValue;
-                                                              *pCorner = static_cast<int16_t>(nValue);
-                                                              return bWanted;
-                                                          });
-            return pResult->bWritten || (bRead && !bWanted);
+            return WriteVideoProcess(device, pResult->bWritten,
+                                     [&](VideoProcessSettings& p)
+                                     {
+                                         int16_t* pCorner = CropCorner(p, nCorner);
+                                         if (!CropCornerAccepted(p, nCorner, nValue))
+                                         {
+                                             pResult->nDeviceValue = *pCorner;
+                                             return false;
+                                         }
+                                         bool bWanted = *pCorner != nValue;
+                                         *pCorner = static_cast<int16_t>(nValue);
+                                         return bWanted;
+                                     });
         },
         [this, nCorner, pResult](CDeviceWriter::Outcome outcome)
         {
